@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace vando::test {
+
+struct TaskTimedOut : std::runtime_error {
+    TaskTimedOut() : std::runtime_error("task did not finish in time") {}
+};
+
+namespace detail {
+template <typename T>
+struct TaskState {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop *loop = nullptr;
+};
+template <>
+struct TaskState<void> {
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop *loop = nullptr;
+};
+
+template <typename T>
+QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            state->value.emplace(co_await std::move(task));
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
+}
+} // namespace detail
+
+// Runs a coroutine to its end on a local event loop and answers its value (or rethrows what it
+// threw). A task that does not finish within the limit throws TaskTimedOut, so a hang fails the
+// test instead of stalling the whole executable.
+template <typename T>
+T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
+{
+    auto state = std::make_shared<detail::TaskState<T>>();
+    QEventLoop loop;
+    state->loop = &loop;
+    detail::drive<T>(std::move(task), state);
+    if (!state->done) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        loop.exec();
+    }
+    state->loop = nullptr;
+    if (!state->done)
+        throw TaskTimedOut();
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->value);
+}
+
+// Processes events until the condition holds or the limit passes; answers the condition.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Lets queued events and zero-length timers run, e.g. after a click that starts async work.
+inline void pumpEvents(int ms = 0)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (clock.elapsed() < ms);
+}
+
+} // namespace vando::test
