@@ -128,17 +128,16 @@ void PortableHostPlatform::registerWindowClass(const QString &className, HandOve
     const QString path = HandOverSocketPath(className);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError)
-            return;
+    if (QFileInfo::exists(path)) {
         // Another window of ours already takes the links; a socket nobody answers on is left
-        // over from a crash and is ours to replace.
-        if (instanceAnswers(path) || !socketBelongsToUser(path))
+        // over from a crash and is ours to replace. Qt's listen would replace either, so the
+        // check comes first.
+        if (!socketBelongsToUser(path) || instanceAnswers(path))
             return;
         QLocalServer::removeServer(path);
-        if (!server->listen(path))
-            return;
     }
+    if (!server->listen(path))
+        return;
     QObject::connect(server.get(), &QLocalServer::newConnection, this, [this] {
         while (server_ && server_->hasPendingConnections())
             acceptHandOver(server_->nextPendingConnection());
