@@ -5,6 +5,7 @@
 #include "test_support/src/run_task.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,31 @@ TEST(EngineViewWindow, FailsToOpenWithoutTheApplicationLibrary)
     fakes::FakeHostPlatform platform;
     EngineViewWindow window(platform, EngineProject::FromDataFolder(QStringLiteral("/nonexistent/data"), {}));
     EXPECT_FALSE(window.OpenWindow(QStringLiteral("vando_business"), kWindowOrigin, kWindowSize));
+}
+
+TEST(EngineViewWindow, ClosingStopsTheApplicationAndQuits)
+{
+    fakes::FakeHostPlatform platform;
+    EngineViewWindow window(platform, appProject());
+    ASSERT_TRUE(window.OpenWindow(QStringLiteral("vando_business"), kWindowOrigin, kWindowSize));
+    window.SetQuitWhenClosed(true);
+    ASSERT_TRUE(vando::test::waitUntil([&] { return window.window() && window.window()->isVisible(); }));
+    QPointer<QWidget> view = window.content();
+    window.window()->close();
+    EXPECT_EQ(window.controller(), nullptr);
+    EXPECT_TRUE(view.isNull()) << "the engine and its view go with the window";
+    EXPECT_EQ(platform.quits, std::vector<int>{0});
+}
+
+TEST(HostMain, OrdinaryStartOpensTheWindowAndEndsWithZero)
+{
+    fakes::FakeHostPlatform platform;
+    platform.folder = QFileInfo(QStringLiteral(VANDO_APP_DATA_DIR)).absolutePath();
+    platform.arguments = {"vando-business://payment-return?route=%2Fpos"};
+    EXPECT_EQ(HostMain(platform), 0);
+    EXPECT_EQ(platform.lookups, 1);
+    EXPECT_EQ(platform.classRegistrations, 1);
+    EXPECT_EQ(platform.classUnregistrations, 1) << "the window is released when the host ends";
 }
 
 TEST(HostMain, EndsWithOneWhenTheEngineCannotBeMade)
