@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QStringDecoder>
 
-#include <cstdio>
 #include <cstring>
 
 namespace vando::host {

@@ -61,10 +61,9 @@ std::vector<std::string> CollectCommandLineArguments()
     return arguments;
 }
 
-Win32HostPlatform::Win32HostPlatform()
-{
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-}
+// Per-monitor DPI awareness (version 2) is declared by Qt when the application object is made,
+// before this platform exists.
+Win32HostPlatform::Win32HostPlatform() = default;
 
 Win32HostPlatform::~Win32HostPlatform()
 {

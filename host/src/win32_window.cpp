@@ -92,7 +92,6 @@ bool Win32Window::OpenWindow(const QString &title, QPoint origin, QSize size)
     const QRect physical = ScaleToDpi(origin, size, dpi);
 
     auto *frame = new HostFrame(this);
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setWindowTitle(title);
     // Qt places windows in device-independent pixels and applies the monitor's scale itself, so
     // the scaled placement goes back through the same factor.
