@@ -404,9 +404,11 @@ SandboxReply SandboxApi::sessionAnswer(const StoredUser &user, const QString &te
     const QDateTime time = now();
     const qint64 issued = time.toSecsSinceEpoch();
 
+    // Every token carries its own id, so two sessions opened in the same second differ.
     const QByteArray access = m_signer.sign({{"sub", user.id.toStdString()},
                                              {"tenant_id", tenantId.toStdString()},
                                              {"typ", "access"},
+                                             {"jti", crypto::randomBytes(16).toHex().toStdString()},
                                              {"iat", issued},
                                              {"exp", issued + m_options.accessTokenSeconds}});
     const QString jti = QString::fromLatin1(crypto::randomBytes(16).toHex());
