@@ -200,8 +200,8 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
         || path == QLatin1String("auth/user/refresh") || path == QLatin1String("auth/user/logout")) {
         if (method != "POST")
             return methodNotAllowed();
-        if (auto refusal = objectBody())
-            return *refusal;
+        if (auto bad = objectBody())
+            return *bad;
         if (path == QLatin1String("auth/user/login"))
             return login(body);
         if (path == QLatin1String("auth/mfa/verify"))
@@ -226,8 +226,8 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
         if (method == "GET")
             return me(*session);
         if (method == "PUT" || method == "PATCH") {
-            if (auto refusal = objectBody())
-                return *refusal;
+            if (auto bad = objectBody())
+                return *bad;
             return updateMe(*session, body);
         }
         return methodNotAllowed();
@@ -241,8 +241,8 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
         || !isValidName(segments[1]))
         return SandboxReply::error(404, QStringLiteral("Not found"));
     if ((method == "POST" || method == "PUT" || method == "PATCH"))
-        if (auto refusal = objectBody())
-            return *refusal;
+        if (auto bad = objectBody())
+            return *bad;
     return records(*session, method, segments[0], segments[1],
                    segments.size() == 3 ? std::optional<QString>(segments[2]) : std::nullopt, body,
                    request.query);
