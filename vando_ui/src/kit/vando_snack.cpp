@@ -140,6 +140,7 @@ VandoSnackHost::VandoSnackHost(QWidget *window)
     setObjectName(snackHostName);
     setAttribute(Qt::WA_TranslucentBackground);
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &VandoSnackHost::dismiss);
     window->installEventFilter(this);
     hide();
@@ -171,10 +172,9 @@ VandoSnackHost *VandoSnackHost::appHost()
 void VandoSnackHost::showMessage(SnackTone tone, const QString &message)
 {
     // The newest message replaces the one showing instead of queueing behind it.
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-    }
+    // Bars have no buttons, so none of them is ever inside its own event handler here and it
+    // can go at once.
+    delete m_current;
     m_current = new VandoSnackBar(tone, message, this);
     m_timer.start(m_current->toneStyle().durationMs);
     place();
@@ -186,11 +186,7 @@ void VandoSnackHost::showMessage(SnackTone tone, const QString &message)
 void VandoSnackHost::dismiss()
 {
     m_timer.stop();
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-        m_current = nullptr;
-    }
+    delete m_current;
     hide();
 }
 
