@@ -11,8 +11,6 @@
 
 using namespace vando;
 
-namespace {
-
 struct HeaderFixture : ::testing::Test {
     QWidget page;
     VandoPageHeader *header = nullptr;
@@ -53,7 +51,6 @@ struct HeaderFixture : ::testing::Test {
     QLabel *title() const { return header->findChild<QLabel *>(QStringLiteral("pageHeaderTitle")); }
 };
 
-} // namespace
 
 TEST(VandoPageHeaderLayout, BreakpointsAtTheEdges)
 {
@@ -136,8 +133,9 @@ TEST_F(HeaderFixture, AnEmptyActionListAddsNothing)
         const auto *subtitle = header->findChild<QLabel *>(QStringLiteral("pageHeaderSubtitle"));
         EXPECT_EQ(rectOf(subtitle).top(), rectOf(title()).bottom() + 1 + 4) << width;
         EXPECT_EQ(header->height(), rectOf(subtitle).bottom() + 1 + 24) << width;
-        if (width >= 720)
+        if (width >= 720) {
             EXPECT_EQ(title()->width(), header->width());
+        }
     }
 }
 

@@ -11,8 +11,6 @@
 
 using namespace vando;
 
-namespace {
-
 struct SnackFixture : ::testing::Test {
     QMainWindow window;
     QWidget *page = nullptr;
@@ -33,7 +31,6 @@ struct SnackFixture : ::testing::Test {
     VandoSnackBar *bar() const { return window.findChild<VandoSnackBar *>(QStringLiteral("vandoSnackBar")); }
 };
 
-} // namespace
 
 TEST_F(SnackFixture, EachToneHasItsColoursIconAndTime)
 {

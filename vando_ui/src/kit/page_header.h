@@ -25,11 +25,11 @@ public:
     static constexpr int narrowMinWidth = 260;
 
     struct Config {
-        QString title;
-        std::optional<QString> subtitle;
-        QList<QWidget *> actions;
+        QString title{};
+        std::optional<QString> subtitle{};
+        QList<QWidget *> actions{};
         // An empty list still adds the gap before the trail; absent adds nothing.
-        std::optional<QStringList> breadcrumbs;
+        std::optional<QStringList> breadcrumbs{};
     };
 
     explicit VandoPageHeader(const Config &config, QWidget *parent = nullptr);

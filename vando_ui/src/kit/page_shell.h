@@ -20,11 +20,11 @@ class VandoPageShell : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        QString title;
-        QList<QWidget *> actions;
+        QString title{};
+        QList<QWidget *> actions{};
         QWidget *body = nullptr;
         bool loading = false;
-        std::optional<QString> error;
+        std::optional<QString> error{};
         QMargins padding{16, 16, 16, 16};
         bool showBackButton = false;
     };

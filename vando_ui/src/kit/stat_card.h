@@ -13,11 +13,11 @@ class VandoStatCard : public QFrame {
     Q_OBJECT
 public:
     struct Config {
-        QString label;
-        QString value;
-        QString icon; // a Material icon name
-        QColor iconColor;
-        QColor tileColor;
+        QString label{};
+        QString value{};
+        QString icon{}; // a Material icon name
+        QColor iconColor{};
+        QColor tileColor{};
     };
 
     explicit VandoStatCard(const Config &config, QWidget *parent = nullptr);

@@ -215,7 +215,7 @@ QString VandoThemeData::styleSheet() const
              "QPushButton:pressed { background-color: %4; }\n"
              "QPushButton:disabled { background-color: %5; color: %6; }\n"
              "QPushButton[vandoVariant=\"outlined\"] { background-color: transparent; color: %1;"
-             " border: 1px solid %1; }\n"
+             " border: 1px solid %1; padding: 13px 23px; }\n"
              "QPushButton[vandoVariant=\"outlined\"]:hover { background-color: %7; }\n"
              "QPushButton[vandoVariant=\"outlined\"]:disabled { color: %6; border-color: %5; }\n"
              "QPushButton[vandoVariant=\"text\"] { background-color: transparent; color: %1;"
