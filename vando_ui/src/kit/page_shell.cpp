@@ -145,6 +145,10 @@ void VandoPageShell::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    // A theme switch replaces the application palette; the arrow follows the text colour.
+    if (event->type() == QEvent::PaletteChange && m_back)
+        m_back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"),
+                                         VandoTheme::current().palette.textMain, 24));
     QWidget::changeEvent(event);
 }
 
