@@ -2,6 +2,14 @@
 
 #include "vando_business/core/router/sign_in_snapshot.h"
 
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace vando::test {
 
 inline SignInSnapshot signedOutState()
