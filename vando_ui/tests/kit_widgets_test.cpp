@@ -2,7 +2,8 @@
 #include "vando_ui/src/kit/chat_input.h"
 #include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
-#include "vando_ui/src/kit/kit_text.h"
+#include "vando_core/src/services/app_services.h"
+#include "vando_l10n/src/locale_controller.h"
 #include "vando_ui/src/kit/page_shell.h"
 #include "vando_ui/src/kit/stat_card.h"
 #include "vando_ui/src/kit/startup_loader.h"
@@ -123,7 +124,9 @@ TEST(StatCard, LabelStopsAtTwoLinesAndValueAtOne)
 
 TEST(VandoPageShell, LoadingWinsOverErrorAndBackAsksToClose)
 {
-    setKitLocaleTagSource([] { return QStringLiteral("fr"); });
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    test::runTask(locale.setLocale(QStringLiteral("fr")));
     auto *body = new QLabel(QStringLiteral("content"));
     VandoPageShell shell({.title = QStringLiteral("Units"),
                           .body = body,
@@ -145,25 +148,16 @@ TEST(VandoPageShell, LoadingWinsOverErrorAndBackAsksToClose)
     auto *back = shell.findChild<QToolButton *>(QStringLiteral("pageShellBack"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toolTip(), QStringLiteral("Retour"));
-    setKitLocaleTagSource([] { return QStringLiteral("sw"); });
-    QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(&shell, &change);
+    test::runTask(locale.setLocale(QStringLiteral("sw")));
+    test::pumpEvents();
     EXPECT_EQ(back->toolTip(), QStringLiteral("Rudi"));
     QSignalSpy backSpy(&shell, &VandoPageShell::backRequested);
     back->click();
     EXPECT_EQ(backSpy.count(), 1);
-    setKitLocaleTagSource(nullptr);
+    AppServices::remove<LocaleController>();
 
     VandoPageShell plain({.title = QStringLiteral("No back")});
     EXPECT_EQ(plain.findChild<QToolButton *>(QStringLiteral("pageShellBack")), nullptr);
-}
-
-TEST(KitText, ResolvesByTagWithEnglishAsFallback)
-{
-    const KitText back{QStringLiteral("Back"), QStringLiteral("Retour"), QStringLiteral("Rudi")};
-    EXPECT_EQ(back.forTag(QStringLiteral("fr")), QStringLiteral("Retour"));
-    EXPECT_EQ(back.forTag(QStringLiteral("sw")), QStringLiteral("Rudi"));
-    EXPECT_EQ(back.forTag(QStringLiteral("de")), QStringLiteral("Back"));
 }
 
 TEST(TenantLogo, InitialsFromTheFirstTwoWords)

@@ -1,8 +1,9 @@
 #include "vando_business/core/pages/placeholder_page.h"
 
+#include "vando_l10n/src/tr3.h"
+
 #include <QEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace vando {
@@ -23,14 +24,9 @@ PlaceholderPage::PlaceholderPage(const QString &pageKey, QWidget *parent)
 QString PlaceholderPage::message() const
 {
     // Chosen when shown, so that a change of language re-renders it.
-    switch (QLocale().language()) {
-    case QLocale::French:
-        return QStringLiteral("Cette page n'est pas encore disponible.");
-    case QLocale::Swahili:
-        return QStringLiteral("Ukurasa huu bado haupatikani.");
-    default:
-        return QStringLiteral("This page is not yet available.");
-    }
+    return tr3(QStringLiteral("This page is not yet available."),
+               QStringLiteral("Cette page n'est pas encore disponible."),
+               QStringLiteral("Ukurasa huu bado haupatikani."));
 }
 
 void PlaceholderPage::changeEvent(QEvent *event)

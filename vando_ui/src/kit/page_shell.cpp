@@ -1,6 +1,6 @@
 #include "vando_ui/src/kit/page_shell.h"
 
-#include "vando_ui/src/kit/kit_text.h"
+#include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
@@ -14,7 +14,7 @@
 namespace vando {
 
 namespace {
-const KitText backTooltip{QStringLiteral("Back"), QStringLiteral("Retour"), QStringLiteral("Rudi")};
+const Tr3 backTooltip{QStringLiteral("Back"), QStringLiteral("Retour"), QStringLiteral("Rudi")};
 
 QWidget *centredWithGaps(QWidget *content, QWidget *parent)
 {
@@ -138,7 +138,7 @@ void VandoPageShell::refresh()
 void VandoPageShell::retranslate()
 {
     if (m_back)
-        m_back->setToolTip(backTooltip.resolve());
+        m_back->setToolTip(backTooltip.text());
 }
 
 void VandoPageShell::changeEvent(QEvent *event)
