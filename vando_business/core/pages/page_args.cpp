@@ -78,11 +78,4 @@ QStringList PageArgs::names() const
     return out;
 }
 
-QString encodePathSegment(const QString &value)
-{
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 } // namespace vando

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vando_core/src/api/path_encoding.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -38,9 +40,5 @@ public:
 private:
     QList<QPair<QString, QVariant>> values_;
 };
-
-// Percent-encodes one path segment: everything but unreserved characters, and the dot segments
-// "." and ".." in full.
-QString encodePathSegment(const QString &value);
 
 } // namespace vando
