@@ -287,18 +287,23 @@ void DocumentCaptureReviewView::removeLine(CaptureLineEditor *editor)
     if (m_busy || !m_capture || !m_capture->inReview() || !m_lines.removeOne(editor))
         return;
     m_linesLayout->removeWidget(editor);
-    editor->hide();
-    // Released once its own button's click has finished.
-    editor->deleteLater();
+    releaseLine(editor);
     render();
+}
+
+void DocumentCaptureReviewView::releaseLine(CaptureLineEditor *editor)
+{
+    // Out of the form at once; freed after the click that removed it has finished.
+    editor->hide();
+    editor->setParent(nullptr);
+    editor->deleteLater();
 }
 
 void DocumentCaptureReviewView::clearLines()
 {
     for (CaptureLineEditor *editor : std::as_const(m_lines)) {
         m_linesLayout->removeWidget(editor);
-        editor->hide();
-        editor->deleteLater();
+        releaseLine(editor);
     }
     m_lines.clear();
 }

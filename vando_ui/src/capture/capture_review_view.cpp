@@ -639,8 +639,11 @@ void DocumentCaptureReviewView::renderPreview()
     m_previewSignature = signature;
 
     while (QLayoutItem *item = m_previewLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     const QString surfaceCss = palette.inputFill.name(QColor::HexArgb);

@@ -124,6 +124,7 @@ private:
     void addLine(const CaptureLine &line = {});
     void removeLine(CaptureLineEditor *editor);
     void clearLines();
+    static void releaseLine(CaptureLineEditor *editor);
 
     // Building and redrawing.
     void buildPages();
