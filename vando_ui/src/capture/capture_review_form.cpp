@@ -478,6 +478,7 @@ void DocumentCaptureReviewView::applyFormStyle()
         return;
     m_formStyle = style;
     m_form->setStyleSheet(style);
+    m_divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(p.border.name(QColor::HexArgb)));
 }
 
 // ---- rendering

@@ -344,7 +344,8 @@ void DocumentCaptureReviewView::buildPages()
     content->setSpacing(0);
     m_previewScroll = captureScrollArea(m_contentPage, QStringLiteral("capturePreviewScroll"));
     m_divider = new QFrame(m_contentPage);
-    m_divider->setFrameShape(QFrame::VLine);
+    m_divider->setObjectName(QStringLiteral("captureDivider"));
+    m_divider->setFrameShape(QFrame::NoFrame);
     m_divider->setFixedWidth(1);
     m_columnScroll = captureScrollArea(m_contentPage, QStringLiteral("captureContentScroll"));
     content->addWidget(m_previewScroll, 4);
@@ -646,7 +647,7 @@ void DocumentCaptureReviewView::renderPreview()
         }
         delete item;
     }
-    const QString surfaceCss = palette.inputFill.name(QColor::HexArgb);
+    const QString surfaceCss = palette.card.name(QColor::HexArgb);
     for (qsizetype i = 0; i < c.document_ids.size(); ++i) {
         const QString &id = c.document_ids.at(i);
         const QString mime = c.mime_types.value(i);
