@@ -1,0 +1,239 @@
+#include "vando_ui/src/capture/capture_api.h"
+
+#include "vando_core/src/api/api_client.h"
+#include "vando_core/src/api/api_response.h"
+#include "vando_core/src/api/path_encoding.h"
+
+#include <algorithm>
+
+namespace vando {
+
+DocumentCaptureApi::DocumentCaptureApi(QString basePath, QString confirmSegment, ApiClient *client)
+    : m_basePath(std::move(basePath)), m_confirmSegment(std::move(confirmSegment)), m_client(client)
+{
+    while (m_basePath.endsWith(u'/'))
+        m_basePath.chop(1);
+}
+
+ApiClient &DocumentCaptureApi::client() const
+{
+    return m_client ? *m_client : ApiClient::instance();
+}
+
+QString DocumentCaptureApi::capturePath(const QString &captureId) const
+{
+    return pathWithId(m_basePath, captureId);
+}
+
+// Every coroutine below takes what it needs from the object before its first wait, so the
+// object may go while a request is under way.
+
+QCoro::Task<QList<DocumentCapture>> DocumentCaptureApi::list(std::optional<QString> status) const
+{
+    QueryParams query;
+    if (status && !status->isEmpty())
+        query.append({QStringLiteral("status"), *status});
+    const ApiResponse answer = co_await client().get(QString::fromLatin1(kCapturesPath), query);
+    if (!answer.isSuccess())
+        throw _error(answer, QStringLiteral("Could not load captures"));
+    QList<DocumentCapture> captures;
+    for (const Json &row : answer.list())
+        if (row.is_object())
+            captures.append(DocumentCapture::fromJson(row));
+    co_return captures;
+}
+
+std::optional<CaptureApiException> DocumentCaptureApi::checkUploads(const QList<CaptureUpload> &files)
+{
+    if (files.isEmpty())
+        return CaptureApiException(QStringLiteral("Choose at least one photo or PDF."), 0);
+    if (files.size() > kMaxFiles)
+        return CaptureApiException(QStringLiteral("Choose at most 5 files."), 0);
+    for (const CaptureUpload &file : files)
+        if (file.content.size() > kMaxFileBytes)
+            return CaptureApiException(file.fileName + QStringLiteral(" is larger than 8 MB."), 0);
+    return std::nullopt;
+}
+
+Json DocumentCaptureApi::uploadBody(const QList<CaptureUpload> &files, const QString &kind)
+{
+    Json list = Json::array();
+    for (const CaptureUpload &file : files) {
+        Json entry = Json::object();
+        entry["filename"] = file.fileName;
+        entry["mime_type"] = file.mimeType;
+        entry["data_base64"] = file.content.toBase64().toStdString();
+        list.push_back(std::move(entry));
+    }
+    Json body = Json::object();
+    body["kind"] = kind;
+    body["files"] = std::move(list);
+    return body;
+}
+
+QCoro::Task<DocumentCapture> DocumentCaptureApi::upload(QList<CaptureUpload> files, QString kind) const
+{
+    if (std::optional<CaptureApiException> refused = checkUploads(files))
+        throw *refused;
+    const ApiResponse answer =
+        co_await client().post(QString::fromLatin1(kCapturesPath), uploadBody(files, kind));
+    co_return _capture(answer, QStringLiteral("Upload failed"));
+}
+
+QCoro::Task<DocumentCapture> DocumentCaptureApi::get(QString captureId) const
+{
+    const ApiResponse answer = co_await client().get(capturePath(captureId));
+    co_return _capture(answer, QStringLiteral("Could not load the capture"));
+}
+
+QCoro::Task<DocumentCapture> DocumentCaptureApi::update(QString captureId, CaptureFields fields,
+                                                        QString vendorId) const
+{
+    Json body = Json::object();
+    body["fields"] = fields.toJson();
+    body["vendor_id"] = vendorId;
+    const ApiResponse answer = co_await client().put(capturePath(captureId), std::move(body));
+    co_return _capture(answer, QStringLiteral("Could not save"));
+}
+
+Json DocumentCaptureApi::confirmBody(const CaptureFields &fields,
+                                     const std::optional<QString> &vendorId,
+                                     const std::optional<QString> &employeeId)
+{
+    Json body = Json::object();
+    body["fields"] = fields.toJson();
+    if (vendorId)
+        body["vendor_id"] = *vendorId;
+    if (employeeId)
+        body["employee_id"] = *employeeId;
+    return body;
+}
+
+QCoro::Task<DocumentCapture> DocumentCaptureApi::confirm(QString captureId,
+                                                         std::optional<QString> employeeId,
+                                                         CaptureFields fields,
+                                                         std::optional<QString> vendorId) const
+{
+    const QString path = capturePath(captureId) + u'/' + encodePathSegment(m_confirmSegment);
+    const ApiResponse answer =
+        co_await client().post(path, confirmBody(fields, vendorId, employeeId));
+    co_return _capture(answer, QStringLiteral("Could not confirm"));
+}
+
+QCoro::Task<> DocumentCaptureApi::discard(QString captureId) const
+{
+    const ApiResponse answer = co_await client().del(capturePath(captureId));
+    if (!answer.isSuccess())
+        throw _error(answer, QStringLiteral("Could not discard"));
+}
+
+QCoro::Task<DocumentCapture> DocumentCaptureApi::retry(QString captureId) const
+{
+    const ApiResponse answer =
+        co_await client().post(capturePath(captureId) + QStringLiteral("/retry"), Json::object());
+    co_return _capture(answer, QStringLiteral("Could not retry"));
+}
+
+QCoro::Task<std::optional<QByteArray>> DocumentCaptureApi::fetchDocument(QString documentId) const
+{
+    try {
+        const RawResponse raw = co_await client().getRaw(
+            pathWithId(QStringLiteral("/documents/documents"), documentId) + QStringLiteral("/download"));
+        if (raw.statusCode > 299)
+            co_return std::nullopt;
+        co_return raw.body;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QString DocumentCaptureApi::_name(const Json &map, std::initializer_list<std::string_view> keys)
+{
+    for (std::string_view key : keys) {
+        const QString text = json::optText(map, key).value_or(QString()).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+QList<CaptureChoice> DocumentCaptureApi::vendorChoices(const Json &rows)
+{
+    QList<CaptureChoice> choices;
+    for (const Json &row : rows) {
+        if (!row.is_object())
+            continue;
+        CaptureChoice choice{_str(row, "id"), _name(row, {"name", "display_name"})};
+        if (!choice.name.isEmpty())
+            choices.append(std::move(choice));
+    }
+    // Plain character-code order of the lower-cased names, not the locale's collation.
+    std::stable_sort(choices.begin(), choices.end(), [](const CaptureChoice &a, const CaptureChoice &b) {
+        return a.name.toLower() < b.name.toLower();
+    });
+    return choices;
+}
+
+QList<CaptureChoice> DocumentCaptureApi::employeeChoices(const Json &rows)
+{
+    QList<CaptureChoice> choices;
+    for (const Json &row : rows) {
+        if (!row.is_object())
+            continue;
+        QString name = _name(row, {"full_name", "name", "display_name"});
+        if (name.isEmpty())
+            name = QString(_str(row, "first_name") + u' ' + _str(row, "last_name")).trimmed();
+        if (!name.isEmpty())
+            choices.append({_str(row, "id"), name});
+    }
+    return choices;
+}
+
+QCoro::Task<QList<CaptureChoice>> DocumentCaptureApi::listVendors() const
+{
+    try {
+        const ApiResponse answer = co_await client().get(QStringLiteral("/accounting/vendors/"));
+        if (!answer.isSuccess())
+            co_return QList<CaptureChoice>();
+        co_return vendorChoices(answer.list());
+    } catch (...) {
+        co_return QList<CaptureChoice>();
+    }
+}
+
+QCoro::Task<QList<CaptureChoice>> DocumentCaptureApi::listEmployees() const
+{
+    try {
+        const ApiResponse answer = co_await client().get(QStringLiteral("/hrm/employees"));
+        if (!answer.isSuccess())
+            co_return QList<CaptureChoice>();
+        co_return employeeChoices(answer.list());
+    } catch (...) {
+        co_return QList<CaptureChoice>();
+    }
+}
+
+DocumentCapture DocumentCaptureApi::_capture(const ApiResponse &answer, const QString &fallback)
+{
+    if (answer.isSuccess() && answer.body().is_object())
+        return DocumentCapture::fromJson(answer.body());
+    throw _error(answer, fallback);
+}
+
+CaptureApiException DocumentCaptureApi::_error(const ApiResponse &answer, const QString &fallback)
+{
+    const QString message = answer.message();
+    std::optional<DocumentCapture> capture;
+    const Json &body = answer.body();
+    if (body.is_object() && json::has(body, "id")) {
+        // A refusal whose capture cannot be read still reports the refusal.
+        try {
+            capture = DocumentCapture::fromJson(body);
+        } catch (const CaptureReadError &) {
+        }
+    }
+    return CaptureApiException(message == u"Unknown error" ? fallback : message,
+                               answer.statusCode(), std::move(capture));
+}
+
+} // namespace vando
