@@ -1,0 +1,253 @@
+#include "sandbox/src/demo_data.h"
+
+#include "sandbox/src/sandbox_crypto.h"
+#include "sandbox/src/sandbox_store.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace vando::sandbox {
+
+namespace {
+
+// Every permission code the application checks, so that the demo administrator sees every page.
+const char *const kAdminPermissions =
+    "academic_term.read academic_unit.read academic_year.read account.read admission.read "
+    "admissions.write ai.read ai_model.read analytics_pro.ai_insight app_log.read appointment.read "
+    "assignment.read attendance.checkin attendance.read attendance.team.read audit_trail.read "
+    "bed.read billing.create billing.delete billing.read billing.update bsc_scorecard.read "
+    "campaign.read certificate.read chat_conversation.read competency.assess competency.create "
+    "competency.read contract.read course.read curriculum.apply customer.read dashboard.read "
+    "data_intake.submit dental_chart.read dental_plan.read dental_plan_item.read "
+    "dental_procedure.read department.read discipline_incident.read discussion.read document.read "
+    "document_capture.read document_type.read donor.read dormitory.read eam_asset.read "
+    "employee.read employee.subordinate.read encounter.read enrollment.read exam.read "
+    "exam_definition.create exam_definition.read exam_result.create exam_result.read "
+    "exam_result.submit farm.read fee_structure.read gamification.read gateway_log.read "
+    "grading_scale.read hotel_food.read hotel_housekeeping.read hotel_report.read "
+    "hotel_reservation.read hotel_restaurant.read hotel_restaurant_category.read "
+    "hotel_restaurant_sale.read hotel_room.read hub_business.read hub_enquiry.read "
+    "hub_offering.read imaging.read institution.read institution.update instructor.read "
+    "insurance_company.read insurance_scheme_benefit.read invoice.read kpi.read lab.read "
+    "lead.create lead.read lead_discovery.create lead_discovery.read leave.apply "
+    "leave.manage_applications leave.team.approve library_book.read live_session.read "
+    "lms_setting.read lms_subject.read machine.read maps_config.read me.read "
+    "mental_health_assessment.read mental_health_plan.read mental_health_session.read "
+    "monitor_db.read nursing_note.read objective.read obligation.read opportunity.read "
+    "optical_dispensing.read optical_prescription.read optical_refraction.read parent.read "
+    "patient.read patient_insurance_policy.read payment.read payment_intent.read payroll.read "
+    "payslip.view performance_scale.read period.read perspective.read pharmacy.read "
+    "physio_exercise.read physio_plan.read physio_session.read policy.read prefect.read "
+    "prescription.read production_order.read program.read project.read promotion.read "
+    "purchase_order.read quality_check.read quiz.read quote.read referral.read rehab_program.read "
+    "rehab_session.read report.create report.read report_card.read report_subscription.create "
+    "report_subscription.read report_subscription.update sale.read sales_order.read "
+    "school_attendance.override school_attendance.read school_homework.read school_trip.read "
+    "service_catalog.read service_desk_category.read service_desk_report.read "
+    "service_desk_sla.read shipment.read sm.read staff.read storage_config.read storefront.read "
+    "student.create student.read student.update student_medical.read student_transport.read "
+    "syllabus.write telemedicine.read tenant_profile.update ticket.read tier.read "
+    "timetable_entry.read transcript.read transport_geofence.read transport_route.read trash.read "
+    "trip.read user.read user.unlock vando_care_request.read vehicle.read vendor_bill.read "
+    "ward.read wellness_booking.create wellness_booking.read wellness_check_in.create "
+    "wellness_check_in.read wellness_member.create wellness_member.read "
+    "wellness_membership.create wellness_membership.read wellness_plan.create wellness_plan.read "
+    "wellness_resource.create wellness_resource.read wellness_settings.read "
+    "wellness_settings.update wellness_vando_care_request.read";
+
+const char *const kEmployeePermissions = "attendance.checkin leave.apply payslip.view me.read";
+const char *const kSupervisorPermissions =
+    "attendance.checkin leave.apply payslip.view me.read attendance.team.read leave.team.approve "
+    "employee.subordinate.read";
+const char *const kHrManagerPermissions =
+    "attendance.checkin leave.apply payslip.view me.read attendance.read attendance.team.read "
+    "leave.team.approve leave.manage_applications employee.read employee.subordinate.read "
+    "department.read payroll.read staff.read user.read dashboard.read report.read";
+
+QStringList codes(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+struct SeedRecord {
+    QString tenantId;
+    QString module;
+    QString resource;
+    QString id;
+    Json doc;
+};
+
+QList<SeedRecord> seedRecords()
+{
+    auto customer = [](const char *tenant, const char *id, const char *name, const char *email,
+                       const char *phone, const char *city, const char *country, const char *type,
+                       const char *status) {
+        return SeedRecord{QString::fromLatin1(tenant), "crm", "customers", QString::fromLatin1(id),
+                          Json{{"name", name}, {"email", email}, {"phone", phone}, {"city", city},
+                               {"country", country}, {"customer_type", type}, {"status", status}}};
+    };
+    auto product = [](const char *tenant, const char *id, const char *name, const char *sku,
+                      const char *category, double price, const char *currency, int stock,
+                      const char *status) {
+        return SeedRecord{QString::fromLatin1(tenant), "scm", "products", QString::fromLatin1(id),
+                          Json{{"name", name}, {"sku", sku}, {"category", category},
+                               {"unit_price", price}, {"currency", currency},
+                               {"quantity_on_hand", stock}, {"status", status}}};
+    };
+    auto employee = [](const char *tenant, const char *id, const char *number, const char *first,
+                       const char *last, const char *title, const char *department,
+                       const char *email, const char *hired, const char *userId) {
+        Json doc{{"employee_number", number}, {"first_name", first}, {"last_name", last},
+                 {"full_name", std::string(first) + " " + last}, {"job_title", title},
+                 {"department", department}, {"email", email}, {"hire_date", hired},
+                 {"status", "active"}};
+        if (userId)
+            doc["user_id"] = userId;
+        return SeedRecord{QString::fromLatin1(tenant), "hrm", "employees", QString::fromLatin1(id), doc};
+    };
+    return {
+        customer("acme", "cus-1001", "Baraka Hardware", "orders@barakahardware.co.ke", "+254711000101",
+                 "Nairobi", "KE", "business", "active"),
+        customer("acme", "cus-1002", "Wanjiru Mwangi", "wanjiru.mwangi@example.com", "+254722000102",
+                 "Nakuru", "KE", "individual", "active"),
+        customer("acme", "cus-1003", "Coastline Supermarkets", "procurement@coastline.co.ke",
+                 "+254733000103", "Mombasa", "KE", "business", "active"),
+        customer("acme", "cus-1004", "Otieno & Sons Traders", "info@otienosons.co.ke", "+254744000104",
+                 "Kisumu", "KE", "business", "inactive"),
+        customer("acme", "cus-1005", "Amina Hassan", "amina.hassan@example.com", "+254755000105",
+                 "Eldoret", "KE", "individual", "active"),
+        product("acme", "prd-1001", "Maize Flour 2kg", "MF-2KG", "Groceries", 210.0, "KES", 480, "active"),
+        product("acme", "prd-1002", "Cooking Oil 1L", "CO-1L", "Groceries", 385.0, "KES", 260, "active"),
+        product("acme", "prd-1003", "Solar Lantern", "SL-100", "Electronics", 2450.0, "KES", 35, "active"),
+        product("acme", "prd-1004", "Exercise Book 96pg", "EB-96", "Stationery", 55.0, "KES", 1200, "active"),
+        product("acme", "prd-1005", "Bar Soap 800g", "BS-800", "Household", 160.0, "KES", 0, "out_of_stock"),
+        product("acme", "prd-1006", "Gumboots Size 42", "GB-42", "Apparel", 1350.0, "KES", 18, "active"),
+        employee("acme", "emp-1001", "ACM-001", "Peter", "Kamau", "Operations Manager", "Operations",
+                 "peter.kamau@acme.example", "2019-02-11", nullptr),
+        employee("acme", "emp-1002", "ACM-002", "Grace", "Njeri", "Accountant", "Finance",
+                 "grace.njeri@acme.example", "2020-07-01", nullptr),
+        employee("acme", "emp-1003", "ACM-003", "Jane", "Achieng", "Sales Team Lead", "Sales",
+                 "jane.employee@acme.example", "2021-03-15", "usr-jane"),
+        employee("acme", "emp-1004", "ACM-004", "Samuel", "Kiprop", "Store Clerk (Westlands)",
+                 "Stores", "sam.shifts@acme.example", "2022-01-10", "usr-sam"),
+        employee("acme", "emp-1005", "ACM-005", "Samuel", "Kiprop", "Night Supervisor (Mombasa Road)",
+                 "Stores", "sam.shifts@acme.example", "2023-06-01", "usr-sam"),
+        customer("kilima", "cus-2001", "Arusha Grain Millers", "buying@arushagrain.co.tz",
+                 "+255754000201", "Arusha", "TZ", "business", "active"),
+        customer("kilima", "cus-2002", "Moshi Fresh Market", "orders@moshifresh.co.tz", "+255765000202",
+                 "Moshi", "TZ", "business", "active"),
+        product("kilima", "prd-2001", "Arabica Coffee 1kg", "AC-1KG", "Produce", 18000.0, "TZS", 140, "active"),
+        product("kilima", "prd-2002", "Green Beans 5kg", "GB-5KG", "Produce", 12500.0, "TZS", 60, "active"),
+        product("kilima", "prd-2003", "Hybrid Maize Seed 2kg", "HMS-2KG", "Farm Inputs", 16000.0, "TZS", 75, "active"),
+        employee("kilima", "emp-2001", "KLM-001", "Neema", "Mollel", "Farm Manager", "Operations",
+                 "neema.mollel@kilima.example", "2018-09-03", nullptr),
+        employee("kilima", "emp-2002", "KLM-002", "Joseph", "Lyimo", "Agronomist", "Field",
+                 "joseph.lyimo@kilima.example", "2021-11-22", nullptr),
+    };
+}
+
+} // namespace
+
+const QList<DemoTenant> &demoTenants()
+{
+    static const QList<DemoTenant> tenants{
+        {"acme", "Acme Trading Ltd", "acme-trading", "KE", "KES", "Africa/Nairobi", "DD/MM/YYYY"},
+        {"kilima", "Kilima Farms Cooperative", "kilima-farms", "TZ", "TZS", "Africa/Dar_es_Salaam",
+         "YYYY-MM-DD"},
+    };
+    return tenants;
+}
+
+const QList<DemoUser> &demoUsers()
+{
+    static const QList<DemoUser> users{
+        {"usr-admin", "admin", "Admin#2024", "admin@acme.example", "+254700000001", {},
+         {{"acme", {"admin"}}}, {}, "administrator, signs straight in"},
+        {"usr-secure", "secure.admin", "Secure#2024", "secure.admin@acme.example", "+254700000002",
+         "246810", {{"acme", {"super_admin"}}}, {}, "administrator with a verification code"},
+        {"usr-multi", "multi.manager", "Multi#2024", "multi.manager@example.com", "+254700000003", {},
+         {{"acme", {"hr_manager"}}, {"kilima", {"admin"}}}, {}, "belongs to two workspaces, must choose one"},
+        {"usr-jane", "jane.employee", "Jane#2024", "jane.employee@acme.example", "+254700000004", {},
+         {{"acme", {"employee", "team_lead"}}}, "emp-1003", "employee linked to one employee record"},
+        {"usr-sam", "sam.shifts", "Sam#2024", "sam.shifts@acme.example", "+254700000005", {},
+         {{"acme", {"employee", "shift_supervisor"}}}, {}, "employee linked to two employee records, must choose one"},
+    };
+    return users;
+}
+
+QStringList permissionsForRole(const QString &role)
+{
+    static const QHash<QString, QStringList> table{
+        {"admin", codes(kAdminPermissions)},
+        {"super_admin", codes(kAdminPermissions)},
+        {"hr_manager", codes(kHrManagerPermissions)},
+        {"team_lead", codes(kSupervisorPermissions)},
+        {"shift_supervisor", codes(kSupervisorPermissions)},
+        {"employee", codes(kEmployeePermissions)},
+    };
+    return table.value(role);
+}
+
+QStringList permissionsForRoles(const QStringList &roles)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &role : roles)
+        for (const QString &code : permissionsForRole(role))
+            if (!seen.contains(code)) {
+                seen.insert(code);
+                out << code;
+            }
+    return out;
+}
+
+void seedDemoData(SandboxStore &store, const QDateTime &now)
+{
+    store.transaction();
+    for (const DemoTenant &t : demoTenants()) {
+        const Json profile{{"country", t.country.toStdString()},
+                           {"currency", t.currency.toStdString()},
+                           {"timezone", t.timezone.toStdString()},
+                           {"date_format", t.dateFormat.toStdString()},
+                           {"time_format", "24h"},
+                           {"datetime_style", "comma"},
+                           {"show_seconds", false}};
+        store.insertTenant({t.id, t.name, t.slug, QString(), profile});
+    }
+    for (const DemoUser &u : demoUsers()) {
+        Json profile{{"id", u.id.toStdString()},
+                     {"username", u.username.toStdString()},
+                     {"email", u.email.toStdString()},
+                     {"phone_number", u.phone.toStdString()},
+                     {"must_change_password", false},
+                     {"two_factor_enabled", !u.mfaCode.isEmpty()},
+                     {"preferred_language", "en"}};
+        if (!u.employeeId.isEmpty())
+            profile["employee_id"] = u.employeeId.toStdString();
+        StoredUser user;
+        user.id = u.id;
+        user.username = u.username;
+        user.passwordHash = crypto::hashSecret(u.password);
+        if (!u.mfaCode.isEmpty())
+            user.mfaCodeHash = crypto::hashSecret(u.mfaCode);
+        user.profile = profile;
+        store.insertUser(user);
+        for (const DemoMembership &m : u.memberships)
+            store.insertMembership(u.id, {m.tenantId, m.roles});
+    }
+    // Staggered creation times, so that a list sorted by "created_at" has a visible order.
+    const QList<SeedRecord> records = seedRecords();
+    QDateTime stamp = now.addSecs(-60 * records.size());
+    for (SeedRecord record : records) {
+        const std::string time = stamp.toUTC().toString(Qt::ISODateWithMs).toStdString();
+        Json doc{{"id", record.id.toStdString()}};
+        doc.update(record.doc);
+        doc["created_at"] = time;
+        doc["updated_at"] = time;
+        store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
+        stamp = stamp.addSecs(60);
+    }
+    store.commit();
+}
+
+} // namespace vando::sandbox

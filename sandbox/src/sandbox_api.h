@@ -1,0 +1,78 @@
+#pragma once
+
+#include "sandbox/src/sandbox_options.h"
+#include "sandbox/src/sandbox_store.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+namespace vando::sandbox {
+
+class JwtSigner;
+
+struct SandboxRequest {
+    QByteArray method;
+    QString path; // as sent, still percent-encoded, without the query
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Case-insensitive; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+};
+
+struct SandboxReply {
+    int status = 200;
+    Json body;
+
+    static SandboxReply error(int status, const QString &message);
+};
+
+// The sandbox's answers, independent of the HTTP transport: "/health", the sign-in family under
+// "/api/v1" and generic JSON records for any module and resource.
+class SandboxApi {
+public:
+    SandboxApi(SandboxStore &store, const JwtSigner &signer, const SandboxOptions &options);
+
+    SandboxReply handle(const SandboxRequest &request);
+
+private:
+    struct Session {
+        StoredUser user;
+        QString tenantId;
+        QStringList roles;
+    };
+
+    QDateTime now() const;
+    SandboxReply route(const SandboxRequest &request, const QStringList &segments);
+    std::optional<Session> authenticate(const SandboxRequest &request, SandboxReply *refusal) const;
+
+    SandboxReply login(const Json &body);
+    SandboxReply verifyMfa(const Json &body);
+    SandboxReply refresh(const Json &body);
+    SandboxReply logout(const Json &body);
+    SandboxReply publicSession();
+    SandboxReply preferences() const;
+    SandboxReply permissions(const Session &session, const QUrlQuery &query) const;
+    SandboxReply tenantProfile(const Session &session) const;
+    SandboxReply me(const Session &session) const;
+    SandboxReply updateMe(const Session &session, const Json &body);
+    SandboxReply employeesMe(const Session &session) const;
+    SandboxReply sessionAnswer(const StoredUser &user, const QString &tenantId);
+
+    SandboxReply records(const Session &session, const QByteArray &method, const QString &module,
+                         const QString &resource, const std::optional<QString> &id,
+                         const Json &body, const QUrlQuery &query);
+    SandboxReply listRecords(const Session &session, const QString &module,
+                             const QString &resource, const QUrlQuery &query) const;
+
+    SandboxStore &m_store;
+    const JwtSigner &m_signer;
+    const SandboxOptions &m_options;
+};
+
+} // namespace vando::sandbox
