@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/include/vando_engine_abi.h"
+#include "vando_business/core/app_entry/engine_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,7 @@
 
 namespace vando {
 
-class EngineView;
+
 
 // The engine the host drives through the engine boundary: it owns the view, keeps the plug-ins
 // the host registers and runs the application's entry point once they are in place.

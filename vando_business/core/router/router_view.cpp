@@ -1,0 +1,127 @@
+#include "vando_business/core/router/router_view.h"
+
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/pages/routed_page.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/core/router/router_pages.h"
+
+#include <QSet>
+#include <QStackedLayout>
+
+namespace vando {
+
+RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFactory shellFactory,
+                       QWidget *parent)
+    : QWidget(parent), router_(router), pages_(pages), shellFactory_(std::move(shellFactory))
+{
+    setObjectName(QStringLiteral("routerView"));
+    layout_ = new QStackedLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    connect(router_, &AppRouter::stackChanged, this, &RouterView::sync);
+    sync();
+}
+
+QWidget *RouterView::makePage(const Resolution &r)
+{
+    if (r.pageKey == kSessionLoadingPageKey)
+        return new SessionLoadingPage;
+    if (r.pageKey == kRouteErrorPageKey) {
+        QPointer<AppRouter> router = router_;
+        return new RouteErrorPage(r.error, [router] {
+            if (router)
+                router->go(QStringLiteral("/dashboard"));
+        });
+    }
+    return pages_.create(r.pageKey, r.args);
+}
+
+void RouterView::sync()
+{
+    const auto &stack = router_->stack();
+    QSet<quint64> live;
+    for (const auto &entry : stack)
+        live.insert(entry.id);
+
+    // Pages whose entry left the stack may be taken over by a new entry of the same identity
+    // (a `go` to the same page with another query keeps the page and its state).
+    QHash<QString, Built> orphans;
+    for (auto it = built_.begin(); it != built_.end();) {
+        if (!live.contains(it.key())) {
+            if (it->page)
+                orphans.insert(it->identity, *it);
+            it = built_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    for (const auto &entry : stack) {
+        const Resolution &r = entry.resolution;
+        Built &b = built_[entry.id];
+        if (!b.page && orphans.contains(r.identity)) {
+            b = orphans.take(r.identity);
+        }
+        if (b.page && b.identity == r.identity) {
+            if (b.args != r.args) {
+                if (auto *routed = dynamic_cast<RoutedPage *>(b.page.data())) {
+                    routed->setRouteArgs(r.args);
+                    b.args = r.args;
+                } else {
+                    b.page->deleteLater();
+                    b.page = nullptr;
+                }
+            }
+        } else if (b.page) {
+            b.page->deleteLater();
+            b.page = nullptr;
+        }
+        if (!b.page) {
+            b.page = makePage(r);
+            b.identity = r.identity;
+            b.args = r.args;
+            b.shell = r.shell;
+            b.page->hide();
+            if (b.shell) {
+                if (!shell_) {
+                    shell_ = shellFactory_(this);
+                    layout_->addWidget(shell_);
+                }
+                shell_->setPage(b.page, !r.fillsBody);
+            } else {
+                layout_->addWidget(b.page);
+            }
+        }
+    }
+    for (const Built &orphan : std::as_const(orphans)) {
+        if (orphan.page)
+            orphan.page->deleteLater();
+    }
+
+    if (stack.isEmpty())
+        return;
+    const auto &top = stack.last();
+    topId_ = top.id;
+    Built &shown = built_[top.id];
+    if (shown.shell) {
+        shell_->setPage(shown.page, !top.resolution.fillsBody);
+        shown.page->show();
+        layout_->setCurrentWidget(shell_);
+    } else {
+        shown.page->show();
+        layout_->setCurrentWidget(shown.page);
+    }
+}
+
+QWidget *RouterView::currentPage() const
+{
+    const auto it = built_.constFind(topId_);
+    return it == built_.constEnd() ? nullptr : it->page.data();
+}
+
+bool RouterView::showsShell() const
+{
+    const auto it = built_.constFind(topId_);
+    return it != built_.constEnd() && it->shell;
+}
+
+} // namespace vando

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vando_business/core/pages/page_args.h"
+#include "vando_business/core/router/shell_host.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace vando {
+
+class AppRouter;
+class PageRegistry;
+
+// Shows what the router holds: the page on top of its stack, inside the shell host for signed-in
+// pages and filling the view otherwise. Pages below the top stay alive (hidden) until they pop.
+class RouterView : public QWidget {
+    Q_OBJECT
+public:
+    RouterView(AppRouter *router, const PageRegistry &pages,
+               ShellHostFactory shellFactory = createShellHost, QWidget *parent = nullptr);
+
+    QWidget *currentPage() const;
+    ShellHost *shellHost() const { return shell_; }
+    // Whether the top page is shown inside the shell host.
+    bool showsShell() const;
+
+private:
+    struct Built {
+        QPointer<QWidget> page;
+        QString identity;
+        PageArgs args;
+        bool shell = false;
+    };
+    void sync();
+    QWidget *makePage(const struct Resolution &r);
+
+    AppRouter *router_;
+    const PageRegistry &pages_;
+    ShellHostFactory shellFactory_;
+    QStackedLayout *layout_ = nullptr;
+    ShellHost *shell_ = nullptr;
+    QHash<quint64, Built> built_;
+    quint64 topId_ = 0;
+};
+
+} // namespace vando

@@ -1,0 +1,315 @@
+#include "test_support/src/run_task.h"
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/pages/placeholder_page.h"
+#include "vando_business/core/pages/routed_page.h"
+#include "vando_business/core/router/app_route_table.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/core/router/route_guards.h"
+#include "vando_business/core/router/router_pages.h"
+#include "vando_business/core/router/router_view.h"
+#include "vando_business/tests/router_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vando {
+namespace {
+
+using namespace vando::test;
+
+// A registered page that records what it was built with.
+class ProbePage : public QLabel, public RoutedPage {
+public:
+    explicit ProbePage(const PageArgs &args) : args(args) { setObjectName("probe"); }
+    void setRouteArgs(const PageArgs &a) override
+    {
+        args = a;
+        ++updates;
+    }
+    PageArgs args;
+    int updates = 0;
+};
+
+struct RouterFixture : ::testing::Test {
+    StaticSignInSource signIn{adminState()};
+    AppRouter router{appRouteTable(), &signIn};
+
+    void setState(const SignInSnapshot &s) { signIn.setSnapshot(s); }
+};
+
+TEST_F(RouterFixture, PushAnswersWhenThePushedPagePops)
+{
+    router.go("/hrm/employees");
+    QSignalSpy moves(&router, &AppRouter::locationChanged);
+    std::optional<QVariant> answer;
+    auto waiter = [&]() -> QCoro::Task<> { answer = co_await router.push("/hrm/employees/7"); };
+    auto task = waiter();
+    EXPECT_EQ(router.location(), "/hrm/employees/7");
+    EXPECT_EQ(router.stack().size(), 2);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.first().first().toString(), "/hrm/employees/7");
+    EXPECT_FALSE(answer);
+
+    router.pop(QStringLiteral("saved"));
+    pumpEvents();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->toString(), "saved");
+    EXPECT_EQ(router.location(), "/hrm/employees");
+    EXPECT_FALSE(router.canPop());
+    router.pop(QStringLiteral("ignored")); // the last page never pops
+    EXPECT_EQ(router.location(), "/hrm/employees");
+}
+
+TEST_F(RouterFixture, AGoSweepsPushedPagesAndAnswersThemEmpty)
+{
+    router.go("/hrm/employees");
+    std::optional<QVariant> answer;
+    auto waiter = [&]() -> QCoro::Task<> { answer = co_await router.push("/hrm/employees/add"); };
+    auto task = waiter();
+    router.go("/crm/leads");
+    pumpEvents();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->isValid());
+    EXPECT_EQ(router.stack().size(), 1);
+}
+
+TEST_F(RouterFixture, APushIsRedirectedLikeAnyNavigation)
+{
+    setState(signedInAs("employee"));
+    router.go("/employee/me");
+    auto task = router.push("/hrm/employees");
+    EXPECT_EQ(router.location(), "/dashboard");
+    router.pop(7);
+    EXPECT_EQ(runTask(std::move(task)).toInt(), 7);
+}
+
+TEST_F(RouterFixture, RejudgesTheOpenPageWhenTheSignInStateChanges)
+{
+    router.go("/hrm/employees");
+    EXPECT_EQ(router.location(), "/hrm/employees");
+    setState(signedInAs("employee"));
+    EXPECT_EQ(router.location(), "/dashboard");
+
+    SignInSnapshot out = signedOutState();
+    out.lastRoute = QStringLiteral("/crm/leads");
+    out.lastRouteRestorable = true;
+    setState(out);
+    EXPECT_EQ(router.location(), "/login");
+    EXPECT_GE(signIn.forgetCount(), 1);
+    EXPECT_FALSE(signIn.snapshot().lastRoute);
+
+    // The next sign-in does not return to the previous session's page.
+    setState(adminState());
+    EXPECT_EQ(router.location(), "/dashboard");
+}
+
+TEST_F(RouterFixture, EmployeeChoiceTakesEffectOnTheOpenPage)
+{
+    SignInSnapshot s = signedInAs("employee");
+    s.employeeSelectionRequired = true;
+    setState(s);
+    router.go("/employee/me");
+    EXPECT_EQ(router.location(), "/select-employee");
+    s.employeeSelectionRequired = false;
+    setState(s);
+    EXPECT_EQ(router.location(), "/employee/dashboard");
+}
+
+TEST(AppRouterStart, RestoresTheSessionThenLandsOnTheRememberedRoute)
+{
+    SignInSnapshot s = signedOutState();
+    s.isCheckingSession = true;
+    StaticSignInSource signIn(s);
+    AppRouter router(appRouteTable(), &signIn);
+    EXPECT_EQ(router.location(), "/login");
+    EXPECT_EQ(router.top().resolution.pageKey, kSessionLoadingPageKey);
+
+    s = employeeState();
+    s.lastRoute = QStringLiteral("/employee/tasks");
+    s.lastRouteRestorable = true;
+    signIn.setSnapshot(s);
+    EXPECT_EQ(router.location(), "/employee/tasks");
+}
+
+TEST(AppRouterStart, EndsOnTheSignInFormWhenNoSessionComesBack)
+{
+    SignInSnapshot s = signedOutState();
+    s.isCheckingSession = true;
+    StaticSignInSource signIn(s);
+    AppRouter router(appRouteTable(), &signIn);
+    router.go("/hrm/employees"); // let through while restoring
+    EXPECT_EQ(router.location(), "/hrm/employees");
+    signIn.setSnapshot(signedOutState());
+    EXPECT_EQ(router.location(), "/login");
+    EXPECT_EQ(router.top().resolution.pageKey, "auth/LoginPage");
+}
+
+TEST(AppRouterStart, StartsOnConnectWithoutAGateway)
+{
+    SignInSnapshot s;
+    StaticSignInSource signIn(s);
+    AppRouter router(appRouteTable(), &signIn);
+    EXPECT_EQ(router.location(), "/connect");
+    router.go("/contract-sign?token=t");
+    EXPECT_EQ(router.location(), "/contract-sign?token=t");
+    router.go("/auth/password-setup");
+    EXPECT_EQ(router.location(), "/auth/password-setup");
+    router.go("/auth/password-reset");
+    EXPECT_EQ(router.location(), "/connect");
+}
+
+struct ViewFixture : RouterFixture {
+    PageRegistry pages;
+    ProbePage *lastProbe = nullptr;
+    std::unique_ptr<RouterView> view;
+
+    void SetUp() override
+    {
+        pages.add("hrm/PayrollsListPage", [this](const PageArgs &args, QWidget *parent) {
+            lastProbe = new ProbePage(args);
+            lastProbe->setParent(parent);
+            return lastProbe;
+        });
+        pages.add("hrm/EmployeesListPage", [](const PageArgs &, QWidget *) -> QWidget * {
+            throw std::runtime_error("not ready");
+        });
+        view = std::make_unique<RouterView>(&router, pages);
+        view->resize(800, 600);
+        view->show();
+    }
+};
+
+TEST_F(ViewFixture, ShowsPlaceholdersForPagesNotBuiltYet)
+{
+    router.go("/crm/leads");
+    auto *placeholder = qobject_cast<PlaceholderPage *>(view->currentPage());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->pageKey(), "crm/LeadsListPage");
+    EXPECT_EQ(placeholder->message(), "This page is not yet available.");
+    EXPECT_TRUE(view->showsShell());
+
+    router.go("/hrm/employees"); // a factory that fails still shows something
+    EXPECT_TRUE(qobject_cast<PlaceholderPage *>(view->currentPage()));
+}
+
+TEST_F(ViewFixture, KeepsThePageWhenOnlyTheQueryChanges)
+{
+    router.go("/hrm/payrolls?month=2024-01");
+    pumpEvents();
+    ProbePage *first = lastProbe;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(view->currentPage(), first);
+    EXPECT_EQ(first->args.text("month"), QStringLiteral("2024-01"));
+
+    router.go("/hrm/payrolls?month=2024-02");
+    pumpEvents();
+    EXPECT_EQ(view->currentPage(), first);
+    EXPECT_EQ(first->updates, 1);
+    EXPECT_EQ(first->args.text("month"), QStringLiteral("2024-02"));
+
+    router.go("/crm/leads");
+    pumpEvents();
+    router.go("/hrm/payrolls?month=2024-02");
+    pumpEvents();
+    EXPECT_NE(view->currentPage(), nullptr);
+    EXPECT_EQ(view->currentPage(), lastProbe);
+    EXPECT_EQ(lastProbe->updates, 0);
+}
+
+TEST_F(ViewFixture, ScrollsOrFillsShellPagesAndKeepsTheShell)
+{
+    router.go("/hrm/payrolls");
+    auto *shell = qobject_cast<PlainShellHost *>(view->shellHost());
+    ASSERT_TRUE(shell);
+    EXPECT_TRUE(shell->currentScrolls());
+    EXPECT_TRUE(qobject_cast<QScrollArea *>(view->currentPage()->parentWidget()->parentWidget()));
+
+    router.go("/hrm/employees/3");
+    EXPECT_FALSE(shell->currentScrolls());
+    EXPECT_EQ(view->shellHost(), shell);
+
+    router.go("/register");
+    EXPECT_FALSE(view->showsShell());
+}
+
+TEST_F(ViewFixture, PushedPagesPopBackToTheKeptPage)
+{
+    router.go("/hrm/payrolls?month=1");
+    QWidget *below = view->currentPage();
+    auto task = router.push("/crm/leads/5");
+    EXPECT_NE(view->currentPage(), below);
+    router.pop(QStringLiteral("done"));
+    pumpEvents();
+    EXPECT_EQ(view->currentPage(), below);
+    EXPECT_TRUE(below->isVisible());
+    EXPECT_EQ(runTask(std::move(task)).toString(), "done");
+}
+
+TEST_F(ViewFixture, NotFoundPageLeadsHomeToTheDashboard)
+{
+    router.go("/no/such/page");
+    auto *error = qobject_cast<RouteErrorPage *>(view->currentPage());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->findChild<QLabel *>("routeErrorTitle")->text(), "Page Not Found");
+    EXPECT_TRUE(error->findChild<QLabel *>("routeErrorText")->text().contains("/no/such/page"));
+    QTest::mouseClick(error->findChild<QPushButton *>("routeErrorHome"), Qt::LeftButton);
+    pumpEvents();
+    EXPECT_EQ(router.location(), "/dashboard");
+}
+
+TEST_F(ViewFixture, ShowsTheRestoringPageOnLogin)
+{
+    SignInSnapshot s = signedOutState();
+    s.isCheckingSession = true;
+    setState(s);
+    router.go("/login");
+    auto *loading = qobject_cast<SessionLoadingPage *>(view->currentPage());
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->findChild<QWidget *>("sessionLoadingIndicator")->accessibleName(),
+              "Restoring session");
+    setState(signedOutState());
+    EXPECT_TRUE(qobject_cast<PlaceholderPage *>(view->currentPage()));
+}
+
+TEST(AppRouterWalk, BuildsAPageForEveryRouteOfTheTable)
+{
+    SignInSnapshot admin = adminState();
+    admin.permissions = {QStringLiteral("hotel_food.read"),
+                         QStringLiteral("hotel_restaurant_category.read"),
+                         QStringLiteral("hotel_restaurant_sale.read")};
+    StaticSignInSource signIn(admin);
+    AppRouter router(appRouteTable(), &signIn);
+    PageRegistry pages;
+    // Pages are built for real; not showing the view keeps a walk of the whole table quick.
+    RouterView view(&router, pages);
+
+    int walked = 0;
+    for (const RouteDef &route : appRouteTable().routes()) {
+        QString location = route.pattern;
+        location.replace(QRegularExpression(QStringLiteral(":[A-Za-z_]+")), QStringLiteral("x7"));
+        router.go(location);
+        const Resolution &r = router.top().resolution;
+        ASSERT_TRUE(r.isPage()) << location.toStdString() << ": " << r.error.toStdString();
+        const bool sentOn = globalRedirect(route.pattern, admin).target.has_value();
+        if (!route.page.isEmpty() && !sentOn) {
+            EXPECT_EQ(r.location, location);
+            if (route.restoringPage.isEmpty() || !admin.isCheckingSession)
+                EXPECT_EQ(r.pageKey, route.page) << location.toStdString();
+        }
+        QWidget *page = view.currentPage();
+        ASSERT_TRUE(page) << location.toStdString();
+        EXPECT_TRUE(qobject_cast<PlaceholderPage *>(page)) << location.toStdString();
+        ++walked;
+        pumpEvents(); // lets the pages left behind go
+    }
+    EXPECT_EQ(walked, appRouteTable().size());
+}
+
+} // namespace
+} // namespace vando

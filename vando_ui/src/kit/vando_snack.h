@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+
+class QLabel;
+
+namespace vando {
+
+class VandoThemeData;
+
+enum class SnackTone { success, info, warning, error };
+
+struct SnackToneStyle {
+    QColor background;
+    QColor foreground; // text and icon
+    QString icon;      // Material icon name
+    int durationMs = 3000;
+};
+
+// One floating message.
+class VandoSnackBar : public QFrame {
+    Q_OBJECT
+public:
+    VandoSnackBar(SnackTone tone, const QString &message, QWidget *parent = nullptr);
+
+    SnackTone tone() const { return m_tone; }
+    QString message() const;
+    const SnackToneStyle &toneStyle() const { return m_style; }
+
+private:
+    SnackTone m_tone;
+    SnackToneStyle m_style;
+    QLabel *m_message;
+};
+
+// The overlay at the bottom of a window that shows snack bars, one at a time. The main window
+// installs one; views reach it through VandoSnack.
+class VandoSnackHost : public QWidget {
+    Q_OBJECT
+public:
+    // The host of the window (created on first use). The last installed host is also the
+    // application's host for callers without a view.
+    static VandoSnackHost *install(QWidget *window);
+    // The host on the view's window or on a window above it; nullptr when there is none.
+    static VandoSnackHost *of(QWidget *view);
+    static VandoSnackHost *appHost();
+
+    // Replaces the bar showing now, if any, at once.
+    void showMessage(SnackTone tone, const QString &message);
+    void dismiss();
+    VandoSnackBar *current() const { return m_current; }
+    // Time left before the current bar closes by itself; -1 without a bar.
+    int remainingMs() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit VandoSnackHost(QWidget *window);
+    void place();
+
+    QPointer<VandoSnackBar> m_current;
+    QTimer m_timer;
+};
+
+// The UI kit's one way to report the outcome of an action. Every call takes the calling view;
+// a view with no host above it shows nothing. Tone, colours, icon and time:
+// success green 3 s, info primary 3 s, warning amber 5 s, error theme error 5 s.
+class VandoSnack {
+public:
+    static void success(QWidget *view, const QString &message);
+    static void info(QWidget *view, const QString &message);
+    static void error(QWidget *view, const QString &message);
+    static void show(QWidget *view, SnackTone tone, const QString &message);
+
+    // The outcome of an HTTP call: 2xx success with the answer's message as it is; 4xx warning
+    // and any other status error, both with pickMessage(message, fallback).
+    static void forStatus(QWidget *view, int status, const QString &message,
+                          const QString &fallback);
+    static SnackTone toneForStatus(int status);
+    static QString textForStatus(int status, const QString &message, const QString &fallback);
+    // The trimmed message unless it is empty or the "Unknown error" placeholder; else the
+    // fallback unchanged.
+    static QString pickMessage(const QString &message, const QString &fallback);
+
+    static SnackToneStyle styleFor(SnackTone tone);
+    static SnackToneStyle styleFor(SnackTone tone, const VandoThemeData &theme);
+};
+
+} // namespace vando

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace vando {
+
+// The Material 3 type scale; seven roles carry the application's own sizes, the rest keep the
+// toolkit's defaults set in Inter.
+enum class VandoTextRole {
+    displayLarge,
+    displayMedium,
+    displaySmall,
+    headlineLarge,
+    headlineMedium,
+    headlineSmall,
+    titleLarge,
+    titleMedium,
+    titleSmall,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall,
+};
+
+struct VandoTextStyle {
+    int pixelSize = 14;
+    int weight = 400;
+    QColor color;
+
+    QFont font() const;
+};
+
+struct VandoPalette {
+    bool dark = false;
+    QColor primary;
+    QColor onPrimary;
+    QColor primaryContainer;
+    QColor onPrimaryContainer;
+    QColor secondary;
+    QColor onSecondary;
+    QColor error;
+    QColor onError;
+    QColor surface;
+    QColor onSurface;
+    QColor background;
+    QColor onBackground;
+    QColor scaffoldBackground;
+    QColor textMain;
+    QColor textSecondary;
+    QColor border;
+    QColor card;
+    QColor inputFill;
+    QColor chipBackground;
+};
+
+// One complete theme: the palette, the text styles, the application style sheet and the
+// QPalette built from them.
+class VandoThemeData {
+public:
+    VandoPalette palette;
+
+    bool isDark() const { return palette.dark; }
+    VandoTextStyle textStyle(VandoTextRole role) const;
+    QString styleSheet() const;
+    QPalette qpalette() const;
+
+    // The name a widget carries in its "vandoRole" property to take a role's style.
+    static QString roleName(VandoTextRole role);
+};
+
+class VandoTheme {
+public:
+    static constexpr QRgb defaultPrimary = 0xFF5F63F2;
+
+    static VandoThemeData light(std::optional<QColor> primary = std::nullopt);
+    static VandoThemeData dark(std::optional<QColor> primary = std::nullopt);
+
+    // Installs the theme application-wide (style, palette, font, style sheet); every widget
+    // restyles itself. Widgets that paint with theme colours read current().
+    static void apply(const VandoThemeData &theme);
+    static const VandoThemeData &current();
+
+    // Gives a widget a text role of the style sheet and re-polishes it when it is already shown.
+    static void setTextRole(QWidget *widget, VandoTextRole role);
+    // Any other style-sheet property (e.g. "vandoVariant" = "outlined").
+    static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+};
+
+} // namespace vando
