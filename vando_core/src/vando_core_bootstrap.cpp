@@ -8,7 +8,7 @@ namespace {
 bool g_initialized = false;
 }
 
-QCoro::Task<> VandoCore::initialize(const AppEnv &env)
+QCoro::Task<> VandoCore::initialize(AppEnv env)
 {
     if (g_initialized)
         co_return;

@@ -10,7 +10,7 @@ namespace vando {
 // configuration. A second call in the same run does nothing.
 class VandoCore {
 public:
-    static QCoro::Task<> initialize(const AppEnv &env);
+    static QCoro::Task<> initialize(AppEnv env);
     static bool isInitialized();
     static void resetForTests();
 };

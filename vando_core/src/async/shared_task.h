@@ -36,9 +36,11 @@ struct SharedState {
     }
 };
 
+// Holds a plain pointer: whoever awaits keeps the state alive in a named local (the awaiter is a
+// temporary of the co_await expression, and GCC 12 may destroy such temporaries twice).
 template <typename V>
 struct SharedAwaiter {
-    std::shared_ptr<SharedState<V>> state;
+    SharedState<V> *state;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<> waiter) { state->waiters.push_back(waiter); }
     V await_resume() const
@@ -53,7 +55,9 @@ struct SharedAwaiter {
 // One piece of pending work that several callers await together (one public-session mint, one
 // deployment-mode question, one token renewal). Copies share the same state; every awaiter gets
 // a copy of the value, or the same exception. A QCoro::Task cannot serve here: it may be awaited
-// by one caller only, since awaiting moves its value out.
+// by one caller only, since awaiting moves its value out. Await a named copy:
+//     const SharedTask<bool> pending = m_pending;
+//     const bool value = co_await pending;
 template <typename T>
 class SharedTask {
     using Value = detail::StoredValue<T>;
@@ -84,7 +88,7 @@ public:
                     return detail::SharedAwaiter<Value>::await_resume();
             }
         };
-        return Awaiter{{m_state}};
+        return Awaiter{{m_state.get()}};
     }
 
 private:
@@ -151,7 +155,8 @@ auto withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit)
             state->finish();
         });
     }
-    std::optional<Value> result = co_await detail::SharedAwaiter<std::optional<Value>>{state};
+    detail::SharedAwaiter<std::optional<Value>> awaiter{state.get()};
+    std::optional<Value> result = co_await awaiter;
     if constexpr (std::is_void_v<T>)
         co_return result.has_value();
     else

@@ -34,7 +34,7 @@ QString encodeTextArray(const QStringList &list)
 
 } // namespace
 
-QCoro::Task<> TokenStorage::saveToken(const QString &token)
+QCoro::Task<> TokenStorage::saveToken(QString token)
 {
     co_await storage().write(kAccessToken, token);
 }
@@ -44,7 +44,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::getToken()
     co_return co_await storage().read(kAccessToken);
 }
 
-QCoro::Task<> TokenStorage::saveRefreshToken(const QString &token)
+QCoro::Task<> TokenStorage::saveRefreshToken(QString token)
 {
     co_await storage().write(kRefreshToken, token);
 }
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::getRefreshToken()
     co_return co_await storage().read(kRefreshToken);
 }
 
-QCoro::Task<> TokenStorage::saveTenantId(const QString &tenantId)
+QCoro::Task<> TokenStorage::saveTenantId(QString tenantId)
 {
     co_await storage().write(kTenantId, tenantId);
 }
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::getTenantId()
     co_return co_await storage().read(kTenantId);
 }
 
-QCoro::Task<> TokenStorage::saveUserProfile(const Json &user)
+QCoro::Task<> TokenStorage::saveUserProfile(Json user)
 {
     co_await storage().write(kUser, QString::fromUtf8(json::dump(user)));
 }
@@ -80,7 +80,7 @@ QCoro::Task<std::optional<Json>> TokenStorage::getUserProfile()
     co_return parsed;
 }
 
-QCoro::Task<> TokenStorage::saveRoles(const QStringList &roles)
+QCoro::Task<> TokenStorage::saveRoles(QStringList roles)
 {
     co_await storage().write(kRoles, encodeTextArray(roles));
 }
@@ -90,7 +90,7 @@ QCoro::Task<std::optional<QStringList>> TokenStorage::getRoles()
     co_return decodeTextArray(co_await storage().read(kRoles));
 }
 
-QCoro::Task<> TokenStorage::savePermissions(const QStringList &permissions)
+QCoro::Task<> TokenStorage::savePermissions(QStringList permissions)
 {
     co_await storage().write(kPermissions, encodeTextArray(permissions));
 }
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QStringList>> TokenStorage::getPermissions()
     co_return decodeTextArray(co_await storage().read(kPermissions));
 }
 
-QCoro::Task<> TokenStorage::saveActiveRole(const QString &role)
+QCoro::Task<> TokenStorage::saveActiveRole(QString role)
 {
     co_await storage().write(kActiveRole, role);
 }
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<QString>> TokenStorage::getActiveRole()
     co_return co_await storage().read(kActiveRole);
 }
 
-QCoro::Task<> TokenStorage::saveActiveEmployeeId(const QString &id)
+QCoro::Task<> TokenStorage::saveActiveEmployeeId(QString id)
 {
     co_await storage().write(kActiveEmployeeId, id);
 }
@@ -125,7 +125,7 @@ QCoro::Task<> TokenStorage::clearActiveEmployeeId()
     co_await storage().remove(kActiveEmployeeId);
 }
 
-QCoro::Task<> TokenStorage::saveActiveHealthcareBranchId(const QString &id)
+QCoro::Task<> TokenStorage::saveActiveHealthcareBranchId(QString id)
 {
     co_await storage().write(kActiveHealthcareBranchId, id);
 }
@@ -140,7 +140,7 @@ QCoro::Task<> TokenStorage::clearActiveHealthcareBranchId()
     co_await storage().remove(kActiveHealthcareBranchId);
 }
 
-QCoro::Task<> TokenStorage::saveActiveHotelBranchId(const QString &id)
+QCoro::Task<> TokenStorage::saveActiveHotelBranchId(QString id)
 {
     co_await storage().write(kActiveHotelBranchId, id);
 }

@@ -24,34 +24,34 @@ public:
     static inline const QString kActiveHealthcareBranchId = QStringLiteral("active_healthcare_branch_id");
     static inline const QString kActiveHotelBranchId = QStringLiteral("active_hotel_branch_id");
 
-    static QCoro::Task<> saveToken(const QString &token);
+    static QCoro::Task<> saveToken(QString token);
     static QCoro::Task<std::optional<QString>> getToken();
-    static QCoro::Task<> saveRefreshToken(const QString &token);
+    static QCoro::Task<> saveRefreshToken(QString token);
     static QCoro::Task<std::optional<QString>> getRefreshToken();
-    static QCoro::Task<> saveTenantId(const QString &tenantId);
+    static QCoro::Task<> saveTenantId(QString tenantId);
     static QCoro::Task<std::optional<QString>> getTenantId();
 
     // The raw user record; callers build UserProfile::fromJson from it.
-    static QCoro::Task<> saveUserProfile(const Json &user);
+    static QCoro::Task<> saveUserProfile(Json user);
     static QCoro::Task<std::optional<Json>> getUserProfile();
 
-    static QCoro::Task<> saveRoles(const QStringList &roles);
+    static QCoro::Task<> saveRoles(QStringList roles);
     static QCoro::Task<std::optional<QStringList>> getRoles();
-    static QCoro::Task<> savePermissions(const QStringList &permissions);
+    static QCoro::Task<> savePermissions(QStringList permissions);
     static QCoro::Task<std::optional<QStringList>> getPermissions();
 
-    static QCoro::Task<> saveActiveRole(const QString &role);
+    static QCoro::Task<> saveActiveRole(QString role);
     static QCoro::Task<std::optional<QString>> getActiveRole();
 
-    static QCoro::Task<> saveActiveEmployeeId(const QString &id);
+    static QCoro::Task<> saveActiveEmployeeId(QString id);
     static QCoro::Task<std::optional<QString>> getActiveEmployeeId();
     static QCoro::Task<> clearActiveEmployeeId();
 
-    static QCoro::Task<> saveActiveHealthcareBranchId(const QString &id);
+    static QCoro::Task<> saveActiveHealthcareBranchId(QString id);
     static QCoro::Task<std::optional<QString>> getActiveHealthcareBranchId();
     static QCoro::Task<> clearActiveHealthcareBranchId();
 
-    static QCoro::Task<> saveActiveHotelBranchId(const QString &id);
+    static QCoro::Task<> saveActiveHotelBranchId(QString id);
     static QCoro::Task<std::optional<QString>> getActiveHotelBranchId();
     static QCoro::Task<> clearActiveHotelBranchId();
 

@@ -93,7 +93,7 @@ QString ServerConfig::apiBaseUrl() const
     return withoutTrailingSlash(base.trimmed()) + QStringLiteral("/api/v1");
 }
 
-QCoro::Task<> ServerConfig::setGatewayUrl(const QString &url)
+QCoro::Task<> ServerConfig::setGatewayUrl(QString url)
 {
     (void)AppEnv::instance();
     const QString value = withoutTrailingSlash(url.trimmed());
@@ -158,7 +158,7 @@ std::optional<QString> AppConstants::defaultServerName()
     return ServerConfig::instance().defaultGatewayName();
 }
 
-QCoro::Task<> AppConstants::setServerUrl(const QString &url)
+QCoro::Task<> AppConstants::setServerUrl(QString url)
 {
     co_await ServerConfig::instance().setGatewayUrl(url);
 }

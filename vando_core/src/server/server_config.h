@@ -24,7 +24,7 @@ public:
     QString apiBaseUrl() const;
     static std::optional<QString> gatewayUrlError(const QString &url);
     // Throws FormatError with the validation text, keeping the previous value.
-    QCoro::Task<> setGatewayUrl(const QString &url);
+    QCoro::Task<> setGatewayUrl(QString url);
     QCoro::Task<> clear();
     bool isConfigured() const;
 
@@ -53,7 +53,7 @@ public:
     static bool isServerLocked();
     static QString serverLabel();
     static std::optional<QString> defaultServerName();
-    static QCoro::Task<> setServerUrl(const QString &url);
+    static QCoro::Task<> setServerUrl(QString url);
     static QCoro::Task<> clearServerUrl();
     static QString apiBase();
     static bool isSaasDeployment();

@@ -31,7 +31,7 @@ QCoro::Task<KeychainKvBackend::Outcome> awaitJob(QKeychain::Job *job, std::chron
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, [state](QKeychain::Job *finished) {
-        if (state->done)
+        if (state->done || state->value)
             return;
         Outcome outcome;
         outcome.error = finished->error();
@@ -39,12 +39,13 @@ QCoro::Task<KeychainKvBackend::Outcome> awaitJob(QKeychain::Job *job, std::chron
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
             outcome.value = read->textData();
         state->value = std::move(outcome);
-        state->finish();
+        // Resumed from the event loop, after the job's own signal has returned.
+        QTimer::singleShot(0, [state] { state->finish(); });
     });
     job->start();
     if (!state->done) {
         QTimer::singleShot(limit, [state] {
-            if (state->done)
+            if (state->done || state->value)
                 return;
             Outcome outcome;
             outcome.timedOut = true;
@@ -52,7 +53,9 @@ QCoro::Task<KeychainKvBackend::Outcome> awaitJob(QKeychain::Job *job, std::chron
             state->finish();
         });
     }
-    co_return co_await detail::SharedAwaiter<Outcome>{state};
+    detail::SharedAwaiter<Outcome> untilDone{state.get()};
+    Outcome outcome = co_await untilDone;
+    co_return outcome;
 }
 
 const QString kProbeKey = QStringLiteral("vando_kv_probe");
@@ -66,14 +69,14 @@ KeychainKvBackend::KeychainKvBackend(QString service, std::chrono::milliseconds 
 
 KeychainKvBackend::~KeychainKvBackend() = default;
 
-QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runRead(const QString &key)
+QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runRead(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     co_return co_await awaitJob(job, m_jobLimit);
 }
 
-QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runWrite(const QString &key, const QString &value)
+QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runWrite(QString key, QString value)
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
@@ -81,7 +84,7 @@ QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runWrite(const QStrin
     co_return co_await awaitJob(job, m_jobLimit);
 }
 
-QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runRemove(const QString &key)
+QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runRemove(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
@@ -111,7 +114,7 @@ QCoro::Task<bool> KeychainKvBackend::ensureProbed()
     co_return !m_inMemory;
 }
 
-QCoro::Task<std::optional<QString>> KeychainKvBackend::read(const QString &key)
+QCoro::Task<std::optional<QString>> KeychainKvBackend::read(QString key)
 {
     if (co_await ensureProbed()) {
         const Outcome outcome = co_await runRead(key);
@@ -126,7 +129,7 @@ QCoro::Task<std::optional<QString>> KeychainKvBackend::read(const QString &key)
     co_return co_await m_memory.read(key);
 }
 
-QCoro::Task<> KeychainKvBackend::write(const QString &key, const QString &value)
+QCoro::Task<> KeychainKvBackend::write(QString key, QString value)
 {
     if (co_await ensureProbed()) {
         const Outcome outcome = co_await runWrite(key, value);
@@ -139,7 +142,7 @@ QCoro::Task<> KeychainKvBackend::write(const QString &key, const QString &value)
     co_await m_memory.write(key, value);
 }
 
-QCoro::Task<> KeychainKvBackend::remove(const QString &key)
+QCoro::Task<> KeychainKvBackend::remove(QString key)
 {
     if (co_await ensureProbed()) {
         const Outcome outcome = co_await runRemove(key);

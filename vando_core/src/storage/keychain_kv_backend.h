@@ -17,18 +17,18 @@ public:
                                std::chrono::milliseconds jobLimit = std::chrono::seconds(3));
     ~KeychainKvBackend() override;
 
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<> write(const QString &key, const QString &value) override;
-    QCoro::Task<> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
     bool isInMemory() const { return m_inMemory; }
 
     struct Outcome;
 
 private:
-    QCoro::Task<Outcome> runRead(const QString &key);
-    QCoro::Task<Outcome> runWrite(const QString &key, const QString &value);
-    QCoro::Task<Outcome> runRemove(const QString &key);
+    QCoro::Task<Outcome> runRead(QString key);
+    QCoro::Task<Outcome> runWrite(QString key, QString value);
+    QCoro::Task<Outcome> runRemove(QString key);
     QCoro::Task<bool> ensureProbed();
     void fallBack(const QString &reason);
 

@@ -2,7 +2,7 @@
 
 namespace vando {
 
-QCoro::Task<std::optional<QString>> MemoryKvBackend::read(const QString &key)
+QCoro::Task<std::optional<QString>> MemoryKvBackend::read(QString key)
 {
     const auto it = m_entries.constFind(key);
     if (it == m_entries.constEnd())
@@ -10,13 +10,13 @@ QCoro::Task<std::optional<QString>> MemoryKvBackend::read(const QString &key)
     co_return *it;
 }
 
-QCoro::Task<> MemoryKvBackend::write(const QString &key, const QString &value)
+QCoro::Task<> MemoryKvBackend::write(QString key, QString value)
 {
     m_entries.insert(key, value);
     co_return;
 }
 
-QCoro::Task<> MemoryKvBackend::remove(const QString &key)
+QCoro::Task<> MemoryKvBackend::remove(QString key)
 {
     m_entries.remove(key);
     co_return;

@@ -20,18 +20,18 @@ public:
 class KvBackend {
 public:
     virtual ~KvBackend() = default;
-    virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
-    virtual QCoro::Task<> write(const QString &key, const QString &value) = 0;
-    virtual QCoro::Task<> remove(const QString &key) = 0;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
 };
 
 // Keeps the entries in memory: injected by tests, and what the credential-store backend falls back
 // to for the run when no credential store is reachable.
 class MemoryKvBackend : public KvBackend {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<> write(const QString &key, const QString &value) override;
-    QCoro::Task<> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
 
     const QHash<QString, QString> &entries() const { return m_entries; }
 

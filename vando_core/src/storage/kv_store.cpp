@@ -76,7 +76,7 @@ QCoro::Task<> KvStore::saveIndex()
     co_await writeEntry(kIndexKey, QString::fromUtf8(json::dump(Json(m_index))));
 }
 
-QCoro::Task<int> KvStore::storedPartCount(const QString &key)
+QCoro::Task<int> KvStore::storedPartCount(QString key)
 {
     const std::optional<QString> head = co_await m_backend->read(key);
     if (head && head->startsWith(kPartsPrefix))
@@ -84,7 +84,7 @@ QCoro::Task<int> KvStore::storedPartCount(const QString &key)
     co_return 0;
 }
 
-QCoro::Task<> KvStore::writeEntry(const QString &key, const QString &value)
+QCoro::Task<> KvStore::writeEntry(QString key, QString value)
 {
     const int previousParts = co_await storedPartCount(key);
     int parts = 0;
@@ -102,7 +102,7 @@ QCoro::Task<> KvStore::writeEntry(const QString &key, const QString &value)
         co_await m_backend->remove(partKey(key, i));
 }
 
-QCoro::Task<std::optional<QString>> KvStore::readEntry(const QString &key)
+QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
 {
     const std::optional<QString> head = co_await m_backend->read(key);
     if (!head)
@@ -125,7 +125,7 @@ QCoro::Task<std::optional<QString>> KvStore::readEntry(const QString &key)
     co_return value;
 }
 
-QCoro::Task<> KvStore::removeEntry(const QString &key)
+QCoro::Task<> KvStore::removeEntry(QString key)
 {
     const int parts = co_await storedPartCount(key);
     co_await m_backend->remove(key);
@@ -133,7 +133,7 @@ QCoro::Task<> KvStore::removeEntry(const QString &key)
         co_await m_backend->remove(partKey(key, i));
 }
 
-QCoro::Task<> KvStore::write(const QString &key, const QString &value)
+QCoro::Task<> KvStore::write(QString key, QString value)
 {
     auto guard = co_await m_mutex.lock();
     co_await ensureIndex();
@@ -145,13 +145,13 @@ QCoro::Task<> KvStore::write(const QString &key, const QString &value)
     co_await writeEntry(key, value);
 }
 
-QCoro::Task<std::optional<QString>> KvStore::read(const QString &key)
+QCoro::Task<std::optional<QString>> KvStore::read(QString key)
 {
     auto guard = co_await m_mutex.lock();
     co_return co_await readEntry(key);
 }
 
-QCoro::Task<> KvStore::remove(const QString &key)
+QCoro::Task<> KvStore::remove(QString key)
 {
     auto guard = co_await m_mutex.lock();
     co_await ensureIndex();

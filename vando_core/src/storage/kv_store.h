@@ -21,9 +21,9 @@ public:
     // Largest UTF-8 size kept in one entry; longer values are split.
     static constexpr int kMaxEntryBytes = 2048;
 
-    QCoro::Task<> write(const QString &key, const QString &value);
-    QCoro::Task<std::optional<QString>> read(const QString &key);
-    QCoro::Task<> remove(const QString &key);
+    QCoro::Task<> write(QString key, QString value);
+    QCoro::Task<std::optional<QString>> read(QString key);
+    QCoro::Task<> remove(QString key);
     QCoro::Task<> deleteAll();
 
     // Tests inject an in-memory backend; the store forgets its cached key index.
@@ -35,10 +35,10 @@ public:
 private:
     QCoro::Task<> ensureIndex();
     QCoro::Task<> saveIndex();
-    QCoro::Task<> writeEntry(const QString &key, const QString &value);
-    QCoro::Task<std::optional<QString>> readEntry(const QString &key);
-    QCoro::Task<> removeEntry(const QString &key);
-    QCoro::Task<int> storedPartCount(const QString &key);
+    QCoro::Task<> writeEntry(QString key, QString value);
+    QCoro::Task<std::optional<QString>> readEntry(QString key);
+    QCoro::Task<> removeEntry(QString key);
+    QCoro::Task<int> storedPartCount(QString key);
 
     std::unique_ptr<KvBackend> m_backend;
     AsyncMutex m_mutex;
