@@ -215,9 +215,9 @@ QString AppDateFormat::dateTimeSeparator() const
 QString AppDateFormat::dateTimePattern() const
 {
     // Words of the separator ("at") must print as text, not as pattern letters.
-    static const QRegularExpression letters(QStringLiteral("[A-Za-z]+"));
+    static const QRegularExpression letters(QStringLiteral("([A-Za-z]+)"));
     QString separator = dateTimeSeparator();
-    separator.replace(letters, QStringLiteral("'\\0'"));
+    separator.replace(letters, QStringLiteral("'\\1'"));
     return datePattern() + separator + timePattern();
 }
 

@@ -48,7 +48,8 @@ HeaderList headers(const QString &token)
 
 QCoro::Task<QString> storedText(const QString &key)
 {
-    co_return (co_await KvStore::instance().read(key)).value_or(QString());
+    const std::optional<QString> value = co_await KvStore::instance().read(key);
+    co_return value.value_or(QString());
 }
 
 // The text form of "token", or of "access_token" when "token" is absent.
@@ -183,8 +184,11 @@ QCoro::Task<ApiResponse> TenantOnboardingApi::send(QByteArray method, QString pa
                 request.hasBody = true;
             }
             const RawResponse raw = co_await onboarding_detail::exchange(std::move(request), kRequestLimit);
-            if (raw.statusCode == 401 && attempt == 1 && co_await renew())
-                continue;
+            if (raw.statusCode == 401 && attempt == 1) {
+                const bool renewed = co_await renew();
+                if (renewed)
+                    continue;
+            }
             co_return ApiResponse(raw.statusCode, decode(raw.body));
         }
     } catch (...) {

@@ -47,7 +47,8 @@ QCoro::Task<QString> TenantCurrency::load()
 {
     using tenant_currency_detail::State;
     State &s = tenant_currency_detail::state();
-    const QString key = (co_await TokenStorage::getTenantId()).value_or(QString());
+    const std::optional<QString> tenantId = co_await TokenStorage::getTenantId();
+    const QString key = tenantId.value_or(QString());
     if (key == s.key && !s.code.isEmpty())
         co_return s.code;
     if (key != s.key) {

@@ -132,10 +132,13 @@ QCoro::Task<> TenantBrand::refresh()
         const ApiResponse response = co_await ApiClient::instance().get(QStringLiteral("/auth/tenant-profile"));
         if (response.isSuccess() && response.body().is_object()) {
             // The session may have changed while the answer was on its way.
-            if (co_await TokenStorage::getTenantId() != tenantId)
+            const std::optional<QString> currentTenant = co_await TokenStorage::getTenantId();
+            if (currentTenant != tenantId)
                 co_return;
-            const Json &body = response.body();
-            co_await applyTenant({.name = json::text(body, "name"), .logoUrl = json::text(body, "logo_url")});
+            Identity identity;
+            identity.name = json::text(response.body(), "name");
+            identity.logoUrl = json::text(response.body(), "logo_url");
+            co_await applyTenant(std::move(identity));
         } else {
             tenant_brand_detail::warn(QStringLiteral("Tenant branding refresh failed: ") + response.message());
         }
