@@ -37,8 +37,8 @@ TEST_F(MarketingLinksTest, ServerLinksAreKeptForTheRun)
 {
     gw.on("GET", "/api/v1/public/marketing/links",
           FakeReply::json(200, {{"website", "https://v.example"}, {"terms", "https://v.example/t"}}));
-    EXPECT_EQ(links(), (MarketingLinks{"https://v.example/t", fallback.privacy}));
-    EXPECT_EQ(links(), (MarketingLinks{"https://v.example/t", fallback.privacy}));
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(links(), (MarketingLinks{"https://v.example/t", fallback.privacy})) << "call " << call;
     EXPECT_EQ(gw.count("GET", "/api/v1/public/marketing/links"), 1);
 
     // A plain request: no application or session headers.

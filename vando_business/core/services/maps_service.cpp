@@ -23,6 +23,8 @@ Json geocodeBody(const QString &query)
 
 MapsService::MapsService(ApiClient &api) : m_api(api) {}
 
+MapsService::MapsService() : m_api(ApiClient::instance()) {}
+
 QCoro::Task<std::optional<Json>> MapsService::usageSummary(int days)
 {
     QueryParams query;

@@ -24,6 +24,8 @@ struct MapsCredentialTestResult {
 class MapsService {
 public:
     explicit MapsService(ApiClient &api);
+    // Over the application's one API client.
+    MapsService();
 
     QCoro::Task<std::optional<Json>> usageSummary(int days);
     QCoro::Task<QList<Json>> listCredentials();

@@ -49,8 +49,11 @@ QCoro::Task<QString> TenantCurrency::load()
     State &s = tenant_currency_detail::state();
     const std::optional<QString> tenantId = co_await TokenStorage::getTenantId();
     const QString key = tenantId.value_or(QString());
-    if (key == s.key && !s.code.isEmpty())
-        co_return s.code;
+    if (key == s.key && !s.code.isEmpty()) {
+        // QCoro moves from a non-const lvalue named in co_return; return a copy of the cached code.
+        const QString cached = s.code;
+        co_return cached;
+    }
     if (key != s.key) {
         s.key = key;
         s.code.clear();
@@ -68,7 +71,9 @@ QString TenantCurrency::format(double amount)
 {
     const QString number = QString::number(amount, 'f', 2);
     const QString &code = tenant_currency_detail::state().code;
-    return code.isEmpty() ? number : code + u' ' + number;
+    if (code.isEmpty())
+        return number;
+    return QString(code + u' ' + number);
 }
 
 QString TenantCurrency::cachedCode()

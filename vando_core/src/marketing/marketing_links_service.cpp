@@ -80,8 +80,11 @@ QCoro::Task<std::optional<MarketingLinks>> MarketingLinksService::ask()
 
 QCoro::Task<MarketingLinks> MarketingLinksService::links()
 {
-    if (m_links)
-        co_return *m_links;
+    if (m_links) {
+        // QCoro moves from a non-const lvalue named in co_return; hand out a copy of the kept links.
+        const MarketingLinks kept = *m_links;
+        co_return kept;
+    }
     std::optional<MarketingLinks> answered;
     try {
         const std::optional<std::optional<MarketingLinks>> inTime = co_await withTimeout(ask(), kLimit);
@@ -92,7 +95,8 @@ QCoro::Task<MarketingLinks> MarketingLinksService::links()
     if (!answered)
         co_return fallbackLinks();
     m_links = answered;
-    co_return *answered;
+    const MarketingLinks links = *answered;
+    co_return links;
 }
 
 void MarketingLinksService::resetForTests()
