@@ -12,7 +12,9 @@
 namespace vando {
 namespace {
 
-using namespace vando::test;
+using vando::test::adminState;
+using vando::test::signedInAs;
+using vando::test::signedOutState;
 
 // A location that only the given pattern should catch: each parameter becomes a value that no
 // literal segment of the table uses.

@@ -21,7 +21,12 @@
 namespace vando {
 namespace {
 
-using namespace vando::test;
+using vando::test::adminState;
+using vando::test::employeeState;
+using vando::test::pumpEvents;
+using vando::test::runTask;
+using vando::test::signedInAs;
+using vando::test::signedOutState;
 
 // A registered page that records what it was built with.
 class ProbePage : public QLabel, public RoutedPage {

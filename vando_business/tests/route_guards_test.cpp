@@ -8,7 +8,10 @@
 namespace vando {
 namespace {
 
-using namespace vando::test;
+using vando::test::adminState;
+using vando::test::employeeState;
+using vando::test::signedInAs;
+using vando::test::signedOutState;
 
 struct RedirectCase {
     const char *name;

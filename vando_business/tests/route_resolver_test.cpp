@@ -11,7 +11,9 @@
 namespace vando {
 namespace {
 
-using namespace vando::test;
+using vando::test::adminState;
+using vando::test::signedInAs;
+using vando::test::signedOutState;
 using namespace vando::routes;
 
 // A small table with the shapes that matter: fixed segments before parameters, two parameters,
