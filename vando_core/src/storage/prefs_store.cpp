@@ -31,18 +31,18 @@ void PrefsStore::removeNow(const QString &key)
     settings.remove(key);
 }
 
-QCoro::Task<std::optional<QString>> PrefsStore::getString(const QString &key)
+QCoro::Task<std::optional<QString>> PrefsStore::getString(QString key)
 {
     co_return getStringNow(key);
 }
 
-QCoro::Task<> PrefsStore::setString(const QString &key, const QString &value)
+QCoro::Task<> PrefsStore::setString(QString key, QString value)
 {
     setStringNow(key, value);
     co_return;
 }
 
-QCoro::Task<> PrefsStore::remove(const QString &key)
+QCoro::Task<> PrefsStore::remove(QString key)
 {
     removeNow(key);
     co_return;

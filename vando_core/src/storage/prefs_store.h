@@ -13,9 +13,9 @@ class PrefsStore {
 public:
     static PrefsStore &instance();
 
-    QCoro::Task<std::optional<QString>> getString(const QString &key);
-    QCoro::Task<> setString(const QString &key, const QString &value);
-    QCoro::Task<> remove(const QString &key);
+    QCoro::Task<std::optional<QString>> getString(QString key);
+    QCoro::Task<> setString(QString key, QString value);
+    QCoro::Task<> remove(QString key);
 
     // Synchronous forms for start-up code that must not yield before its first frame.
     std::optional<QString> getStringNow(const QString &key) const;

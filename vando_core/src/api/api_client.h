@@ -1,0 +1,85 @@
+#pragma once
+
+#include "vando_core/src/api/api_response.h"
+#include "vando_core/src/api/connection_aware_client.h"
+#include "vando_core/src/async/shared_task.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace vando {
+
+// Query parameters in the order they are given.
+using QueryParams = QList<std::pair<QString, QString>>;
+
+// The first four headers of every call: content type, accept, application id and version.
+HeaderList appHeaders();
+
+// The one HTTP client of the application. Every path is relative to the API base of the gateway
+// (read afresh for every request) and begins with "/". Every request carries the header set of
+// the session; an authenticated call that is refused renews the tokens once and repeats; the
+// stored permission list is kept fresh. HTTP error statuses come back as ApiResponse values; only
+// transport failures are raised (ConnectionFailure).
+class ApiClient {
+public:
+    static ApiClient &instance();
+
+    QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, bool auth = true);
+    QCoro::Task<ApiResponse> post(QString path, Json body, bool auth = true);
+    QCoro::Task<ApiResponse> put(QString path, Json body);
+    QCoro::Task<ApiResponse> patch(QString path, Json body);
+    QCoro::Task<ApiResponse> del(QString path);
+    // Downloads: the answer undecoded; renewal once on 401/403; no permission sync.
+    QCoro::Task<RawResponse> getRaw(QString path);
+    QCoro::Task<RawResponse> postRaw(QString path, Json body);
+    // A multipart POST with one part "file" (application/octet-stream).
+    QCoro::Task<ApiResponse> uploadFile(QString path, QByteArray bytes, QString fileName);
+
+    // The header set of a call, in its order (see headerSet in the implementation).
+    QCoro::Task<HeaderList> headers(bool auth = true, std::optional<QString> path = std::nullopt);
+
+    // Installed by the root view; answers the browser return address for payment intents.
+    void setPaymentReturnUrlProvider(std::function<QString()> provider);
+    // Installed by the locale controller's owner; answers the active language tag ("en", "fr", "sw").
+    void setLocaleTagProvider(std::function<QString()> provider);
+
+    ConnectionAwareClient &transport() { return m_transport; }
+
+    // Tests: forget the renewal and permission-sync state of the run; move time.
+    void resetSessionState();
+    void setClock(std::function<QDateTime()> clock);
+
+    // The permission codes of a "/auth/me/permissions" answer (see the implementation).
+    static QStringList extractPermissions(const Json &body);
+    Json withPaymentReturnUrl(const QString &path, const Json &body) const;
+
+private:
+    ApiClient() = default;
+
+    using RequestFn = std::function<QCoro::Task<RawResponse>()>;
+    QCoro::Task<ApiResponse> withRefresh(RequestFn request, QString path);
+    QCoro::Task<bool> refresh();
+    QCoro::Task<bool> runRefresh();
+    QCoro::Task<> syncPermissionsIfDue(QString path);
+    QCoro::Task<ApiResponse> publicCall(QByteArray method, QString path, QueryParams query, std::optional<Json> body);
+    static HttpRequest jsonRequest(const QByteArray &method, const QString &apiBase, const QString &path,
+                                   const QueryParams &query, const std::optional<Json> &body, HeaderList headers);
+    QString apiBase() const;
+
+    ConnectionAwareClient m_transport;
+    std::function<QString()> m_paymentReturnUrlProvider;
+    std::function<QString()> m_localeTagProvider;
+    SharedTask<bool> m_renewal;
+    quint64 m_renewals = 0; // successful renewals of the run
+    std::function<QDateTime()> m_clock;
+    bool m_syncInProgress = false;
+    std::optional<QDateTime> m_lastSync;
+    bool m_lastRefreshUnreachable = false;
+};
+
+} // namespace vando

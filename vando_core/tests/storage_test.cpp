@@ -1,0 +1,146 @@
+#include "core_fixture.h"
+
+#include "vando_core/src/auth/token_storage.h"
+#include "vando_core/src/auth/user_profile.h"
+#include "vando_core/src/storage/keychain_kv_backend.h"
+
+#include <QElapsedTimer>
+
+namespace vando {
+namespace coretest {
+
+using test::runTask;
+
+class KvStoreTest : public test::CoreTest {};
+
+TEST_F(KvStoreTest, LongValuesAreSplitAndReadBackWhole)
+{
+    KvStore &store = KvStore::instance();
+    QString permissions;
+    for (int i = 0; i < 400; ++i)
+        permissions += QStringLiteral("module%1.action,").arg(i);
+    permissions += QStringLiteral("ключ😀"); // multi-byte characters at the end of a part
+    runTask(store.write("user_permissions", permissions));
+
+    for (auto it = m_memory->entries().begin(); it != m_memory->entries().end(); ++it)
+        EXPECT_LE(it.value().toUtf8().size(), KvStore::kMaxEntryBytes) << it.key().toStdString();
+    EXPECT_GT(m_memory->entries().size(), 3);
+    EXPECT_EQ(runTask(store.read("user_permissions")), permissions);
+
+    // Shrinking the value leaves no stale parts behind.
+    runTask(store.write("user_permissions", "short"));
+    EXPECT_EQ(runTask(store.read("user_permissions")), QStringLiteral("short"));
+    for (const QString &key : m_memory->entries().keys())
+        EXPECT_FALSE(key.contains(".part")) << key.toStdString();
+}
+
+TEST_F(KvStoreTest, DeleteAllRemovesEveryKeyOfEveryOwner)
+{
+    KvStore &store = KvStore::instance();
+    runTask(store.write("erp_access_token", "a"));
+    runTask(store.write("tenant_brand_name", "Acme"));
+    runTask(store.write("big", QString(6000, QLatin1Char('x'))));
+    runTask(store.remove("tenant_brand_name"));
+    runTask(store.write("p:2", "v:looks like a header")); // values that mimic the entry format
+    EXPECT_EQ(runTask(store.read("p:2")), QStringLiteral("v:looks like a header"));
+
+    runTask(store.deleteAll());
+    EXPECT_TRUE(m_memory->entries().isEmpty());
+    EXPECT_EQ(runTask(store.read("erp_access_token")), std::nullopt);
+
+    // A fresh store over the same entries (the next start) also finds every key.
+    runTask(store.write("a", "1"));
+    KvStore reopened(std::make_unique<MemoryKvBackend>(*m_memory));
+    runTask(reopened.deleteAll());
+    EXPECT_TRUE(static_cast<MemoryKvBackend &>(reopened.backend()).entries().isEmpty());
+}
+
+TEST_F(KvStoreTest, TokenStorageDecodesOrReadsAbsent)
+{
+    KvStore &store = KvStore::instance();
+    runTask(TokenStorage::saveRoles({"admin", "employee"}));
+    EXPECT_EQ(runTask(TokenStorage::getRoles()), (QStringList{"admin", "employee"}));
+
+    const std::pair<const char *, bool> stored[] = {
+        {R"({"a":1})", false}, {R"(["a",2])", false}, {"not json", false}, {R"([])", true}};
+    for (const auto &[value, readable] : stored) {
+        runTask(store.write(TokenStorage::kRoles, value));
+        EXPECT_EQ(runTask(TokenStorage::getRoles()).has_value(), readable) << value;
+    }
+    runTask(store.write(TokenStorage::kUser, "[1]"));
+    EXPECT_EQ(runTask(TokenStorage::getUserProfile()), std::nullopt);
+
+    runTask(TokenStorage::saveActiveEmployeeId("e1"));
+    runTask(TokenStorage::clearActiveEmployeeId());
+    EXPECT_EQ(runTask(TokenStorage::getActiveEmployeeId()), std::nullopt);
+
+    runTask(TokenStorage::saveToken("t"));
+    runTask(TokenStorage::saveTenantId("acme"));
+    runTask(TokenStorage::clear());
+    EXPECT_EQ(runTask(TokenStorage::getToken()), std::nullopt);
+    EXPECT_EQ(runTask(TokenStorage::getTenantId()), std::nullopt);
+}
+
+TEST(TokenExpiry, ReadsTheExpClaim)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(TokenStorage::tokenExpiry(test::makeJwt({{"exp", 1700000000}}))->toSecsSinceEpoch(),
+              1700000000);
+    // A payload that needs two "=" of padding: {"exp":1} is 9 bytes.
+    EXPECT_EQ(TokenStorage::tokenExpiry(test::makeJwt({{"exp", 1}}))->toSecsSinceEpoch(), 1);
+
+    const std::pair<const char *, std::optional<QString>> absent[] = {
+        {"empty", QString()},
+        {"absent", std::nullopt},
+        {"two parts", QStringLiteral("a.b")},
+        {"four parts", test::makeJwt({{"exp", now + 1000}}) + ".x"},
+        {"bad base64", QStringLiteral("a.!!!.c")},
+        {"exp not an integer", test::makeJwt({{"exp", "1700000000"}})},
+        {"exp decimal", test::makeJwt({{"exp", 1700000000.5}})},
+        {"no exp", test::makeJwt({{"sub", "x"}})},
+        {"exp out of range", test::makeJwt({{"exp", 99999999999999999LL}})},
+    };
+    for (const auto &[name, token] : absent)
+        EXPECT_EQ(TokenStorage::tokenExpiry(token), std::nullopt) << name;
+
+    const QDateTime at = QDateTime::currentDateTime();
+    EXPECT_TRUE(TokenStorage::isTokenValidAt(test::jwtExpiringIn(1000), at));
+    EXPECT_FALSE(TokenStorage::isTokenValidAt(test::jwtExpiringIn(20), at));
+    EXPECT_FALSE(TokenStorage::isTokenValidAt(QStringLiteral("a.b"), at));
+}
+
+TEST(UserProfile, FromJson)
+{
+    const auto profile = UserProfile::fromJson(
+        {{"id", 42}, {"username", "zawadi"}, {"must_change_password", true}, {"employee_id", "e9"},
+         {"avatar_url", nullptr}, {"two_factor_enabled", nullptr}});
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->id, QStringLiteral("42"));
+    EXPECT_EQ(profile->email, std::nullopt);
+    EXPECT_EQ(profile->mustChangePassword, true);
+    EXPECT_EQ(profile->employeeId, QStringLiteral("e9"));
+    EXPECT_FALSE(UserProfile::fromJson({{"two_factor_enabled", "yes"}}));
+    EXPECT_FALSE(UserProfile::fromJson({{"must_change_password", 1}}));
+}
+
+} // namespace coretest
+} // namespace vando
+
+namespace vando::coretest {
+
+// On a machine without a reachable credential store (CI, this headless build box) the store must
+// neither hang nor write a file: it answers from memory within its job limit.
+TEST(KeychainKvBackend, AnswersWithoutHangingWhereverItRuns)
+{
+    using namespace std::chrono_literals;
+    KeychainKvBackend backend(QStringLiteral("vando_core_tests"), 1500ms);
+    QElapsedTimer clock;
+    clock.start();
+    runTask(backend.write("probe_value", "x"), 20000);
+    EXPECT_EQ(runTask(backend.read("probe_value"), 20000), QStringLiteral("x"));
+    runTask(backend.remove("probe_value"), 20000);
+    EXPECT_EQ(runTask(backend.read("probe_value"), 20000), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 15000);
+}
+
+} // namespace vando::coretest
