@@ -306,11 +306,11 @@ TEST(ShellRules, DecidesWhetherThePageFillsTheBody)
 
 TEST(PageArgs, EncodesSegmentsThatWouldChangeARequestPath)
 {
-    EXPECT_EQ(encodePathSegment(".."), "%2E%2E");
-    EXPECT_EQ(encodePathSegment("."), "%2E");
-    EXPECT_EQ(encodePathSegment("a/b"), "a%2Fb");
-    EXPECT_EQ(encodePathSegment("v1.2"), "v1.2");
-    EXPECT_EQ(encodePathSegment("a b?c#d"), "a%20b%3Fc%23d");
+    EXPECT_EQ(encodeRouteSegment(".."), "%2E%2E");
+    EXPECT_EQ(encodeRouteSegment("."), "%2E");
+    EXPECT_EQ(encodeRouteSegment("a/b"), "a%2Fb");
+    EXPECT_EQ(encodeRouteSegment("v1.2"), "v1.2");
+    EXPECT_EQ(encodeRouteSegment("a b?c#d"), "a%20b%3Fc%23d");
 }
 
 } // namespace

@@ -67,7 +67,7 @@ std::optional<QVariantMap> PageArgs::map(const QString &name) const
 
 QString PageArgs::segment(const QString &name) const
 {
-    return encodePathSegment(textOr(name));
+    return encodeRouteSegment(textOr(name));
 }
 
 QStringList PageArgs::names() const
@@ -78,7 +78,7 @@ QStringList PageArgs::names() const
     return out;
 }
 
-QString encodePathSegment(const QString &value)
+QString encodeRouteSegment(const QString &value)
 {
     if (value == QLatin1String(".") || value == QLatin1String(".."))
         return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));

@@ -41,6 +41,6 @@ private:
 
 // Percent-encodes one path segment: everything but unreserved characters, and the dot segments
 // "." and ".." in full.
-QString encodePathSegment(const QString &value);
+QString encodeRouteSegment(const QString &value);
 
 } // namespace vando

@@ -16,7 +16,7 @@ QString expandRedirectTarget(const QString &target, const RouteMatch &match)
     std::sort(params.begin(), params.end(),
               [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
     for (const auto &param : params)
-        out.replace(QLatin1Char(':') + param.first, encodePathSegment(param.second));
+        out.replace(QLatin1Char(':') + param.first, encodeRouteSegment(param.second));
     return out;
 }
 
