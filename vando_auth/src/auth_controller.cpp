@@ -74,15 +74,18 @@ QCoro::Task<> VandoAuthController::checkSession()
 
 QCoro::Task<> VandoAuthController::restoreSession()
 {
-    if (!co_await m_service.isLoggedIn()) {
+    const bool signedIn = co_await m_service.isLoggedIn();
+    if (!signedIn) {
         assign(m_isLoggedIn, false);
         co_return;
     }
-    if (const auto stored = co_await TokenStorage::getUserProfile()) {
+    const auto stored = co_await TokenStorage::getUserProfile();
+    if (stored) {
         m_user = UserProfile::fromJson(*stored);
         markChanged();
     }
-    if (const auto tenant = co_await TokenStorage::getTenantId(); tenant && !tenant->isEmpty())
+    const auto tenant = co_await TokenStorage::getTenantId();
+    if (tenant && !tenant->isEmpty())
         assign(m_tenantId, *tenant);
     const auto storedRoles = co_await TokenStorage::getRoles();
     if (storedRoles)
@@ -209,7 +212,8 @@ QCoro::Task<std::optional<QString>> VandoAuthController::runVerifyMfa(QString co
 QCoro::Task<std::optional<QString>> VandoAuthController::loginWithTenant(QString tenantId)
 {
     assign(m_tenantSelectionRequired, false);
-    co_return co_await login(m_pendingUsername, m_pendingPassword, tenantId);
+    const std::optional<QString> result = co_await login(m_pendingUsername, m_pendingPassword, tenantId);
+    co_return result;
 }
 
 QCoro::Task<> VandoAuthController::applySession(LoginResult result)

@@ -36,8 +36,10 @@ QCoro::Task<LoginResult> AuthService::login(QString username, QString password,
         r.mfaMethod = json::optText(raw, "mfa_method");
         co_return r;
     }
-    if (res.isSuccess())
-        co_return co_await finaliseSession(res.body());
+    if (res.isSuccess()) {
+        LoginResult session = co_await finaliseSession(res.body());
+        co_return session;
+    }
     LoginResult r;
     r.error = res.message();
     if (const auto until = json::optText(raw, "locked_until")) {
@@ -57,8 +59,10 @@ QCoro::Task<LoginResult> AuthService::verifyMfa(QString code, std::optional<QStr
     if (method)
         body["method"] = *method;
     const ApiResponse res = co_await m_api.post(QString::fromUtf8("/auth/mfa/verify"), body, false);
-    if (res.isSuccess())
-        co_return co_await finaliseSession(res.body());
+    if (res.isSuccess()) {
+        LoginResult session = co_await finaliseSession(res.body());
+        co_return session;
+    }
     LoginResult r;
     r.error = res.message();
     co_return r;
@@ -168,9 +172,11 @@ QCoro::Task<bool> AuthService::tryRefresh()
 
 QCoro::Task<bool> AuthService::isLoggedIn()
 {
-    if (co_await TokenStorage::isAccessTokenValid())
+    const bool valid = co_await TokenStorage::isAccessTokenValid();
+    if (valid)
         co_return true;
-    co_return co_await tryRefresh();
+    const bool renewed = co_await tryRefresh();
+    co_return renewed;
 }
 
 QCoro::Task<> AuthService::logout()

@@ -144,7 +144,8 @@ void VandoBusinessApp::goLater(const QString &route, const QVariant &extra)
 QCoro::Task<> VandoBusinessApp::bindPushNavigation()
 {
     QPointer<VandoBusinessApp> self(this);
-    if (!co_await FirebaseBootstrap::ensureInitialized())
+    const bool ready = co_await FirebaseBootstrap::ensureInitialized();
+    if (!ready)
         co_return;
     co_await chat::ChatPush::initialize();
     if (!self)

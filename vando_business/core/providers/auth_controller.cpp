@@ -181,7 +181,8 @@ QCoro::Task<std::optional<QString>> AuthController::refreshPushTokenRegistration
     assign(m_pushRegistered, false);
     if (!isLoggedIn())
         co_return kNoSession;
-    if (!co_await FirebaseBootstrap::ensureInitialized())
+    const bool ready = co_await FirebaseBootstrap::ensureInitialized();
+    if (!ready)
         co_return QString::fromUtf8("Firebase messaging could not be initialized.");
     const std::optional<QString> outcome = co_await synchroniseToken();
     ensureTokenRenewalSubscription();
@@ -198,7 +199,8 @@ QCoro::Task<std::optional<QString>> AuthController::synchroniseToken()
     if (!token || token->isEmpty())
         co_return QString::fromUtf8("Firebase did not provide a device token.");
     pushRunState().lastToken = *token;
-    co_return co_await registerToken(*token);
+    const std::optional<QString> outcome = co_await registerToken(*token);
+    co_return outcome;
 }
 
 void AuthController::ensureTokenRenewalSubscription()
@@ -247,11 +249,15 @@ QCoro::Task<std::optional<QString>> AuthController::registerToken(QString token)
 QCoro::Task<> AuthController::deactivatePushToken()
 {
     try {
-        if (!co_await FirebaseBootstrap::ensureInitialized())
+        const bool ready = co_await FirebaseBootstrap::ensureInitialized();
+        if (!ready)
             co_return;
         QString token = pushRunState().lastToken;
         if (token.isEmpty())
-            token = (co_await FirebaseBootstrap::getMessagingToken()).value_or(QString());
+        {
+            const std::optional<QString> current = co_await FirebaseBootstrap::getMessagingToken();
+            token = current.value_or(QString());
+        }
         if (token.isEmpty())
             co_return;
         Json body = Json::object();

@@ -63,7 +63,8 @@ QCoro::Task<bool> FirebaseBootstrap::ensureInitialized()
 
 QCoro::Task<std::optional<QString>> FirebaseBootstrap::getMessagingToken()
 {
-    co_return co_await platform().deviceToken();
+    const std::optional<QString> token = co_await platform().deviceToken();
+    co_return token;
 }
 
 } // namespace vando
