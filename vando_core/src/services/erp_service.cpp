@@ -1,0 +1,117 @@
+#include "erp_service.h"
+
+#include "vando_core/src/api/path_encoding.h"
+
+namespace vando {
+
+ErpService::ErpService(QString module, QString resource)
+    : m_module(std::move(module)), m_resource(std::move(resource))
+{
+}
+
+QString ErpService::base() const
+{
+    return QLatin1Char('/') + m_module + QLatin1Char('/') + m_resource;
+}
+
+QString ErpService::singularize(const QString &resource)
+{
+    if (resource.endsWith(QLatin1String("ies")) && resource.size() > 3)
+        return resource.chopped(3) + QLatin1Char('y');
+    for (const char *ending : {"ches", "shes", "sses", "xes"})
+        if (resource.endsWith(QLatin1String(ending)))
+            return resource.chopped(2);
+    if (resource.endsWith(QLatin1Char('s')) && resource.size() > 1)
+        return resource.chopped(1);
+    return resource;
+}
+
+std::optional<Json> ErpService::unwrapRecord(const ApiResponse &answer, const QString &resource)
+{
+    if (!answer.isSuccess())
+        return std::nullopt;
+    const Json &record = answer.body();
+    if (!record.is_object())
+        return std::nullopt;
+    const std::string singular = singularize(resource).toStdString();
+    const Json *named = json::find(record, singular);
+    const bool hasNamedObject = named && named->is_object();
+    const bool hasId = json::find(record, "id") != nullptr;
+    if (!hasId && hasNamedObject)
+        return *named;
+    const Json *code = json::find(record, "code");
+    const Json *message = json::find(record, "message");
+    const bool codeIsInteger = code && code->is_number_integer();
+    if (!codeIsInteger && (!(message && message->is_string()) || hasId))
+        return record;
+    if (hasNamedObject)
+        return *named;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (it.key() == "code" || it.key() == "message" || it.key() == "status")
+            continue;
+        if (it->is_object())
+            return *it;
+    }
+    return record;
+}
+
+QCoro::Task<QList<Json>> ErpService::list(QueryParams query) const
+{
+    const QString path = base();
+    const ApiResponse answer = co_await ApiClient::instance().get(path, query);
+    QList<Json> rows;
+    if (!answer.isSuccess())
+        co_return rows;
+    const Json &items = answer.list();
+    rows.reserve(qsizetype(items.size()));
+    for (const Json &item : items)
+        if (item.is_object())
+            rows.append(item);
+    co_return rows;
+}
+
+QCoro::Task<std::optional<Json>> ErpService::getById(QString id) const
+{
+    const QString path = pathWithId(base(), id);
+    const QString resource = m_resource;
+    const ApiResponse answer = co_await ApiClient::instance().get(path);
+    co_return unwrapRecord(answer, resource);
+}
+
+QCoro::Task<ApiResponse> ErpService::create(Json payload) const
+{
+    const QString path = base();
+    co_return co_await ApiClient::instance().post(path, std::move(payload));
+}
+
+QCoro::Task<ApiResponse> ErpService::update(QString id, Json payload) const
+{
+    const QString path = pathWithId(base(), id);
+    co_return co_await ApiClient::instance().put(path, std::move(payload));
+}
+
+QCoro::Task<ApiResponse> ErpService::partialUpdate(QString id, Json payload) const
+{
+    const QString path = pathWithId(base(), id);
+    co_return co_await ApiClient::instance().patch(path, std::move(payload));
+}
+
+QCoro::Task<ApiResponse> ErpService::del(QString id) const
+{
+    const QString path = pathWithId(base(), id);
+    co_return co_await ApiClient::instance().del(path);
+}
+
+QCoro::Task<QList<Json>> ErpService::listCustom(QString subPath) const
+{
+    const QString path = base() + QLatin1Char('/') + subPath;
+    const ApiResponse answer = co_await ApiClient::instance().get(path);
+    QList<Json> out;
+    if (!answer.isSuccess())
+        co_return out;
+    for (const Json &item : answer.list())
+        out.append(item);
+    co_return out;
+}
+
+} // namespace vando

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vando_core/src/api/api_client.h"
+
+#include <QList>
+#include <QString>
+
+namespace vando {
+
+// The typed layer over one REST resource "/" + module + "/" + resource: plain rows and plain
+// records out of the server's usual envelopes. HTTP errors give empty lists and absent records;
+// transport failures reach the caller as ConnectionFailure.
+class ErpService {
+public:
+    ErpService(QString module, QString resource);
+
+    const QString &module() const { return m_module; }
+    const QString &resource() const { return m_resource; }
+    QString base() const;
+
+    QCoro::Task<QList<Json>> list(QueryParams query = {}) const;
+    QCoro::Task<std::optional<Json>> getById(QString id) const;
+    QCoro::Task<ApiResponse> create(Json payload) const;
+    QCoro::Task<ApiResponse> update(QString id, Json payload) const;
+    QCoro::Task<ApiResponse> partialUpdate(QString id, Json payload) const;
+    QCoro::Task<ApiResponse> del(QString id) const;
+    // subPath is appended as given (it may hold several segments and a query).
+    QCoro::Task<QList<Json>> listCustom(QString subPath) const;
+
+    // The record out of a one-record answer (see the implementation for the envelopes).
+    static std::optional<Json> unwrapRecord(const ApiResponse &answer, const QString &resource);
+    static QString singularize(const QString &resource);
+
+private:
+    QString m_module;
+    QString m_resource;
+};
+
+} // namespace vando

@@ -1,0 +1,132 @@
+#include "core_fixture.h"
+
+#include "vando_core/src/auth/auth_service.h"
+#include "vando_core/src/auth/token_storage.h"
+
+namespace vando::coretest {
+
+using test::FakeReply;
+using test::runTask;
+
+class AuthServiceTest : public test::CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        initializeWith(gw.origin());
+        ApiClient::instance().resetSessionState();
+        brandCalls.clear();
+        AuthService::setTenantHooks({
+            .applyTenant = [this](QString name, QString logo) -> QCoro::Task<> {
+                brandCalls << "apply:" + name + "|" + logo;
+                co_return;
+            },
+            .clearBrand = [this]() -> QCoro::Task<> {
+                brandCalls << "clear";
+                co_return;
+            },
+            .resetProfileCache = [this] { brandCalls << "reset"; },
+        });
+    }
+    void TearDown() override
+    {
+        AuthService::setTenantHooks({});
+        CoreTest::TearDown();
+    }
+
+    test::FakeGateway gw;
+    QStringList brandCalls;
+};
+
+TEST_F(AuthServiceTest, SignInOutcomes)
+{
+    AuthService auth;
+    gw.on("POST", "/api/v1/auth/user/login",
+          FakeReply::json(409, {{"tenant_selection_required", true},
+                                {"tenant_memberships", {{{"tenant_id", 5}, {"name", "Acme"}}}}}));
+    gw.on("POST", "/api/v1/auth/user/login", FakeReply::json(409, {{"message", "Conflict here"}}));
+    gw.on("POST", "/api/v1/auth/user/login",
+          FakeReply::json(202, {{"allowed_methods", {"totp", "sms"}}, {"token", "mt"}}));
+    gw.on("POST", "/api/v1/auth/user/login",
+          FakeReply::json(423, {{"message", "Locked"}, {"locked_until", "2030-01-02T03:04:05Z"}}));
+
+    const LoginResult choice = runTask(auth.login("zawadi", "pw", QString()));
+    EXPECT_TRUE(choice.tenantSelectionRequired);
+    ASSERT_EQ(choice.memberships.size(), 1);
+    EXPECT_EQ(choice.memberships[0].tenantId, "5");
+    EXPECT_EQ(gw.last()->json(), (Json{{"username", "zawadi"}, {"password", "pw"}}));
+    EXPECT_FALSE(gw.last()->hasHeader("X-User-Token"));
+
+    const LoginResult conflict = runTask(auth.login("zawadi", "pw", QString("t1")));
+    EXPECT_EQ(conflict.error, QStringLiteral("Conflict here"));
+    EXPECT_EQ(gw.last()->json()["tenant_id"], "t1");
+
+    const LoginResult mfa = runTask(auth.login("zawadi", "pw"));
+    EXPECT_TRUE(mfa.mfaRequired);
+    EXPECT_EQ(mfa.mfaToken, QStringLiteral("mt"));
+    EXPECT_EQ(mfa.mfaMethods, (QStringList{"totp", "sms"}));
+
+    const LoginResult locked = runTask(auth.login("zawadi", "pw"));
+    EXPECT_EQ(locked.error, QStringLiteral("Locked"));
+    ASSERT_TRUE(locked.lockedUntil);
+    EXPECT_EQ(locked.lockedUntil->toUTC(), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC));
+}
+
+TEST_F(AuthServiceTest, SessionIsStoredAndPermissionsPreferTheServersEffectiveList)
+{
+    AuthService auth;
+    const Json session = {{"data", {{"access_token", "a1"}, {"refresh_token", "r1"}, {"tenant_id", "acme"},
+                                    {"tenant_logo_url", "https://logo"}, {"roles", {"admin"}},
+                                    {"permissions", {"from.login"}}, {"user", {{"id", 9}, {"username", "z"}}}}}};
+    gw.on("POST", "/api/v1/auth/user/login", FakeReply::json(200, session));
+    gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(200, {{"permissions", {"eff.read"}}}));
+    gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(500, Json::object()));
+
+    const LoginResult ok = runTask(auth.login("z", "pw"));
+    EXPECT_TRUE(ok.success);
+    EXPECT_EQ(ok.tenantId, QStringLiteral("acme"));
+    EXPECT_EQ(ok.user->username, QStringLiteral("z"));
+    EXPECT_EQ(ok.permissions, QStringList{"eff.read"});
+    EXPECT_EQ(runTask(TokenStorage::getToken()), QStringLiteral("a1"));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("r1"));
+    EXPECT_EQ(runTask(TokenStorage::getPermissions()), QStringList{"eff.read"});
+    EXPECT_EQ(runTask(TokenStorage::getUserProfile()), (Json{{"id", 9}, {"username", "z"}}));
+    // Without "tenant_name" the brand name is applied empty.
+    EXPECT_EQ(brandCalls, (QStringList{"apply:|https://logo", "reset"}));
+
+    // When the effective list cannot be loaded, the sign-in answer's own list is kept.
+    gw.on("POST", "/api/v1/auth/mfa/verify", FakeReply::json(200, session));
+    const LoginResult verified = runTask(auth.verifyMfa("123456", QString("totp"), QString("mt")));
+    EXPECT_EQ(verified.permissions, QStringList{"from.login"});
+    EXPECT_EQ(gw.requests("POST", "/api/v1/auth/mfa/verify").value(0).json(),
+              (Json{{"code", "123456"}, {"mfa_token", "mt"}, {"method", "totp"}}));
+}
+
+TEST_F(AuthServiceTest, RefreshRolePermissionsAndSignOut)
+{
+    AuthService auth;
+    runTask(TokenStorage::saveToken("old"));
+    runTask(TokenStorage::saveRefreshToken("r1"));
+    gw.on("POST", "/api/v1/auth/user/refresh", FakeReply::json(200, {{"refresh_token", "r2"}}));
+    EXPECT_FALSE(runTask(auth.tryRefresh()));
+    EXPECT_EQ(runTask(TokenStorage::getToken()), QStringLiteral("old"));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("r1"));
+
+    gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(200, {{"role", "manager"}, {"permissions", {"x"}}}));
+    EXPECT_EQ(runTask(auth.fetchEffectivePermissionsForRole("admin")), std::nullopt);
+    EXPECT_EQ(gw.last()->query.queryItemValue("role"), "admin");
+    gw.reset();
+    gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(200, {{"role", "admin"}, {"permissions", {"x", ""}}}));
+    EXPECT_EQ(runTask(auth.fetchEffectivePermissionsForRole("admin")), QStringList{"x"});
+
+    runTask(TokenStorage::saveToken(test::jwtExpiringIn(3600)));
+    EXPECT_TRUE(runTask(auth.isLoggedIn()));
+
+    gw.on("POST", "/api/v1/auth/user/logout", FakeReply::dropped());
+    runTask(auth.logout());
+    EXPECT_EQ(gw.requests("POST", "/api/v1/auth/user/logout").value(0).json(), (Json{{"refresh_token", "r1"}}));
+    EXPECT_TRUE(m_memory->entries().isEmpty());
+    EXPECT_EQ(brandCalls, (QStringList{"clear", "reset"}));
+}
+
+} // namespace vando::coretest
