@@ -1,6 +1,7 @@
 #include "vando_auth/src/auth_controller.h"
 
 #include "vando_auth/src/tenant_brand_seam.h"
+#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/log/log_categories.h"
@@ -12,6 +13,19 @@ namespace vando {
 namespace {
 const QString kLoginFailed = QString::fromUtf8("Login failed");
 const QString kMfaFailed = QString::fromUtf8("MFA verification failed");
+
+// The permissions of the session without a role; empty when they cannot be loaded.
+QCoro::Task<QStringList> fetchEffectivePermissions()
+{
+    try {
+        const ApiResponse answer = co_await ApiClient::instance().get(QString::fromUtf8("/auth/me/permissions"));
+        if (!answer.isSuccess())
+            co_return QStringList();
+        co_return ApiClient::extractPermissions(answer.data());
+    } catch (...) {
+        co_return QStringList();
+    }
+}
 
 QCoro::Task<> clearSecureStoreQuietly()
 {
@@ -109,7 +123,7 @@ QCoro::Task<> VandoAuthController::restoreSession()
         assign(m_permissions, QStringList());
         co_await TokenStorage::savePermissions({});
     } else if (!storedPermissions) {
-        const QStringList effective = co_await m_service.fetchEffectivePermissions();
+        const QStringList effective = co_await fetchEffectivePermissions();
         if (!effective.isEmpty()) {
             assign(m_permissions, effective);
             co_await TokenStorage::savePermissions(effective);
@@ -152,7 +166,8 @@ QCoro::Task<std::optional<QString>> VandoAuthController::runLogin(QString userna
         UpdateBatch batch(this);
         assign(m_pendingUsername, username);
         assign(m_pendingPassword, password);
-        assign(m_memberships, result.memberships);
+        m_memberships = result.memberships;
+        markChanged();
         assign(m_tenantSelectionRequired, true);
         co_return std::nullopt;
     }
@@ -247,7 +262,7 @@ QCoro::Task<> VandoAuthController::applySession(LoginResult result)
 
 QCoro::Task<bool> VandoAuthController::setActiveRole(QString role)
 {
-    if (!m_roles.contains(role) || rolePolicy().isPortalOnly(role) || m_roleSwitching)
+    if (!m_roles.contains(role) || rolePolicy().portalOnlyRoles.contains(role) || m_roleSwitching)
         co_return false;
     if (role == m_activeRole)
         co_return true;
@@ -298,7 +313,10 @@ void VandoAuthController::clearSessionState()
     assign(m_activeRole, QString());
     assign(m_mfaRequired, false);
     assign(m_tenantSelectionRequired, false);
-    assign(m_memberships, QList<TenantMembership>());
+    if (!m_memberships.isEmpty()) {
+        m_memberships.clear();
+        markChanged();
+    }
     forgetPendingCredentials();
 }
 
@@ -331,7 +349,7 @@ QString VandoAuthController::displayName() const
 
 bool VandoAuthController::activeRoleIsAdmin() const
 {
-    return rolePolicy().isAdmin(m_activeRole);
+    return rolePolicy().adminRoles.contains(m_activeRole);
 }
 
 } // namespace vando

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "vando_auth/src/auth_service_api.h"
+#include "vando_auth/src/role_policy.h"
+#include "vando_core/src/auth/auth_service.h"
 #include "vando_core/src/auth/user_profile.h"
 
 #include <QDateTime>

@@ -30,18 +30,4 @@ QCoro::Task<> refresh()
     co_return;
 }
 
-QCoro::Task<> applyTenant(QString name, QString logoUrl)
-{
-    Q_UNUSED(name);
-    Q_UNUSED(logoUrl);
-    co_return;
-}
-
-QCoro::Task<> clearTenant()
-{
-    co_return;
-}
-
-void resetTenantProfile() {}
-
 } // namespace vando::brandseam

@@ -12,8 +12,5 @@ void setDefaultAppName(const QString &name);
 QString appName();
 QCoro::Task<> hydrate();
 QCoro::Task<> refresh();
-QCoro::Task<> applyTenant(QString name, QString logoUrl);
-QCoro::Task<> clearTenant();
-void resetTenantProfile();
 
 } // namespace vando::brandseam

@@ -1,7 +1,7 @@
 #include "vando_business/core/app/vando_business_app.h"
 
 #include "vando_auth/src/tenant_brand_seam.h"
-#include "vando_business/core/app/last_route_api.h"
+#include "vando_core/src/services/last_route_store.h"
 #include "vando_business/core/app_entry/deep_links.h"
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/providers/auth_controller.h"

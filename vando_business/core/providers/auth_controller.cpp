@@ -112,9 +112,9 @@ QCoro::Task<> AuthController::onSessionApplied()
     const RolePolicy &policy = rolePolicy();
     QStringList internalRoles;
     for (const QString &role : roles())
-        if (!policy.isPortalOnly(role))
+        if (!policy.portalOnlyRoles.contains(role))
             internalRoles.append(role);
-    if (!internalRoles.isEmpty() && policy.isPortalOnly(activeRole()))
+    if (!internalRoles.isEmpty() && policy.portalOnlyRoles.contains(activeRole()))
         co_await setActiveRole(policy.pickDefaultRole(internalRoles));
 
     if (isEmployeeUser()) {

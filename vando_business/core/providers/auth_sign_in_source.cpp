@@ -1,6 +1,6 @@
 #include "vando_business/core/providers/auth_sign_in_source.h"
 
-#include "vando_business/core/app/last_route_api.h"
+#include "vando_core/src/services/last_route_store.h"
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_core/src/server/server_config.h"
 
