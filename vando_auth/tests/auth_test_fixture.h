@@ -39,6 +39,12 @@ protected:
         initializeWith(gw.origin());
         ApiClient::instance().resetSessionState();
         ApiClient::instance().setLocaleTagProvider(nullptr);
+        answerPermissionsPerRole();
+    }
+
+    // "/auth/me/permissions" answers from `rolePermissions` (again after a gateway reset).
+    void answerPermissionsPerRole()
+    {
         gw.setHandler([this](const RecordedRequest &r) -> std::optional<FakeReply> {
             if (r.method != "GET" || r.path != "/api/v1/auth/me/permissions")
                 return std::nullopt;
