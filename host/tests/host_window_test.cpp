@@ -168,8 +168,8 @@ TEST(EngineViewWindow, ShowsOnlyAfterTheFirstFrame)
     EXPECT_EQ(window.content()->geometry(), window.ClientArea());
 
     EXPECT_TRUE(test::waitUntil([&] { return window.window()->isVisible(); }));
-    EXPECT_NE(window.content()->findChild<QWidget *>(QStringLiteral("startupPlaceholder")), nullptr)
-        << "the first frame shows the start-up placeholder, not an empty window";
+    EXPECT_NE(window.content()->findChild<QWidget *>(QStringLiteral("startupLoader")), nullptr)
+        << "the first frame shows the start-up loader, not an empty window";
 }
 
 TEST(EngineViewWindow, PassesStartLinkAndHandedOverLinksToTheApplication)

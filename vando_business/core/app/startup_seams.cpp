@@ -1,0 +1,10 @@
+#include "vando_business/core/app/startup_seams.h"
+
+namespace vando::startupseams {
+
+QCoro::Task<> hydrateDateFormat()
+{
+    co_return;
+}
+
+} // namespace vando::startupseams
