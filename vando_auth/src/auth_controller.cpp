@@ -1,6 +1,6 @@
 #include "vando_auth/src/auth_controller.h"
 
-#include "vando_auth/src/tenant_brand_seam.h"
+#include "vando_core/src/tenant/tenant_brand.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/errors/connection_failure.h"
@@ -131,7 +131,7 @@ QCoro::Task<> VandoAuthController::restoreSession()
     }
 
     if (rolePolicy().accepts(m_roles)) {
-        co_await brandseam::refresh();
+        co_await TenantBrand::refresh();
         co_await onSessionApplied();
         assign(m_isLoggedIn, true);
     } else {

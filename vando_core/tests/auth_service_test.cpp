@@ -2,6 +2,7 @@
 
 #include "vando_core/src/auth/auth_service.h"
 #include "vando_core/src/auth/token_storage.h"
+#include "vando_core/src/tenant/tenant_brand.h"
 
 namespace vando::coretest {
 
@@ -15,27 +16,15 @@ protected:
         CoreTest::SetUp();
         initializeWith(gw.origin());
         ApiClient::instance().resetSessionState();
-        brandCalls.clear();
-        AuthService::setTenantHooks({
-            .applyTenant = [this](QString name, QString logo) -> QCoro::Task<> {
-                brandCalls << "apply:" + name + "|" + logo;
-                co_return;
-            },
-            .clearBrand = [this]() -> QCoro::Task<> {
-                brandCalls << "clear";
-                co_return;
-            },
-            .resetProfileCache = [this] { brandCalls << "reset"; },
-        });
+        TenantBrand::resetForTests();
     }
     void TearDown() override
     {
-        AuthService::setTenantHooks({});
+        TenantBrand::resetForTests();
         CoreTest::TearDown();
     }
 
     test::FakeGateway gw;
-    QStringList brandCalls;
 };
 
 TEST_F(AuthServiceTest, SignInOutcomes)
@@ -92,7 +81,8 @@ TEST_F(AuthServiceTest, SessionIsStoredAndPermissionsPreferTheServersEffectiveLi
     EXPECT_EQ(runTask(TokenStorage::getPermissions()), QStringList{"eff.read"});
     EXPECT_EQ(runTask(TokenStorage::getUserProfile()), (Json{{"id", 9}, {"username", "z"}}));
     // Without "tenant_name" the brand name is applied empty.
-    EXPECT_EQ(brandCalls, (QStringList{"apply:|https://logo", "reset"}));
+    EXPECT_EQ(TenantBrand::tenantName(), QString());
+    EXPECT_EQ(TenantBrand::tenantLogo(), QStringLiteral("https://logo"));
 
     // When the effective list cannot be loaded, the sign-in answer's own list is kept.
     gw.on("POST", "/api/v1/auth/mfa/verify", FakeReply::json(200, session));
@@ -126,7 +116,7 @@ TEST_F(AuthServiceTest, RefreshRolePermissionsAndSignOut)
     runTask(auth.logout());
     EXPECT_EQ(gw.requests("POST", "/api/v1/auth/user/logout").value(0).json(), (Json{{"refresh_token", "r1"}}));
     EXPECT_TRUE(m_memory->entries().isEmpty());
-    EXPECT_EQ(brandCalls, (QStringList{"clear", "reset"}));
+    EXPECT_EQ(TenantBrand::tenantLogo(), QString());
 }
 
 } // namespace vando::coretest

@@ -1,9 +1,9 @@
 #include "vando_business/core/app/app_startup.h"
 
-#include "vando_auth/src/tenant_brand_seam.h"
+#include "vando_core/src/tenant/tenant_brand.h"
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_business/core/app/startup_error_view.h"
-#include "vando_business/core/app/startup_seams.h"
+#include "vando_business/core/services/app_date_format.h"
 #include "vando_business/core/app/vando_business_app.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_core/src/api/api_client.h"
@@ -87,8 +87,8 @@ QCoro::Task<> AppStartup::prepareCore()
     co_await VandoCore::initialize(m_env);
     co_await LastRouteStore::load();
     PublicSessionClient::instance().setVerificationHook(&noHumanVerification);
-    brandseam::setDefaultAppName(kAppName);
-    co_await brandseam::hydrate();
+    TenantBrand::setDefaultAppName(kAppName);
+    co_await TenantBrand::hydrate();
 
     auto *locale = AppServices::find<LocaleController>();
     if (!locale) {
@@ -101,7 +101,7 @@ QCoro::Task<> AppStartup::prepareCore()
     }
     co_await locale->hydrate();
 
-    startupseams::hydrateDateFormat();
+    AppDateFormat::instance().hydrate();
     co_await FirebaseBootstrap::ensureInitialized();
     co_await VandoFonts::preload();
 }

@@ -1,6 +1,6 @@
 #include "vando_business/core/app/vando_business_app.h"
 
-#include "vando_auth/src/tenant_brand_seam.h"
+#include "vando_core/src/tenant/tenant_brand.h"
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_business/core/app_entry/deep_links.h"
 #include "vando_business/core/pages/page_registry.h"
@@ -84,7 +84,7 @@ VandoBusinessApp::~VandoBusinessApp()
 void VandoBusinessApp::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    window()->setWindowTitle(brandseam::appName());
+    window()->setWindowTitle(TenantBrand::appName());
     if (!m_snackHostInstalled) {
         m_snackHostInstalled = true;
         VandoSnackHost::install(window());

@@ -2,16 +2,12 @@
 
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/log/log_categories.h"
+#include "vando_core/src/tenant/tenant_brand.h"
+#include "vando_core/src/tenant/tenant_profile_cache.h"
 
 namespace vando {
 
 namespace {
-
-TenantSessionHooks &tenantHooks()
-{
-    static TenantSessionHooks hooks;
-    return hooks;
-}
 
 LoginResult refusal(const ApiResponse &answer, bool withLock)
 {
@@ -65,11 +61,6 @@ TenantMembership TenantMembership::fromJson(const Json &value)
 }
 
 AuthService::AuthService(ApiClient &api) : m_api(api) {}
-
-void AuthService::setTenantHooks(TenantSessionHooks hooks)
-{
-    tenantHooks() = std::move(hooks);
-}
 
 QCoro::Task<LoginResult> AuthService::login(QString username, QString password, std::optional<QString> tenantId)
 {
@@ -133,14 +124,9 @@ QCoro::Task<LoginResult> AuthService::finaliseSession(Json answer)
     if (user && user->is_object())
         co_await TokenStorage::saveUserProfile(*user);
 
-    const TenantSessionHooks &hooks = tenantHooks();
-    if (hooks.applyTenant) {
-        const QString name = json::text(answer, "tenant_name");
-        const QString logo = json::text(answer, "tenant_logo_url");
-        co_await hooks.applyTenant(name, logo);
-    }
-    if (hooks.resetProfileCache)
-        hooks.resetProfileCache();
+    TenantBrand::Identity identity{json::text(answer, "tenant_name"), json::text(answer, "tenant_logo_url")};
+    co_await TenantBrand::applyTenant(std::move(identity));
+    TenantProfileCache::reset();
 
     const QStringList effective = co_await fetchEffectivePermissions();
     if (!effective.isEmpty())
@@ -236,15 +222,12 @@ QCoro::Task<> AuthService::logout()
     } catch (const std::exception &e) {
         qCWarning(vandoAuth) << "Clearing the secure store failed:" << e.what();
     }
-    const TenantSessionHooks &hooks = tenantHooks();
-    if (hooks.clearBrand) {
-        try {
-            co_await hooks.clearBrand();
-        } catch (...) {
-        }
+    try {
+        co_await TenantBrand::clear();
+    } catch (const std::exception &e) {
+        qCWarning(vandoAuth) << "Clearing the tenant brand failed:" << e.what();
     }
-    if (hooks.resetProfileCache)
-        hooks.resetProfileCache();
+    TenantProfileCache::reset();
 }
 
 } // namespace vando

@@ -37,14 +37,6 @@ struct LoginResult {
     std::optional<QDateTime> lockedUntil;
 };
 
-// What a new or ended session does to the tenant brand and the cached tenant profile. Their owner
-// (the tenant module) installs these; by default they do nothing.
-struct TenantSessionHooks {
-    std::function<QCoro::Task<>(QString name, QString logoUrl)> applyTenant;
-    std::function<QCoro::Task<>()> clearBrand;
-    std::function<void()> resetProfileCache;
-};
-
 // The client of the server's authentication endpoints. Stores the tokens, tenant, user and
 // permissions of a new session; answers values, never raises HTTP errors. Sign-in and code
 // verification let transport failures through; refresh, permissions and sign-out never fail.
@@ -58,8 +50,6 @@ public:
     QCoro::Task<bool> isLoggedIn();
     QCoro::Task<> logout();
     QCoro::Task<std::optional<QStringList>> fetchEffectivePermissionsForRole(QString role);
-
-    static void setTenantHooks(TenantSessionHooks hooks);
 
 private:
     QCoro::Task<QStringList> fetchEffectivePermissions();
