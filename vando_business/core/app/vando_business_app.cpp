@@ -1,6 +1,8 @@
 #include "vando_business/core/app/vando_business_app.h"
 
 #include "vando_core/src/tenant/tenant_brand.h"
+#include "vando_core/src/async/page_action.h"
+#include "vando_ui/src/kit/tenant_logo.h"
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_business/core/app_entry/deep_links.h"
 #include "vando_business/core/pages/page_registry.h"
@@ -67,6 +69,14 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 
     applyTheme();
     connect(m_themeController, &ThemeController::themeModeChanged, this, &VandoBusinessApp::applyTheme);
+    TenantLogoBrand::instance()->setNetwork(ApiClient::instance().transport().manager());
+    TenantLogoBrand::instance()->setLogoUrlResolver(&TenantBrand::resolveLogoUrl);
+    connect(&TenantBrand::instance(), &TenantBrand::changesChanged, this, &VandoBusinessApp::applyBrand);
+    // Page actions report connection failures in the one snack bar of the main window.
+    PageAction::setFailureSink([](const QString &message) {
+        if (VandoSnackHost *host = VandoSnackHost::appHost())
+            VandoSnack::error(host->parentWidget(), message);
+    });
     if (m_localeController) {
         VandoL10n::applyDirectionality(m_localeController->locale());
         connect(m_localeController, &LocaleController::localeChanged, this, [this] {
@@ -84,11 +94,17 @@ VandoBusinessApp::~VandoBusinessApp()
 void VandoBusinessApp::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    window()->setWindowTitle(TenantBrand::appName());
+    applyBrand();
     if (!m_snackHostInstalled) {
         m_snackHostInstalled = true;
         VandoSnackHost::install(window());
     }
+}
+
+void VandoBusinessApp::applyBrand()
+{
+    window()->setWindowTitle(TenantBrand::appName());
+    TenantLogoBrand::instance()->apply(TenantBrand::wordmark(), TenantBrand::logoUrl());
 }
 
 void VandoBusinessApp::applyTheme()

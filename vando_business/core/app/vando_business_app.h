@@ -41,6 +41,7 @@ protected:
 
 private:
     void applyTheme();
+    void applyBrand();
     void persistCurrentRoute();
     void listenForPaymentReturns();
     QCoro::Task<> bindPushNavigation();

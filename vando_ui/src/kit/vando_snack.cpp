@@ -1,5 +1,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include "vando_core/src/api/api_response.h"
+
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
@@ -70,6 +72,11 @@ QString VandoSnack::textForStatus(int status, const QString &message, const QStr
     if (toneForStatus(status) == SnackTone::success)
         return message;
     return pickMessage(message, fallback);
+}
+
+void VandoSnack::forResponse(QWidget *view, const ApiResponse &response, const QString &fallback)
+{
+    forStatus(view, response.statusCode(), response.message(), fallback);
 }
 
 void VandoSnack::forStatus(QWidget *view, int status, const QString &message,

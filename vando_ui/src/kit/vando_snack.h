@@ -9,6 +9,8 @@ class QLabel;
 
 namespace vando {
 
+class ApiResponse;
+
 class VandoThemeData;
 
 enum class SnackTone { success, info, warning, error };
@@ -76,6 +78,7 @@ public:
     static void error(QWidget *view, const QString &message);
     static void show(QWidget *view, SnackTone tone, const QString &message);
 
+    static void forResponse(QWidget *view, const ApiResponse &response, const QString &fallback);
     // The outcome of an HTTP call: 2xx success with the answer's message as it is; 4xx warning
     // and any other status error, both with pickMessage(message, fallback).
     static void forStatus(QWidget *view, int status, const QString &message,
