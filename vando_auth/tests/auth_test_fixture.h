@@ -37,8 +37,6 @@ protected:
     {
         CoreTest::SetUp();
         initializeWith(gw.origin());
-        ApiClient::instance().resetSessionState();
-        ApiClient::instance().setLocaleTagProvider(nullptr);
         answerPermissionsPerRole();
     }
 

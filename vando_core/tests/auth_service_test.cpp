@@ -15,7 +15,6 @@ protected:
     {
         CoreTest::SetUp();
         initializeWith(gw.origin());
-        ApiClient::instance().resetSessionState();
         TenantBrand::resetForTests();
     }
     void TearDown() override

@@ -7,6 +7,8 @@
 #include "vando_core/src/storage/kv_store.h"
 #include "vando_core/src/vando_core_bootstrap.h"
 
+#include "vando_core/src/api/api_client.h"
+
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -44,11 +46,15 @@ protected:
 
     void TearDown() override { VandoCore::resetForTests(); }
 
+    // The build environment pointed at the gateway, and the API client signed out with no locale
+    // of its own, as at a fresh start.
     void initializeWith(const QString &gateway)
     {
         AppEnv env = AppEnv::business();
         env.defaultGatewayUrl = gateway;
         runTask(VandoCore::initialize(env));
+        ApiClient::instance().resetSessionState();
+        ApiClient::instance().setLocaleTagProvider(nullptr);
     }
 
     MemoryKvBackend *m_memory = nullptr;

@@ -23,7 +23,6 @@ protected:
     {
         CoreTest::SetUp();
         initializeWith(gw.origin());
-        ApiClient::instance().resetSessionState();
         DeploymentModeService::resetForTests();
         LastRouteStore::resetForTests();
     }

@@ -21,8 +21,6 @@ protected:
     {
         CoreTest::SetUp();
         initializeWith(gw.origin());
-        ApiClient::instance().resetSessionState();
-        ApiClient::instance().setLocaleTagProvider(nullptr);
         AppServices::clear();
     }
 
