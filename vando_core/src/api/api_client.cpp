@@ -178,12 +178,7 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParams query, bool au
 {
     if (!auth)
         co_return co_await publicCall("GET", path, query, std::nullopt);
-    RequestFn run = [this, path, query]() -> QCoro::Task<RawResponse> {
-            HeaderList h = co_await headers(true, path);
-            HttpRequest request = jsonRequest("GET", apiBase(), path, query, std::nullopt, std::move(h));
-            co_return co_await m_transport.send(std::move(request));
-        };
-    co_return co_await withRefresh(std::move(run), path);
+    co_return co_await sessionCall("GET", path, query, std::nullopt);
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, bool auth)
@@ -191,40 +186,31 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, bool auth)
     Json payload = withPaymentReturnUrl(path, body);
     if (!auth)
         co_return co_await publicCall("POST", path, {}, std::move(payload));
-    const QString base = apiBase();
-    RequestFn run = [this, base, path, payload]() -> QCoro::Task<RawResponse> {
-            HeaderList h = co_await headers(true, path);
-            HttpRequest request = jsonRequest("POST", base, path, {}, payload, std::move(h));
-            co_return co_await m_transport.send(std::move(request));
-        };
-    co_return co_await withRefresh(std::move(run), path);
+    co_return co_await sessionCall("POST", path, {}, std::move(payload));
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body)
 {
-    RequestFn run = [this, path, body]() -> QCoro::Task<RawResponse> {
-            HeaderList h = co_await headers(true, path);
-            HttpRequest request = jsonRequest("PUT", apiBase(), path, {}, body, std::move(h));
-            co_return co_await m_transport.send(std::move(request));
-        };
-    co_return co_await withRefresh(std::move(run), path);
+    co_return co_await sessionCall("PUT", path, {}, std::move(body));
 }
 
 QCoro::Task<ApiResponse> ApiClient::patch(QString path, Json body)
 {
-    RequestFn run = [this, path, body]() -> QCoro::Task<RawResponse> {
-            HeaderList h = co_await headers(true, path);
-            HttpRequest request = jsonRequest("PATCH", apiBase(), path, {}, body, std::move(h));
-            co_return co_await m_transport.send(std::move(request));
-        };
-    co_return co_await withRefresh(std::move(run), path);
+    co_return co_await sessionCall("PATCH", path, {}, std::move(body));
 }
 
 QCoro::Task<ApiResponse> ApiClient::del(QString path)
 {
-    RequestFn run = [this, path]() -> QCoro::Task<RawResponse> {
+    co_return co_await sessionCall("DELETE", path, {}, std::nullopt);
+}
+
+QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path, QueryParams query,
+                                                std::optional<Json> body)
+{
+    // Each attempt builds its request afresh: a repeat after a renewal carries the new token.
+    RequestFn run = [this, method, path, query, body]() -> QCoro::Task<RawResponse> {
             HeaderList h = co_await headers(true, path);
-            HttpRequest request = jsonRequest("DELETE", apiBase(), path, {}, std::nullopt, std::move(h));
+            HttpRequest request = jsonRequest(method, apiBase(), path, query, body, std::move(h));
             co_return co_await m_transport.send(std::move(request));
         };
     co_return co_await withRefresh(std::move(run), path);

@@ -66,6 +66,8 @@ private:
     QCoro::Task<bool> refresh();
     QCoro::Task<bool> runRefresh();
     QCoro::Task<> syncPermissionsIfDue(QString path);
+    QCoro::Task<ApiResponse> sessionCall(QByteArray method, QString path, QueryParams query,
+                                         std::optional<Json> body);
     QCoro::Task<ApiResponse> publicCall(QByteArray method, QString path, QueryParams query, std::optional<Json> body);
     static HttpRequest jsonRequest(const QByteArray &method, const QString &apiBase, const QString &path,
                                    const QueryParams &query, const std::optional<Json> &body, HeaderList headers);
