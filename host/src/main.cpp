@@ -8,6 +8,15 @@
 
 #include <QApplication>
 
+namespace {
+// Names the per-user preferences file and folders of the application.
+void nameApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Vando"));
+    QApplication::setApplicationName(QStringLiteral("vando_business"));
+}
+} // namespace
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -19,6 +28,7 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
     char *argv[] = {programName, nullptr};
     int argc = 1;
     QApplication app(argc, argv);
+    nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     vando::host::Win32HostPlatform platform;
     return vando::host::HostMain(platform);
@@ -29,6 +39,7 @@ int main(int argc, char **argv)
     // Taken before Qt sees argv: the application gets the arguments exactly as they were given.
     std::vector<std::string> arguments = vando::host::CollectCommandLineArguments(argc, argv);
     QApplication app(argc, argv);
+    nameApplication();
     // The main window decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
     vando::host::PortableHostPlatform platform(std::move(arguments));

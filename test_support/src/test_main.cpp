@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setOrganizationName(QStringLiteral("VandoTests"));
-    QApplication::setApplicationName(QStringLiteral("vando_tests"));
     QApplication app(argc, argv);
+    // One settings file per test executable: ctest runs them side by side, and a case that
+    // clears the preferences must not clear another executable's.
+    QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
