@@ -7,7 +7,10 @@ set(VANDO_PCH_WIDGETS_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch_widgets.h)
 # vando_common(<target> [WIDGETS])
 function(vando_common target)
   cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Designated initializers that leave fields at their defaults are the configuration idiom, and
+  # GCC 12 reports every coroutine frame holding an anonymous-namespace type: both only add noise.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                           -Wno-missing-field-initializers -Wno-subobject-linkage)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS
                                                QT_USE_QSTRINGBUILDER)
   if(VANDO_PCH)

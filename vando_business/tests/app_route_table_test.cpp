@@ -81,8 +81,9 @@ TEST(AppRouteTable, ReachesEveryRouteAndNoneTwice)
         EXPECT_EQ(m->index, i) << r.pattern.toStdString() << " is hidden by "
                                << table.at(m->index).pattern.toStdString();
         EXPECT_TRUE(r.page.isEmpty() != r.redirect.isEmpty()) << r.pattern.toStdString();
-        if (!r.page.isEmpty())
+        if (!r.page.isEmpty()) {
             EXPECT_TRUE(r.page.contains(QLatin1Char('/'))) << r.page.toStdString();
+        }
     }
 }
 

@@ -304,8 +304,9 @@ TEST(AppRouterWalk, BuildsAPageForEveryRouteOfTheTable)
         const bool sentOn = globalRedirect(route.pattern, admin).target.has_value();
         if (!route.page.isEmpty() && !sentOn) {
             EXPECT_EQ(r.location, location);
-            if (route.restoringPage.isEmpty() || !admin.isCheckingSession)
+            if (route.restoringPage.isEmpty() || !admin.isCheckingSession) {
                 EXPECT_EQ(r.pageKey, route.page) << location.toStdString();
+            }
         }
         QWidget *page = view.currentPage();
         ASSERT_TRUE(page) << location.toStdString();

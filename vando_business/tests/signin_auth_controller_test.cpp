@@ -95,8 +95,9 @@ TEST_F(AppAuthControllerTest, EmployeeChoiceFollowsTheProbe)
         // The first signed-in update already carries the employee choice.
         ASSERT_FALSE(seenRequired.isEmpty()) << c.name;
         EXPECT_EQ(seenRequired.first(), c.required) << c.name;
-        if (!c.storedId.isEmpty())
+        if (!c.storedId.isEmpty()) {
             EXPECT_EQ(controller.activeEmployeeId(), std::optional<QString>(c.storedId)) << c.name;
+        }
     }
 }
 

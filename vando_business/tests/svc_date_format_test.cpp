@@ -78,8 +78,9 @@ TEST(DateValueTest, ReadingServerValues)
     int row = 0;
     for (const Case &c : cases) {
         ASSERT_EQ(c.value.dateTime().has_value(), c.expected.has_value()) << "row " << row;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(c.value.dateTime()->toMSecsSinceEpoch(), c.expected->toMSecsSinceEpoch()) << "row " << row;
+        }
         ++row;
     }
     AppDateFormat::setMachineZoneForTests({});

@@ -134,8 +134,9 @@ TEST_F(TenantTest, PrimaryColourOfTheBuild)
         TenantBrand::setBuildSettingsForTests({"", "", QString::fromLatin1(c.hex)});
         const std::optional<QColor> colour = TenantBrand::_parseHexColor();
         ASSERT_EQ(colour.has_value(), c.argb.has_value()) << c.hex;
-        if (colour)
+        if (colour) {
             EXPECT_EQ(colour->rgba(), *c.argb) << c.hex;
+        }
     }
 }
 
