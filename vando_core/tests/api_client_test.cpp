@@ -190,6 +190,31 @@ TEST_F(ApiClientTest, RenewalAfterARefusedCall)
     EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("refresh-1"));
 }
 
+TEST_F(ApiClientTest, RawCallsAndUploadsRenewOnceAndRepeat)
+{
+    signIn();
+    gw.setHandler([](const test::RecordedRequest &r) -> std::optional<FakeReply> {
+        if (!r.path.startsWith("/api/v1/files/"))
+            return std::nullopt;
+        if (r.header("X-User-Token") == "Bearer access-2")
+            return FakeReply::json(200, {{"ok", true}});
+        return FakeReply::json(401, Json::object());
+    });
+    gw.on("POST", "/api/v1/auth/user/refresh", FakeReply::json(200, {{"access_token", "access-2"}}));
+    gw.setFallback(FakeReply::json(200, Json::object()));
+
+    // Each call starts from the stale token, so each must renew and repeat by itself.
+    EXPECT_EQ(runTask(api().getRaw("/files/report")).statusCode, 200);
+    runTask(TokenStorage::saveToken("access-1"));
+    EXPECT_EQ(runTask(api().postRaw("/files/export", Json::object())).statusCode, 200);
+    runTask(TokenStorage::saveToken("access-1"));
+    EXPECT_EQ(runTask(api().uploadFile("/files/upload", "abc", "scan.pdf")).statusCode(), 200);
+    EXPECT_EQ(gw.count("POST", "/api/v1/auth/user/refresh"), 3);
+    EXPECT_EQ(gw.count("GET", "/api/v1/files/report"), 2);
+    EXPECT_EQ(gw.count("POST", "/api/v1/files/export"), 2);
+    EXPECT_EQ(gw.count("POST", "/api/v1/files/upload"), 2);
+}
+
 TEST_F(ApiClientTest, CallsRefusedDuringOneRenewalWaitForItAndRepeat)
 {
     signIn();

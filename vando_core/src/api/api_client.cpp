@@ -370,47 +370,45 @@ Json ApiClient::withPaymentReturnUrl(const QString &path, const Json &body) cons
     }
 }
 
+QCoro::Task<RawResponse> ApiClient::sendRenewingOnce(RequestFn run)
+{
+    // A renewal that finished while this call was out already replaced the token it was refused
+    // with: repeat with the new one instead of renewing again.
+    const quint64 renewalsBefore = m_renewals;
+    RawResponse answer = co_await run();
+    if (isRefused(answer.statusCode)) {
+        bool renewed = m_renewals != renewalsBefore;
+        if (!renewed)
+            renewed = co_await refresh();
+        if (renewed)
+            answer = co_await run();
+    }
+    co_return answer;
+}
+
 QCoro::Task<RawResponse> ApiClient::getRaw(QString path)
 {
-    auto run = [this, path]() -> QCoro::Task<RawResponse> {
+    RequestFn run = [this, path]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("GET", apiBase(), path, {}, std::nullopt, std::move(h));
         co_return co_await m_transport.send(std::move(request));
     };
-    const quint64 renewalsBefore = m_renewals;
-    RawResponse answer = co_await run();
-    if (isRefused(answer.statusCode)) {
-        bool renewed = m_renewals != renewalsBefore;
-        if (!renewed)
-            renewed = co_await refresh();
-        if (renewed)
-            answer = co_await run();
-    }
-    co_return answer;
+    co_return co_await sendRenewingOnce(std::move(run));
 }
 
 QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
 {
-    auto run = [this, path, body]() -> QCoro::Task<RawResponse> {
+    RequestFn run = [this, path, body]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("POST", apiBase(), path, {}, body, std::move(h));
         co_return co_await m_transport.send(std::move(request));
     };
-    const quint64 renewalsBefore = m_renewals;
-    RawResponse answer = co_await run();
-    if (isRefused(answer.statusCode)) {
-        bool renewed = m_renewals != renewalsBefore;
-        if (!renewed)
-            renewed = co_await refresh();
-        if (renewed)
-            answer = co_await run();
-    }
-    co_return answer;
+    co_return co_await sendRenewingOnce(std::move(run));
 }
 
 QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName)
 {
-    auto run = [this, path, bytes, fileName]() -> QCoro::Task<RawResponse> {
+    RequestFn run = [this, path, bytes, fileName]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         h.removeIf([](const auto &header) { return header.first == "Content-Type"; });
         auto multipart = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -431,15 +429,7 @@ QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QByteArray bytes, Q
         request.startLimit = std::chrono::milliseconds::zero();
         co_return co_await m_transport.send(std::move(request));
     };
-    const quint64 renewalsBefore = m_renewals;
-    RawResponse answer = co_await run();
-    if (isRefused(answer.statusCode)) {
-        bool renewed = m_renewals != renewalsBefore;
-        if (!renewed)
-            renewed = co_await refresh();
-        if (renewed)
-            answer = co_await run();
-    }
+    const RawResponse answer = co_await sendRenewingOnce(std::move(run));
     co_return ApiResponse::fromRaw(answer);
 }
 

@@ -63,6 +63,8 @@ private:
 
     using RequestFn = std::function<QCoro::Task<RawResponse>()>;
     QCoro::Task<ApiResponse> withRefresh(RequestFn request, QString path);
+    // Sends; on a refusal, repeats once with a renewed token. For the raw calls and uploads.
+    QCoro::Task<RawResponse> sendRenewingOnce(RequestFn run);
     QCoro::Task<bool> refresh();
     QCoro::Task<bool> runRefresh();
     QCoro::Task<> syncPermissionsIfDue(QString path);
