@@ -58,14 +58,20 @@ function(vando_library name)
   endif()
 endfunction()
 
-# vando_tests(<name> DIR <dir> LIBS <lib>...) — one test executable per library or module, run
-# by ctest under the offscreen platform.
+# vando_tests(<name> DIR <dir> | TEST_DIRS_UNDER <dir>  LIBS <lib>...) — one test executable per
+# library or module, run by ctest under the offscreen platform. TEST_DIRS_UNDER gathers every
+# tests/ folder below a folder (the shared views keep their tests beside each view family).
 function(vando_tests name)
   if(NOT VANDO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;ENV" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "DIR;TEST_DIRS_UNDER;TIMEOUT" "LIBS;ENV" ${ARGN})
+  if(ARG_TEST_DIRS_UNDER)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_TEST_DIRS_UNDER}/*.cpp ${ARG_TEST_DIRS_UNDER}/*.h)
+    list(FILTER srcs INCLUDE REGEX "/tests/")
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -135,6 +135,7 @@ SandboxReply SandboxReply::error(int status, const QString &message)
 SandboxApi::SandboxApi(SandboxStore &store, const JwtSigner &signer, const SandboxOptions &options)
     : m_store(store), m_signer(signer), m_options(options)
 {
+    registerAllHandlers(m_handlers);
 }
 
 QDateTime SandboxApi::now() const
@@ -210,11 +211,22 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
             return refresh(body);
         return logout(body);
     }
+    const auto runHandler = [&](const HandlerTable::Match &match,
+                                const Session *caller) -> std::optional<SandboxReply> {
+        if (!match.route)
+            return match.pathMatched ? std::optional<SandboxReply>(methodNotAllowed()) : std::nullopt;
+        HandlerContext context{request, match.params, body, caller, m_store, m_signer, now()};
+        return match.route->handler(context);
+    };
+    if (auto reply = runHandler(m_handlers.match(method, segments, true), nullptr))
+        return *reply;
 
     SandboxReply refusal;
     const auto session = authenticate(request, &refusal);
     if (!session)
         return refusal;
+    if (auto reply = runHandler(m_handlers.match(method, segments, false), &*session))
+        return *reply;
 
     if (path == QLatin1String("auth/me/permissions"))
         return method == "GET" ? permissions(*session, request.query) : methodNotAllowed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/src/handlers/handler_table.h"
 #include "sandbox/src/sandbox_options.h"
 #include "sandbox/src/sandbox_store.h"
 
@@ -33,7 +34,8 @@ struct SandboxReply {
 };
 
 // The sandbox's answers, independent of the HTTP transport: "/health", the sign-in family under
-// "/api/v1" and generic JSON records for any module and resource.
+// "/api/v1", the modules' own endpoints (handlers/) and generic JSON records for any module and
+// resource.
 class SandboxApi {
 public:
     SandboxApi(SandboxStore &store, const JwtSigner &signer, const SandboxOptions &options);
@@ -41,11 +43,7 @@ public:
     SandboxReply handle(const SandboxRequest &request);
 
 private:
-    struct Session {
-        StoredUser user;
-        QString tenantId;
-        QStringList roles;
-    };
+    using Session = SandboxSession;
 
     QDateTime now() const;
     SandboxReply route(const SandboxRequest &request, const QStringList &segments);
@@ -73,6 +71,7 @@ private:
     SandboxStore &m_store;
     const JwtSigner &m_signer;
     const SandboxOptions &m_options;
+    HandlerTable m_handlers;
 };
 
 } // namespace vando::sandbox

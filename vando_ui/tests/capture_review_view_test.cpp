@@ -512,19 +512,20 @@ TEST_F(CaptureViewTest, NarrowViewFoldsThePreviewIntoASection)
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
     }
-    gw.on("GET", "/api/v1/documents/documents/img1/download", FakeReply::text(200, png, "image/png").after(150));
+    gw.on("GET", "/api/v1/documents/documents/img1/download", FakeReply::text(200, png, "image/png").after(1000));
     gw.on("GET", "/api/v1/documents/documents/img2/download", FakeReply::json(404, {{"message", "gone"}}));
     auto view = openLoaded(c, 800);
     EXPECT_FALSE(view->isSplit());
     auto *toggle = child<QToolButton>(view.get(), "capturePreviewToggle");
     EXPECT_EQ(toggle->text(), u"Original documents (3)");
     EXPECT_TRUE(toggle->isChecked()); // open in review
-    EXPECT_TRUE(shown(view.get(), child(view.get(), "capturePreview0Loading")));
+    // Qt shows the folded section's children on a later turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return shown(view.get(), child(view.get(), "capturePreview0Loading")); }));
     EXPECT_EQ(gw.count("GET", "/api/v1/documents/documents/img2/download"), 0); // one at a time
     EXPECT_EQ(child<QLabel>(view.get(), "capturePreview2Title")->text(), u"Document");
 
     // Waiting its turn, the second image has no bytes and is not loading yet.
-    EXPECT_TRUE(shown(view.get(), child(view.get(), "capturePreview1Unavailable")));
+    EXPECT_TRUE(waitUntil([&] { return shown(view.get(), child(view.get(), "capturePreview1Unavailable")); }));
     ASSERT_TRUE(waitUntil([&] { return view->findChild<CaptureImagePreview *>("capturePreview0") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/documents/documents/img2/download") == 1; }));
     test::pumpEvents(30);
