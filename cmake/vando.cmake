@@ -1,23 +1,82 @@
 # Shared target conventions: sources are found by folder (so that adding a file never means
-# editing a list another change also edits), warnings on, Qt headers precompiled.
+# editing a list another change also edits), warnings on, three shared precompiled headers.
 
 set(VANDO_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 set(VANDO_PCH_WIDGETS_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch_widgets.h)
+set(VANDO_PCH_TESTS_HEADER ${CMAKE_CURRENT_LIST_DIR}/pch_tests.h)
 
-# vando_common(<target> [WIDGETS])
-function(vando_common target)
-  cmake_parse_arguments(ARG "WIDGETS" "" "" ${ARGN})
+# Flags every target shares: a precompiled header is only taken by a compile whose flags match
+# the ones it was made with, so the header donors below use these too.
+# vando_flags(<target> [TESTS])
+function(vando_flags target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
   # Designated initializers that leave fields at their defaults are the configuration idiom, and
   # GCC 12 reports every coroutine frame holding an anonymous-namespace type: both only add noise.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
                                            -Wno-missing-field-initializers -Wno-subobject-linkage)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS
                                                QT_USE_QSTRINGBUILDER)
-  if(VANDO_PCH)
-    if(ARG_WIDGETS)
-      target_precompile_headers(${target} PRIVATE ${VANDO_PCH_WIDGETS_HEADER})
+  # Debug information costs compile time in proportion to how much of it there is. The shipped
+  # code keeps full debug information and its -O2 code, less the exact tracking of variables
+  # through optimised code (debug information never changes the code made). Tests are not
+  # shipped: their own sources need line tables for a backtrace and -O1 code only, while the
+  # libraries they test stay exactly as shipped.
+  if(ARG_TESTS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>
+                                             $<$<CONFIG:RelWithDebInfo>:-g1>)
+  else()
+    target_compile_options(${target} PRIVATE
+                           $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+  endif()
+endfunction()
+
+# Three precompiled headers serve the whole tree, each made once by a small donor target and
+# reused by every target of its kind: libraries without widgets, libraries with widgets, tests.
+# (One per target cost about 11 s of CPU each, a fifth of a cold build.) A target whose flags
+# stray from its donor's gets a -Winvalid-pch warning and still builds, from the header's text.
+if(VANDO_PCH)
+  set(vando_pch_stub ${CMAKE_BINARY_DIR}/vando_pch/stub.cpp)
+  file(WRITE ${vando_pch_stub} "// donor of a shared precompiled header\n")
+  # vando_pch_donor(<name> <header> [TESTS] LIBS <lib>...)
+  function(vando_pch_donor name header)
+    cmake_parse_arguments(ARG "TESTS" "" "LIBS" ${ARGN})
+    add_library(${name} OBJECT ${vando_pch_stub})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(ARG_TESTS)
+      vando_flags(${name} TESTS)
     else()
-      target_precompile_headers(${target} PRIVATE ${VANDO_PCH_HEADER})
+      vando_flags(${name})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${header})
+  endfunction()
+  vando_pch_donor(vando_pch_core ${VANDO_PCH_HEADER} LIBS Qt6::Core nlohmann_json::nlohmann_json)
+  vando_pch_donor(vando_pch_widgets ${VANDO_PCH_WIDGETS_HEADER}
+                  LIBS Qt6::Core Qt6::Gui Qt6::Widgets nlohmann_json::nlohmann_json)
+  if(VANDO_TESTS)
+    vando_pch_donor(vando_pch_tests ${VANDO_PCH_TESTS_HEADER} TESTS
+                    LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test QCoro6::Core
+                         nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+  endif()
+endif()
+
+# vando_common(<target> [WIDGETS] [TESTS] [NO_PCH])
+# WIDGETS: a library with widgets; TESTS: test code (test executables and their support library).
+# NO_PCH: a one-file program compiles faster from the headers' text than from a loaded header.
+function(vando_common target)
+  cmake_parse_arguments(ARG "WIDGETS;TESTS;NO_PCH" "" "" ${ARGN})
+  if(ARG_TESTS)
+    vando_flags(${target} TESTS)
+  else()
+    vando_flags(${target})
+  endif()
+  if(VANDO_PCH AND NOT ARG_NO_PCH)
+    if(ARG_TESTS)
+      target_precompile_headers(${target} REUSE_FROM vando_pch_tests)
+    elseif(ARG_WIDGETS)
+      target_precompile_headers(${target} REUSE_FROM vando_pch_widgets)
+    else()
+      target_precompile_headers(${target} REUSE_FROM vando_pch_core)
     endif()
   endif()
 endfunction()
@@ -78,7 +137,7 @@ function(vando_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vando_test_support)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  vando_common(${name} WIDGETS)
+  vando_common(${name} TESTS)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
