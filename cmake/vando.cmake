@@ -16,17 +16,15 @@ function(vando_flags target)
                                            -Wno-missing-field-initializers -Wno-subobject-linkage)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS
                                                QT_USE_QSTRINGBUILDER)
-  # Debug information costs compile time in proportion to how much of it there is. The shipped
-  # code keeps full debug information and its -O2 code, less the exact tracking of variables
-  # through optimised code (debug information never changes the code made). Tests are not
-  # shipped: their own sources need line tables for a backtrace and -O1 code only, while the
-  # libraries they test stay exactly as shipped.
+  # Debug information costs compile time in proportion to how much of it there is: line tables
+  # (-g1) keep backtraces and profiles readable at three quarters of the cost of full -g, and
+  # never change the code made. Tests are not shipped: their own sources build at -O1, while the
+  # libraries they test stay at the shipped -O2.
+  if(NOT VANDO_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  endif()
   if(ARG_TESTS)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>
-                                             $<$<CONFIG:RelWithDebInfo>:-g1>)
-  else()
-    target_compile_options(${target} PRIVATE
-                           $<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   endif()
 endfunction()
 
@@ -55,8 +53,8 @@ if(VANDO_PCH)
                   LIBS Qt6::Core Qt6::Gui Qt6::Widgets nlohmann_json::nlohmann_json)
   if(VANDO_TESTS)
     vando_pch_donor(vando_pch_tests ${VANDO_PCH_TESTS_HEADER} TESTS
-                    LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test QCoro6::Core
-                         nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+                    LIBS Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json
+                         GTest::gtest GTest::gmock)
   endif()
 endif()
 
