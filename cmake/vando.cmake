@@ -13,7 +13,8 @@ function(vando_flags target)
   # Designated initializers that leave fields at their defaults are the configuration idiom, and
   # GCC 12 reports every coroutine frame holding an anonymous-namespace type: both only add noise.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
-                                           -Wno-missing-field-initializers -Wno-subobject-linkage)
+                                           -Wno-missing-field-initializers
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS
                                                QT_USE_QSTRINGBUILDER)
   # Debug information costs compile time in proportion to how much of it there is: line tables
