@@ -1,6 +1,7 @@
 #include "vando_business/features/auth/auth_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/auth/account_profile_page.h"
 #include "vando_business/features/auth/auth_layout.h"
 #include "vando_business/features/auth/login_page.h"
 #include "vando_business/features/auth/mfa_page.h"
@@ -49,6 +50,8 @@ void registerAuthPages(PageRegistry &registry)
     registry.add(QStringLiteral("auth/RequiredPasswordChangePage"), [](const PageArgs &args, QWidget *parent) {
         return new RequiredPasswordChangePage(args.flag(QStringLiteral("isRequired")), parent);
     });
+    registry.add(QStringLiteral("auth/AccountProfilePage"),
+                 [](const PageArgs &, QWidget *parent) { return new AccountProfilePage(parent); });
     registry.add(QStringLiteral("auth/PaymentReturnPage"), [](const PageArgs &args, QWidget *parent) {
         return new PaymentReturnPage(args.text(QStringLiteral("route")), parent);
     });
