@@ -103,6 +103,20 @@ TEST(JsonDepth, PrintingMatchesTheLibraryAndNeedsNoRecursion)
     for (const char *sample : samples) {
         const Json value = Json::parse(sample);
         EXPECT_EQ(json::dump(value).toStdString(), value.dump()) << sample;
+        // The same, nested past the limit, where the printer walks without recursion.
+        Json inList = value;
+        Json inObject = value;
+        for (int i = 0; i < json::kMaxDepth + 10; ++i) {
+            Json list = Json::array({1});
+            list.push_back(std::move(inList));
+            inList = std::move(list);
+            Json object = Json::object();
+            object["a"] = i;
+            object["k"] = std::move(inObject);
+            inObject = std::move(object);
+        }
+        EXPECT_EQ(json::dump(inList).toStdString(), inList.dump()) << sample;
+        EXPECT_EQ(json::dump(inObject).toStdString(), inObject.dump()) << sample;
     }
     // Invalid UTF-8 built in code is replaced, never thrown.
     const Json broken = {{"k", std::string("a\xFF")}};

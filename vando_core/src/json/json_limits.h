@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Kept free of Qt so that the sandbox, which reads the same kind of outside bodies, shares it.
@@ -85,11 +86,33 @@ BasicJson parseBounded(const char *first, const char *last, bool *tooDeep = null
     return result;
 }
 
+// Whether lists and objects nest deeper than limit inside value; walks with a stack of its own.
+template <typename BasicJson>
+bool nestsDeeperThan(const BasicJson &value, int limit)
+{
+    std::vector<std::pair<const BasicJson *, int>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        if (!current->is_object() && !current->is_array())
+            continue;
+        if (depth > limit)
+            return true;
+        for (const BasicJson &child : *current)
+            if (child.is_object() || child.is_array())
+                pending.push_back({&child, depth + 1});
+    }
+    return false;
+}
+
 // Compact JSON text of a value of any depth, exactly as the library's dump(-1) writes it with
-// invalid UTF-8 replaced, but walking lists and objects with a stack of its own.
+// invalid UTF-8 replaced. Values within kMaxDepth go to the library's (recursive, faster)
+// serializer; deeper ones are walked with a stack of its own.
 template <typename BasicJson>
 std::string dumpIterative(const BasicJson &value)
 {
+    if (!nestsDeeperThan(value, kMaxDepth))
+        return value.dump(-1, ' ', false, BasicJson::error_handler_t::replace);
     struct Frame {
         const BasicJson *container;
         typename BasicJson::const_iterator next;
