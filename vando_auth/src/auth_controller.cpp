@@ -18,7 +18,8 @@ const QString kMfaFailed = QString::fromUtf8("MFA verification failed");
 QCoro::Task<QStringList> fetchEffectivePermissions()
 {
     try {
-        const ApiResponse answer = co_await ApiClient::instance().get(QString::fromUtf8("/auth/me/permissions"));
+        const QString path = QString::fromUtf8("/auth/me/permissions");
+        const ApiResponse answer = co_await ApiClient::instance().get(path);
         if (!answer.isSuccess())
             co_return QStringList();
         co_return ApiClient::extractPermissions(answer.data());

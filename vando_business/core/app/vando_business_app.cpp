@@ -19,6 +19,7 @@
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
+#include "vando_l10n/src/tr3.h"
 #include "vando_l10n/src/vando_l10n_wrap.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/theme_controller.h"
@@ -77,7 +78,24 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
         if (VandoSnackHost *host = VandoSnackHost::appHost())
             VandoSnack::error(host->parentWidget(), message);
     });
+    // Preferences that could not be written: the choice holds for this run only, and the user
+    // should know before the next start surprises them.
+    QPointer<VandoBusinessApp> self(this);
+    LastRouteStore::setWriteFailureReporter([self] {
+        if (!self || self->m_routeSaveFailureShown)
+            return;
+        self->m_routeSaveFailureShown = true;
+        VandoSnack::show(self, SnackTone::warning,
+                         tr3(QStringLiteral("Your current page could not be remembered for your next visit."),
+                             QStringLiteral("La page actuelle n'a pas pu être mémorisée pour votre prochaine visite."),
+                             QStringLiteral("Ukurasa wa sasa haukuweza kukumbukwa kwa ziara yako ijayo.")));
+    });
     if (m_localeController) {
+        connect(m_localeController, &LocaleController::saveFailed, this, [this] {
+            VandoSnack::error(this, tr3(QStringLiteral("Your language choice could not be saved; it applies until you close the application."),
+                                        QStringLiteral("Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application."),
+                                        QStringLiteral("Chaguo lako la lugha halikuweza kuhifadhiwa; litatumika hadi utakapofunga programu.")));
+        });
         VandoL10n::applyDirectionality(m_localeController->locale());
         connect(m_localeController, &LocaleController::localeChanged, this, [this] {
             if (m_localeController)
@@ -88,6 +106,7 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 
 VandoBusinessApp::~VandoBusinessApp()
 {
+    LastRouteStore::setWriteFailureReporter(nullptr);
     ApiClient::instance().setPaymentReturnUrlProvider(nullptr);
 }
 

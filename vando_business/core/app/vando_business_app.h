@@ -56,6 +56,7 @@ private:
     RouterView *m_routerView = nullptr;
     bool m_pushBound = false;
     bool m_snackHostInstalled = false;
+    bool m_routeSaveFailureShown = false;
 };
 
 } // namespace vando

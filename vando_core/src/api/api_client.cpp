@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/api/public_session_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/env/app_env.h"
@@ -54,6 +55,27 @@ void appendWhenPresent(HeaderList &out, const char *name, const std::optional<QS
 {
     if (value && !value->isEmpty())
         out.append({QByteArray(name), (prefix + *value).toUtf8()});
+}
+
+// A path with a "." or ".." segment would reach another resource once the network layer removes
+// the dot segments: it is answered here and never sent.
+const char kInvalidPathMessage[] = "Invalid request path.";
+
+ApiResponse invalidPathResponse()
+{
+    Json data = Json::object();
+    data["code"] = 400;
+    data["message"] = kInvalidPathMessage;
+    return ApiResponse(400, std::move(data));
+}
+
+RawResponse invalidPathRawResponse()
+{
+    RawResponse raw;
+    raw.statusCode = 400;
+    raw.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    raw.body = json::dump(invalidPathResponse().data());
+    return raw;
 }
 
 ApiResponse unreachableResponse()
@@ -207,6 +229,8 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path)
 QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path, QueryParams query,
                                                 std::optional<Json> body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     // Each attempt builds its request afresh: a repeat after a renewal carries the new token.
     RequestFn run = [this, method, path, query, body]() -> QCoro::Task<RawResponse> {
             HeaderList h = co_await headers(true, path);
@@ -219,6 +243,8 @@ QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path,
 QCoro::Task<ApiResponse> ApiClient::publicCall(QByteArray method, QString path, QueryParams query,
                                                std::optional<Json> body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     HeaderList h = co_await headers(false, path);
     HttpRequest request = jsonRequest(method, apiBase(), path, query, std::move(body), std::move(h));
     const RawResponse answer = co_await m_transport.send(std::move(request));
@@ -388,6 +414,8 @@ QCoro::Task<RawResponse> ApiClient::sendRenewingOnce(RequestFn run)
 
 QCoro::Task<RawResponse> ApiClient::getRaw(QString path)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathRawResponse();
     RequestFn run = [this, path]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("GET", apiBase(), path, {}, std::nullopt, std::move(h));
@@ -398,6 +426,8 @@ QCoro::Task<RawResponse> ApiClient::getRaw(QString path)
 
 QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathRawResponse();
     RequestFn run = [this, path, body]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("POST", apiBase(), path, {}, body, std::move(h));
@@ -408,6 +438,8 @@ QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
 
 QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     RequestFn run = [this, path, bytes, fileName]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         h.removeIf([](const auto &header) { return header.first == "Content-Type"; });

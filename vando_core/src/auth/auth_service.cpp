@@ -86,7 +86,8 @@ QCoro::Task<LoginResult> AuthService::login(QString username, QString password, 
         co_return result;
     }
     if (answer.isSuccess()) {
-        LoginResult result = co_await finaliseSession(answer.body());
+        Json session = answer.body();
+        LoginResult result = co_await finaliseSession(std::move(session));
         co_return result;
     }
     co_return refusal(answer, true);
@@ -97,7 +98,8 @@ QCoro::Task<LoginResult> AuthService::verifyMfa(QString code, std::optional<QStr
     Json body = mfaBody(code, method, mfaToken);
     const ApiResponse answer = co_await m_api.post(QStringLiteral("/auth/mfa/verify"), std::move(body), false);
     if (answer.isSuccess()) {
-        LoginResult result = co_await finaliseSession(answer.body());
+        Json session = answer.body();
+        LoginResult result = co_await finaliseSession(std::move(session));
         co_return result;
     }
     co_return refusal(answer, false);

@@ -66,7 +66,8 @@ QCoro::Task<std::optional<QString>> TokenStorage::getTenantId()
 
 QCoro::Task<> TokenStorage::saveUserProfile(Json user)
 {
-    co_await storage().write(kUser, QString::fromUtf8(json::dump(user)));
+    const QString text = QString::fromUtf8(json::dump(user));
+    co_await storage().write(kUser, text);
 }
 
 QCoro::Task<std::optional<Json>> TokenStorage::getUserProfile()
@@ -82,22 +83,26 @@ QCoro::Task<std::optional<Json>> TokenStorage::getUserProfile()
 
 QCoro::Task<> TokenStorage::saveRoles(QStringList roles)
 {
-    co_await storage().write(kRoles, encodeTextArray(roles));
+    const QString text = encodeTextArray(roles);
+    co_await storage().write(kRoles, text);
 }
 
 QCoro::Task<std::optional<QStringList>> TokenStorage::getRoles()
 {
-    co_return decodeTextArray(co_await storage().read(kRoles));
+    const std::optional<QString> stored = co_await storage().read(kRoles);
+    co_return decodeTextArray(stored);
 }
 
 QCoro::Task<> TokenStorage::savePermissions(QStringList permissions)
 {
-    co_await storage().write(kPermissions, encodeTextArray(permissions));
+    const QString text = encodeTextArray(permissions);
+    co_await storage().write(kPermissions, text);
 }
 
 QCoro::Task<std::optional<QStringList>> TokenStorage::getPermissions()
 {
-    co_return decodeTextArray(co_await storage().read(kPermissions));
+    const std::optional<QString> stored = co_await storage().read(kPermissions);
+    co_return decodeTextArray(stored);
 }
 
 QCoro::Task<> TokenStorage::saveActiveRole(QString role)
@@ -201,7 +206,9 @@ bool TokenStorage::isTokenValidAt(const std::optional<QString> &token, const QDa
 
 QCoro::Task<bool> TokenStorage::isAccessTokenValid()
 {
-    co_return isTokenValidAt(co_await getToken(), QDateTime::currentDateTime());
+    const std::optional<QString> token = co_await getToken();
+    const QDateTime now = QDateTime::currentDateTime();
+    co_return isTokenValidAt(token, now);
 }
 
 } // namespace vando

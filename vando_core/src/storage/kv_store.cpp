@@ -73,7 +73,8 @@ QCoro::Task<> KvStore::ensureIndex()
 
 QCoro::Task<> KvStore::saveIndex()
 {
-    co_await writeEntry(kIndexKey, QString::fromUtf8(json::dump(Json(m_index))));
+    const QString index = QString::fromUtf8(json::dump(Json(m_index)));
+    co_await writeEntry(kIndexKey, index);
 }
 
 QCoro::Task<int> KvStore::storedPartCount(QString key)
@@ -94,12 +95,17 @@ QCoro::Task<> KvStore::writeEntry(QString key, QString value)
         const QStringList pieces = splitForEntries(value, kMaxEntryBytes);
         parts = int(pieces.size());
         // Parts first, head last: a reader never sees a head whose parts are not there yet.
-        for (int i = 0; i < parts; ++i)
-            co_await m_backend->write(partKey(key, i), pieces[i]);
-        co_await m_backend->write(key, kPartsPrefix + QString::number(parts));
+        for (int i = 0; i < parts; ++i) {
+            const QString part = partKey(key, i);
+            co_await m_backend->write(part, pieces[i]);
+        }
+        const QString head = kPartsPrefix + QString::number(parts);
+        co_await m_backend->write(key, head);
     }
-    for (int i = parts; i < previousParts; ++i)
-        co_await m_backend->remove(partKey(key, i));
+    for (int i = parts; i < previousParts; ++i) {
+        const QString stale = partKey(key, i);
+        co_await m_backend->remove(stale);
+    }
 }
 
 QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
@@ -117,7 +123,8 @@ QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
         co_return std::nullopt;
     QString value;
     for (int i = 0; i < parts; ++i) {
-        const std::optional<QString> piece = co_await m_backend->read(partKey(key, i));
+        const QString part = partKey(key, i);
+        const std::optional<QString> piece = co_await m_backend->read(part);
         if (!piece)
             co_return std::nullopt; // a torn value reads as absent, never as a wrong one
         value += *piece;
@@ -129,8 +136,10 @@ QCoro::Task<> KvStore::removeEntry(QString key)
 {
     const int parts = co_await storedPartCount(key);
     co_await m_backend->remove(key);
-    for (int i = 0; i < parts; ++i)
-        co_await m_backend->remove(partKey(key, i));
+    for (int i = 0; i < parts; ++i) {
+        const QString part = partKey(key, i);
+        co_await m_backend->remove(part);
+    }
 }
 
 QCoro::Task<> KvStore::write(QString key, QString value)
@@ -165,7 +174,8 @@ QCoro::Task<> KvStore::deleteAll()
     auto guard = co_await m_mutex.lock();
     co_await ensureIndex();
     while (!m_index.isEmpty()) {
-        co_await removeEntry(m_index.constLast());
+        const QString last = m_index.constLast();
+        co_await removeEntry(last);
         m_index.removeLast();
     }
     co_await removeEntry(kIndexKey);

@@ -152,8 +152,9 @@ QCoro::Task<> TenantBrand::clear()
     TenantBrand &brand = instance();
     brand.m_tenantName.clear();
     brand.m_tenantLogo.clear();
-    co_await tenant_brand_detail::storeOrRemove(kNameKey, QString());
-    co_await tenant_brand_detail::storeOrRemove(kLogoUrlKey, QString());
+    const QString none;
+    co_await tenant_brand_detail::storeOrRemove(kNameKey, none);
+    co_await tenant_brand_detail::storeOrRemove(kLogoUrlKey, none);
     brand.raiseChanges();
 }
 
