@@ -25,6 +25,7 @@
 #include "vando_ui/src/theme/theme_controller.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,24 +36,29 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("vandoBusinessApp"));
 
+    // The app-wide controllers live as long as the application, not as long as this view: their
+    // coroutines (the session check among them) may still resume after the window is closed.
+    m_controllers = new QObject(QCoreApplication::instance());
+    m_controllers->setObjectName(QStringLiteral("appControllers"));
+
     // The sign-in controller comes first: the notification controller and the router find it.
-    auto *auth = new AuthController(this);
+    auto *auth = new AuthController(m_controllers);
     m_auth = auth;
     AppServices::put<AuthController>(auth);
     AppServices::put<VandoAuthController>(auth);
-    m_signInSource = new AuthSignInSource(auth, this);
+    m_signInSource = new AuthSignInSource(auth, m_controllers);
     AppServices::put<SignInSource>(m_signInSource);
     auth->onInit();
 
-    auto *lms = new lms::LmsInstitutionController(this);
+    auto *lms = new lms::LmsInstitutionController(m_controllers);
     AppServices::put<lms::LmsInstitutionController>(lms);
     lms->onRegistered();
 
-    auto *notifications = new notifications::InAppNotificationController(this);
+    auto *notifications = new notifications::InAppNotificationController(m_controllers);
     AppServices::put<notifications::InAppNotificationController>(notifications);
     notifications->onRegistered();
 
-    m_themeController = new ThemeController(this);
+    m_themeController = new ThemeController(m_controllers);
     AppServices::put<ThemeController>(m_themeController);
     m_localeController = AppServices::find<LocaleController>();
 
@@ -185,7 +191,7 @@ QCoro::Task<> VandoBusinessApp::bindPushNavigation()
     co_await chat::ChatPush::initialize();
     if (!self)
         co_return;
-    auto *service = new chat::ChatNotificationService(this);
+    auto *service = new chat::ChatNotificationService(m_controllers);
     AppServices::put<chat::ChatNotificationService>(service);
     if (!m_pushBound) {
         m_pushBound = true;

@@ -278,16 +278,27 @@ QCoro::Task<ApiResponse> ApiClient::withRefresh(RequestFn request, QString path)
     co_return response;
 }
 
+QCoro::Task<bool> ApiClient::renewTokens()
+{
+    const bool renewed = co_await refresh();
+    co_return renewed;
+}
+
 QCoro::Task<bool> ApiClient::refresh()
 {
-    // A call refused while another renews waits for that renewal rather than keeping its 401.
-    if (!m_renewal.isValid() || m_renewal.isDone())
-        m_renewal = SharedTask<bool>::start(runRefresh());
+    // A call refused while another renews waits for that renewal rather than keeping its 401;
+    // a renewal of a session that has ended since is not joined.
+    const quint64 session = TokenStorage::sessionGeneration();
+    if (!m_renewal.isValid() || m_renewal.isDone() || m_renewalSession != session) {
+        m_renewalSession = session;
+        QCoro::Task<bool> renewing = runRefresh(session);
+        m_renewal = SharedTask<bool>::start(std::move(renewing));
+    }
     const SharedTask<bool> renewal = m_renewal;
     co_return co_await renewal;
 }
 
-QCoro::Task<bool> ApiClient::runRefresh()
+QCoro::Task<bool> ApiClient::runRefresh(quint64 session)
 {
     m_lastRefreshUnreachable = false;
     try {
@@ -307,10 +318,11 @@ QCoro::Task<bool> ApiClient::runRefresh()
             const Json &tokens = data && data->is_object() ? *data : *body;
             const QString access = json::text(tokens, "access_token");
             const QString renewedRefresh = json::text(tokens, "refresh_token");
-            if (!access.isEmpty()) {
-                co_await TokenStorage::saveToken(access);
+            // Tokens answered for a session that was signed out meanwhile are dropped.
+            if (!access.isEmpty() && session == TokenStorage::sessionGeneration()) {
+                co_await TokenStorage::saveToken(access, session);
                 if (!renewedRefresh.isEmpty())
-                    co_await TokenStorage::saveRefreshToken(renewedRefresh);
+                    co_await TokenStorage::saveRefreshToken(renewedRefresh, session);
                 ++m_renewals;
                 co_return true;
             }
@@ -338,6 +350,7 @@ QCoro::Task<> ApiClient::syncPermissionsIfDue(QString path)
         if (path.startsWith(prefix))
             co_return;
     try {
+        const quint64 session = TokenStorage::sessionGeneration();
         const std::optional<QString> token = co_await TokenStorage::getToken();
         if (!token || token->isEmpty())
             co_return;
@@ -354,7 +367,7 @@ QCoro::Task<> ApiClient::syncPermissionsIfDue(QString path)
         if (answer.isSuccess()) {
             const QStringList permissions = extractPermissions(ApiResponse::fromRaw(answer).data());
             if (!permissions.isEmpty())
-                co_await TokenStorage::savePermissions(permissions);
+                co_await TokenStorage::savePermissions(permissions, session);
         }
     } catch (...) {
         // The sync only refreshes a stored list; the call that triggered it has its answer.
