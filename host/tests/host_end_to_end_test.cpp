@@ -12,6 +12,12 @@ namespace vando::host {
 namespace {
 
 constexpr char kLink[] = "vando-business://payment-return?route=%2Fpos";
+// Processes start several times slower under AddressSanitizer; time bounds stretch with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
 // What the application logs of kLink: its path, never the query.
 QString linkPath()
 {
@@ -55,7 +61,7 @@ protected:
     QProcess *startFirstInstance()
     {
         QProcess *first = start({});
-        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }, 10000))
+        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }, 10000 * kSlowdown))
             << "the first instance never became reachable";
         return first;
     }
@@ -77,8 +83,8 @@ TEST_F(HostProgramTest, SecondStartHandsPaymentReturnLinkToTheRunningInstance)
     QElapsedTimer clock;
     clock.start();
     QProcess *second = start({QString::fromLatin1(kLink)});
-    ASSERT_TRUE(test::waitUntil([&] { return second->state() == QProcess::NotRunning; }, 5000));
-    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_TRUE(test::waitUntil([&] { return second->state() == QProcess::NotRunning; }, 5000 * kSlowdown));
+    EXPECT_LT(clock.elapsed(), 3000 * kSlowdown);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_FALSE(errorOutput(second).contains(QStringLiteral("vando.links")))
@@ -87,7 +93,7 @@ TEST_F(HostProgramTest, SecondStartHandsPaymentReturnLinkToTheRunningInstance)
     EXPECT_TRUE(test::waitUntil([&] {
         firstLog += errorOutput(first);
         return firstLog.contains(QStringLiteral("received link ") + linkPath());
-    }, 5000)) << firstLog.toStdString();
+    }, 5000 * kSlowdown)) << firstLog.toStdString();
     EXPECT_FALSE(firstLog.contains(QString::fromLatin1(kLink))) << "the log holds the link's path only";
     EXPECT_EQ(first->state(), QProcess::Running);
 
@@ -119,7 +125,7 @@ TEST_F(HostProgramTest, OtherStartsOpenTheirOwnWindow)
         EXPECT_TRUE(test::waitUntil([&] {
             log += errorOutput(other);
             return log.contains(QStringLiteral("started with link"));
-        }, 5000)) << log.toStdString();
+        }, 5000 * kSlowdown)) << log.toStdString();
         EXPECT_EQ(other->state(), QProcess::Running);
         other->terminate();
         other->waitForFinished(5000);
@@ -136,7 +142,7 @@ TEST_F(HostProgramTest, LoneLinkWithoutRunningInstanceStartsNormally)
     EXPECT_TRUE(test::waitUntil([&] {
         log += errorOutput(only);
         return log.contains(QStringLiteral("started with link ") + linkPath());
-    }, 10000)) << log.toStdString();
+    }, 10000 * kSlowdown)) << log.toStdString();
     EXPECT_EQ(only->state(), QProcess::Running);
     only->terminate();
     only->waitForFinished(5000);

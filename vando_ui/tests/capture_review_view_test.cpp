@@ -528,8 +528,12 @@ TEST_F(CaptureViewTest, NarrowViewFoldsThePreviewIntoASection)
     EXPECT_TRUE(waitUntil([&] { return shown(view.get(), child(view.get(), "capturePreview1Unavailable")); }));
     ASSERT_TRUE(waitUntil([&] { return view->findChild<CaptureImagePreview *>("capturePreview0") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/documents/documents/img2/download") == 1; }));
-    test::pumpEvents(30);
-    EXPECT_TRUE(shown(view.get(), child(view.get(), "capturePreview1Unavailable")));
+    // The refused download ends as "unavailable", not stuck loading; its answer arrives on a later
+    // turn of the event loop, later still under the sanitizers.
+    // The preview is rebuilt meanwhile, so it is looked up afresh at every try.
+    EXPECT_TRUE(waitUntil([&] {
+        return shown(view.get(), view->findChild<QWidget *>(QStringLiteral("capturePreview1Unavailable")));
+    }));
     EXPECT_EQ(gw.count("GET", "/api/v1/documents/documents/pdf1/download"), 0);
 
     view->resize(1200, 900);
