@@ -137,7 +137,7 @@ AuthBrandPanel::AuthBrandPanel(AuthBrandContent content, QWidget *parent)
         auto *pill = new QFrame(this);
         pill->setObjectName(QStringLiteral("authBrandPill"));
         pill->setStyleSheet(QStringLiteral("QFrame#authBrandPill { background-color: rgba(255,255,255,0.15);"
-                                           " border-radius: 18px; }"));
+                                           " border-radius: 16px; }"));
         auto *row = new QHBoxLayout(pill);
         row->setContentsMargins(14, 8, 18, 8);
         row->setSpacing(8);
@@ -553,8 +553,22 @@ QAction *addPasswordToggle(QLineEdit *edit)
     return action;
 }
 
+namespace {
+std::function<void(const QString &)> &navigationSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+} // namespace
+
+void setNavigationSink(std::function<void(const QString &)> sink) { navigationSink() = std::move(sink); }
+
 void goTo(const QString &location)
 {
+    if (navigationSink()) {
+        navigationSink()(location);
+        return;
+    }
     if (AppRouter *router = AppServices::find<AppRouter>())
         router->go(location);
 }

@@ -228,5 +228,7 @@ QAction *addPasswordToggle(QLineEdit *edit);
 
 // Replaces the current location through the application's router; nothing without one.
 void goTo(const QString &location);
+// Tests see the navigations of the pages here instead of a router; an empty sink restores it.
+void setNavigationSink(std::function<void(const QString &)> sink);
 
 } // namespace vando::auth
