@@ -423,6 +423,14 @@ AuthPageLayout::AuthPageLayout(AuthPageOptions options, QWidget *parent)
     m_columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_column = new QVBoxLayout(m_columnWidget);
     m_column->setContentsMargins(0, 0, 0, 0);
+    if (m_options.card) {
+        const VandoPalette &p = VandoTheme::current().palette;
+        m_columnWidget->setAttribute(Qt::WA_StyledBackground);
+        m_columnWidget->setStyleSheet(QStringLiteral("QWidget#authFormColumn { background-color: %1; border: 1px solid %2;"
+                                                     " border-radius: 16px; }")
+                                          .arg(cssColour(p.card), cssColour(p.border)));
+        m_column->setContentsMargins(32, 32, 32, 32);
+    }
     m_column->setSpacing(12);
     middle->addWidget(m_columnWidget);
     middle->addStretch(1);
