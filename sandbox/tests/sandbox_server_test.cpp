@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,50 @@ TEST_F(SandboxServerTest, FileDatabaseKeepsRecordsAndTokensAcrossRestarts)
     EXPECT_EQ(list.status, 200) << "the signing key lives in the database";
     EXPECT_EQ(list.body["total"], 1);
     EXPECT_EQ(call("GET", "/scm/products", nullptr, token).body["total"], 7) << "seeded once";
+}
+
+} // namespace sandbox_tests
+
+namespace sandbox_tests {
+
+// The links the sandbox "e-mails" are printed; the test reads them from the log.
+QStringList g_printed;
+void keepPrinted(QtMsgType, const QMessageLogContext &, const QString &message) { g_printed << message; }
+
+TEST_F(SandboxServerTest, PasswordLinksAndTheChangeOfPassword)
+{
+    g_printed.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPrinted);
+    // Known or not, the address gets the same answer; only a known one gets a link.
+    const Answer unknown = call("POST", "/auth/password/forgot", {{"email", "nobody@acme.example"}, {"frontend_app", "business"}});
+    const Answer known = call("POST", "/auth/password/forgot", {{"email", "ADMIN@acme.example"}, {"frontend_app", "business"}});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(unknown.status, 200);
+    EXPECT_EQ(known.body, unknown.body);
+    ASSERT_EQ(g_printed.size(), 1);
+    const QRegularExpressionMatch link =
+        QRegularExpression(QStringLiteral("/auth/password-reset\\?token=([A-Za-z0-9_-]+)&t=acme")).match(g_printed.first());
+    ASSERT_TRUE(link.hasMatch()) << g_printed.first().toStdString();
+    const std::string token = link.captured(1).toStdString();
+
+    EXPECT_EQ(call("POST", "/auth/password/reset", {{"token", "forged"}, {"password", "New#20245"}}).status, 400);
+    EXPECT_EQ(call("POST", "/auth/password/reset", {{"token", token}, {"password", "short"}}).status, 422);
+    const Answer reset = call("POST", "/auth/password/setup", {{"token", token}, {"password", " New#20245 "}});
+    EXPECT_EQ(reset.status, 200);
+    EXPECT_EQ(reset.body["data"]["tenant_code"], "acme");
+    EXPECT_EQ(reset.body["data"]["email"], "admin@acme.example");
+    EXPECT_EQ(call("POST", "/auth/password/reset", {{"token", token}, {"password", "Other#2024"}}).status, 400)
+        << "a link works once";
+    EXPECT_EQ(call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}}).status, 401);
+    const Json session = signIn("admin", " New#20245 ");
+
+    const std::string access = session["access_token"];
+    EXPECT_EQ(call("POST", "/auth/password/change", {{"current_password", "wrong"}, {"new_password", "Third#2024"}}, access).status, 400);
+    EXPECT_EQ(call("POST", "/auth/password/change", {{"current_password", " New#20245 "}, {"new_password", "Third#2024"}}).status, 401);
+    const Answer changed = call("POST", "/auth/password/change", {{"current_password", " New#20245 "}, {"new_password", "Third#2024"}}, access);
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_TRUE(changed.body["data"].contains("notification_warning"));
+    signIn("admin", "Third#2024");
 }
 
 } // namespace sandbox_tests

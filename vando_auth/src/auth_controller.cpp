@@ -193,6 +193,10 @@ QCoro::Task<std::optional<QString>> VandoAuthController::runLogin(QString userna
         co_await logout();
         co_return rolePolicy().rejectionMessage;
     }
+    // A completed sign-in ends a second factor that an earlier attempt left pending; left set, it
+    // would send a signed-in user to the code page.
+    UpdateBatch batch(this);
+    assign(m_mfaRequired, false);
     co_await applySession(std::move(result));
     co_return std::nullopt;
 }

@@ -304,8 +304,12 @@ TEST(AppRouterWalk, BuildsAPageForEveryRouteOfTheTable)
     AppRouter router(appRouteTable(), &signIn);
     // Pages read the build environment as they do in the running application.
     const bool hadEnv = AppEnv::isInstalled();
-    if (!hadEnv)
-        AppEnv::install(AppEnv::business());
+    if (!hadEnv) {
+        // Pages that load at once get a refused loopback connection, not a name lookup.
+        AppEnv env = AppEnv::business();
+        env.defaultGatewayUrl = QStringLiteral("http://127.0.0.1:9");
+        AppEnv::install(env);
+    }
     PageRegistry pages;
     registerFeaturePages(pages);
     // Pages are built for real; not showing the view keeps a walk of the whole table quick.

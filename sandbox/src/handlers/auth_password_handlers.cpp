@@ -3,9 +3,7 @@
 #include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/sandbox_crypto.h"
 
-#include <QTextStream>
-
-#include <cstdio>
+#include <QDebug>
 
 namespace vando::sandbox {
 
@@ -39,8 +37,7 @@ QString firstTenantOf(const SandboxStore &store, const QString &userId)
 // The sandbox sends no mail: the link it would send is printed for whoever runs it.
 void announceLink(const QString &email, const QString &link)
 {
-    QTextStream out(stdout);
-    out << "vando_sandbox: password link for " << email << ": " << link << Qt::endl;
+    qInfo().noquote() << "vando_sandbox: password link for" << email << ":" << link;
 }
 
 SandboxReply forgotPassword(HandlerContext &c)
@@ -83,8 +80,8 @@ SandboxReply setPasswordFromLink(HandlerContext &c)
         return invalid;
     c.store.setPasswordHash(user->id, crypto::hashSecret(password));
     c.store.setLoginFailures(user->id, 0, std::nullopt);
-    // A link works once.
-    c.store.setMeta(linkKey(token), QString());
+    // A link works once: what is left names no user.
+    c.store.setMeta(linkKey(token), QStringLiteral("{}"));
     return {200, Json{{"message", "Your password has been set."},
                       {"data", {{"tenant_code", firstTenantOf(c.store, user->id).toStdString()},
                                 {"email", textIn(user->profile, "email").toStdString()}}}}};

@@ -126,6 +126,9 @@ void AccountProfilePage::render()
         if (m_shown) {
             m_texts = AuthTexts();
             m_states->removeWidget(m_shown);
+            // Out of the page at once (its refresh button may be the sender being handled).
+            m_shown->hide();
+            m_shown->setParent(nullptr);
             m_shown->deleteLater();
             m_shown = nullptr;
         }

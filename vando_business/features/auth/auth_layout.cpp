@@ -137,7 +137,7 @@ AuthBrandPanel::AuthBrandPanel(AuthBrandContent content, QWidget *parent)
         auto *pill = new QFrame(this);
         pill->setObjectName(QStringLiteral("authBrandPill"));
         pill->setStyleSheet(QStringLiteral("QFrame#authBrandPill { background-color: rgba(255,255,255,0.15);"
-                                           " border-radius: 18px; }"));
+                                           " border-radius: 16px; }"));
         auto *row = new QHBoxLayout(pill);
         row->setContentsMargins(14, 8, 18, 8);
         row->setSpacing(8);
@@ -423,6 +423,14 @@ AuthPageLayout::AuthPageLayout(AuthPageOptions options, QWidget *parent)
     m_columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_column = new QVBoxLayout(m_columnWidget);
     m_column->setContentsMargins(0, 0, 0, 0);
+    if (m_options.card) {
+        const VandoPalette &p = VandoTheme::current().palette;
+        m_columnWidget->setAttribute(Qt::WA_StyledBackground);
+        m_columnWidget->setStyleSheet(QStringLiteral("QWidget#authFormColumn { background-color: %1; border: 1px solid %2;"
+                                                     " border-radius: 16px; }")
+                                          .arg(cssColour(p.card), cssColour(p.border)));
+        m_column->setContentsMargins(32, 32, 32, 32);
+    }
     m_column->setSpacing(12);
     middle->addWidget(m_columnWidget);
     middle->addStretch(1);
@@ -553,8 +561,22 @@ QAction *addPasswordToggle(QLineEdit *edit)
     return action;
 }
 
+namespace {
+std::function<void(const QString &)> &navigationSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+} // namespace
+
+void setNavigationSink(std::function<void(const QString &)> sink) { navigationSink() = std::move(sink); }
+
 void goTo(const QString &location)
 {
+    if (navigationSink()) {
+        navigationSink()(location);
+        return;
+    }
     if (AppRouter *router = AppServices::find<AppRouter>())
         router->go(location);
 }

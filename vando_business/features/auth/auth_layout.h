@@ -177,6 +177,8 @@ struct AuthPageOptions {
     // Without content no brand panel is made, whatever the width.
     std::optional<AuthBrandContent> brand;
     int margin = kColumnMargin;
+    // The column drawn as a card (the theme's card colour, a light border, rounded corners).
+    bool card = false;
 };
 
 // The window-filling frame of a page before the main layout. Widgets go into column(); the brand
@@ -228,5 +230,7 @@ QAction *addPasswordToggle(QLineEdit *edit);
 
 // Replaces the current location through the application's router; nothing without one.
 void goTo(const QString &location);
+// Tests see the navigations of the pages here instead of a router; an empty sink restores it.
+void setNavigationSink(std::function<void(const QString &)> sink);
 
 } // namespace vando::auth

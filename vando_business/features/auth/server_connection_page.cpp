@@ -89,7 +89,7 @@ ServerConnectionPage::ServerConnectionPage(std::function<void()> onConnected, QW
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_layout = new AuthPageLayout({.columnWidth = kWideFormColumnWidth});
+    m_layout = new AuthPageLayout({.columnWidth = kWideFormColumnWidth, .card = true});
     outer->addWidget(m_layout);
     AuthTexts &t = m_layout->texts();
     QVBoxLayout *col = m_layout->column();
