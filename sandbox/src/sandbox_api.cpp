@@ -489,7 +489,7 @@ SandboxReply SandboxApi::publicSession()
 
 SandboxReply SandboxApi::preferences() const
 {
-    return {200, Json{{"data", {{"deployment_mode", "onprem"}}}}};
+    return {200, Json{{"data", {{"deployment_mode", m_options.deploymentMode.toStdString()}}}}};
 }
 
 SandboxReply SandboxApi::permissions(const Session &session, const QUrlQuery &query) const
