@@ -42,7 +42,9 @@ QCoro::Task<Answer> postAndKeepSession(QString path, Json body, QString password
                                        bool mayAskCode)
 {
     QCoro::Task<ApiResponse> call = ApiClient::instance().post(path, std::move(body), false);
-    Answer answer{Outcome::Refused, co_await std::move(call)};
+    ApiResponse response = co_await std::move(call);
+    Answer answer;
+    answer.response = std::move(response);
     if (!answer.response.isSuccess() || !answer.response.body().is_object())
         co_return answer;
     if (mayAskCode && json::boolean(answer.response.body(), "requires_mfa").value_or(false)) {

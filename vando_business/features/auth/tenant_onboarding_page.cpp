@@ -150,7 +150,7 @@ QLabel *fieldMessage(QWidget *parent)
 void bindLine(QLineEdit *box, TextController *controller)
 {
     box->setText(controller->text());
-    QObject::connect(box, &QLineEdit::textEdited, controller, &TextController::setText);
+    QObject::connect(box, &QLineEdit::textChanged, controller, &TextController::setText);
     QObject::connect(controller, &TextController::textChanged, box, [box](const QString &text) {
         if (box->text() != text)
             box->setText(text);
@@ -1209,9 +1209,13 @@ void TenantOnboardingPage::rebuildManaged()
     if (!m_managedLayout)
         return;
     if (m_managedSection) {
-        if (m_bankList)
+        // Out of the tree at once (a rebuild may run inside one of its own signals).
+        if (m_bankList) {
             m_bankList->close();
+            m_bankList->deleteLater();
+        }
         m_managedSection->hide();
+        m_managedSection->setParent(nullptr);
         m_managedSection->deleteLater();
     }
     m_bankBox = nullptr;

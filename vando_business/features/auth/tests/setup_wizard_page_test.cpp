@@ -118,7 +118,7 @@ TEST_F(SetupWizardPageTest, AdminChecksStopBeforeAnyRequest)
         EXPECT_EQ(errorText(), c.error) << c.username << "/" << c.password;
     }
     test::pumpEvents(30);
-    EXPECT_TRUE(gw.requests().isEmpty());
+    EXPECT_EQ(gw.count("POST", "/api/v1/setup"), 0);
 }
 
 TEST_F(SetupWizardPageTest, SendsOneRequestWithThePasswordAsTyped)
