@@ -889,7 +889,7 @@ void TenantOnboardingPage::buildForm()
                                               .defaultCountry = QStringLiteral("KE")},
                              m_form);
     m_phone->setObjectName(QStringLiteral("onboarding-company-phone"));
-    col->addWidget(m_phone);
+    col->addWidget(labelled(m_form, {"Divoruza Phone", "Téléphone de l’entreprise", "Simu ya biashara"}, m_phone, nullptr));
     m_address = new QPlainTextEdit(m_form);
     m_address->setObjectName(QStringLiteral("onboarding-company-address"));
     m_address->setPlainText(value(QStringLiteral("companyAddress")));
@@ -1222,6 +1222,8 @@ void TenantOnboardingPage::rebuildManaged()
     m_bankList = nullptr;
     m_managedSection = new QWidget(m_managedHolder);
     m_managedLayout->addWidget(m_managedSection);
+    // Shown now rather than on the layout's next turn, so that the section is never a frame late.
+    m_managedSection->show();
     auto *v = new QVBoxLayout(m_managedSection);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);

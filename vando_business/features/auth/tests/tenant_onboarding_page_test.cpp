@@ -517,4 +517,32 @@ TEST_F(TenantOnboardingPageTest, TypingSavesTheDraftAfterAPauseWithoutPasswords)
     EXPECT_EQ(storedUser().value("tenantSlug", ""), "my-shop");
 }
 
+TEST_F(TenantOnboardingPageTest, ALanguageChangeClearsTheErrorAndReloadsCurrencyNames)
+{
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    gw.reset();
+    scriptLoad(Json::array({"sms"}));
+    open();
+    auto *sms = find<QComboBox>("managed-sms-none");
+    sms->setCurrentIndex(sms->findData("managed"));
+    Q_EMIT sms->activated(sms->currentIndex());
+    ASSERT_TRUE(waitUntil([this] { return page->serviceMode("sms") == "managed"; }));
+    EXPECT_TRUE(find<QLabel>("managed-charges")->isVisibleTo(page.get()));
+    EXPECT_EQ(page->findChild<QLabel *>("managed-fee-line"), nullptr);
+    submit();
+    EXPECT_EQ(page->error(), "Accept the managed-service charges to continue.");
+    const int asked = gw.count("GET", "/api/v1/public/lookups/currencies");
+
+    runTask(locale.setLocale("fr"));
+    vando::test::pumpEvents(20);
+    EXPECT_EQ(page->error(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/public/lookups/currencies") == asked + 1; }));
+    EXPECT_EQ(find<QLabel>("onboarding-title")->text(), "Configurer votre espace de travail");
+    submit();
+    EXPECT_EQ(page->error(), "Acceptez les frais des services gérés pour continuer.");
+    page.reset();
+    AppServices::clear();
+}
+
 } // namespace vando::auth::authtest
