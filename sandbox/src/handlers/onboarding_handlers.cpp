@@ -391,11 +391,9 @@ Json timezoneLookup()
     return rows;
 }
 
-} // namespace onboarding_handlers_detail
-
-using namespace onboarding_handlers_detail;
-
-void registerOnboardingHandlers(HandlerTable &table)
+// Inside the detail namespace, so that its helpers win over same-named ones of other handler
+// files in a unity build.
+void registerAll(HandlerTable &table)
 {
     table.addPublic("POST", "tenant/auth/register", registerAccount);
     table.addPublic("POST", "tenant/auth/login", loginAccount);
@@ -546,6 +544,13 @@ void registerOnboardingHandlers(HandlerTable &table)
                                       {"erpProvisionError", "Your workspace is being prepared. Try again in a moment."},
                                       {"message", "Provisioning in progress"}}};
     }));
+}
+
+} // namespace onboarding_handlers_detail
+
+void registerOnboardingHandlers(HandlerTable &table)
+{
+    onboarding_handlers_detail::registerAll(table);
 }
 
 } // namespace vando::sandbox

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/tenant_onboarding_api.h"
+#include "vando_business/features/auth/auth_layout.h"
 #include "vando_business/features/auth/onboarding_kit.h"
 #include "vando_business/features/auth/onboarding_rules.h"
 #include "vando_business/shared/pickers/phone_field.h"
@@ -164,15 +165,17 @@ void RegisterPage::buildUi()
     r->addStretch();
     m_views->addWidget(ready);
 
-    m_brand = new OnboardingBrandPanel(QStringLiteral("person_add"),
-                                       {"Create an Account", "Créer un compte", "Fungua Akaunti"},
-                                       {"Fill in the form below to register",
-                                        "Remplissez le formulaire ci-dessous pour vous inscrire",
-                                        "Jaza fomu ifuatayo kujisajili"});
-    auto *split = new SplitFormPage(440, m_brand, m_views);
+    auto *split = new AuthPageLayout(
+        AuthPageOptions{.columnWidth = 440,
+                        .brand = AuthBrandContent{.icon = QStringLiteral("person_add"),
+                                                  .title = {"Create an Account", "Créer un compte", "Fungua Akaunti"},
+                                                  .subtitle = {"Fill in the form below to register",
+                                                               "Remplissez le formulaire ci-dessous pour vous inscrire",
+                                                               "Jaza fomu ifuatayo kujisajili"}}},
+        m_views);
     m_views->addWidget(split);
     QVBoxLayout *col = split->column();
-    QWidget *form = col->parentWidget();
+    QWidget *form = split->columnWidget();
 
     if (AppServices::isRegistered<LocaleController>()) {
         auto *row = new QHBoxLayout;
@@ -180,25 +183,10 @@ void RegisterPage::buildUi()
         row->addWidget(new VandoLanguagePicker(form));
         col->addLayout(row);
     }
-    m_brandLine = new QLabel(QStringLiteral("Vando Divoruza"), form);
-    m_brandLine->setPixmap(QPixmap());
-    {
-        auto *row = new QHBoxLayout;
-        auto *square = new QLabel(form);
-        square->setFixedSize(36, 36);
-        square->setAlignment(Qt::AlignCenter);
-        square->setPixmap(VandoIcons::pixmap(QStringLiteral("bolt"), 22, Qt::white));
-        square->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(VandoTheme::current().palette.primary.name()));
-        row->addWidget(square);
-        QFont font = m_brandLine->font();
-        font.setBold(true);
-        font.setPixelSize(18);
-        m_brandLine->setFont(font);
-        row->addWidget(m_brandLine);
-        row->addStretch();
-        col->addLayout(row);
-    }
-    m_heading = headingLabel(form, 26);
+    col->addWidget(new AuthBrandMark(
+        AuthBrandContent{.icon = QStringLiteral("bolt"), .title = {"Vando Divoruza", "Vando Divoruza", "Vando Divoruza"}}, 36,
+        form));
+    m_heading = headingLabel(form);
     m_subtitle = new QLabel(form);
     m_subtitle->setWordWrap(true);
     col->addWidget(m_heading);
@@ -266,7 +254,8 @@ void RegisterPage::buildUi()
     termsRow->addWidget(m_termsText, 1);
     col->addLayout(termsRow);
 
-    m_errorLine = new ErrorLine(QStringLiteral("register-error"), form);
+    m_errorLine = new AuthErrorBox(form);
+    m_errorLine->setObjectName(QStringLiteral("register-error"));
     col->addWidget(m_errorLine);
 
     m_existsSection = new QWidget(form);
@@ -297,7 +286,8 @@ void RegisterPage::buildUi()
     e->addWidget(m_existingLogin);
     col->addWidget(m_existsSection);
 
-    m_create = new BusyButton(QStringLiteral("register-create-account"), form);
+    m_create = new BusyButton({"Create Account", "Créer le compte", "Fungua Akaunti"}, form);
+    m_create->setObjectName(QStringLiteral("register-create-account"));
     connect(m_create, &QPushButton::clicked, this, &RegisterPage::registerAccount);
     col->addWidget(m_create);
     m_resume = new QPushButton(form);
@@ -317,7 +307,6 @@ void RegisterPage::buildUi()
 
 void RegisterPage::retranslate()
 {
-    m_brand->retranslate();
     m_heading->setText(tr3("Create an Account", "Créer un compte", "Fungua Akaunti"));
     m_subtitle->setText(tr3("Fill in the form below to register", "Remplissez le formulaire ci-dessous pour vous inscrire",
                             "Jaza fomu ifuatayo kujisajili"));
@@ -348,7 +337,6 @@ void RegisterPage::retranslate()
     m_otpGuide->setText(tr3("Enter your verification code below.", "Saisissez votre code de vérification ci-dessous.",
                             "Weka msimbo wako wa uthibitisho hapa chini."));
     m_existingLogin->setText(tr3("Sign in", "Se connecter", "Ingia"));
-    m_create->setLabel(tr3("Create Account", "Créer le compte", "Fungua Akaunti"));
     m_resume->setText(tr3("Continue workspace setup", "Continuer la configuration de l’espace",
                           "Endelea kusanidi nafasi ya kazi"));
     m_footer->setText(tr3("Already have an account? ", "Vous avez déjà un compte ? ", "Tayari una akaunti? ").toHtmlEscaped()
@@ -367,7 +355,7 @@ void RegisterPage::render()
 {
     m_views->setCurrentIndex(m_checking ? 0 : m_workspaceReady ? 1 : 2);
     const bool busy = m_action->isBusy();
-    m_errorLine->setError(m_error);
+    m_errorLine->setMessage(m_error);
     m_existsSection->setVisible(m_accountExists);
     const bool askCode = m_pendingMfaToken.has_value();
     m_otpLabel->setVisible(askCode);

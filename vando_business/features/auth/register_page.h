@@ -21,9 +21,8 @@ class TextController;
 
 namespace vando::auth {
 
+class AuthErrorBox;
 class BusyButton;
-class ErrorLine;
-class OnboardingBrandPanel;
 
 // Self-service sign-up of a new organisation's owner on a hosted deployment. A stored onboarding
 // session is offered again ("Continue workspace setup"), or reported ready; an owner whose account
@@ -70,10 +69,8 @@ private:
     PageAction *m_action = nullptr;
 
     QStackedWidget *m_views = nullptr;
-    OnboardingBrandPanel *m_brand = nullptr;
     QLabel *m_heading = nullptr;
     QLabel *m_subtitle = nullptr;
-    QLabel *m_brandLine = nullptr;
     QLabel *m_personalTitle = nullptr;
     QLabel *m_businessTitle = nullptr;
     QLineEdit *m_firstName = nullptr;
@@ -90,7 +87,7 @@ private:
     QLabel *m_phoneLabel = nullptr;
     QCheckBox *m_terms = nullptr;
     QLabel *m_termsText = nullptr;
-    ErrorLine *m_errorLine = nullptr;
+    AuthErrorBox *m_errorLine = nullptr;
     QWidget *m_existsSection = nullptr;
     QLabel *m_otpLabel = nullptr;
     QLabel *m_otpGuide = nullptr;

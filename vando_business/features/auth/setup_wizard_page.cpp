@@ -1,6 +1,7 @@
 #include "vando_business/features/auth/setup_wizard_page.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/features/auth/auth_layout.h"
 #include "vando_business/features/auth/onboarding_kit.h"
 #include "vando_business/features/auth/onboarding_rules.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
@@ -107,17 +108,19 @@ bool SetupWizardPage::isBusy() const
 
 void SetupWizardPage::buildUi()
 {
-    m_brand = new OnboardingBrandPanel(
-        QStringLiteral("rocket_launch"), {"Welcome to Vando ERP", "Bienvenue dans Vando ERP", "Karibu Vando ERP"},
-        {"Set up your organization in a few simple steps.", "Configurez votre organisation en quelques étapes simples.",
-         "Sanidi shirika lako kwa hatua chache rahisi."},
-        {"This wizard only appears on first launch.", "Cet assistant n'apparaît qu'au premier lancement.",
-         "Mchawi huu huonekana wakati wa kwanza tu."});
-    auto *split = new SplitFormPage(480, m_brand, this);
+    m_frame = new AuthPageLayout(
+        AuthPageOptions{.columnWidth = 480,
+                        .brand = AuthBrandContent{
+                            .icon = QStringLiteral("rocket_launch"),
+                            .title = {"Welcome to Vando ERP", "Bienvenue dans Vando ERP", "Karibu Vando ERP"},
+                            .subtitle = {"Set up your organization in a few simple steps.\nThis wizard only appears on first launch.",
+                                         "Configurez votre organisation en quelques étapes simples.\nCet assistant n'apparaît qu'au premier lancement.",
+                                         "Sanidi shirika lako kwa hatua chache rahisi.\nMchawi huu huonekana wakati wa kwanza tu."}}},
+        this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(split);
-    QVBoxLayout *column = split->column();
+    outer->addWidget(m_frame);
+    QVBoxLayout *column = m_frame->column();
 
     m_form = new QWidget(this);
     auto *form = new QVBoxLayout(m_form);
@@ -143,7 +146,8 @@ void SetupWizardPage::buildUi()
     indicator->addStretch();
     form->addLayout(indicator);
 
-    m_errorLine = new ErrorLine(QStringLiteral("setup-error"), m_form);
+    m_errorLine = new AuthErrorBox(m_form);
+    m_errorLine->setObjectName(QStringLiteral("setup-error"));
     form->addWidget(m_errorLine);
 
     m_steps = new QStackedWidget(m_form);
@@ -236,7 +240,8 @@ void SetupWizardPage::buildUi()
     m_back->setMinimumHeight(44);
     VandoTheme::setStyleProperty(m_back, "vandoVariant", QStringLiteral("outlined"));
     connect(m_back, &QPushButton::clicked, this, [this] { setStep(Step::Business); });
-    m_complete = new BusyButton(QStringLiteral("setup-complete"), admin);
+    m_complete = new BusyButton({"Complete Setup", "Terminer la configuration", "Kamilisha Usanidi"}, admin);
+    m_complete->setObjectName(QStringLiteral("setup-complete"));
     connect(m_complete, &QPushButton::clicked, this, &SetupWizardPage::complete);
     connect(m_password, &QLineEdit::returnPressed, this, &SetupWizardPage::complete);
     connect(m_confirm, &QLineEdit::returnPressed, this, &SetupWizardPage::complete);
@@ -278,7 +283,6 @@ void SetupWizardPage::buildUi()
 
 void SetupWizardPage::retranslate()
 {
-    m_brand->retranslate();
     m_dotLabels[0]->setText(tr3("Divoruza", "Entreprise", "Biashara"));
     m_dotLabels[1]->setText(tr3("Admin", "Administrateur", "Msimamizi"));
     m_businessTitle->setText(tr3("Divoruza Details", "Détails de l'entreprise", "Maelezo ya biashara"));
@@ -295,7 +299,6 @@ void SetupWizardPage::retranslate()
     m_adminLabels[4]->setText(tr3("Password *", "Mot de passe *", "Nenosiri *"));
     m_adminLabels[5]->setText(tr3("Confirm Password *", "Confirmer le mot de passe *", "Thibitisha Nenosiri *"));
     m_back->setText(tr3("Back", "Retour", "Rudi"));
-    m_complete->setLabel(tr3("Complete Setup", "Terminer la configuration", "Kamilisha Usanidi"));
     m_doneText->setText(tr3("Your ERP is ready. You can now log in with your admin credentials.",
                             "Votre ERP est prêt. Vous pouvez maintenant vous connecter avec vos identifiants administrateur.",
                             "ERP yako iko tayari. Sasa unaweza kuingia kwa kutumia kitambulisho chako cha msimamizi."));
@@ -315,7 +318,7 @@ void SetupWizardPage::render()
         m_dots[i]->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 16px; font-weight: bold; }").arg(colour));
         m_dotLabels[i]->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));
     }
-    m_errorLine->setError(m_error);
+    m_errorLine->setMessage(m_error);
     m_complete->setBusy(m_submit->isBusy());
     m_doneHeading->setText(m_successMessage);
 }

@@ -17,9 +17,9 @@ class PageAction;
 
 namespace vando::auth {
 
+class AuthErrorBox;
+class AuthPageLayout;
 class BusyButton;
-class ErrorLine;
-class OnboardingBrandPanel;
 
 // First-run set-up of an on-premises server: the organisation, then its first administrator, in
 // one request to the gateway's "/api/v1/setup"; then on to sign-in.
@@ -55,13 +55,13 @@ private:
     QString m_country;
     PageAction *m_submit = nullptr;
 
-    OnboardingBrandPanel *m_brand = nullptr;
+    AuthPageLayout *m_frame = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_done = nullptr;
     QLabel *m_dots[2] = {};
     QLabel *m_dotLabels[2] = {};
     QLabel *m_stepLine = nullptr;
-    ErrorLine *m_errorLine = nullptr;
+    AuthErrorBox *m_errorLine = nullptr;
     QStackedWidget *m_steps = nullptr;
     QLabel *m_businessTitle = nullptr;
     QLabel *m_adminTitle = nullptr;

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/route_location.h"
+#include "vando_business/features/auth/auth_layout.h"
 #include "vando_business/features/auth/onboarding_kit.h"
 #include "vando_business/features/auth/onboarding_rules.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
@@ -136,15 +137,6 @@ QCoro::Task<> saveDraftValues(QPointer<TenantOnboardingPage> page, Json details,
         if (page)
             onFailure(QString::fromUtf8(error.what()));
     }
-}
-
-QLabel *fieldMessage(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.error.name()));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
 }
 
 void bindLine(QLineEdit *box, TextController *controller)
@@ -297,7 +289,8 @@ void TenantOnboardingPage::buildFrame()
             router->go(QStringLiteral("/register"));
     });
     b->addWidget(m_close);
-    m_title = headingLabel(bar, 20);
+    m_title = headingLabel(bar);
+    m_title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     m_title->setObjectName(QStringLiteral("onboarding-title"));
     b->addWidget(m_title, 1);
     if (AppServices::isRegistered<LocaleController>())
@@ -322,7 +315,8 @@ void TenantOnboardingPage::buildFrame()
 
     auto *loadError = new QWidget(m_card);
     auto *e = new QVBoxLayout(loadError);
-    m_loadError = new ErrorLine(QStringLiteral("onboarding-load-error"), loadError);
+    m_loadError = new AuthErrorBox(loadError);
+    m_loadError->setObjectName(QStringLiteral("onboarding-load-error"));
     e->addWidget(m_loadError);
     m_retry = new QPushButton(loadError);
     m_retry->setObjectName(QStringLiteral("onboarding-retry"));
@@ -379,15 +373,15 @@ void TenantOnboardingPage::render()
         m_card->setCurrentWidget(m_form);
     else
         m_card->setCurrentIndex(0);
-    m_loadError->setError(m_error);
+    m_loadError->setMessage(m_error);
     if (!m_form)
         return;
 
-    m_formError->setError(m_error);
+    m_formError->setMessage(m_error);
     m_submit->setLabel(m_workspaceRecordId
-                           ? tr3("Save details and retry workspace setup", "Enregistrer et réessayer la configuration",
-                                 "Hifadhi maelezo na ujaribu tena usanidi")
-                           : tr3("Continue", "Continuer", "Endelea"));
+                           ? Tr3{"Save details and retry workspace setup", "Enregistrer et réessayer la configuration",
+                                 "Hifadhi maelezo na ujaribu tena usanidi"}
+                           : Tr3{"Continue", "Continuer", "Endelea"});
     m_submit->setBusy(busy);
     for (QWidget *control : std::as_const(m_actionControls))
         if (control)
@@ -818,7 +812,7 @@ void TenantOnboardingPage::buildForm()
         return box;
     };
 
-    auto *heading = headingLabel(m_form, 24);
+    auto *heading = headingLabel(m_form);
     bindText(heading, {"Configure your cloud workspace", "Configurer votre espace cloud", "Sanidi nafasi yako ya kazi ya wingu"});
     col->addWidget(heading);
     auto *hint = new QLabel(m_form);
@@ -862,7 +856,8 @@ void TenantOnboardingPage::buildForm()
     auto *sv = new QVBoxLayout;
     auto *summaryLabel = new QLabel(summary);
     bindText(summaryLabel, companyName);
-    m_companySummary = headingLabel(summary, 16);
+    m_companySummary = new QLabel(summary);
+    m_companySummary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     sv->addWidget(summaryLabel);
     sv->addWidget(m_companySummary);
     sr->addLayout(sv, 1);
@@ -1024,10 +1019,12 @@ void TenantOnboardingPage::buildForm()
     m_managedLayout->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_managedHolder);
 
-    m_formError = new ErrorLine(QStringLiteral("onboarding-error"), m_form);
+    m_formError = new AuthErrorBox(m_form);
+    m_formError->setObjectName(QStringLiteral("onboarding-error"));
     col->addWidget(m_formError);
-    m_submit = new BusyButton(QStringLiteral("onboarding-submit"), m_form);
-    m_submit->setIcon(VandoIcons::icon(QStringLiteral("cloud_done"), Qt::white, 20));
+    m_submit = new BusyButton({"Continue", "Continuer", "Endelea"}, m_form);
+    m_submit->setObjectName(QStringLiteral("onboarding-submit"));
+    m_submit->setIconName(QStringLiteral("cloud_done"));
     connect(m_submit, &QPushButton::clicked, this, &TenantOnboardingPage::prepareWorkspace);
     col->addWidget(m_submit);
     col->addStretch();

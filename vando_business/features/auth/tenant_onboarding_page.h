@@ -37,8 +37,8 @@ class TextController;
 
 namespace vando::auth {
 
+class AuthErrorBox;
 class BusyButton;
-class ErrorLine;
 
 // The wizard in which a newly registered owner sets up the organisation's hosted workspace on the
 // onboarding session: the details form with its managed services, then provisioning, then on to
@@ -179,7 +179,7 @@ private:
     QLabel *m_title = nullptr;
     QToolButton *m_close = nullptr;
     QStackedWidget *m_card = nullptr;
-    ErrorLine *m_loadError = nullptr;
+    AuthErrorBox *m_loadError = nullptr;
     QPushButton *m_retry = nullptr;
     QWidget *m_form = nullptr;
     QWidget *m_complete = nullptr;
@@ -210,7 +210,7 @@ private:
     QLineEdit *m_bankBox = nullptr;
     FloatingList *m_bankList = nullptr;
     QList<int> m_bankShown;
-    ErrorLine *m_formError = nullptr;
+    AuthErrorBox *m_formError = nullptr;
     BusyButton *m_submit = nullptr;
     QHash<QString, QLabel *> m_messages;
     QList<QWidget *> m_actionControls; // disabled while an action runs
