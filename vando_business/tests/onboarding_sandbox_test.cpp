@@ -121,7 +121,11 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     EXPECT_FALSE(wizard->needsAdminPassword()) << "the registration password is used";
     EXPECT_EQ(wizard->value("company"), "Mlima Fresh Produce");
     EXPECT_EQ(wizard->value("companyPhone"), "+254722000111");
-    in<CountryPickerField>(wizard, "onboarding-country")->pick({"KE", "Kenya"});
+    // The pickers finish their own look-ups first, as they would before anyone types.
+    auto *country = in<CountryPickerField>(wizard, "onboarding-country");
+    auto *phone = in<PhoneField>(wizard, "onboarding-company-phone");
+    ASSERT_TRUE(waitUntil([country, phone] { return !country->isLoading() && phone->isSeeded(); }, 10000));
+    country->pick({"KE", "Kenya"});
     EXPECT_EQ(wizard->value("currency"), "KES");
     in<QPlainTextEdit>(wizard, "onboarding-company-address")->setPlainText("Limuru Road, Nairobi");
     in(wizard, "onboarding-tenant-slug")->setText("mlima-fresh");
@@ -136,7 +140,11 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     for (int attempt = 0; attempt < 4 && !wizard->isActivated(); ++attempt) {
         submit->click();
         ASSERT_TRUE(waitUntil([wizard] { return !wizard->isBusy(); }, 10000));
-        seen << wizard->error().value_or(QStringLiteral("ready"));
+        QString shown = wizard->error().value_or(QString());
+        for (QLabel *label : wizard->findChildren<QLabel *>())
+            if (label->objectName().startsWith(QLatin1String("message-")) && label->isVisible())
+                shown += QLatin1Char(' ') + label->objectName() + QLatin1Char('=') + label->text();
+        seen << shown;
         EXPECT_EQ(router->location(),
                   wizard->isActivated() ? "/tenant-onboarding/complete" : "/tenant-onboarding/workspace");
     }

@@ -1219,8 +1219,12 @@ void TenantOnboardingPage::rebuildManaged()
     m_bankList = nullptr;
     m_managedSection = new QWidget(m_managedHolder);
     m_managedLayout->addWidget(m_managedSection);
-    // Shown now rather than on the layout's next turn, so that the section is never a frame late.
-    m_managedSection->show();
+    // Shown once filled, whichever way this returns: a layout shows a late child only on its next
+    // turn, which would leave the section a frame behind its state.
+    struct ShowWhenFilled {
+        QWidget *section;
+        ~ShowWhenFilled() { section->show(); }
+    } showWhenFilled{m_managedSection};
     auto *v = new QVBoxLayout(m_managedSection);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
