@@ -8,6 +8,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/core/services/tenant_onboarding_api.h"
+#include "vando_business/features/auth/login_page.h"
 #include "vando_business/features/auth/register_page.h"
 #include "vando_business/features/auth/tenant_onboarding_page.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
@@ -157,9 +158,12 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     EXPECT_EQ(router->location(), "/login?email=wanjiru%40mlima.example");
     EXPECT_FALSE(runTask(TenantOnboardingApi::restore()).has_value());
 
-    // The owner is the new workspace's administrator, under the e-mail address.
-    AuthController *auth = app->authController();
-    ASSERT_EQ(runTask(auth->login("wanjiru@mlima.example", " Mlima#2026 ")), std::nullopt);
+    // The sign-in page has the address filled in; the owner is the new workspace's administrator.
+    auth::LoginPage *login = shown<auth::LoginPage>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(in(login, "username")->text(), "wanjiru@mlima.example");
+    in(login, "password")->setText(" Mlima#2026 ");
+    in<QPushButton>(login, "signIn")->click();
     EXPECT_TRUE(waitUntil([router] { return router->location() == "/dashboard"; }, 5000))
         << router->location().toStdString();
 }
