@@ -136,6 +136,9 @@ QCoro::Task<> saveDraftValues(QPointer<TenantOnboardingPage> page, Json details,
     } catch (const std::exception &error) {
         if (page)
             onFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        if (page)
+            onFailure(kActionFailed.text());
     }
 }
 
