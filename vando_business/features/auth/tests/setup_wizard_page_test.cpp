@@ -4,6 +4,7 @@
 #include "vando_business/features/auth/setup_wizard_page.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
+#include "vando_l10n/src/locale_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@ namespace vando::auth::setuptest {
 
 using test::FakeGateway;
 using test::FakeReply;
+using test::runTask;
 
 TEST(SetupAutoSlug, FollowsTheCompanyName)
 {
@@ -188,6 +190,26 @@ TEST_F(SetupWizardPageTest, EachAnswerLeavesTheWizardIdleWithItsMessage)
             EXPECT_EQ(find("setup-password")->text(), "password1");
         }
     }
+}
+
+TEST_F(SetupWizardPageTest, MessagesFollowTheLanguage)
+{
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    const std::pair<const char *, const char *> cases[] = {
+        {"fr", "Le nom de l'entreprise est obligatoire"},
+        {"sw", "Jina la kampuni linahitajika"},
+        {"en", "Company name is required"},
+    };
+    for (const auto &[tag, message] : cases) {
+        runTask(locale.setLocale(tag));
+        find<QPushButton>("setup-next")->click();
+        EXPECT_EQ(errorText(), QString::fromUtf8(message)) << tag;
+    }
+    runTask(locale.setLocale("sw"));
+    test::pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("setup-next")->text(), "Inayofuata: Akaunti ya Msimamizi");
+    AppServices::clear();
 }
 
 } // namespace vando::auth::setuptest
