@@ -1,4 +1,4 @@
-#include "auth_test_support.h"
+#include "onboarding_test_support.h"
 
 #include "vando_business/features/auth/onboarding_kit.h"
 #include "vando_business/features/auth/register_page.h"
@@ -46,7 +46,7 @@ TEST(OpenWebLink, OpensOnlyWebAddresses)
         AppEnv::uninstall();
 }
 
-class RegisterPageTest : public AuthPageTest {
+class RegisterPageTest : public OnboardingPagesTest {
 protected:
     RegisterPage *open()
     {

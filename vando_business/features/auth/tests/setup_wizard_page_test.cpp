@@ -13,9 +13,9 @@
 
 namespace vando::auth::setuptest {
 
-using test::FakeGateway;
-using test::FakeReply;
-using test::runTask;
+using vando::test::FakeGateway;
+using vando::test::FakeReply;
+using vando::test::runTask;
 
 TEST(SetupAutoSlug, FollowsTheCompanyName)
 {
@@ -30,7 +30,7 @@ TEST(SetupAutoSlug, FollowsTheCompanyName)
         EXPECT_EQ(setupAutoSlug(QString::fromUtf8(name)), QString::fromUtf8(slug)) << name;
 }
 
-class SetupWizardPageTest : public test::CoreTest {
+class SetupWizardPageTest : public vando::test::CoreTest {
 protected:
     void SetUp() override
     {
@@ -119,7 +119,7 @@ TEST_F(SetupWizardPageTest, AdminChecksStopBeforeAnyRequest)
         find<QPushButton>("setup-complete")->click();
         EXPECT_EQ(errorText(), c.error) << c.username << "/" << c.password;
     }
-    test::pumpEvents(30);
+    vando::test::pumpEvents(30);
     EXPECT_EQ(gw.count("POST", "/api/v1/setup"), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(SetupWizardPageTest, SendsOneRequestWithThePasswordAsTyped)
     EXPECT_FALSE(complete->isEnabled());
     complete->click();
     QTest::keyClick(find("setup-password"), Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return page->step() == SetupWizardPage::Step::Done; }));
+    ASSERT_TRUE(vando::test::waitUntil([&] { return page->step() == SetupWizardPage::Step::Done; }));
     EXPECT_EQ(gw.count("POST", "/api/v1/setup"), 1);
     const auto request = gw.requests("POST", "/api/v1/setup").first();
     EXPECT_EQ(request.json(), (nlohmann::ordered_json{{"tenant_name", "Mlima Farms"}, {"tenant_slug", "mlima-farms"},
@@ -180,7 +180,7 @@ TEST_F(SetupWizardPageTest, EachAnswerLeavesTheWizardIdleWithItsMessage)
         fillBusiness();
         fillAdmin("admin", "password1", "password1");
         find<QPushButton>("setup-complete")->click();
-        ASSERT_TRUE(test::waitUntil([&] { return !page->isBusy(); }));
+        ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isBusy(); }));
         EXPECT_EQ(page->step(), c.step);
         if (c.step == SetupWizardPage::Step::Done) {
             EXPECT_EQ(find<QLabel>("setup-done-heading")->text(), c.shown);
@@ -207,7 +207,7 @@ TEST_F(SetupWizardPageTest, MessagesFollowTheLanguage)
         EXPECT_EQ(errorText(), QString::fromUtf8(message)) << tag;
     }
     runTask(locale.setLocale("sw"));
-    test::pumpEvents(10);
+    vando::test::pumpEvents(10);
     EXPECT_EQ(find<QPushButton>("setup-next")->text(), "Inayofuata: Akaunti ya Msimamizi");
     AppServices::clear();
 }

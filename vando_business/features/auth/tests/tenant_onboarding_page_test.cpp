@@ -1,4 +1,4 @@
-#include "auth_test_support.h"
+#include "onboarding_test_support.h"
 
 #include "vando_business/features/auth/onboarding_rules.h"
 #include "vando_business/features/auth/tenant_onboarding_page.h"
@@ -63,11 +63,11 @@ TEST(ServiceModesFromDraft, TakesTheFirstValidEntryOfEachOfferedService)
     EXPECT_EQ(serviceModesFromDraft({"sms"}, Json("not a list")).value("sms"), "none");
 }
 
-class TenantOnboardingPageTest : public AuthPageTest {
+class TenantOnboardingPageTest : public OnboardingPagesTest {
 protected:
     void SetUp() override
     {
-        AuthPageTest::SetUp();
+        OnboardingPagesTest::SetUp();
         gw.reset();
         scriptLoad();
     }

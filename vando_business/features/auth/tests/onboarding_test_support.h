@@ -14,11 +14,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace vando::auth::authtest {
 
 using vando::test::FakeGateway;
@@ -29,7 +24,7 @@ using Json = nlohmann::ordered_json;
 
 // A fresh client pointed at a scripted gateway, a signed-out router to read where pages send the
 // user, and the hosted or on-premises answer of the deployment-mode question.
-class AuthPageTest : public vando::test::CoreTest {
+class OnboardingPagesTest : public vando::test::CoreTest {
 protected:
     void SetUp() override
     {
