@@ -92,7 +92,10 @@ int main(int argc, char **argv)
     const QCommandLineOption ttlOption(QStringLiteral("access-ttl"),
                                        QStringLiteral("Lifetime of access tokens in seconds (default 900, or VANDO_SANDBOX_ACCESS_TTL)."),
                                        QStringLiteral("SECONDS"));
-    parser.addOptions({portOption, hostOption, dbOption, resetOption, quietOption, ttlOption});
+    const QCommandLineOption modeOption(QStringLiteral("deployment-mode"),
+                                        QStringLiteral("\"onprem\" (default) or \"saas\": the hosted service, with registration and workspace onboarding (or VANDO_SANDBOX_DEPLOYMENT_MODE)."),
+                                        QStringLiteral("MODE"));
+    parser.addOptions({portOption, hostOption, dbOption, resetOption, quietOption, ttlOption, modeOption});
     parser.process(app);
 
     bool ok = false;
@@ -115,6 +118,12 @@ int main(int argc, char **argv)
         options.accessTokenSeconds = seconds;
     }
     options.jwtSecret = qgetenv("VANDO_SANDBOX_JWT_SECRET");
+    QString mode = parser.value(modeOption);
+    if (mode.isEmpty())
+        mode = qEnvironmentVariable("VANDO_SANDBOX_DEPLOYMENT_MODE", QStringLiteral("onprem"));
+    if (mode != QLatin1String("onprem") && mode != QLatin1String("saas"))
+        return fail(QStringLiteral("--deployment-mode must be \"onprem\" or \"saas\""));
+    options.deploymentMode = mode;
 
     QString dbPath = parser.value(dbOption);
     if (dbPath.isEmpty()) {

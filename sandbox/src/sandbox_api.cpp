@@ -495,7 +495,7 @@ SandboxReply SandboxApi::publicSession()
 
 SandboxReply SandboxApi::preferences() const
 {
-    return {200, Json{{"data", {{"deployment_mode", "onprem"}}}}};
+    return {200, Json{{"data", {{"deployment_mode", m_options.deploymentMode.toStdString()}}}}};
 }
 
 SandboxReply SandboxApi::permissions(const Session &session, const QUrlQuery &query) const

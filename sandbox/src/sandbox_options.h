@@ -16,6 +16,9 @@ struct SandboxOptions {
     QByteArray jwtSecret;
     // Writes one line per request to standard output when false.
     bool quiet = true;
+    // What "/auth/settings/preferences" reports: "onprem" (a server set up with "/setup") or
+    // "saas" (the hosted service, with self-service registration and workspace onboarding).
+    QString deploymentMode = QStringLiteral("onprem");
     // The current time; tests move it forward to let tokens expire.
     std::function<QDateTime()> clock;
 };

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/auth/auth_pages.h"
+#include "vando_business/features/auth/onboarding_pages.h"
 #include "vando_business/features/employee/employee_select_page.h"
 
 namespace vando {
@@ -9,6 +10,7 @@ namespace vando {
 void registerFeaturePages(PageRegistry &registry)
 {
     auth::registerAuthPages(registry);
+    auth::registerOnboardingPages(registry);
     employee::registerEmployeePages(registry);
 }
 

@@ -306,6 +306,12 @@ TEST(AppRouteTable, GivesFreshPagesWhereTheRouteAsksForIt)
     EXPECT_EQ(id("/auth/password-reset?token=a"), id("/auth/password-reset?token=b"));
     EXPECT_EQ(id("/hrm/payrolls?month=1"), id("/hrm/payrolls?month=2"));
     EXPECT_NE(id("/notifications"), id("/notifications/inbox"));
+    // The onboarding wizard keeps its state while its step follows it in the location.
+    const auto signedOut = [&](const char *location) {
+        return resolver.resolve(QString::fromUtf8(location), signedOutState());
+    };
+    EXPECT_EQ(signedOut("/tenant-onboarding/workspace").identity, signedOut("/tenant-onboarding/complete").identity);
+    EXPECT_EQ(signedOut("/tenant-onboarding/complete").args.text("step"), QStringLiteral("complete"));
 }
 
 TEST(AppRouteTable, GuardsEachRouteAsItsBlockSays)

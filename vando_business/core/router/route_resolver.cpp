@@ -150,8 +150,12 @@ Resolution RouteResolver::resolve(const QString &location, const SignInSnapshot 
         res.shell = route.shell;
         res.fillsBody = route.shell && shellPageFillsBody(loc.path, route.pattern);
         QString key;
+        QString identityPath = loc.path;
         switch (route.viewKey) {
         case RouteViewKey::None:
+            break;
+        case RouteViewKey::Pattern:
+            identityPath = route.pattern;
             break;
         case RouteViewKey::Location:
             key = current;
@@ -160,7 +164,7 @@ Resolution RouteResolver::resolve(const QString &location, const SignInSnapshot 
             key = res.args.textOr(route.viewKeyArg);
             break;
         }
-        res.identity = res.pageKey + QLatin1Char('|') + loc.path + QLatin1Char('|') + key;
+        res.identity = res.pageKey + QLatin1Char('|') + identityPath + QLatin1Char('|') + key;
         return res;
     }
 }

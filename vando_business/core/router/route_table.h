@@ -44,8 +44,10 @@ struct RouteArg {
     QStringList keys;
 };
 
-// When a page's identity (a fresh page with fresh state) follows more than its path.
-enum class RouteViewKey : quint8 { None, Location, Arg };
+// When a page's identity (a fresh page with fresh state) follows more than its path, or less:
+// `Pattern` keeps one page across every path the pattern covers (a wizard whose step is a path
+// segment keeps its state while the step changes; it takes the new arguments as a RoutedPage).
+enum class RouteViewKey : quint8 { None, Location, Arg, Pattern };
 
 struct RouteDef {
     QString pattern;

@@ -79,6 +79,12 @@ Cell &&Cell::keyedByLocation() &&
     return std::move(*this);
 }
 
+Cell &&Cell::keptAcrossPaths() &&
+{
+    viewKey = RouteViewKey::Pattern;
+    return std::move(*this);
+}
+
 Cell &&Cell::permit(const char *code) &&
 {
     guard = RouteGuard::HotelRestaurant;

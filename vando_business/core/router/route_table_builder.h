@@ -45,6 +45,7 @@ struct Cell {
     Cell &&whileRestoring(const char *type) &&;
     Cell &&keyedBy(const char *argName) &&;
     Cell &&keyedByLocation() &&;
+    Cell &&keptAcrossPaths() &&;
     Cell &&permit(const char *code) &&;
 };
 

@@ -11,7 +11,7 @@ void addSignInRoutes(TableBuilder &b)
     b.page("/login", Cell("LoginPage", {query("email"), query("tenant")}).whileRestoring("router/SessionLoadingPage"));
     b.page("/register", "RegisterPage");
     b.redirect("/tenant-onboarding", "/tenant-onboarding/workspace");
-    b.page("/tenant-onboarding/:step", "TenantOnboardingPage");
+    b.page("/tenant-onboarding/:step", Cell("TenantOnboardingPage").keptAcrossPaths());
     b.page("/payment-return", {"PaymentReturnPage", {query("route")}});
     b.page("/contract-sign", Cell("clm/PublicContractSigningPage",
                                   {linkParam("token"), linkParam("api_base_url")})
