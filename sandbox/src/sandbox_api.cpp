@@ -658,7 +658,10 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
     else if (hasPage)
         start = qint64(*page - 1) * *pageSize;
 
-    const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    // "q" is the pickers' name for the same search.
+    QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    if (search.isEmpty())
+        search = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
     QList<Json> rows = m_store.records(session.tenantId, module, resource, sortPath, descending);
     if (!search.isEmpty())
         rows.removeIf([&](const Json &row) { return !containsText(row, search); });

@@ -2,10 +2,16 @@
 
 namespace vando::sandbox {
 
+void registerLookupHandlers(HandlerTable &table);
+void registerPartyHandlers(HandlerTable &table);
+void registerPaymentGatewayHandlers(HandlerTable &table);
+
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
-    (void)table;
+    registerLookupHandlers(table);
+    registerPartyHandlers(table);
+    registerPaymentGatewayHandlers(table);
 }
 
 } // namespace vando::sandbox
