@@ -462,6 +462,7 @@ void MapPickerSheet::placeOverlays()
     m_locate->move(area.width() - 12 - m_locate->width(), area.height() - 76 - m_locate->height());
     const int bannerHeight = m_banner->sizeHint().height();
     m_banner->setGeometry(12, area.height() - 12 - bannerHeight, width, bannerHeight);
+    m_map->setAttributionInset(bannerHeight + 12);
     m_searchPanel->raise();
     m_locate->raise();
     m_banner->raise();

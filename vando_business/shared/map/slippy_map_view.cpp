@@ -143,6 +143,12 @@ void SlippyMapView::setAttribution(const QString &text)
     update();
 }
 
+void SlippyMapView::setAttributionInset(int bottom)
+{
+    m_attributionInset = std::max(0, bottom);
+    update();
+}
+
 void SlippyMapView::drawTiles(QPainter &painter)
 {
     painter.fillRect(rect(), QColor(0xE5, 0xE3, 0xDF));
@@ -213,7 +219,8 @@ void SlippyMapView::paintEvent(QPaintEvent *)
         font.setPixelSize(11);
         painter.setFont(font);
         const QRectF text = painter.fontMetrics().boundingRect(m_attribution).adjusted(-6, -3, 6, 3);
-        const QRectF box(width() - text.width() - 4, height() - text.height() - 4, text.width(), text.height());
+        const QRectF box(width() - text.width() - 4, height() - m_attributionInset - text.height() - 4, text.width(),
+                         text.height());
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 200));
         painter.drawRect(box);

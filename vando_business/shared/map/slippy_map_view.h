@@ -61,6 +61,8 @@ public:
     void setMarkers(QList<MapMarker> markers);
     const QList<MapMarker> &markers() const { return m_markers; }
     void setAttribution(const QString &text);
+    // Keeps the attribution clear of panels that float over the map's bottom edge.
+    void setAttributionInset(int bottom);
 
     // Between the widget's pixels and the globe, at the current centre and zoom.
     QPointF toScreen(const GeoPoint &point) const;
@@ -101,6 +103,7 @@ private:
     QList<MapPolygon> m_polygons;
     QList<MapMarker> m_markers;
     QString m_attribution;
+    int m_attributionInset = 0;
 
     bool m_pressed = false;
     bool m_dragged = false;
