@@ -87,19 +87,26 @@ TEST_F(PickerHandlersTest, PaymentIntentSettlesOverAFewStatusChecks)
     EXPECT_EQ(call("GET", QStringLiteral("/payment-gateway/payment-intents/") + QString::fromStdString(id)).body["data"]["status"],
               "completed");
     EXPECT_EQ(call("POST", "/payment-gateway/payment-intents/nope/check-status", Json::object()).status, 404);
+    // A method the handlers do not take: the generic list answers it, or it is refused.
+    EXPECT_EQ(call("GET", "/payment-gateway/payment-intents").body["data"].size(), 1u);
+    EXPECT_EQ(call("GET", check).status, 405);
 }
 
 TEST_F(PickerHandlersTest, PartySearchAndDuplicateChecks)
 {
     const Reply person = call("POST", "/party/persons",
-                              {{"first_name", "Grace"}, {"last_name", "Wanjiru"}, {"email", "grace@example.com"}, {"phone", "+254712345678"}});
+                              {{"first_name", "Grace"}, {"last_name", "Wanjiru"},
+                               {"contact_points", Json::array({Json{{"kind", "email"}, {"value", "grace@example.com"}},
+                                                               Json{{"kind", "phone_mobile"}, {"value", "+254712345678"}}})}});
     ASSERT_EQ(person.status, 201);
+    EXPECT_EQ(person.body["data"]["party_id"], person.body["data"]["id"]);
+    EXPECT_EQ(person.body["data"]["full_name"], "Grace Wanjiru");
     call("POST", "/party/persons", {{"first_name", "Otieno"}, {"last_name", "Ouma"}});
     const Reply org = call("POST", "/party/organizations", {{"legal_name", "Mavuno Ltd"}, {"email_primary", "info@mavuno.co"}});
     ASSERT_EQ(org.status, 201);
 
     const Reply found = call("GET", "/party/persons?q=wanj&limit=10");
-    ASSERT_EQ(found.body["data"].size(), 1u);
+    ASSERT_EQ(found.body["data"].size(), 1u) << found.body.dump();
     EXPECT_EQ(found.body["data"][0]["first_name"], "Grace");
 
     struct Case {
