@@ -275,6 +275,17 @@ TEST_F(PaymentDialogTest, ClosingWhilePollingStopsTheTimerAndDropsTheOutstanding
     EXPECT_EQ(dialog->currentResult()->status, u"pending") << "an answer after closing changes nothing";
     EXPECT_FALSE(dialog->answer());
 
+    // Closed while the submit is outstanding: its answer is dropped and no polling starts.
+    gw.reset();
+    gw.on("POST", kIntents, FakeReply::json(201, {{"status", "pending"}, {"id", "pi-1"}}).after(100));
+    auto submitting = open(receive());
+    press(submitting.get(), "paymentPrimary");
+    ASSERT_TRUE(gw.waitForRequests(1));
+    submitting->reject();
+    test::pumpEvents(250);
+    EXPECT_FALSE(submitting->currentResult().has_value());
+    EXPECT_EQ(gw.count("GET", kIntent), 0);
+
     // Closed while waiting between checks: no further check goes out.
     gw.reset();
     gw.on("POST", kIntents, FakeReply::json(201, {{"status", "pending"}, {"id", "pi-1"}}));
