@@ -1,5 +1,6 @@
 #include "vando_business/shared/map/map_tiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -64,8 +65,13 @@ QPixmap MapTileLoader::tile(int z, int x, int y)
     const quint64 key = keyOf(z, x, y);
     if (const QPixmap *cached = m_memory.object(key))
         return *cached;
-    if (m_pending.contains(key) || m_failed.contains(key))
+    if (m_pending.contains(key))
         return {};
+    if (const auto failed = m_failedAt.constFind(key); failed != m_failedAt.constEnd()) {
+        if (QDateTime::currentMSecsSinceEpoch() - *failed < kRetryAfterMs)
+            return {};
+        m_failedAt.erase(failed);
+    }
     const QUrl url(tileUrl(z, x, y));
     if (!url.isValid())
         return {};
@@ -85,7 +91,7 @@ void MapTileLoader::onFinished(QNetworkReply *reply, quint64 key, int z, int x, 
     m_pending.remove(key);
     QPixmap pixmap;
     if (reply->error() != QNetworkReply::NoError || !pixmap.loadFromData(reply->readAll())) {
-        m_failed.insert(key);
+        m_failedAt.insert(key, QDateTime::currentMSecsSinceEpoch());
         return;
     }
     m_memory.insert(key, new QPixmap(pixmap));

@@ -39,8 +39,9 @@ public:
     // The tile when it is in memory; otherwise a null pixmap, and the tile is requested (once).
     QPixmap tile(int z, int x, int y);
     int pendingCount() const { return m_pending.size(); }
-    // Tiles that failed are not asked for again until this is called.
-    void forgetFailures() { m_failed.clear(); }
+    // A tile that failed is asked for again only after a pause, so that a map drawn many times a
+    // second does not hammer a service that is down.
+    static constexpr qint64 kRetryAfterMs = 30000;
 
     static constexpr int kTileSize = 256;
     static constexpr int kMaxZoom = 19;
@@ -56,7 +57,7 @@ private:
     QNetworkAccessManager *m_network;
     QCache<quint64, QPixmap> m_memory;
     QSet<quint64> m_pending;
-    QSet<quint64> m_failed;
+    QHash<quint64, qint64> m_failedAt; // milliseconds since the epoch
 };
 
 } // namespace vando

@@ -65,7 +65,7 @@ public:
     QString manualMethod() const { return m_manualMethod; }
     std::optional<QString> selectedChannelId() const { return m_channelId; }
     bool isBusy() const { return m_busy; }
-    bool isPolling() const { return m_pollTimer.isActive() || m_checking; }
+    bool isPolling() const { return !m_closed && (m_pollTimer.isActive() || m_checking); }
     bool isClosed() const { return m_closed; }
     int statusChecks() const { return m_checks; }
     std::optional<QString> errorText() const { return m_error; }

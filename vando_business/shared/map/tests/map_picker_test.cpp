@@ -168,6 +168,20 @@ TEST_F(MapTest, TilesComeFromTheConfiguredAddressWithTheApplicationsUserAgent)
     EXPECT_EQ(gw.requests().size(), before);
 }
 
+TEST_F(MapTest, FailedTileIsNotAskedForAgainOnEveryRepaint)
+{
+    SlippyMapView map(gw.origin() + QStringLiteral("/missing/{z}/{x}/{y}.png"));
+    map.resize(200, 200);
+    map.moveTo({0, 0}, 3);
+    map.grab();
+    ASSERT_TRUE(waitUntil([&] { return map.tiles()->pendingCount() == 0 && !gw.requests().isEmpty(); }));
+    const qsizetype asked = gw.requests().size();
+    for (int i = 0; i < 3; ++i)
+        map.grab();
+    test::pumpEvents(50);
+    EXPECT_EQ(gw.requests().size(), asked);
+}
+
 TEST_F(MapTest, WheelKeysAndDragMoveTheCameraAndAClickReportsThePointUnderIt)
 {
     SlippyMapView map(tileTemplate);
