@@ -2,6 +2,7 @@
 
 namespace vando::sandbox {
 
+void registerAuthPasswordHandlers(HandlerTable &table);
 void registerLookupHandlers(HandlerTable &table);
 void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
@@ -9,6 +10,7 @@ void registerPaymentGatewayHandlers(HandlerTable &table);
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
+    registerAuthPasswordHandlers(table);
     registerLookupHandlers(table);
     registerPartyHandlers(table);
     registerPaymentGatewayHandlers(table);
