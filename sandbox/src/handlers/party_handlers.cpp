@@ -88,7 +88,7 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
 void registerPartyHandlers(HandlerTable &table)
 {
     using namespace party_handlers_detail;
-    for (const QString resource : {QStringLiteral("persons"), QStringLiteral("organizations")}) {
+    for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations")}) {
         table.add("POST", QStringLiteral("party/") + resource, [resource](HandlerContext &ctx) { return create(ctx, resource); });
         table.add("POST", QStringLiteral("party/") + resource + QStringLiteral("/duplicate-check"),
                   [resource](HandlerContext &ctx) { return duplicateCheck(ctx, resource); });
