@@ -217,14 +217,23 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
             return refresh(body);
         return logout(body);
     }
+    // A signed-in handler adds to what generic records answer for its path: a method it does not
+    // take falls through to them (a party's list stays generic while its creation is handled), and
+    // is refused only where generic records have nothing either.
+    bool handlerPathMatched = false;
     const auto runHandler = [&](const HandlerTable::Match &match,
                                 const Session *caller) -> std::optional<SandboxReply> {
-        if (!match.route)
-            return match.pathMatched ? std::optional<SandboxReply>(methodNotAllowed()) : std::nullopt;
+        if (!match.route) {
+            handlerPathMatched |= match.pathMatched;
+            return std::nullopt;
+        }
         HandlerContext context{request, match.params, body, caller, m_store, m_signer, now()};
         return match.route->handler(context);
     };
-    if (auto reply = runHandler(m_handlers.match(method, segments, true), nullptr))
+    const HandlerTable::Match publicMatch = m_handlers.match(method, segments, true);
+    if (!publicMatch.route && publicMatch.pathMatched)
+        return methodNotAllowed();
+    if (auto reply = runHandler(publicMatch, nullptr))
         return *reply;
 
     SandboxReply refusal;
@@ -253,11 +262,11 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
     if (path == QLatin1String("hrm/employees/me"))
         return method == "GET" ? employeesMe(*session) : methodNotAllowed();
     if (segments[0] == QLatin1String("auth") || segments[0] == QLatin1String("public"))
-        return SandboxReply::error(404, QStringLiteral("Not found"));
+        return handlerPathMatched ? methodNotAllowed() : SandboxReply::error(404, QStringLiteral("Not found"));
 
     if (segments.size() < 2 || segments.size() > 3 || !isValidName(segments[0])
         || !isValidName(segments[1]))
-        return SandboxReply::error(404, QStringLiteral("Not found"));
+        return handlerPathMatched ? methodNotAllowed() : SandboxReply::error(404, QStringLiteral("Not found"));
     if ((method == "POST" || method == "PUT" || method == "PATCH"))
         if (auto bad = objectBody())
             return *bad;
@@ -664,7 +673,10 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
     else if (hasPage)
         start = qint64(*page - 1) * *pageSize;
 
-    const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    // "q" is the pickers' name for the same search.
+    QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
+    if (search.isEmpty())
+        search = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
     QList<Json> rows = m_store.records(session.tenantId, module, resource, sortPath, descending);
     if (!search.isEmpty())
         rows.removeIf([&](const Json &row) { return !containsText(row, search); });

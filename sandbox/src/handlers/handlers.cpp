@@ -4,12 +4,18 @@ namespace vando::sandbox {
 
 void registerAuthPasswordHandlers(HandlerTable &table);
 void registerOnboardingHandlers(HandlerTable &table);
+void registerLookupHandlers(HandlerTable &table);
+void registerPartyHandlers(HandlerTable &table);
+void registerPaymentGatewayHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
     registerAuthPasswordHandlers(table);
     registerOnboardingHandlers(table);
+    registerLookupHandlers(table);
+    registerPartyHandlers(table);
+    registerPaymentGatewayHandlers(table);
 }
 
 } // namespace vando::sandbox

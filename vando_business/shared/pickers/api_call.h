@@ -5,10 +5,16 @@
 #include <QPointer>
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
 namespace vando {
+
+namespace api_call_detail {
+// The text of a failure: a transport failure's connection sentence, an error's own text.
+QString failureText(std::exception_ptr error);
+} // namespace api_call_detail
 
 // The answer of one call a shared view makes: the response, or the text of the failure that
 // stopped it (a transport failure gives the connection sentence).

@@ -162,6 +162,12 @@ VandoSnackHost *VandoSnackHost::install(QWidget *window)
     return host;
 }
 
+VandoSnackHost *VandoSnackHost::installLocal(QWidget *window)
+{
+    auto *host = window->findChild<VandoSnackHost *>(snackHostName, Qt::FindDirectChildrenOnly);
+    return host ? host : new VandoSnackHost(window);
+}
+
 VandoSnackHost *VandoSnackHost::of(QWidget *view)
 {
     for (QWidget *w = view; w; w = w->parentWidget()) {

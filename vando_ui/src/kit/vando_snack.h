@@ -46,6 +46,9 @@ public:
     // The host of the window (created on first use). The last installed host is also the
     // application's host for callers without a view.
     static VandoSnackHost *install(QWidget *window);
+    // A host for a window that covers the others for a while (a full-window sheet): its messages
+    // show on top of it, and the application's host stays where it is.
+    static VandoSnackHost *installLocal(QWidget *window);
     // The host on the view's window or on a window above it; nullptr when there is none.
     static VandoSnackHost *of(QWidget *view);
     static VandoSnackHost *appHost();
