@@ -2,10 +2,14 @@
 
 namespace vando::sandbox {
 
+void registerCustomFieldsHandlers(HandlerTable &table);
+void registerDocumentsHandlers(HandlerTable &table);
+
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
-    (void)table;
+    registerCustomFieldsHandlers(table);
+    registerDocumentsHandlers(table);
 }
 
 } // namespace vando::sandbox
