@@ -90,15 +90,17 @@ QCoro::Task<> CustomFieldsSettingsPage::showForEntity(QWidget *parent, QString e
 {
     auto *dialog = new QDialog(parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("customFieldsSettingsDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->resize(900, 640);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(16, 16, 16, 16);
     auto *page = new CustomFieldsSettingsPage(entityType, true, dialog);
     layout->addWidget(page);
     QObject::connect(page, &CustomFieldsSettingsPage::closeRequested, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
     dialog->open();
     co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
 }
 
 QCoro::Task<> CustomFieldsSettingsPage::reload()
@@ -169,9 +171,11 @@ QCoro::Task<> CustomFieldsSettingsPage::openEditor(std::optional<QString> entity
                              .suggestedEntityTypes = entityTypes(),
                              .nextPosition = existing ? 0 : nextPosition(entityType.value_or(QString()))};
     auto *dialog = new CustomFieldEditorDialog(config, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<CustomFieldEditorDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
     if (!self || result != QDialog::Accepted)
         co_return;
     CustomFieldsApi::invalidate();
