@@ -2,12 +2,14 @@
 
 namespace vando::sandbox {
 
+void registerAuthPasswordHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
+    registerAuthPasswordHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
 }

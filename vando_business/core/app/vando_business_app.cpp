@@ -13,9 +13,8 @@
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/core/services/push/push_routes.h"
 #include "vando_business/features/chat/chat_push.h"
-#include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/feature_pages.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
-#include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/auth/token_storage.h"
@@ -64,8 +63,7 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
     listenForPaymentReturns();
     bindPushNavigation();
 
-    documents::registerDocumentsPages(PageRegistry::instance());
-    settings::registerCustomFieldsSettingsPage(PageRegistry::instance());
+    registerFeaturePages(PageRegistry::instance());
     m_routerView = new RouterView(m_router, PageRegistry::instance(), createShellHost, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
