@@ -115,6 +115,23 @@ SandboxReply removeRecord(HandlerContext &c, const QString &resource)
     return ok(Json{{"message", "Deleted"}});
 }
 
+// The table answers every method of a path it knows, so the document reads live here too.
+SandboxReply listDocuments(HandlerContext &c)
+{
+    Json rows = Json::array();
+    for (const Json &doc : c.store.records(c.tenantId(), kModule, kDocs, QStringLiteral("$.created_at"), true))
+        rows.push_back(doc);
+    return ok(Json{{"data", rows}});
+}
+
+SandboxReply readDocument(HandlerContext &c)
+{
+    const auto doc = c.store.record(c.tenantId(), kModule, kDocs, c.param("id"));
+    if (!doc)
+        return SandboxReply::error(404, QStringLiteral("Document not found"));
+    return ok(Json{{"data", *doc}});
+}
+
 SandboxReply storageBackends(HandlerContext &)
 {
     // The sandbox lets every tenant configure storage; the client keeps its own catalogue.
@@ -191,6 +208,7 @@ void registerDocumentsHandlers(HandlerTable &table)
         {"GET", "documents/storage-config", storageConfig},
         {"POST", "documents/storage-config", saveStorageConfig},
         {"DELETE", "documents/storage-config", deleteStorageConfig},
+        {"GET", "documents/documents", listDocuments},
         {"POST", "documents/documents", upload},
         {"GET", "documents/documents/links", links},
         {"POST", "documents/documents/links", link},
@@ -204,6 +222,7 @@ void registerDocumentsHandlers(HandlerTable &table)
              return SandboxReply::error(404, QStringLiteral("No download address"));
          }},
         {"GET", "media/documents/:id/download", content},
+        {"GET", "documents/documents/:id", readDocument},
         {"DELETE", "documents/documents/:id", [](HandlerContext &c) { return removeRecord(c, kDocs); }},
     };
     for (const Row &row : rows)
