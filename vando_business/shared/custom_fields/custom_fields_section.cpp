@@ -413,10 +413,10 @@ void CustomFieldsSection::arrange()
                 ++row;
                 col = 0;
             }
-            m_grid->addWidget(widget, row++, 0, 1, 2);
+            m_grid->addWidget(widget, row++, 0, 1, 2, Qt::AlignTop);
             continue;
         }
-        m_grid->addWidget(widget, row, col);
+        m_grid->addWidget(widget, row, col, Qt::AlignTop);
         if (++col == 2) {
             ++row;
             col = 0;
