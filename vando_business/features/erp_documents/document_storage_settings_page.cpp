@@ -435,9 +435,11 @@ QCoro::Task<> DocumentStorageSettingsPage::save()
 QCoro::Task<> DocumentStorageSettingsPage::revertToLocal()
 {
     QPointer<DocumentStorageSettingsPage> self(this);
-    const bool yes = co_await askConfirmation(this, dss_text::revertTitle.text(),
-                                              dss_text::revertText1.text() + QStringLiteral("\n\n") + dss_text::revertText2.text(),
-                                              dss_text::cancel.text(), dss_text::confirm.text());
+    const QString title = dss_text::revertTitle.text();
+    const QString question = dss_text::revertText1.text() + QStringLiteral("\n\n") + dss_text::revertText2.text();
+    const QString cancelText = dss_text::cancel.text();
+    const QString confirmText = dss_text::confirm.text();
+    const bool yes = co_await askConfirmation(this, title, question, cancelText, confirmText);
     if (!yes || !self)
         co_return;
     m_reverting = true;

@@ -185,13 +185,17 @@ QCoro::Task<> CustomFieldsSettingsPage::openEditor(std::optional<QString> entity
 QCoro::Task<> CustomFieldsSettingsPage::remove(CustomFieldDef def)
 {
     QPointer<CustomFieldsSettingsPage> self(this);
-    const bool yes = co_await askConfirmation(this, cfsp_text::deleteTitle.text().arg(def.label), cfsp_text::deleteBody.text(),
-                                              cfsp_text::cancel.text(), cfsp_text::deleteText.text());
+    const QString title = cfsp_text::deleteTitle.text().arg(def.label);
+    const QString question = cfsp_text::deleteBody.text();
+    const QString cancelText = cfsp_text::cancel.text();
+    const QString deleteText = cfsp_text::deleteText.text();
+    const bool yes = co_await askConfirmation(this, title, question, cancelText, deleteText);
     if (!yes || !self)
         co_return;
     std::optional<ApiResponse> response;
     try {
-        response = co_await ApiClient::instance().del(pathWithId(QStringLiteral("/custom-fields"), def.id));
+        const QString path = pathWithId(QStringLiteral("/custom-fields"), def.id);
+        response = co_await ApiClient::instance().del(path);
     } catch (...) {
         co_return;
     }

@@ -160,8 +160,9 @@ TEST_F(CustomFieldsTest, ValuesTellRefusalFromFailure)
         const CustomFieldValuesResult r = runTask(CustomFieldsApi::values("party.persons", "7"));
         EXPECT_EQ(r.forbidden, c.forbidden);
         ASSERT_EQ(r.values.has_value(), c.hasValues);
-        if (r.values)
+        if (r.values) {
             EXPECT_EQ(*r.values, Json::object());
+        }
     }
 }
 

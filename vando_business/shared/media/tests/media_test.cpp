@@ -78,8 +78,9 @@ TEST_F(MediaTest, ImagesAreFetchedOnlyOverHttpAndCarryTheSessionOnlyToTheGateway
         const std::optional<QByteArray> bytes = runTask(ImageLoader::fetch(c.url));
         EXPECT_EQ(bytes.has_value(), c.fetched) << c.url.toStdString();
         ASSERT_EQ(gw.requests().size(), c.fetched ? 1 : 0) << c.url.toStdString();
-        if (c.fetched)
+        if (c.fetched) {
             EXPECT_EQ(gw.requests().first().hasHeader("X-User-Token"), c.withSession) << c.url.toStdString();
+        }
     }
 }
 
