@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace vando::sandbox {
 
 class JwtSigner;
@@ -29,6 +31,9 @@ struct SandboxRequest {
 struct SandboxReply {
     int status = 200;
     Json body;
+    // A download answers these bytes as they are instead of the JSON body.
+    std::optional<QByteArray> raw;
+    QByteArray contentType = "application/octet-stream";
 
     static SandboxReply error(int status, const QString &message);
 };

@@ -33,9 +33,10 @@ protected:
         const SandboxReply out = in.method.isEmpty()
             ? SandboxReply::error(405, QStringLiteral("Method not allowed"))
             : m_api.handle(in);
-        const QByteArray body = QByteArray::fromStdString(out.body.dump());
+        const QByteArray body = out.raw ? *out.raw : QByteArray::fromStdString(out.body.dump());
+        const QByteArray type = out.raw ? out.contentType : QByteArray("application/json");
         makeResponder(request, socket)
-            .write(body, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
+            .write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}},
                    QHttpServerResponder::StatusCode(out.status));
         if (!m_quiet) {
             // The path only: queries and bodies may hold what a user typed or a token.

@@ -4,6 +4,8 @@
 #include "vando_business/features/auth/auth_pages.h"
 #include "vando_business/features/auth/onboarding_pages.h"
 #include "vando_business/features/employee/employee_select_page.h"
+#include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/settings/custom_fields_settings_page.h"
 
 namespace vando {
 
@@ -12,6 +14,8 @@ void registerFeaturePages(PageRegistry &registry)
     auth::registerAuthPages(registry);
     auth::registerOnboardingPages(registry);
     employee::registerEmployeePages(registry);
+    documents::registerDocumentsPages(registry);
+    settings::registerCustomFieldsSettingsPage(registry);
 }
 
 } // namespace vando

@@ -7,6 +7,8 @@ void registerOnboardingHandlers(HandlerTable &table);
 void registerLookupHandlers(HandlerTable &table);
 void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
+void registerCustomFieldsHandlers(HandlerTable &table);
+void registerDocumentsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -16,6 +18,8 @@ void registerAllHandlers(HandlerTable &table)
     registerLookupHandlers(table);
     registerPartyHandlers(table);
     registerPaymentGatewayHandlers(table);
+    registerCustomFieldsHandlers(table);
+    registerDocumentsHandlers(table);
 }
 
 } // namespace vando::sandbox

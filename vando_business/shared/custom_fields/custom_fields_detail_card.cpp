@@ -140,10 +140,10 @@ void CustomFieldsDetailCard::arrange()
                 ++row;
                 col = 0;
             }
-            m_grid->addWidget(tile, row++, 0, 1, 2);
+            m_grid->addWidget(tile, row++, 0, 1, 2, Qt::AlignTop);
             continue;
         }
-        m_grid->addWidget(tile, row, col);
+        m_grid->addWidget(tile, row, col, Qt::AlignTop);
         if (++col == 2) {
             ++row;
             col = 0;

@@ -413,10 +413,10 @@ void CustomFieldsSection::arrange()
                 ++row;
                 col = 0;
             }
-            m_grid->addWidget(widget, row++, 0, 1, 2);
+            m_grid->addWidget(widget, row++, 0, 1, 2, Qt::AlignTop);
             continue;
         }
-        m_grid->addWidget(widget, row, col);
+        m_grid->addWidget(widget, row, col, Qt::AlignTop);
         if (++col == 2) {
             ++row;
             col = 0;
@@ -554,7 +554,6 @@ QWidget *CustomFieldsSection::buildInput(const CustomFieldDef &def)
                 if (!initial.isValid())
                     initial = QDate::currentDate();
                 auto *dialog = new QDialog(parent);
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
                 auto *calendar = new QCalendarWidget(dialog);
                 calendar->setDateRange(QDate(1900, 1, 1), QDate(2200, 1, 1));
                 calendar->setSelectedDate(initial);
@@ -566,9 +565,12 @@ QWidget *CustomFieldsSection::buildInput(const CustomFieldDef &def)
                 QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
                 QPointer<QCalendarWidget> cal(calendar);
                 dialog->open();
+                QPointer<QDialog> guard(dialog);
                 const int result = co_await qCoro(dialog, &QDialog::finished);
                 if (result == QDialog::Accepted && target && cal)
                     target->setText(cal->selectedDate().toString(Qt::ISODate).left(10));
+                if (guard)
+                    guard->deleteLater();
             }(QPointer<QLineEdit>(edit), QPointer<QWidget>(this));
         });
         row->addWidget(edit, 1);

@@ -15,7 +15,6 @@ QCoro::Task<bool> askConfirmation(QWidget *parent, QString title, QString text, 
 {
     auto *dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
     dialog->setMaximumWidth(420);
     auto *layout = new QVBoxLayout(dialog);
@@ -44,7 +43,12 @@ QCoro::Task<bool> askConfirmation(QWidget *parent, QString title, QString text, 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
+    QPointer<QDialog> guard(dialog);
+    // Not deleted on close: the awaited signal is delivered queued, and a dialog already
+    // deleted by then would never resume this coroutine.
     const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (guard)
+        guard->deleteLater();
     co_return result == QDialog::Accepted;
 }
 

@@ -19,17 +19,20 @@ FilePicker::PickFn &installedPicker()
 QCoro::Task<std::optional<QList<PickedFile>>> systemDialog(QWidget *parent, FilePickRequest request)
 {
     auto *dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (request.imagesOnly)
         dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted)
+    if (!guard)
+        co_return std::nullopt;
+    const QStringList paths = result == QDialog::Accepted ? guard->selectedFiles() : QStringList{};
+    guard->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     QList<PickedFile> files;
-    for (const QString &path : guard->selectedFiles()) {
+    for (const QString &path : paths) {
         const QFileInfo info(path);
         files.append(PickedFile{.name = info.fileName(), .size = info.size(), .path = path, .bytes = std::nullopt});
     }

@@ -347,13 +347,16 @@ QCoro::Task<> LinkedDocumentsPanel::attachDocument()
             offered.append(type);
     }
     auto *dialog = new AttachDialog(file.name, offered, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<AttachDialog> dialogGuard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!self || !dialogGuard || result != QDialog::Accepted)
+    if (!self || !dialogGuard || result != QDialog::Accepted) {
+        if (dialogGuard)
+            dialogGuard->deleteLater();
         co_return;
+    }
     const QMap<QString, QString> answer = dialogGuard->answer();
+    dialogGuard->deleteLater();
 
     DocumentsApi::Upload upload{.fileName = file.name,
                                 .content = *content,

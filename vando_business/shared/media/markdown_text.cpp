@@ -20,7 +20,7 @@ public:
     explicit MarkdownBlockView(bool table, QWidget *parent) : QTextEdit(parent), m_table(table)
     {
         setReadOnly(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(table ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -62,6 +62,15 @@ QTextCharFormat baseFormat(const MarkdownStyle &style)
     return format;
 }
 
+// Lines are split at "\n" only; the document would start a new paragraph at these too.
+QString withinLine(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return text;
+}
+
 void insertSpans(QTextCursor &cursor, const QString &content, const QTextCharFormat &format, const MarkdownStyle &style)
 {
     for (const MarkdownRenderer::Span &span : MarkdownRenderer::inlineSpans(content)) {
@@ -84,7 +93,7 @@ void insertSpans(QTextCursor &cursor, const QString &content, const QTextCharFor
             break;
         }
         }
-        cursor.insertText(span.text, f);
+        cursor.insertText(withinLine(span.text), f);
     }
 }
 
@@ -223,7 +232,7 @@ void MarkdownRenderer::renderTextBlock(QTextDocument *document, const Block &blo
             f.setFontPointSize(baseSize(style) + (m.captured(1).size() <= 2 ? 3 : 1));
             insertSpans(cursor, m.captured(2), f, style);
         } else if (const QRegularExpressionMatch b = bullet.match(line); b.hasMatch()) {
-            cursor.insertText(b.captured(1) + QStringLiteral("•  "), base);
+            cursor.insertText(withinLine(b.captured(1)) + QStringLiteral("•  "), base);
             insertSpans(cursor, b.captured(2), base, style);
         } else {
             insertSpans(cursor, line, base, style);
