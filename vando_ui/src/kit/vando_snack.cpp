@@ -178,12 +178,17 @@ VandoSnackHost *VandoSnackHost::appHost()
 
 void VandoSnackHost::showMessage(SnackTone tone, const QString &message)
 {
+    showMessage(tone, message, -1);
+}
+
+void VandoSnackHost::showMessage(SnackTone tone, const QString &message, int durationMs)
+{
     // The newest message replaces the one showing instead of queueing behind it.
     // Bars have no buttons, so none of them is ever inside its own event handler here and it
     // can go at once.
     delete m_current;
     m_current = new VandoSnackBar(tone, message, this);
-    m_timer.start(m_current->toneStyle().durationMs);
+    m_timer.start(durationMs > 0 ? durationMs : m_current->toneStyle().durationMs);
     place();
     m_current->show();
     show();

@@ -52,6 +52,8 @@ public:
 
     // Replaces the bar showing now, if any, at once.
     void showMessage(SnackTone tone, const QString &message);
+    // The same with its own display time (warnings that must outlive a page change).
+    void showMessage(SnackTone tone, const QString &message, int durationMs);
     void dismiss();
     VandoSnackBar *current() const { return m_current; }
     // Time left before the current bar closes by itself; -1 without a bar.
