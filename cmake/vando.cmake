@@ -19,15 +19,55 @@ function(vando_flags target)
                                                QT_USE_QSTRINGBUILDER)
   # Debug information costs compile time in proportion to how much of it there is: line tables
   # (-g1) keep backtraces and profiles readable at three quarters of the cost of full -g, and
-  # never change the code made. Tests are not shipped: their own sources build at -O1, while the
-  # libraries they test stay at the shipped -O2.
+  # never change the code made. Tests are not shipped: their own sources build at -O0 (about a
+  # seventh less than -O1 for the same unit), while the libraries they test stay at the shipped -O2.
   if(NOT VANDO_FULL_DEBUG_INFO)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
   if(ARG_TESTS)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   endif()
 endfunction()
+
+# nlohmann's header defines its string literals (_json, _json_pointer) as inline functions whose
+# bodies call the parser of the std::map flavoured type: GCC then instantiates that whole parser in
+# every unit that includes the header, used or not (about 2 CPU-s a unit, a fifth of what an empty
+# unit with the shared header costs). The code uses the ordered type and never the literals, so a
+# copy of the header in which the literals are only declared goes ahead of the system one. Should
+# a new release change those lines, the copy is not made and the system header is used as before.
+function(vando_lean_json_header)
+  find_file(vando_json_hpp nlohmann/json.hpp
+            HINTS ${nlohmann_json_DIR}/../../../include /usr/include NO_CACHE)
+  if(NOT vando_json_hpp)
+    return()
+  endif()
+  file(READ ${vando_json_hpp} text)
+  set(literal_json [=[inline nlohmann::json operator "" _json(const char* s, std::size_t n)
+{
+    return nlohmann::json::parse(s, s + n);
+}]=])
+  set(literal_pointer [=[inline nlohmann::json::json_pointer operator "" _json_pointer(const char* s, std::size_t n)
+{
+    return nlohmann::json::json_pointer(std::string(s, n));
+}]=])
+  string(FIND "${text}" "${literal_json}" at_json)
+  string(FIND "${text}" "${literal_pointer}" at_pointer)
+  if(at_json EQUAL -1 OR at_pointer EQUAL -1)
+    message(STATUS "nlohmann/json.hpp: literals not as expected, using the system header as is")
+    return()
+  endif()
+  string(REPLACE "${literal_json}"
+         [=[nlohmann::json operator "" _json(const char* s, std::size_t n);]=] text "${text}")
+  string(REPLACE "${literal_pointer}"
+         [=[nlohmann::json::json_pointer operator "" _json_pointer(const char* s, std::size_t n);]=]
+         text "${text}")
+  set(dir ${CMAKE_BINARY_DIR}/vando_json)
+  # Written only when it changes, so that a new configure does not rebuild the tree.
+  file(WRITE ${dir}/json.hpp.new "${text}")
+  configure_file(${dir}/json.hpp.new ${dir}/nlohmann/json.hpp COPYONLY)
+  include_directories(BEFORE SYSTEM ${dir})
+endfunction()
+vando_lean_json_header()
 
 # Three precompiled headers serve the whole tree, each made once by a small donor target and
 # reused by every target of its kind: libraries without widgets, libraries with widgets, tests.
@@ -59,6 +99,43 @@ if(VANDO_PCH)
   endif()
 endif()
 
+# Every compile of a unity batch first pays a fixed cost of about 7 CPU-s whatever it holds:
+# loading the precompiled header and instantiating the templates its headers' inline functions
+# use. So batches are large (VANDO_UNITY_BATCH sources at most, cut into batches of even size so
+# that no small remainder pays that cost for one file), and the target's moc output, which would
+# otherwise be a unit of its own re-reading every QObject header, is compiled inside the first
+# batch. Run once the directory is read, when the target's source list is complete.
+function(vando_unity_batches target)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(units ${srcs})
+  list(FILTER units INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+  list(LENGTH units count)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+      set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+    endif()
+    set(mocs ${autogen_dir}/mocs_compilation.cpp)
+    set(carrier ${CMAKE_CURRENT_BINARY_DIR}/vando_unity/${target}_mocs.cpp)
+    file(CONFIGURE OUTPUT ${carrier} CONTENT "#include \"${mocs}\"\n")
+    set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${carrier} PROPERTIES SKIP_AUTOMOC ON)
+    set_property(TARGET ${target} PROPERTY SOURCES ${carrier} ${srcs})
+    math(EXPR count "${count} + 1")
+  endif()
+  math(EXPR batches "(${count} + ${VANDO_UNITY_BATCH} - 1) / ${VANDO_UNITY_BATCH}")
+  if(batches LESS 1)
+    set(batches 1)
+  endif()
+  math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+endfunction()
+
 # vando_common(<target> [WIDGETS] [TESTS] [NO_PCH])
 # WIDGETS: a library with widgets; TESTS: test code (test executables and their support library).
 # NO_PCH: a one-file program compiles faster from the headers' text than from a loaded header.
@@ -69,6 +146,8 @@ function(vando_common target)
   else()
     vando_flags(${target})
   endif()
+  # A deferred call reads its arguments when it runs: the name is spelled out now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vando_unity_batches [[${target}]])")
   if(VANDO_PCH AND NOT ARG_NO_PCH)
     if(ARG_TESTS)
       target_precompile_headers(${target} REUSE_FROM vando_pch_tests)
