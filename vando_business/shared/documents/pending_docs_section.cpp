@@ -39,6 +39,11 @@ const Tr3 selectType{"Select type...", "Sélectionner le type...", "Chagua aina.
 const Tr3 noneType{"— None —", "— Aucun —", "— Hakuna —"};
 } // namespace pds_text
 
+LinkedDocumentsPanel *PendingDocsSection::linkedPanel() const
+{
+    return m_panel;
+}
+
 PendingDocsSection::PendingDocsSection(PendingDocsSectionConfig config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config))
 {

@@ -46,7 +46,8 @@ public:
     const QList<PendingDoc> &pendingDocs() const { return m_pending; }
     bool isBusy() const { return m_busy; }
     const QList<Json> &documentTypes() const { return m_documentTypes; }
-    LinkedDocumentsPanel *linkedPanel() const { return m_panel; }
+    // Out of line: the panel's type is only declared here, and a unity batch may not hold it.
+    LinkedDocumentsPanel *linkedPanel() const;
 
 Q_SIGNALS:
     void documentTypesLoaded();
