@@ -2073,6 +2073,7 @@ void ErpFormPage::relayout(const QList<int> &visible)
         if (halfAlone)
             rowLayout->addStretch(1);
         m_fieldsLayout->addWidget(row);
+        row->show();
         m_rowWidgets.append(row);
         m_rows.append(keys);
     };

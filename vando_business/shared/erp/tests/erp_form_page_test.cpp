@@ -1,6 +1,7 @@
 #include "erp_form_fixture.h"
 
 #include "vando_business/shared/erp/erp_form_dialogs.h"
+#include "vando_core/src/errors/connection_failure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +64,396 @@ TEST_F(ErpFormTest, InvalidFieldsStopTheSaveWithTheirMessages)
     EXPECT_EQ(page->validationError("name"), "Name is required");
     EXPECT_EQ(page->validationError("email"), "Enter a valid email address");
     EXPECT_FALSE(page->isSaving());
+}
+
+} // namespace
+} // namespace vando::test
+
+namespace vando::test {
+namespace {
+
+TEST_F(ErpFormTest, EditLoadsTheRecordIntoEveryKindAndSavesItBack)
+{
+    AppDateFormat::instance().apply({.timezone = QStringLiteral("Africa/Nairobi")});
+    gw.on("GET", "/api/v1/hrm/assets/a1", FakeReply::rawJson(200, R"({"data": {
+        "id": "a1", "name": "Van", "opened_on": "2024-03-05T10:00:00Z", "serviced_at": "2024-03-05T14:30:00Z",
+        "price": 1234567.5, "status": "true", "is_insured": "yes", "colours": "[\"red\", \"blue\"]",
+        "photos": "a.jpg, ,b.jpg", "owner_id": "p9", "hours": "{\"mon\": {\"open\": \"08:00\", \"close\": \"17:00\"}}",
+        "kind": "", "aliases": ["x", " ", "y"], "metadata": "not json"}})"));
+    gw.on("PUT", "/api/v1/hrm/assets/a1", FakeReply::json(200, {{"data", {{"id", "a1"}}}}));
+    open({
+        .module = "hrm",
+        .resource = "assets",
+        .title = {"Asset"},
+        .fields = {
+            {.key = "name", .label = {"Name"}},
+            {.key = "opened_on", .label = {"Opened"}, .type = ErpFieldType::date},
+            {.key = "serviced_at", .label = {"Serviced"}, .type = ErpFieldType::datetime},
+            {.key = "price", .label = {"Price"}, .type = ErpFieldType::number},
+            {.key = "status", .label = {"Status"}, .type = ErpFieldType::toggle},
+            {.key = "is_insured", .label = {"Insured"}, .type = ErpFieldType::checkbox},
+            {.key = "colours", .label = {"Colours"}, .type = ErpFieldType::multiSelect,
+             .options = {{.label = {"Red"}, .value = "red"}, {.label = {"Blue"}, .value = "blue"}}},
+            {.key = "photos", .label = {"Photos"}, .type = ErpFieldType::imageGallery},
+            {.key = "owner_id", .label = {"Owner"}, .type = ErpFieldType::partyPersonPicker},
+            {.key = "hours", .label = {"Hours"}, .type = ErpFieldType::openingHours},
+            {.key = "kind", .label = {"Kind"}, .type = ErpFieldType::staticDropdown, .defaultValue = "vehicle"},
+            {.key = "grade", .label = {"Grade"}, .type = ErpFieldType::staticDropdown, .defaultValue = "b"},
+            {.key = "aliases", .label = {"Aliases"}, .commaList = true},
+        },
+        .recordId = "a1",
+        .returnTo = "/hrm/assets",
+    });
+    EXPECT_TRUE(page->isLoadingRecord());
+    waitIdle();
+    ASSERT_FALSE(page->loadError()) << page->loadError()->toStdString();
+    EXPECT_EQ(page->text("opened_on"), "2024-03-05");
+    EXPECT_EQ(page->text("serviced_at"), "2024-03-05 17:30") << "shown in the tenant's zone";
+    EXPECT_EQ(page->text("price"), "1,234,567.50") << "a money key is grouped";
+    EXPECT_TRUE(page->toggleValue("status"));
+    EXPECT_FALSE(page->checkboxValue("is_insured"));
+    EXPECT_EQ(page->multiSelectValues("colours"), (QStringList{"red", "blue"}));
+    EXPECT_EQ(page->galleryUrls("photos"), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(page->partyId("owner_id"), "p9");
+    EXPECT_EQ(page->selection("kind"), std::nullopt) << "a present empty value clears the default";
+    EXPECT_EQ(page->selection("grade"), "b") << "an absent value keeps the default";
+    EXPECT_EQ(page->text("aliases"), "x, y");
+    EXPECT_EQ(widget<QPushButton>("erpFormSubmit")->text(), "Update");
+
+    const Json body = submit();
+    EXPECT_EQ(gw.requests("PUT", "/api/v1/hrm/assets/a1").size(), 1);
+    EXPECT_EQ(body["serviced_at"], "2024-03-05T14:30:00Z") << "the same instant goes back";
+    EXPECT_EQ(body["price"], 1234567.5);
+    EXPECT_EQ(body["status"], "active");
+    EXPECT_EQ(body["hours"], Json::parse(R"({"mon": {"open": "08:00", "close": "17:00"}})"));
+    EXPECT_EQ(body["aliases"], Json::parse(R"(["x", "y"])"));
+    EXPECT_EQ(body["kind"], nullptr);
+}
+
+TEST_F(ErpFormTest, LoadFailuresShowTheErrorCardAndRetry)
+{
+    gw.on("GET", "/api/v1/hrm/assets/gone", FakeReply::json(404, {{"message", "Record not found"}}));
+    open({.module = "hrm", .resource = "assets", .title = {"Asset"}, .fields = {{.key = "name", .label = {"Name"}}},
+          .recordId = "gone", .returnTo = "/hrm/assets"});
+    waitIdle();
+    EXPECT_EQ(page->loadError(),
+              "This record could not be loaded. It may no longer exist, or you may not have access.");
+    EXPECT_TRUE(widget("erpFormErrorCard")->isVisible());
+    EXPECT_FALSE(widget("erpFormCard")->isVisible());
+
+    gw.reset();
+    gw.on("GET", "/api/v1/hrm/assets/gone", FakeReply::dropped());
+    widget<QPushButton>("erpFormRetry")->click();
+    waitIdle();
+    ASSERT_TRUE(page->loadError());
+    EXPECT_TRUE(page->loadError()->startsWith("Unable to load this record: ")) << page->loadError()->toStdString();
+
+    gw.reset();
+    gw.on("GET", "/api/v1/hrm/assets/gone", FakeReply::json(200, {{"data", {{"id", "gone"}, {"name", "Back"}}}}));
+    widget<QPushButton>("erpFormRetry")->click();
+    waitIdle();
+    EXPECT_FALSE(page->loadError());
+    EXPECT_EQ(page->text("name"), "Back");
+}
+
+TEST_F(ErpFormTest, PartialUpdatesUsePatch)
+{
+    gw.on("GET", "/api/v1/lms/terms/7", FakeReply::json(200, {{"data", {{"id", 7}, {"name", "T1"}}}}));
+    gw.on("PATCH", "/api/v1/lms/terms/7", FakeReply::json(200, {{"data", {{"id", 7}}}}));
+    open({.module = "lms", .resource = "terms", .title = {"Term"}, .fields = {{.key = "name", .label = {"Name"}}},
+          .recordId = "7", .returnTo = "/lms/terms", .usePatch = true});
+    waitIdle();
+    submit();
+    EXPECT_EQ(gw.count("PATCH", "/api/v1/lms/terms/7"), 1);
+    EXPECT_EQ(gw.count("PUT", "/api/v1/lms/terms/7"), 0);
+}
+
+ErpFormConfig rulesForm()
+{
+    return {
+        .module = "lms",
+        .resource = "assignments",
+        .title = {"Assignment"},
+        .fields = {
+            {.key = "mode", .label = {"Mode"}, .type = ErpFieldType::staticDropdown,
+             .options = {{.label = {"A"}, .value = "a"}, {.label = {"B"}, .value = "b"}, {.label = {"C"}, .value = "c"}}},
+            {.key = "for_ab", .label = {"For A or B"}, .visibleWhen = ErpFieldRule{"mode", "a|b"}},
+            {.key = "for_space_a", .label = {"Space A"}, .visibleWhen = ErpFieldRule{"mode", " a"}},
+            {.key = "broken", .label = {"Broken"}, .visibleWhen = ErpFieldRule{"mode", std::nullopt}},
+            {.key = "hidden_count", .label = {"Count"}, .type = ErpFieldType::number,
+             .visibleWhen = ErpFieldRule{"mode", "c"}},
+            {.key = "hidden_flag", .label = {"Flag"}, .type = ErpFieldType::checkbox,
+             .visibleWhen = ErpFieldRule{"mode", "c"}},
+            {.key = "by_predicate", .label = {"Predicate"},
+             .visibleIf = [](const QVariantMap &values) { return values.value("mode").toString() == "c"; }},
+            {.key = "lender_id", .label = {"Lender"}, .type = ErpFieldType::staticDropdown,
+             .options = {{.label = {"L1"}, .value = "l1"}}, .lockedWhen = ErpFieldRule{"lender_id", "*"}},
+            {.key = "due_on", .label = {"Due"}, .type = ErpFieldType::date, .lockedWhen = ErpFieldRule{"mode", "b"}},
+            {.key = "note", .label = {"Note"}, .lockedWhen = ErpFieldRule{"mode", "b"}},
+        },
+        .returnTo = "/lms/assignments",
+        .initialValues = {{"hidden_count", "1,250"}},
+    };
+}
+
+TEST_F(ErpFormTest, VisibilityFollowsSelectionsAndPredicates)
+{
+    open(rulesForm());
+    const auto shown = [&](const char *key) { return page->isFieldVisible(*page->field(key)); };
+    const auto choose = [&](const char *value) { page->chooseSelection("mode", QString::fromLatin1(value)); };
+    struct Case {
+        const char *mode;
+        bool forAb, forSpaceA, broken, predicate;
+    };
+    const Case cases[] = {{"a", true, false, false, false}, {"b", true, false, false, false},
+                          {"c", false, false, false, true}, {"", false, false, false, false}};
+    for (const Case &c : cases) {
+        choose(c.mode);
+        EXPECT_EQ(shown("for_ab"), c.forAb) << c.mode;
+        EXPECT_EQ(shown("for_space_a"), c.forSpaceA) << c.mode;
+        EXPECT_EQ(shown("broken"), c.broken) << c.mode;
+        EXPECT_EQ(shown("by_predicate"), c.predicate) << c.mode;
+        EXPECT_EQ(widget("field_for_ab")->isVisible(), c.forAb) << c.mode;
+    }
+    choose("a");
+    gw.on("POST", "/api/v1/lms/assignments", FakeReply::json(201, {{"data", {{"id", 1}}}}));
+    const Json body = submit();
+    EXPECT_EQ(body["hidden_count"], 1250) << "a hidden number keeps its value";
+    EXPECT_EQ(body["hidden_flag"], nullptr) << "a hidden checkbox is sent as none";
+    EXPECT_EQ(body["by_predicate"], nullptr);
+}
+
+TEST_F(ErpFormTest, LocksApplyToEveryControlAndLift)
+{
+    open(rulesForm());
+    page->chooseSelection("lender_id", QString("l1"));
+    EXPECT_TRUE(page->isLocked(*page->field("lender_id")));
+    EXPECT_FALSE(widget<QComboBox>("lender_id")->isEnabled());
+    page->chooseSelection("lender_id", std::nullopt);
+    EXPECT_FALSE(page->isLocked(*page->field("lender_id")));
+
+    page->chooseSelection("mode", QString("b"));
+    EXPECT_TRUE(widget<QLineEdit>("note")->isReadOnly());
+    page->openPicker("due_on");
+    pumpEvents(20);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a locked date field opens no picker";
+    EXPECT_EQ(window->findChild<QDialog *>("datePickerDialog"), nullptr);
+
+    page->chooseSelection("mode", QString("a"));
+    EXPECT_FALSE(widget<QLineEdit>("note")->isReadOnly());
+    page->openPicker("due_on");
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window->findChild<QDialog *>("datePickerDialog")) != nullptr; }));
+    dialog->reject();
+}
+
+TEST_F(ErpFormTest, ReadOnlyFormsLockEverythingAndOfferEdit)
+{
+    gw.on("GET", "/api/v1/lms/assignments/5", FakeReply::json(200, {{"data", {{"id", 5}, {"note", "x"}}}}));
+    ErpFormConfig config = rulesForm();
+    config.recordId = "5";
+    config.readOnly = true;
+    open(config);
+    waitIdle();
+    for (const ErpField &f : page->config().fields)
+        EXPECT_TRUE(page->isLocked(f)) << f.key.toStdString();
+    EXPECT_EQ(widget<QPushButton>("erpFormSubmit")->text(), "Edit");
+    EXPECT_EQ(widget<QPushButton>("erpFormCancel")->text(), "Back to list");
+    EXPECT_FALSE(widget<QComboBox>("mode")->isEnabled());
+    runTask(page->submitAndWait());
+    EXPECT_EQ(gw.count("PUT", "/api/v1/lms/assignments/5"), 0);
+}
+
+} // namespace
+} // namespace vando::test
+
+namespace vando::test {
+namespace {
+
+ErpFormConfig contactForm()
+{
+    return {
+        .module = "crm",
+        .resource = "contacts",
+        .title = {"Contact"},
+        .fields = {
+            {.key = "name", .label = {"Name"}},
+            {.key = "email", .label = {"Email"}, .type = ErpFieldType::email},
+            {.key = "quantity", .label = {"Quantity"}, .type = ErpFieldType::number},
+            {.key = "status", .label = {"Status"}, .type = ErpFieldType::staticDropdown,
+             .options = {{.label = {"Open"}, .value = "open"}, {.label = {"Draft"}, .value = "draft"}}},
+        },
+        .returnTo = "/crm/contacts",
+    };
+}
+
+TEST_F(ErpFormTest, ARefusalMapsFieldErrorsAndKeepsWhatWasTyped)
+{
+    gw.on("POST", "/api/v1/crm/contacts",
+          FakeReply::json(422, {{"errors", {{"email", {"taken", "invalid"}}, {"name", "too short"}}}}));
+    open(contactForm());
+    type("name", "Jo");
+    type("email", "jo@example.com");
+    type("quantity", "12abc");
+    page->chooseSelection("status", QString("open"));
+    submit();
+    EXPECT_FALSE(page->isSaving());
+    EXPECT_EQ(page->serverFieldError("email"), "taken, invalid");
+    EXPECT_EQ(page->submitError(), "taken, invalid") << "the first field error when the server gave no message";
+    EXPECT_TRUE(widget("erpFormBanner")->isVisible());
+    EXPECT_EQ(widget<QLabel>("email_error")->text(), "taken, invalid");
+    EXPECT_EQ(snackText(), "taken, invalid");
+    EXPECT_EQ(host->current()->tone(), SnackTone::warning);
+    // Nothing the user typed is lost.
+    EXPECT_EQ(page->text("name"), "Jo");
+    EXPECT_EQ(page->text("email"), "jo@example.com");
+    EXPECT_EQ(page->text("quantity"), "12abc");
+    EXPECT_EQ(page->selection("status"), "open");
+    EXPECT_TRUE(widget<QPushButton>("erpFormSubmit")->isEnabled());
+    // Editing the input drops its server error.
+    type("email", "jo2@example.com");
+    EXPECT_FALSE(page->serverFieldError("email"));
+    EXPECT_TRUE(page->serverFieldError("name"));
+}
+
+TEST_F(ErpFormTest, RefusalMessagesFollowTheirSource)
+{
+    struct Case {
+        int status;
+        Json body;
+        const char *banner;
+        SnackTone tone;
+    };
+    const Case cases[] = {
+        {400, {{"error_key", "bsc.kpi.name.required"}, {"message", "name is missing"}}, "KPI name is required.",
+         SnackTone::warning},
+        {400, {{"error_key", "not.in.table"}, {"message", "server words"}}, "server words", SnackTone::warning},
+        {403, {{"error", "Forbidden here"}}, "Forbidden here", SnackTone::warning},
+        {500, Json::object(), "An error occurred", SnackTone::error},
+        {409, {{"message", "Unknown error"}}, "An error occurred", SnackTone::warning},
+    };
+    for (const Case &c : cases) {
+        gw.reset();
+        gw.on("POST", "/api/v1/crm/contacts", FakeReply::json(c.status, c.body));
+        open(contactForm());
+        submit();
+        EXPECT_EQ(page->submitError(), QString::fromUtf8(c.banner)) << c.status;
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.banner)) << c.status;
+        EXPECT_EQ(host->current()->tone(), c.tone) << c.status;
+        EXPECT_EQ(host->remainingMs() > 5000, true) << "shown for 6 s";
+    }
+}
+
+TEST_F(ErpFormTest, ATransportFailureEndsTheSaveAndSaysSo)
+{
+    gw.on("POST", "/api/v1/crm/contacts", FakeReply::dropped());
+    open(contactForm());
+    type("name", "Kept");
+    submit();
+    EXPECT_FALSE(page->isSaving()) << "the form is usable again";
+    EXPECT_TRUE(widget<QPushButton>("erpFormSubmit")->isEnabled());
+    EXPECT_EQ(page->submitError(), ConnectionFailure::sentence());
+    EXPECT_EQ(snackText(), ConnectionFailure::sentence());
+    EXPECT_EQ(page->text("name"), "Kept");
+}
+
+TEST_F(ErpFormTest, ApprovalPendingShowsTheOrangeBarOnTheRootHost)
+{
+    gw.on("POST", "/api/v1/crm/contacts", FakeReply::json(202, {{"approval_id", 91}, {"message", "queued"}}));
+    open(contactForm());
+    submit();
+    ASSERT_NE(host->current(), nullptr);
+    EXPECT_EQ(host, VandoSnackHost::appHost());
+    EXPECT_EQ(snackText(), "Submitted for approval — a checker must review before this takes effect");
+    EXPECT_EQ(host->current()->toneStyle().background, QColor(0xF5, 0x7C, 0x00));
+    ASSERT_NE(host->current()->actionButton(), nullptr);
+    EXPECT_EQ(host->current()->actionButton()->text(), "View");
+    EXPECT_EQ(host->remainingMs(), -1)
+        << "a bar with View stays until dismissed";
+    EXPECT_TRUE(page->isSaving()) << "the page is left, not reopened for editing";
+
+    gw.reset();
+    gw.on("POST", "/api/v1/crm/contacts", FakeReply::json(202, {{"message", "queued"}}));
+    ErpFormConfig config = contactForm();
+    config.pendingApprovalMessage = Tr3{"Sent to a checker"};
+    open(config);
+    submit();
+    EXPECT_EQ(snackText(), "Sent to a checker");
+    EXPECT_EQ(host->current()->actionButton(), nullptr) << "no approval id, no View";
+}
+
+TEST_F(ErpFormTest, SavedRecordsShowWarningsAfterTheirSuccess)
+{
+    gw.on("POST", "/api/v1/crm/contacts",
+          FakeReply::json(201, {{"data", {{"id", 42}}}, {"warning", "Duplicate name"}, {"warnings", {"", "Check email"}}}));
+    open(contactForm());
+    bool navigated = false;
+    QObject::connect(page, &ErpFormPage::navigatedBack, [&] { navigated = true; });
+    submit();
+    EXPECT_TRUE(navigated) << "without onSaved the page goes back to its list";
+    EXPECT_EQ(snackText(), "Record created successfully");
+    EXPECT_EQ(host->queuedCount(), 2);
+    host->dismiss();
+    EXPECT_EQ(snackText(), "Duplicate name");
+    EXPECT_GT(host->remainingMs(), 7000);
+    host->dismiss();
+    EXPECT_EQ(snackText(), "Check email");
+}
+
+TEST_F(ErpFormTest, PageHooksShapeThePayload)
+{
+    gw.on("POST", "/api/v1/crm/contacts", FakeReply::json(201, {{"data", {{"id", 1}}}}));
+    ErpFormConfig config = contactForm();
+    config.extraPayload = {{"status", "draft"}, {"source", "form"}};
+    Json seen;
+    config.payloadTransformer = [](Json payload) -> std::optional<Json> {
+        payload["transformed"] = true;
+        return payload;
+    };
+    int checks = 0;
+    config.validator = [&](Json payload) -> QCoro::Task<std::optional<QString>> {
+        seen = payload;
+        ++checks;
+        co_return checks == 1 ? std::optional<QString>("Amount must be set") : std::nullopt;
+    };
+    open(config);
+    page->chooseSelection("status", QString("open"));
+    submit();
+    EXPECT_EQ(gw.count("POST", "/api/v1/crm/contacts"), 0);
+    EXPECT_EQ(page->submitError(), "Amount must be set");
+    EXPECT_FALSE(page->isSaving());
+    EXPECT_EQ(seen["status"], "draft") << "the extra payload wins over a visible field";
+    EXPECT_EQ(seen["transformed"], true);
+    const Json body = submit();
+    EXPECT_EQ(body["source"], "form");
+    EXPECT_EQ(body["transformed"], true);
+}
+
+TEST_F(ErpFormTest, DateTimesTravelAsInstantsInEveryTenantZone)
+{
+    gw.setHandler([](const RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.method == "POST")
+            return FakeReply::json(201, {{"data", {{"id", 1}}}});
+        return std::nullopt;
+    });
+    struct Case {
+        const char *zone;
+        const char *sent;
+    };
+    const Case cases[] = {{"UTC", "2025-03-01T09:30:00Z"},
+                          {"Africa/Nairobi", "2025-03-01T06:30:00Z"},
+                          {"America/Los_Angeles", "2025-03-01T17:30:00Z"}};
+    for (const Case &c : cases) {
+        AppDateFormat::instance().apply({.timezone = QString::fromLatin1(c.zone)});
+        open({.module = "ops", .resource = "visits", .title = {"Visit"},
+              .fields = {{.key = "starts_at", .label = {"Starts"}, .type = ErpFieldType::datetime}},
+              .returnTo = "/ops/visits"});
+        const QTimeZone zone{QByteArray(c.zone)};
+        // The picker answers the instant of 09:30 on the tenant's wall clock.
+        page->pickDateTime("starts_at", QDateTime(QDate(2025, 3, 1), QTime(9, 30), zone));
+        EXPECT_EQ(page->text("starts_at"), "2025-03-01 09:30") << c.zone;
+        EXPECT_EQ(submit()["starts_at"], c.sent) << c.zone;
+    }
 }
 
 } // namespace
