@@ -58,12 +58,14 @@ QCoro::Task<std::optional<QString>> erpPlatformFilePicker(QWidget *parent)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || code != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
+    if (dialog)
+        dialog->deleteLater();
+    if (code != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
-    const QString path = dialog->selectedFiles().first();
+    const QString path = files.first();
     co_return path;
 }
 

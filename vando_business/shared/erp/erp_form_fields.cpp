@@ -725,10 +725,12 @@ private:
     {
         QPointer<ErpSearchablePickerDialog> dialog =
             new ErpSearchablePickerDialog(label, options, current, self ? self->window() : nullptr);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         co_await qCoro(dialog.data(), &QDialog::finished);
+        // Read before the dialog goes: its answer lives in it.
         const std::optional<QString> chosen = dialog ? dialog->chosen() : std::nullopt;
+        if (dialog)
+            dialog->deleteLater();
         if (!self || !chosen)
             co_return;
         self->m_page->chooseSelection(key, chosen);
@@ -1052,12 +1054,14 @@ private:
             initial = QDateTime::currentDateTime().toTimeZone(zone).date();
         initial = std::clamp(initial, first, last);
         QPointer<DatePickerDialog> dialog = new DatePickerDialog(first, last, initial, self->labelText(), self->window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-        if (!self || !dialog || code != QDialog::Accepted)
+        const QDate picked = dialog ? dialog->selectedDate() : QDate();
+        if (dialog)
+            dialog->deleteLater();
+        if (!self || code != QDialog::Accepted)
             co_return;
-        self->m_page->pickDate(self->field().key, dialog->selectedDate());
+        self->m_page->pickDate(self->field().key, picked);
     }
 
     static QCoro::Task<> pickTime(QPointer<ErpDateTimeView> self)
@@ -1069,12 +1073,14 @@ private:
         if (!initial.isValid())
             initial = QTime(0, 0);
         QPointer<TimePickerDialog> dialog = new TimePickerDialog(initial, self->labelText(), self->window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-        if (!self || !dialog || code != QDialog::Accepted)
+        const QTime picked = dialog ? dialog->selectedTime() : QTime();
+        if (dialog)
+            dialog->deleteLater();
+        if (!self || code != QDialog::Accepted)
             co_return;
-        self->m_page->pickTime(self->field().key, dialog->selectedTime());
+        self->m_page->pickTime(self->field().key, picked);
     }
 
     static QCoro::Task<> pickDateTime(QPointer<ErpDateTimeView> self)
@@ -1429,10 +1435,11 @@ private:
         QPointer<ErpAssetPickerDialog> dialog = new ErpAssetPickerDialog(
             f.assetModule.value_or(QStringLiteral("marketing")), f.assetResource.value_or(QStringLiteral("assets")),
             self->window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         co_await qCoro(dialog.data(), &QDialog::finished);
         const std::optional<Json> chosen = dialog ? dialog->chosen() : std::nullopt;
+        if (dialog)
+            dialog->deleteLater();
         if (!self || !chosen)
             co_return;
         const Json *url = json::find(*chosen, "url");

@@ -458,3 +458,340 @@ TEST_F(ErpFormTest, DateTimesTravelAsInstantsInEveryTenantZone)
 
 } // namespace
 } // namespace vando::test
+
+namespace vando::test {
+namespace {
+
+ErpFormConfig schoolForm()
+{
+    return {
+        .module = "lms",
+        .resource = "classes",
+        .title = {"Class"},
+        .fields = {
+            {.key = "institution_id", .label = {"Institution"}, .type = ErpFieldType::apiDropdown,
+             .optionsModule = "lms", .optionsResource = "institutions", .optionLabelKey = "name"},
+            {.key = "term_id", .label = {"Term"}, .type = ErpFieldType::apiDropdown, .optionsModule = "lms",
+             .optionsResource = "terms", .optionLabelKey = "name", .optionFilters = {{"active", "1"}},
+             .presetOptions = {{.label = {"Any term"}, .value = "any"}}, .dependsOn = "institution_id"},
+            {.key = "subject_ids", .label = {"Subjects"}, .type = ErpFieldType::apiMultiSelect,
+             .optionsModule = "lms", .optionsResource = "subjects", .optionLabelKey = "name",
+             .dependsOn = "institution_id", .dependsOnSecond = "term_id"},
+        },
+        .returnTo = "/lms/classes",
+    };
+}
+
+TEST_F(ErpFormTest, ChoosingAParentReloadsItsDependents)
+{
+    gw.on("GET", "/api/v1/lms/institutions",
+          FakeReply::json(200, {{"data", {{{"id", "i1"}, {"name", "North"}}, {{"id", "i2"}, {"name", "South"}}}}}));
+    gw.on("GET", "/api/v1/lms/terms", FakeReply::json(200, {{"data", {{{"id", "t1"}, {"name", "Term 1"}}}}}));
+    gw.on("GET", "/api/v1/lms/subjects", FakeReply::json(200, {{"data", {{{"id", "s1"}, {"name", "Maths"}}}}}));
+    open(schoolForm());
+    waitIdle();
+    EXPECT_EQ(gw.count("GET", "/api/v1/lms/terms"), 0) << "no parent, no load";
+    EXPECT_EQ(page->apiOptions("term_id"), (QList<ErpChoice>{{"Any term", "any"}}));
+    EXPECT_EQ(page->apiOptions("institution_id").size(), 2);
+
+    page->chooseSelection("institution_id", QString("i1"));
+    EXPECT_TRUE(page->isLoadingOptions("term_id"));
+    waitIdle();
+    const RecordedRequest terms = gw.requests("GET", "/api/v1/lms/terms").last();
+    EXPECT_EQ(terms.query.queryItemValue("institution_id"), "i1");
+    EXPECT_EQ(terms.query.queryItemValue("active"), "1");
+    EXPECT_EQ(page->apiOptions("term_id"), (QList<ErpChoice>{{"Any term", "any"}, {"Term 1", "t1"}}));
+
+    page->chooseSelection("term_id", QString("t1"));
+    waitIdle();
+    const RecordedRequest subjects = gw.requests("GET", "/api/v1/lms/subjects").last();
+    EXPECT_EQ(subjects.query.queryItemValue("term_id"), "t1");
+    EXPECT_EQ(subjects.query.queryItemValue("institution_id"), "i1");
+    page->toggleChip("subject_ids", "s1", true);
+
+    // Another parent empties the dependents before their new choices arrive.
+    page->chooseSelection("institution_id", QString("i2"));
+    EXPECT_EQ(page->selection("term_id"), std::nullopt);
+    EXPECT_TRUE(page->multiSelectValues("subject_ids").isEmpty());
+    waitIdle();
+    // Clearing the parent leaves them without choices.
+    page->chooseSelection("institution_id", std::nullopt);
+    waitIdle();
+    EXPECT_TRUE(page->apiOptions("term_id").isEmpty());
+}
+
+TEST_F(ErpFormTest, AReloadKeepsTheOptionOfTheCurrentChoice)
+{
+    gw.on("GET", "/api/v1/lms/institutions/i9", FakeReply::json(200, {{"data", {{"id", "i9"}, {"name", "Main store"}}}}));
+    gw.on("GET", "/api/v1/lms/institutions", FakeReply::json(200, {{"data", {{{"id", "i1"}, {"name", "North"}}}}}).after(50));
+    ErpFormConfig config = schoolForm();
+    config.initialValues = {{"institution_id", "i9"}};
+    open(config);
+    waitIdle();
+    ASSERT_TRUE(waitUntil([&] { return page->apiOptions("institution_id").size() == 2; }));
+    EXPECT_EQ(page->apiOptions("institution_id").first(), (ErpChoice{"Main store", "i9"}));
+    EXPECT_EQ(widget<QLineEdit>("institution_id")->text(), "Main store");
+}
+
+TEST_F(ErpFormTest, ComputedFieldsFollowTheirSources)
+{
+    gw.on("GET", "/api/v1/billing/invoices",
+          FakeReply::rawJson(200, R"({"data": [{"id": 5, "insurance_portion": 1000, "insurance_paid": "250.5"}]})"));
+    open({
+        .module = "billing",
+        .resource = "claims",
+        .title = {"Claim"},
+        .fields = {
+            {.key = "a", .label = {"A"}},
+            {.key = "b", .label = {"B"}},
+            {.key = "sum", .label = {"Sum"}, .computeExpression = "{a} + {b}"},
+            {.key = "double_sum", .label = {"Double"}, .computeExpression = "{sum} * 2"},
+            {.key = "invoice_id", .label = {"Invoice"}, .type = ErpFieldType::apiDropdown,
+             .optionsModule = "billing", .optionsResource = "invoices", .optionLabelKey = "id"},
+            {.key = "balance", .label = {"Balance"},
+             .computeExpression = "{invoice_id:insurance_portion} - {invoice_id:insurance_paid}"},
+            {.key = "ping", .label = {"Ping"}, .computeExpression = "{pong} + 1"},
+            {.key = "pong", .label = {"Pong"}, .computeExpression = "{ping} + 1"},
+            {.key = "start_date", .label = {"Start"}, .type = ErpFieldType::date},
+            {.key = "days", .label = {"Days"}, .type = ErpFieldType::number},
+            {.key = "end_date", .label = {"End"}, .type = ErpFieldType::date, .dateOffsetBase = "start_date",
+             .dateOffsetDays = "days"},
+        },
+        .returnTo = "/billing/claims",
+    });
+    waitIdle();
+    type("a", "1,500");
+    EXPECT_EQ(page->text("sum"), "") << "a missing value clears the field";
+    type("b", "2.25");
+    EXPECT_EQ(page->text("sum"), "1502.25");
+    EXPECT_EQ(page->text("double_sum"), "3004.5") << "computed fields chain";
+    EXPECT_EQ(page->text("balance"), "");
+    page->chooseSelection("invoice_id", QString("5"));
+    EXPECT_EQ(page->text("balance"), "749.5");
+    type("ping", "1");
+    EXPECT_EQ(page->text("pong"), "2") << "a cycle stops after one pass";
+
+    page->pickDate("start_date", QDate(2024, 1, 30));
+    type("days", "1.5");
+    EXPECT_EQ(page->text("end_date"), "2024-02-01");
+    type("days", "0");
+    EXPECT_EQ(page->text("end_date"), "2024-02-01") << "no offset leaves the end as it was";
+}
+
+TEST_F(ErpFormTest, DerivedSlugsFollowUntilEdited)
+{
+    ErpFormConfig config{
+        .module = "shop",
+        .resource = "categories",
+        .title = {"Category"},
+        .fields = {
+            {.key = "name", .label = {"Name"}},
+            {.key = "slug", .label = {"Slug"}, .deriveFrom = "name", .deriveTransform = ErpFieldDeriveTransform::slug},
+            {.key = "owner_id", .label = {"Owner"}, .type = ErpFieldType::partyPersonPicker},
+            {.key = "owner_name", .label = {"Owner name"}, .deriveFrom = "owner_id",
+             .deriveTransform = ErpFieldDeriveTransform::verbatim},
+        },
+        .returnTo = "/shop/categories",
+    };
+    open(config);
+    type("name", "Main Store #2");
+    EXPECT_EQ(page->text("slug"), "main-store-2");
+    type("slug", "custom");
+    type("name", "Other");
+    EXPECT_EQ(page->text("slug"), "custom") << "edited by hand, it no longer follows";
+    EXPECT_TRUE(page->isDetached("slug"));
+
+    page->pickParty("owner_id", QString("p1"), QString("  Jane Doe "));
+    EXPECT_EQ(page->text("owner_name"), "Jane Doe");
+    page->pickParty("owner_id", std::nullopt, std::nullopt);
+    EXPECT_EQ(page->text("owner_name"), "") << "clearing the picker empties a field that still follows";
+
+    config.initialValues = {{"slug", "kept"}};
+    open(config);
+    type("name", "Renamed");
+    EXPECT_EQ(page->text("slug"), "kept") << "an initial value is never replaced";
+}
+
+TEST_F(ErpFormTest, TenantDefaultsFillOnlyWhatIsEmpty)
+{
+    gw.on("GET", "/api/v1/auth/tenant-profile",
+          FakeReply::json(200, {{"currency", "KES"}, {"timezone", "Africa/Nairobi"}, {"name", "Acme"}, {"country", "KE"}}));
+    ErpFormConfig config{
+        .module = "fin",
+        .resource = "settings",
+        .title = {"Settings"},
+        .fields = {
+            {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::currency},
+            {.key = "base_currency", .label = {"Base"}, .type = ErpFieldType::currency, .defaultValue = "USD"},
+            {.key = "timezone", .label = {"Zone"}},
+            {.key = "letter", .label = {"Letter"}, .placeholderSources = {{"company", "@tenant.name"}}},
+        },
+        .returnTo = "/fin/settings",
+        .initialValues = {{"letter", "Dear {{company}}"}},
+    };
+    open(config);
+    ASSERT_TRUE(waitUntil([&] { return !page->tenantProfile().empty(); }));
+    pumpEvents(5);
+    EXPECT_EQ(page->selection("currency"), "KES");
+    EXPECT_EQ(page->selection("base_currency"), "USD") << "a default is never overwritten";
+    EXPECT_EQ(page->text("timezone"), "Africa/Nairobi");
+    EXPECT_EQ(page->text("letter"), "Dear Acme");
+
+    gw.clearRequests();
+    open({.module = "fin", .resource = "notes", .title = {"Note"}, .fields = {{.key = "body", .label = {"Body"}}},
+          .returnTo = "/fin/notes"});
+    pumpEvents(50);
+    EXPECT_EQ(gw.count("GET", "/api/v1/auth/tenant-profile"), 0) << "no mapped field, no request";
+
+    gw.reset();
+    gw.on("GET", "/api/v1/auth/tenant-profile", FakeReply::json(500, {{"message", "down"}}));
+    config.tenantDefaults = {{"timezone", "timezone"}};
+    open(config);
+    ASSERT_TRUE(waitUntil([&] { return page->submitError().has_value(); }));
+    EXPECT_EQ(page->submitError(), "Could not prefill tenant details. Enter them manually. down");
+    EXPECT_EQ(page->text("timezone"), "");
+}
+
+TEST_F(ErpFormTest, PickingFromTheSearchableListAutofillsAndLoadsTemplateVariables)
+{
+    gw.on("GET", "/api/v1/legal/templates", FakeReply::rawJson(200, R"({"data": [
+        {"id": "t1", "name": "Lease", "body": "Dear {{client}}, from {{start_day}}", "currency": "kes",
+         "variables": "[{\"name\": \"start_day\", \"required\": true, \"default\": \"Monday\"}, {\"name\": \"client\"}]"},
+        {"id": "t2", "name": "Nairobi HQ", "body": "HQ {{start_day}}", "variables": [{"name": "start_day"}]}]})"));
+    open({
+        .module = "legal",
+        .resource = "contracts",
+        .title = {"Contract"},
+        .fields = {
+            {.key = "template_id", .label = {"Template"}, .type = ErpFieldType::apiDropdown,
+             .optionsModule = "legal", .optionsResource = "templates", .optionLabelKey = "name",
+             .autofillMap = {{"body", "{body}"}, {"currency", "{currency}"}}},
+            {.key = "client_name", .label = {"Client"}},
+            {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::staticDropdown,
+             .options = {{.label = {"KES"}, .value = "KES"}}},
+            {.key = "body", .label = {"Body"}, .type = ErpFieldType::richText,
+             .placeholderSources = {{"client", "client_name"}}, .templateVariablesFrom = "template_id"},
+        },
+        .returnTo = "/legal/contracts",
+    });
+    waitIdle();
+    page->openPicker("template_id");
+    ErpSearchablePickerDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window->findChild<ErpSearchablePickerDialog *>()) != nullptr; }));
+    dialog->setSearch("NAIROBI");
+    EXPECT_EQ(dialog->filtered().size(), 1);
+    dialog->setSearch("hq ");
+    EXPECT_EQ(dialog->filtered().size(), 0);
+    dialog->setSearch("lease");
+    dialog->choose(0);
+    ASSERT_TRUE(waitUntil([&] { return page->selection("template_id") == QString("t1"); }));
+    EXPECT_EQ(widget<QLineEdit>("template_id")->text(), "Lease");
+    EXPECT_EQ(page->selection("currency"), "KES") << "autofill matches a static option ignoring case";
+    ASSERT_NE(page->templateVariableInput("body", "start_day"), nullptr);
+    EXPECT_EQ(page->templateVariableInput("body", "client"), nullptr) << "mapped to another field: no input";
+    EXPECT_EQ(page->text("body"), "Dear {{client}}, from Monday");
+    type("client_name", "Jane");
+    EXPECT_EQ(page->text("body"), "Dear Jane, from Monday") << "the captured template renders again";
+    page->templateVariableInput("body", "start_day")->setText("Friday");
+    EXPECT_EQ(page->text("body"), "Dear Jane, from Friday");
+
+    gw.on("POST", "/api/v1/legal/contracts", FakeReply::json(201, {{"data", {{"id", 1}}}}));
+    page->templateVariableInput("body", "start_day")->setText(" ");
+    submit();
+    EXPECT_EQ(page->validationError("body"), "Start Day is required");
+    page->templateVariableInput("body", "start_day")->setText("Friday");
+    const Json body = submit();
+    EXPECT_EQ(body["metadata"], Json::parse(R"({"template_variables": {"start_day": "Friday"}})"));
+
+    // Another template keeps what was typed for a variable of the same name.
+    page->chooseSelection("template_id", QString("t2"));
+    EXPECT_EQ(page->templateVariableInput("body", "start_day")->text(), "Friday");
+}
+
+TEST_F(ErpFormTest, QuickCreateSelectsTheNewRecord)
+{
+    gw.on("GET", "/api/v1/inv/stores",
+          FakeReply::json(200, {{"data", {{{"id", "s1"}, {"name", "One"}}, {{"id", "s2"}, {"name", "Two"}}}}}));
+    std::optional<Json> next = Json{{"id", "s2"}, {"name", "Two (new)"}};
+    open({
+        .module = "inv",
+        .resource = "moves",
+        .title = {"Move"},
+        .fields = {{.key = "store_id", .label = {"Store"}, .type = ErpFieldType::apiDropdown, .optionsModule = "inv",
+                    .optionsResource = "stores", .optionLabelKey = "name",
+                    .presetOptions = {{.label = {"Default"}, .value = "def"}},
+                    .quickCreate = [&](QWidget *) -> QCoro::Task<std::optional<Json>> { co_return next; }}},
+        .returnTo = "/inv/moves",
+    });
+    waitIdle();
+    EXPECT_EQ(widget<QPushButton>("store_id_create")->text(), "New Store");
+    EXPECT_TRUE(widget<QPushButton>("store_id_open")->isVisible());
+    runTask(page->handleQuickCreate("store_id"));
+    EXPECT_EQ(page->apiOptions("store_id"),
+              (QList<ErpChoice>{{"Default", "def"}, {"Two (new)", "s2"}, {"One", "s1"}}));
+    EXPECT_EQ(page->selection("store_id"), "s2");
+
+    next = Json{{"name", "No id"}};
+    runTask(page->handleQuickCreate("store_id"));
+    EXPECT_EQ(snackText(), "Quick create returned a row without an id.");
+    EXPECT_EQ(page->selection("store_id"), "s2");
+}
+
+TEST_F(ErpFormTest, FieldsPairUpFromTheTwoColumnWidth)
+{
+    const ErpFormConfig config{
+        .module = "x",
+        .resource = "y",
+        .title = {"Y"},
+        .fields = {{.key = "a", .label = {"A"}}, {.key = "b", .label = {"B"}}, {.key = "c", .label = {"C"}},
+                   {.key = "notes", .label = {"Notes"}, .type = ErpFieldType::multiline},
+                   {.key = "d", .label = {"D"}}},
+        .returnTo = "/x/y",
+        .embedded = true,
+    };
+    open(config, 767);
+    EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a"}, {"b"}, {"c"}, {"notes"}, {"d"}}));
+    window->resize(768, 900);
+    pumpEvents(10);
+    EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a", "b"}, {"c"}, {"notes"}, {"d"}}));
+}
+
+TEST_F(ErpFormTest, ExtraBuildersReachOtherFields)
+{
+    ErpFieldActions *handle = nullptr;
+    open({
+        .module = "x",
+        .resource = "y",
+        .title = {"Y"},
+        .fields = {
+            {.key = "code", .label = {"Code"},
+             .extraBuilder = [&](QWidget *parent, ErpFieldActions &actions) -> QWidget * {
+                 handle = &actions;
+                 return new QLabel(QStringLiteral("code is ") + actions.getValue("code"), parent);
+             }},
+            {.key = "kind", .label = {"Kind"}, .type = ErpFieldType::staticDropdown},
+            {.key = "photos", .label = {"Photos"}, .type = ErpFieldType::imageGallery},
+        },
+        .returnTo = "/x/y",
+    });
+    ASSERT_NE(handle, nullptr);
+    handle->setValue("code", "A1");
+    handle->setValue("kind", "k");
+    handle->setValue("nothing", "z");
+    handle->setImageGallery("photos", {"u1", "u2"});
+    EXPECT_EQ(page->text("code"), "A1");
+    EXPECT_EQ(page->selection("kind"), "k");
+    EXPECT_EQ(handle->getValue("kind"), "k");
+    EXPECT_EQ(handle->getValue("nothing"), "");
+    EXPECT_EQ(page->galleryUrls("photos"), (QStringList{"u1", "u2"}));
+    EXPECT_EQ(widget<QLineEdit>("photos_url_1")->text(), "u2");
+    pumpEvents(5);
+    EXPECT_NE(page->findChild<QLabel *>(), nullptr);
+    bool rebuilt = false;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        rebuilt = rebuilt || label->text() == "code is A1";
+    EXPECT_TRUE(rebuilt) << "the extra view is built again with the new value";
+}
+
+} // namespace
+} // namespace vando::test
