@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 namespace vando::test {
 namespace {
@@ -791,6 +792,318 @@ TEST_F(ErpFormTest, ExtraBuildersReachOtherFields)
     for (QLabel *label : page->findChildren<QLabel *>())
         rebuilt = rebuilt || label->text() == "code is A1";
     EXPECT_TRUE(rebuilt) << "the extra view is built again with the new value";
+}
+
+} // namespace
+} // namespace vando::test
+
+#include "vando_business/shared/erp/erp_form_sections.h"
+
+#include <QTemporaryDir>
+
+namespace vando::test {
+namespace {
+
+// Every kind, set through what its control does, reaches the save body in its own form.
+TEST_F(ErpFormTest, EveryKindIsSentInItsOwnForm)
+{
+    AppDateFormat::instance().apply({.timezone = QStringLiteral("Africa/Nairobi")});
+    gw.on("GET", "/api/v1/inv/tags", FakeReply::json(200, {{"data", {{{"id", "t1"}, {"name", "One"}}}}}));
+    gw.on("GET", "/api/v1/inv/stores", FakeReply::json(200, {{"data", {{{"id", 3}, {"name", "Three"}}}}}));
+    gw.on("POST", "/api/v1/inv/items", FakeReply::json(201, {{"data", {{"id", "n1"}}}}));
+    open({
+        .module = "inv",
+        .resource = "items",
+        .title = {"Item"},
+        .fields = {
+            {.key = "text", .label = {"Text"}},
+            {.key = "email", .label = {"Email"}, .type = ErpFieldType::email},
+            {.key = "phone", .label = {"Phone"}, .type = ErpFieldType::phone},
+            {.key = "number", .label = {"Number"}, .type = ErpFieldType::number},
+            {.key = "password", .label = {"Password"}, .type = ErpFieldType::password},
+            {.key = "multiline", .label = {"Multiline"}, .type = ErpFieldType::multiline},
+            {.key = "date", .label = {"Date"}, .type = ErpFieldType::date},
+            {.key = "time", .label = {"Time"}, .type = ErpFieldType::time},
+            {.key = "datetime", .label = {"Date-time"}, .type = ErpFieldType::datetime},
+            {.key = "static", .label = {"Static"}, .type = ErpFieldType::staticDropdown,
+             .options = {{.label = {"Yes"}, .value = "yes"}, {.label = {"No"}, .value = "no"}}, .toggleAsBool = true},
+            {.key = "store_id", .label = {"Store"}, .type = ErpFieldType::apiDropdown, .optionsModule = "inv",
+             .optionsResource = "stores", .optionLabelKey = "name"},
+            {.key = "multi", .label = {"Multi"}, .type = ErpFieldType::multiSelect,
+             .options = {{.label = {"A"}, .value = "a"}, {.label = {"B"}, .value = "b"}, {.label = {"C"}, .value = "c"}}},
+            {.key = "tag_ids", .label = {"Tags"}, .type = ErpFieldType::apiMultiSelect, .optionsModule = "inv",
+             .optionsResource = "tags", .optionLabelKey = "name"},
+            {.key = "checkbox", .label = {"Checkbox"}, .type = ErpFieldType::checkbox},
+            {.key = "toggle", .label = {"Toggle"}, .type = ErpFieldType::toggle, .toggleAsBool = true},
+            {.key = "file_url", .label = {"File"}, .type = ErpFieldType::fileUpload},
+            {.key = "gallery", .label = {"Gallery"}, .type = ErpFieldType::imageGallery},
+            {.key = "media_url", .label = {"Media"}, .type = ErpFieldType::assetPicker, .assetModule = "marketing",
+             .assetResource = "assets"},
+            {.key = "person_id", .label = {"Person"}, .type = ErpFieldType::partyPersonPicker,
+             .partyNameKey = "person_name"},
+            {.key = "org_id", .label = {"Organisation"}, .type = ErpFieldType::partyOrgPicker},
+            {.key = "rich", .label = {"Rich"}, .type = ErpFieldType::richText},
+            {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::currency},
+            {.key = "hours", .label = {"Hours"}, .type = ErpFieldType::openingHours},
+        },
+        .returnTo = "/inv/items",
+        .showCustomFields = false,
+    });
+    waitIdle();
+    type("text", " plain ");
+    type("email", "a@b.co");
+    page->editText("phone", "+254700000001");
+    type("number", "1,250.50");
+    type("password", "secret123");
+    page->editText("multiline", "two\nlines ");
+    page->pickDate("date", QDate(2025, 3, 1));
+    page->pickTime("time", QTime(7, 5));
+    page->pickDateTime("datetime", QDateTime(QDate(2025, 3, 1), QTime(6, 30), QTimeZone::utc()));
+    page->chooseSelection("static", QString("yes"));
+    page->chooseSelection("store_id", QString("3"));
+    for (const char *value : {"c", "a", "b"})
+        page->toggleChip("multi", value, true);
+    page->toggleChip("multi", "b", false);
+    widget<QPushButton>("chip_t1")->click();
+    widget<QCheckBox>("checkbox")->click();
+    widget<QCheckBox>("toggle")->click();
+    page->applyUpload("file_url", "https://files/x.pdf", "application/pdf", 10, "document", "x");
+    page->addGalleryEntry("gallery");
+    page->setGalleryEntry("gallery", 0, "https://img/1.png");
+    page->addGalleryEntry("gallery");
+    page->editText("media_url", "https://cdn/a.png");
+    page->pickParty("person_id", QString("p1"), QString("Jane"));
+    page->pickParty("org_id", QString("o1"), QString("Acme"));
+    page->editText("rich", "<b>hi</b>");
+    page->chooseCurrency("currency", "KES");
+    page->setOpeningHours("hours", Json::parse(R"({"mon": {"open": "08:00", "close": "17:00"}})"));
+
+    const Json body = submit();
+    EXPECT_EQ(body, Json::parse(R"({
+        "text": "plain", "email": "a@b.co", "phone": "+254700000001", "number": 1250.5, "password": "secret123",
+        "multiline": "two\nlines", "date": "2025-03-01", "time": "07:05", "datetime": "2025-03-01T06:30:00Z",
+        "static": true, "store_id": "3", "multi": ["c", "a"], "tag_ids": ["t1"], "checkbox": true, "toggle": true,
+        "file_url": "https://files/x.pdf", "gallery": ["https://img/1.png", ""], "media_url": "https://cdn/a.png",
+        "person_id": "p1", "person_name": "Jane", "org_id": "o1", "rich": "<b>hi</b>", "currency": "KES",
+        "hours": {"mon": {"open": "08:00", "close": "17:00"}}})"))
+        << body.dump(2);
+    EXPECT_EQ(page->text("datetime"), "2025-03-01 09:30") << "the wall clock of the tenant's zone";
+}
+
+TEST_F(ErpFormTest, RequiredChecksOfTheChoiceKinds)
+{
+    open({.module = "x",
+          .resource = "y",
+          .title = {"Y"},
+          .fields = {{.key = "vehicles", .label = {"Vehicles"}, .type = ErpFieldType::multiSelect, .required = true,
+                      .options = {{.label = {"Car"}, .value = "car"}}},
+                     {.key = "photos", .label = {"Photos"}, .type = ErpFieldType::imageGallery, .required = true},
+                     {.key = "kind", .label = {"Kind"}, .type = ErpFieldType::staticDropdown, .required = true,
+                      .options = {{.label = {"Archived"}, .value = "archived", .enabled = false}}},
+                     {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::currency, .required = true},
+                     {.key = "file", .label = {"File"}, .type = ErpFieldType::fileUpload, .required = true}},
+          .returnTo = "/x/y"});
+    page->addGalleryEntry("photos");
+    page->setGalleryEntry("photos", 0, "  ");
+    page->editText("file", " ");
+    submit();
+    EXPECT_EQ(page->validationError("vehicles"), "Select at least one vehicles");
+    EXPECT_EQ(page->validationError("photos"), "Photos requires at least one image");
+    EXPECT_EQ(page->validationError("kind"), "Kind is required");
+    EXPECT_FALSE(page->validationError("currency")) << "a currency may be saved empty";
+    EXPECT_FALSE(page->validationError("file")) << "spaces pass the required check";
+    auto *combo = widget<QComboBox>("kind");
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    EXPECT_FALSE(model->item(0)->isEnabled()) << "a disabled option is listed but cannot be picked";
+}
+
+TEST_F(ErpFormTest, PairedDatesBoundAndFollowEachOther)
+{
+    ErpFormConfig config{
+        .module = "x",
+        .resource = "y",
+        .title = {"Y"},
+        .fields = {{.key = "start_date", .label = {"Start"}, .type = ErpFieldType::date},
+                   {.key = "end_date", .label = {"End"}, .type = ErpFieldType::date},
+                   {.key = "begin_date", .label = {"Begin"}, .type = ErpFieldType::date},
+                   {.key = "opened_on", .label = {"Opened"}, .type = ErpFieldType::datetime},
+                   {.key = "closed_on", .label = {"Closed"}, .type = ErpFieldType::date, .minDateExpr = "@opened_on"},
+                   {.key = "check_in", .label = {"In"}, .type = ErpFieldType::datetime},
+                   {.key = "check_out", .label = {"Out"}, .type = ErpFieldType::datetime,
+                    .maxDateExpr = "2025-01-01"}},
+        .returnTo = "/x/y",
+        .initialValues = {{"start_date", "2025-03-10"}, {"end_date", "2025-03-05"}, {"begin_date", "2025-02-01"}},
+    };
+    open(config);
+    const auto bounds = [&](const char *key) { return page->dateBounds(*page->field(key)); };
+    EXPECT_EQ(bounds("end_date"), std::pair(QDate(2025, 3, 10), QDate(2100, 1, 1)));
+    EXPECT_EQ(bounds("start_date"), std::pair(QDate(2000, 1, 1), QDate(2025, 3, 5)));
+    EXPECT_EQ(bounds("closed_on").first, QDate(2000, 1, 1)) << "an empty referenced field gives no bound";
+    page->editText("opened_on", "2024-12-31 08:00");
+    EXPECT_EQ(bounds("closed_on").first, QDate(2024, 12, 31));
+    page->editText("check_in", "2025-06-01 10:00");
+    EXPECT_EQ(bounds("check_out"), std::pair(QDate(2025, 6, 1), QDate(2100, 1, 1))) << "crossed bounds reset the last";
+
+    page->pickDate("start_date", QDate(2025, 3, 12));
+    EXPECT_EQ(page->text("end_date"), "2025-03-12");
+    page->editText("end_date", "2025-03-20");
+    page->pickDate("start_date", QDate(2025, 3, 14));
+    EXPECT_EQ(page->text("end_date"), "2025-03-20");
+
+    page->editText("check_out", "2025-06-01 10:00");
+    page->pickDateTime("check_in", QDateTime(QDate(2025, 6, 2), QTime(14, 0), QTimeZone::utc()));
+    EXPECT_EQ(page->text("check_out"), "2025-06-02 14:00");
+
+    config.fields[1].lockedWhen = ErpFieldRule{"missing", "*"};
+    config.initialValues.remove("start_date");
+    open(config);
+    EXPECT_EQ(bounds("end_date").first, QDate(2025, 2, 1)) << "the next pair bounds when the first is empty";
+}
+
+TEST_F(ErpFormTest, FileUploadsStoreTheDocumentAndFillTheTargets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Annual.report.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 hello");
+    file.close();
+    ErpUploadButton::setFilePickerForTests([&](QWidget *) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    gw.on("POST", "/api/v1/documents/documents/", FakeReply::json(201, {{"data", {{"id", "d1"}}}}));
+    gw.on("GET", "/api/v1/documents/documents/d1/download-url", FakeReply::json(404, {{"message", "no"}}));
+    open({.module = "marketing",
+          .resource = "assets",
+          .title = {"Asset"},
+          .fields = {{.key = "url", .label = {"File"}, .type = ErpFieldType::fileUpload, .mimeTypeKey = "mime_type",
+                      .sizeKey = "size", .kindKey = "type", .partyNameKey = "name"},
+                     {.key = "mime_type", .label = {"MIME"}},
+                     {.key = "size", .label = {"Size"}},
+                     {.key = "type", .label = {"Type"}, .type = ErpFieldType::staticDropdown},
+                     {.key = "name", .label = {"Name"}}},
+          .returnTo = "/marketing/assets"});
+    auto *button = widget<ErpUploadButton>("url_upload");
+    ASSERT_NE(button, nullptr);
+    runTask(button->pick());
+    ErpUploadButton::setFilePickerForTests(nullptr);
+    EXPECT_FALSE(button->isUploading());
+    const Json sent = gw.requests("POST", "/api/v1/documents/documents/").last().json();
+    EXPECT_EQ(sent["file_name"], "Annual.report.pdf");
+    EXPECT_EQ(sent["mime_type"], "application/pdf");
+    EXPECT_EQ(sent["base64"], QByteArray("%PDF-1.4 hello").toBase64().toStdString());
+    EXPECT_EQ(page->text("url"), gw.origin() + "/api/v1/media/documents/d1/download");
+    EXPECT_EQ(page->text("mime_type"), "application/pdf");
+    EXPECT_EQ(page->text("size"), "14");
+    EXPECT_EQ(page->selection("type"), "document");
+    EXPECT_EQ(page->text("name"), "Annual.report");
+    EXPECT_EQ(snackText(), "File uploaded: Annual.report.pdf");
+
+    gw.reset();
+    gw.on("POST", "/api/v1/documents/documents/", FakeReply::json(201, {{"data", {{"name", "no id"}}}}));
+    ErpUploadButton::setFilePickerForTests([&](QWidget *) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    page->editText("url", "kept");
+    runTask(button->pick());
+    ErpUploadButton::setFilePickerForTests(nullptr);
+    EXPECT_EQ(snackText(), "Upload failed: no document ID returned");
+    EXPECT_EQ(page->text("url"), "kept");
+    EXPECT_TRUE(button->isEnabled());
+
+    struct Case {
+        const char *name;
+        const char *base;
+        const char *mime;
+        const char *kind;
+    };
+    const Case cases[] = {{"a.b.png", "a.b", "image/png", "image"},
+                          {"ledger_without_extension", "ledger_without_extension", "application/octet-stream", "document"},
+                          {".env", "", "application/octet-stream", "document"},
+                          {"clip.mp4", "clip", "video/mp4", "video"},
+                          {"data.zzqx", "data", "application/octet-stream", "document"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(ErpUploadButton::baseNameOf(c.name), c.base) << c.name;
+        const QString mime = ErpUploadButton::mimeTypeFor(c.name);
+        if (QString(c.name) != ".env")
+            EXPECT_EQ(mime, c.mime) << c.name;
+        EXPECT_EQ(ErpUploadButton::kindFor(mime), c.kind) << c.name;
+    }
+}
+
+TEST_F(ErpFormTest, AssetLibraryIsSearchedByNameThenType)
+{
+    const QList<Json> items = {Json{{"name", "Logo"}, {"type", "image"}, {"url", "u1"}},
+                               Json{{"type", "image"}, {"url", "u2"}},
+                               Json{{"name", "Brochure"}, {"type", "document"}}};
+    EXPECT_EQ(ErpAssetPickerDialog::filter(items, "IMAGE").size(), 2);
+    EXPECT_EQ(ErpAssetPickerDialog::filter(items, "   ").size(), 3);
+    EXPECT_EQ(ErpAssetPickerDialog::filter(items, "bro").size(), 1);
+    EXPECT_TRUE(ErpAssetPickerDialog::isImageAddress("https://x/a.png?size=2"));
+    EXPECT_FALSE(ErpAssetPickerDialog::isImageAddress("https://x/A.PNG"));
+
+    gw.on("GET", "/api/v1/marketing/assets", FakeReply::json(200, {{"data", {{{"name", "Logo"}, {"url", "https://x/l.png"}}}}}));
+    open({.module = "marketing",
+          .resource = "posts",
+          .title = {"Post"},
+          .fields = {{.key = "media_url", .label = {"Media"}, .type = ErpFieldType::assetPicker, .required = true,
+                      .assetModule = "marketing", .assetResource = "assets"}},
+          .returnTo = "/marketing/posts"});
+    page->openPicker("media_url");
+    ErpAssetPickerDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window->findChild<ErpAssetPickerDialog *>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isLoading(); }));
+    EXPECT_EQ(gw.requests("GET", "/api/v1/marketing/assets").last().query.queryItemValue("page_size"), "100");
+    dialog->choose(0);
+    ASSERT_TRUE(waitUntil([&] { return page->text("media_url") == "https://x/l.png"; }));
+    page->editText("media_url", "");
+    submit();
+    EXPECT_EQ(page->validationError("media_url"), "Media is required");
+}
+
+// Stand-ins for the sections other families own: they record what the form asked of them.
+struct SectionLog {
+    QStringList calls;
+};
+
+TEST_F(ErpFormTest, SectionsAreSavedAfterTheRecordInOrder)
+{
+    auto log = std::make_shared<SectionLog>();
+    ErpFormSections::setPendingDocsFactory([log](const ErpPendingDocsSectionArgs &args, QWidget *parent) {
+        log->calls.append("docs section " + args.linkedType);
+        return ErpPendingDocsSectionHandle{
+            new QLabel("docs", parent), [log](QString recordId) -> QCoro::Task<QStringList> {
+                log->calls.append("upload " + recordId);
+                co_return QStringList{"scan.pdf"};
+            }};
+    });
+    ErpFormSections::setCustomFieldsFactory([log](const ErpCustomFieldsSectionArgs &args, QWidget *parent) {
+        log->calls.append("custom section " + args.module + "/" + args.resource);
+        return ErpCustomFieldsSectionHandle{
+            new QLabel("custom", parent),
+            [log](std::optional<QString> recordId, Json body, bool pending) -> QCoro::Task<> {
+                log->calls.append(QString("custom %1 %2 %3")
+                                      .arg(recordId.value_or("none"), QString::fromStdString(body.dump()))
+                                      .arg(pending));
+                co_return;
+            }};
+    });
+    gw.on("POST", "/api/v1/lms/homework", FakeReply::json(201, {{"data", {{"id", 77}}}}));
+    ErpFormConfig config{.module = "lms", .resource = "homework", .title = {"Homework"},
+                         .fields = {{.key = "title", .label = {"Title"}}}, .returnTo = "/lms/homework",
+                         .attachPendingDocs = true, .pendingDocsLinkedType = "school_homework"};
+    open(config);
+    submit();
+    EXPECT_EQ(log->calls, (QStringList{"custom section lms/homework", "docs section school_homework", "upload 77",
+                                       "custom none {\"id\":77} 0"}));
+    EXPECT_EQ(snackText(), "Saved, but some files failed: scan.pdf");
+    EXPECT_EQ(host->queuedCount(), 1) << "the success waits behind the files' warning";
+
+    log->calls.clear();
+    gw.reset();
+    gw.on("POST", "/api/v1/lms/homework", FakeReply::json(202, {{"approval_id", "ap1"}}));
+    open(config);
+    submit();
+    EXPECT_EQ(log->calls.mid(2), (QStringList{"custom none {\"approval_id\":\"ap1\"} 1"}))
+        << "a change awaiting approval uploads nothing and only warns about custom values";
+    ErpFormSections::setPendingDocsFactory(nullptr);
+    ErpFormSections::setCustomFieldsFactory(nullptr);
 }
 
 } // namespace
