@@ -626,7 +626,7 @@ public:
         m_buttons = new QHBoxLayout;
         m_open = new QPushButton(this);
         m_open->setObjectName(field().key + QStringLiteral("_open"));
-        m_open->setFlat(true);
+        VandoTheme::setStyleProperty(m_open, "vandoVariant", QStringLiteral("text"));
         m_open->setIcon(VandoIcons::icon(QStringLiteral("open_in_new"), VandoTheme::current().palette.primary, 16));
         QObject::connect(m_open, &QPushButton::clicked, this, [this] {
             if (const auto route = m_page->resolveManageRoute(field()))
@@ -635,10 +635,11 @@ public:
         m_buttons->addWidget(m_open);
         m_create = new QPushButton(this);
         m_create->setObjectName(field().key + QStringLiteral("_create"));
-        m_create->setFlat(true);
+        VandoTheme::setStyleProperty(m_create, "vandoVariant", QStringLiteral("text"));
         m_create->setIcon(VandoIcons::icon(QStringLiteral("add"), VandoTheme::current().palette.primary, 16));
         QObject::connect(m_create, &QPushButton::clicked, this, [this] { m_page->handleQuickCreate(field().key); });
         m_buttons->addWidget(m_create);
+        m_buttons->addStretch();
         m_header->addLayout(m_buttons);
         m_layout->addLayout(m_header);
 
@@ -802,7 +803,7 @@ public:
         addLabel(row);
         m_open = new QPushButton(this);
         m_open->setObjectName(field().key + QStringLiteral("_open"));
-        m_open->setFlat(true);
+        VandoTheme::setStyleProperty(m_open, "vandoVariant", QStringLiteral("text"));
         m_open->setIcon(VandoIcons::icon(QStringLiteral("open_in_new"), VandoTheme::current().palette.primary, 16));
         QObject::connect(m_open, &QPushButton::clicked, this, [this] {
             if (const auto route = m_page->resolveManageRoute(field()))
@@ -849,7 +850,13 @@ public:
                 auto *chip = new QPushButton(option.label.isEmpty() ? option.value : option.label, m_chips);
                 chip->setObjectName(QStringLiteral("chip_") + option.value);
                 chip->setCheckable(true);
-                VandoTheme::setStyleProperty(chip, "vandoVariant", QStringLiteral("chip"));
+                const VandoPalette &palette = VandoTheme::current().palette;
+                chip->setStyleSheet(
+                    QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
+                                   " padding: 4px 12px; font-weight: 400; min-height: 0; }"
+                                   " QPushButton:checked { background: %4; color: %5; border-color: %6; }")
+                        .arg(palette.chipBackground.name(), palette.textMain.name(), palette.border.name(),
+                             palette.primaryContainer.name(), palette.onPrimaryContainer.name(), palette.primary.name()));
                 const QString value = option.value;
                 QObject::connect(chip, &QPushButton::clicked, this,
                                  [this, value](bool checked) { m_page->toggleChip(field().key, value, checked); });

@@ -1888,6 +1888,8 @@ void ErpFormPage::buildUi()
     m_card = new QFrame(column);
     m_card->setObjectName(QStringLiteral("erpFormCard"));
     m_card->setMaximumWidth(kErpFormCardMaxWidth);
+    m_card->setStyleSheet(QStringLiteral("QFrame#erpFormCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                              .arg(VandoTheme::current().palette.card.name(), VandoTheme::current().palette.border.name()));
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(20, 20, 20, 20);
     cardLayout->setSpacing(0);
@@ -2071,7 +2073,7 @@ void ErpFormPage::relayout(const QList<int> &visible)
             keys.append(m_config.fields.at(index).key);
         }
         if (halfAlone)
-            rowLayout->addStretch(1);
+            rowLayout->addWidget(new QWidget(row), 1);
         m_fieldsLayout->addWidget(row);
         row->show();
         m_rowWidgets.append(row);
