@@ -258,6 +258,25 @@ void SandboxStore::setUserProfile(const QString &userId, const Json &profile)
         .run();
 }
 
+void SandboxStore::setPasswordHash(const QString &userId, const QByteArray &hash)
+{
+    StoreQuery(m_connection, "UPDATE users SET password_hash = ? WHERE id = ?")
+        .bind(QString::fromLatin1(hash))
+        .bind(userId)
+        .run();
+}
+
+std::optional<StoredUser> SandboxStore::userByEmail(const QString &email) const
+{
+    StoreQuery q(m_connection,
+                 "SELECT id, username, password_hash, mfa_code_hash, profile, failed_logins,"
+                 " locked_until FROM users WHERE lower(json_extract(profile, '$.email')) = lower(?)");
+    q.bind(email).run();
+    if (!q.next())
+        return std::nullopt;
+    return userFromRow(q);
+}
+
 void SandboxStore::insertMembership(const QString &userId, const StoredMembership &membership)
 {
     Json roles = Json::array();

@@ -79,6 +79,9 @@ public:
     std::optional<StoredUser> userById(const QString &id) const;
     void setLoginFailures(const QString &userId, int count, std::optional<QDateTime> lockedUntil);
     void setUserProfile(const QString &userId, const Json &profile);
+    void setPasswordHash(const QString &userId, const QByteArray &hash);
+    // The user whose profile holds this e-mail address (compared without regard to case).
+    std::optional<StoredUser> userByEmail(const QString &email) const;
 
     void insertMembership(const QString &userId, const StoredMembership &membership);
     QList<StoredMembership> memberships(const QString &userId) const;

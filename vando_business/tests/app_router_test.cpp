@@ -8,15 +8,20 @@
 #include "vando_business/core/router/router_pages.h"
 #include "vando_business/core/router/router_view.h"
 #include "vando_business/tests/router_test_support.h"
+#include "vando_business/features/feature_pages.h"
+#include "vando_core/src/env/app_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstdio>
 
 namespace vando {
 namespace {
@@ -165,7 +170,14 @@ TEST(AppRouterStart, StartsOnConnectWithoutAGateway)
     EXPECT_EQ(router.location(), "/contract-sign?token=t");
     router.go("/auth/password-setup");
     EXPECT_EQ(router.location(), "/auth/password-setup");
+    // A reset link keeps its token through the connect page, which hands the user back to it.
     router.go("/auth/password-reset");
+    EXPECT_EQ(router.location(), "/connect?return_to=%2Fauth%2Fpassword-reset");
+    router.go("/auth/password-reset?token=a%2Bb&t=acme");
+    EXPECT_EQ(router.top().resolution.pageKey, "auth/ServerConnectionPage");
+    EXPECT_EQ(router.top().resolution.args.text("return_to"),
+              std::optional<QString>("/auth/password-reset?token=a%2Bb&t=acme"));
+    router.go("/dashboard");
     EXPECT_EQ(router.location(), "/connect");
 }
 
@@ -290,11 +302,18 @@ TEST(AppRouterWalk, BuildsAPageForEveryRouteOfTheTable)
                          QStringLiteral("hotel_restaurant_sale.read")};
     StaticSignInSource signIn(admin);
     AppRouter router(appRouteTable(), &signIn);
+    // Pages read the build environment as they do in the running application.
+    const bool hadEnv = AppEnv::isInstalled();
+    if (!hadEnv)
+        AppEnv::install(AppEnv::business());
     PageRegistry pages;
+    registerFeaturePages(pages);
     // Pages are built for real; not showing the view keeps a walk of the whole table quick.
     RouterView view(&router, pages);
 
     int walked = 0;
+    int built = 0;
+    QStringList missing;
     for (const RouteDef &route : appRouteTable().routes()) {
         QString location = route.pattern;
         location.replace(QRegularExpression(QStringLiteral(":[A-Za-z_]+")), QStringLiteral("x7"));
@@ -310,11 +329,29 @@ TEST(AppRouterWalk, BuildsAPageForEveryRouteOfTheTable)
         }
         QWidget *page = view.currentPage();
         ASSERT_TRUE(page) << location.toStdString();
-        EXPECT_TRUE(qobject_cast<PlaceholderPage *>(page)) << location.toStdString();
+        if (!route.page.isEmpty()) {
+            const bool registered = pages.contains(route.page);
+            built += registered ? 1 : 0;
+            if (!registered)
+                missing.append(route.pattern + QLatin1Char('\t') + route.page);
+        }
+        // A registered page may be turned away by the redirect; only a page key no module
+        // registered may fall back to the placeholder.
+        if (qobject_cast<PlaceholderPage *>(page)) {
+            EXPECT_FALSE(pages.contains(r.pageKey)) << location.toStdString() << " " << r.pageKey.toStdString();
+        }
         ++walked;
         pumpEvents(); // lets the pages left behind go
     }
     EXPECT_EQ(walked, appRouteTable().size());
+
+    // What exists so far, readable from any CI run.
+    if (!hadEnv)
+        AppEnv::uninstall();
+    std::printf("pages built: %d of %d routes\n", built, int(appRouteTable().size()));
+    QFile list(QStringLiteral(VANDO_BUILD_DIR "/pages-missing.tsv"));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        list.write((missing.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 namespace vando::sandbox {
 
+void registerAuthPasswordHandlers(HandlerTable &table);
+
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
 {
-    (void)table;
+    registerAuthPasswordHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -13,6 +13,7 @@
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/core/services/push/push_routes.h"
 #include "vando_business/features/chat/chat_push.h"
+#include "vando_business/features/feature_pages.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_core/src/api/api_client.h"
@@ -62,6 +63,7 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
     listenForPaymentReturns();
     bindPushNavigation();
 
+    registerFeaturePages(PageRegistry::instance());
     m_routerView = new RouterView(m_router, PageRegistry::instance(), createShellHost, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -47,6 +47,12 @@ std::optional<QString> runRouteGuard(RouteGuard guard, const QString &permission
     return std::nullopt;
 }
 
+bool isPasswordLinkPath(const QString &path)
+{
+    return path.compare(QLatin1String("/auth/password-reset"), Qt::CaseInsensitive) == 0
+           || path.compare(QLatin1String("/auth/password-setup"), Qt::CaseInsensitive) == 0;
+}
+
 GlobalRedirect globalRedirect(const QString &path, const SignInSnapshot &state)
 {
     GlobalRedirect out;

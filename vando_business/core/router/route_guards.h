@@ -9,6 +9,8 @@ namespace vando {
 
 // The thirteen locations a signed-out user may open.
 bool isPublicLocation(const QString &path);
+// The locations of the links the server e-mails for choosing a password.
+bool isPasswordLinkPath(const QString &path);
 
 // Where the route's guard sends the user instead, or none to let the page open.
 std::optional<QString> runRouteGuard(RouteGuard guard, const QString &permission,

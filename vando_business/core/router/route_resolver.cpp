@@ -4,6 +4,8 @@
 #include "vando_business/core/router/route_location.h"
 #include "vando_business/core/router/shell_rules.h"
 
+#include <QUrl>
+
 namespace vando {
 
 namespace {
@@ -107,7 +109,14 @@ Resolution RouteResolver::resolve(const QString &location, const SignInSnapshot 
             state.lastRouteRestorable = false;
         }
         if (global.target) {
-            current = *global.target;
+            // A password link opened before any gateway is known would lose its token on the way
+            // through "/connect"; the connect page hands the user back to it afterwards.
+            if (*global.target == QLatin1String("/connect") && isPasswordLinkPath(loc.path)) {
+                current = QStringLiteral("/connect?return_to=")
+                          + QString::fromLatin1(QUrl::toPercentEncoding(current));
+            } else {
+                current = *global.target;
+            }
             continue;
         }
 

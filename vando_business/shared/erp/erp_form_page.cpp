@@ -1540,6 +1540,8 @@ bool ErpFormPage::validateAll()
             ok = false;
         }
     }
+    if (m_customFields.validate && !m_customFields.validate())
+        ok = false;
     return ok;
 }
 
@@ -1927,7 +1929,7 @@ void ErpFormPage::buildUi()
         if (QWidget *footer = m_config.footer(m_card))
             cardLayout->addWidget(footer);
     }
-    if (m_config.showCustomFields && ErpFormSections::customFieldsFactory()) {
+    if (m_config.showCustomFields) {
         m_customFields = ErpFormSections::customFieldsFactory()(
             {m_config.module, m_config.resource, m_config.recordId, m_config.readOnly}, m_card);
         if (m_customFields.widget)
@@ -1965,7 +1967,7 @@ void ErpFormPage::buildUi()
     cardLayout->addLayout(buttons);
     layout->addWidget(m_card);
 
-    if (m_config.attachPendingDocs && m_config.pendingDocsLinkedType && ErpFormSections::pendingDocsFactory()) {
+    if (m_config.attachPendingDocs && m_config.pendingDocsLinkedType) {
         m_pendingDocs = ErpFormSections::pendingDocsFactory()(
             {*m_config.pendingDocsLinkedType, m_config.recordId, m_config.pendingDocTypesModule,
              m_config.pendingDocTypesResource},

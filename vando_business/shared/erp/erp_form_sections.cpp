@@ -1,5 +1,10 @@
 #include "vando_business/shared/erp/erp_form_sections.h"
 
+#include "vando_business/shared/custom_fields/custom_fields_section.h"
+#include "vando_business/shared/documents/pending_docs_section.h"
+
+#include <QPointer>
+
 namespace vando {
 
 namespace {
@@ -22,6 +27,16 @@ ErpFormTerminology::Resolver &terminologySlot()
     return resolver;
 }
 
+// A free coroutine rather than a capturing lambda: its frame must not point into a closure that
+// may go with the page while the upload runs.
+QCoro::Task<QStringList> erpUploadPendingDocs(QPointer<PendingDocsSection> section, QString recordId)
+{
+    if (!section)
+        co_return QStringList();
+    const QStringList failed = co_await section->uploadAndLink(std::move(recordId));
+    co_return failed;
+}
+
 } // namespace
 
 void ErpFormSections::setCustomFieldsFactory(CustomFieldsFactory factory)
@@ -34,14 +49,42 @@ void ErpFormSections::setPendingDocsFactory(PendingDocsFactory factory)
     pendingDocsSlot() = std::move(factory);
 }
 
-const ErpFormSections::CustomFieldsFactory &ErpFormSections::customFieldsFactory()
+ErpFormSections::CustomFieldsFactory ErpFormSections::customFieldsFactory()
 {
-    return customFieldsSlot();
+    if (customFieldsSlot())
+        return customFieldsSlot();
+    return [](const ErpCustomFieldsSectionArgs &args, QWidget *parent) {
+        // Inside the form the section's inputs are checked with the form's own fields.
+        auto *section = new CustomFieldsSection(
+            {.module = args.module, .resource = args.resource, .recordId = args.recordId,
+             .readOnly = args.readOnly, .validating = false},
+            parent);
+        QPointer<CustomFieldsSection> guard(section);
+        ErpCustomFieldsSectionHandle handle;
+        handle.widget = section;
+        handle.saveFor = [guard](std::optional<QString> recordId, Json responseBody, bool pendingApproval) {
+            return saveCustomFieldsFor(guard, std::move(recordId), std::move(responseBody), pendingApproval);
+        };
+        handle.validate = [guard] { return !guard || guard->validateInputs(); };
+        return handle;
+    };
 }
 
-const ErpFormSections::PendingDocsFactory &ErpFormSections::pendingDocsFactory()
+ErpFormSections::PendingDocsFactory ErpFormSections::pendingDocsFactory()
 {
-    return pendingDocsSlot();
+    if (pendingDocsSlot())
+        return pendingDocsSlot();
+    return [](const ErpPendingDocsSectionArgs &args, QWidget *parent) {
+        auto *section = new PendingDocsSection({.linkedType = args.linkedType, .linkedId = args.recordId,
+                                                .docTypesModule = args.docTypesModule,
+                                                .docTypesResource = args.docTypesResource},
+                                               parent);
+        QPointer<PendingDocsSection> guard(section);
+        ErpPendingDocsSectionHandle handle;
+        handle.widget = section;
+        handle.uploadAndLink = [guard](QString recordId) { return erpUploadPendingDocs(guard, std::move(recordId)); };
+        return handle;
+    };
 }
 
 void ErpFormTerminology::setResolver(Resolver resolver)

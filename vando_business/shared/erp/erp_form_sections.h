@@ -32,6 +32,8 @@ struct ErpCustomFieldsSectionHandle {
     // were entered.
     std::function<QCoro::Task<>(std::optional<QString> recordId, Json responseBody, bool pendingApproval)>
         saveFor;
+    // Checks the section's inputs with the form's own fields; true when all pass.
+    std::function<bool()> validate;
 };
 
 struct ErpPendingDocsSectionArgs {
@@ -48,7 +50,9 @@ struct ErpPendingDocsSectionHandle {
     std::function<QCoro::Task<QStringList>(QString recordId)> uploadAndLink;
 };
 
-// The families that own the sections install their factories at start-up.
+// The sections the form places: the custom fields section and the pending documents section of
+// their own families unless another factory is installed (tests install stand-ins; installing
+// nothing goes back to the real sections).
 class ErpFormSections {
 public:
     using CustomFieldsFactory =
@@ -58,8 +62,8 @@ public:
 
     static void setCustomFieldsFactory(CustomFieldsFactory factory);
     static void setPendingDocsFactory(PendingDocsFactory factory);
-    static const CustomFieldsFactory &customFieldsFactory();
-    static const PendingDocsFactory &pendingDocsFactory();
+    static CustomFieldsFactory customFieldsFactory();
+    static PendingDocsFactory pendingDocsFactory();
 };
 
 // The school's own word for a title key (institution terminology); installed by the school

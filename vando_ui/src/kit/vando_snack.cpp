@@ -209,9 +209,17 @@ VandoSnackHost *VandoSnackHost::appHost()
 
 void VandoSnackHost::showMessage(SnackTone tone, const QString &message)
 {
+    showMessage(tone, message, -1);
+}
+
+void VandoSnackHost::showMessage(SnackTone tone, const QString &message, int durationMs)
+{
     // The newest message replaces the one showing instead of queueing behind it.
-    m_queue.clear();
-    present(new VandoSnackBar(tone, message, this), -2, {});
+    SnackBarSpec spec;
+    spec.tone = tone;
+    spec.message = message;
+    spec.durationMs = durationMs > 0 ? durationMs : 0;
+    showBar(spec);
 }
 
 void VandoSnackHost::showBar(const SnackBarSpec &spec)

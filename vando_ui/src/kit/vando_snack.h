@@ -78,6 +78,8 @@ public:
 
     // Replaces the bar showing now, if any, at once.
     void showMessage(SnackTone tone, const QString &message);
+    // The same with its own display time (warnings that must outlive a page change).
+    void showMessage(SnackTone tone, const QString &message, int durationMs);
     void showBar(const SnackBarSpec &spec);
     // Shows the bar after the ones showing and waiting (at once when none is showing).
     void enqueue(const SnackBarSpec &spec);

@@ -7,8 +7,8 @@ void addSignInRoutes(TableBuilder &b)
     // The global redirect alone protects these.
     b.block("sign-in").module("auth").shell(false).guard(RouteGuard::None);
     b.page("/change-required-password", {"RequiredPasswordChangePage", {flag("isRequired", true)}});
-    b.page("/connect", "ServerConnectionPage");
-    b.page("/login", Cell("LoginPage").whileRestoring("router/SessionLoadingPage"));
+    b.page("/connect", {"ServerConnectionPage", {query("return_to")}});
+    b.page("/login", Cell("LoginPage", {query("email"), query("tenant")}).whileRestoring("router/SessionLoadingPage"));
     b.page("/register", "RegisterPage");
     b.redirect("/tenant-onboarding", "/tenant-onboarding/workspace");
     b.page("/tenant-onboarding/:step", "TenantOnboardingPage");

@@ -1,0 +1,40 @@
+#include "vando_business/features/auth/tenant_select_page.h"
+
+#include "vando_auth/src/pages/tenant_select_page.h"
+#include "vando_business/core/providers/auth_controller.h"
+#include "vando_business/features/auth/auth_layout.h"
+#include "vando_core/src/services/app_services.h"
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/kit/vando_snack.h"
+
+#include <QLabel>
+
+namespace vando::auth {
+
+namespace {
+
+QCoro::Task<> afterTenantChosen(QWidget *context, VandoAuthController *auth)
+{
+    if (auth && auth->mfaRequired())
+        goTo(QStringLiteral("/mfa"));
+    else if (auth && auth->isLoggedIn())
+        goTo(QStringLiteral("/dashboard"));
+    else
+        VandoSnack::info(context, tr3(QStringLiteral("Login failed"), QStringLiteral("Échec de la connexion"),
+                                      QStringLiteral("Kuingia kumeshindikana")));
+    co_return;
+}
+
+} // namespace
+
+QWidget *TenantSelectPage::create(QWidget *parent)
+{
+    auto *bolt = new QLabel;
+    bolt->setPixmap(VandoIcons::pixmap(QStringLiteral("bolt"), 20, Qt::white));
+    bolt->setStyleSheet(QStringLiteral("background: transparent;"));
+    return new VandoTenantSelectPage(bolt, QStringLiteral("Vando Divoruza"), &afterTenantChosen,
+                                     AppServices::find<VandoAuthController>(), parent);
+}
+
+} // namespace vando::auth

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vando {
+
+// One file as the file dialog gave it: its name with extension, size, path and, when the picker
+// delivers it, its content.
+struct PickedFile {
+    QString name;
+    qint64 size = 0;
+    QString path;
+    std::optional<QByteArray> bytes;
+
+    // The delivered bytes, else the file read from its path; absent when neither gives content.
+    std::optional<QByteArray> content() const;
+};
+
+struct FilePickRequest {
+    bool multiple = false;
+    bool imagesOnly = false;
+};
+
+// Where every view gets its files from. The application uses the system file dialog; tests
+// install a fake that answers scripted files.
+class FilePicker {
+public:
+    // Absent when the user cancelled.
+    using PickFn = std::function<QCoro::Task<std::optional<QList<PickedFile>>>(QWidget *parent, FilePickRequest request)>;
+
+    static QCoro::Task<std::optional<QList<PickedFile>>> pick(QWidget *parent, FilePickRequest request);
+    // Replaces the picker (tests); an empty function restores the system dialog.
+    static void setPicker(PickFn picker);
+};
+
+} // namespace vando

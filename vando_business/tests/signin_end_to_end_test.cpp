@@ -1,0 +1,196 @@
+#include "vando_core/tests/core_fixture.h"
+
+#include "sandbox/src/sandbox_server.h"
+#include "vando_auth/src/pages/tenant_select_page.h"
+#include "vando_business/core/app/app_startup.h"
+#include "vando_business/core/app/vando_business_app.h"
+#include "vando_business/core/app_entry/engine_view.h"
+#include "vando_business/core/providers/auth_controller.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/core/router/router_view.h"
+#include "vando_business/core/services/push/firebase_bootstrap.h"
+#include "vando_core/src/services/app_services.h"
+#include "vando_core/src/services/deployment_mode_service.h"
+#include "vando_core/src/services/last_route_store.h"
+#include "vando_core/src/tenant/tenant_brand.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace vando::signine2e {
+
+using test::runTask;
+using test::waitUntil;
+
+// The way in, driven through the real pages: the application started in process against the
+// sandbox back end with fresh settings and no gateway known yet.
+class SignInEndToEndTest : public test::CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        AppServices::clear();
+        LastRouteStore::resetForTests();
+        DeploymentModeService::resetForTests();
+        TenantBrand::resetForTests();
+        ApiClient::instance().resetSessionState();
+        AuthController::resetPushStateForTests();
+        FirebaseBootstrap::setPlatform(nullptr);
+        ASSERT_NE(server.listen(), 0) << server.errorString().toStdString();
+        env = AppEnv::business();
+        env.defaultGatewayUrl.clear();
+        env.defaultGatewayName.clear();
+    }
+
+    void TearDown() override
+    {
+        test::pumpEvents(20);
+        AppServices::clear();
+        CoreTest::TearDown();
+    }
+
+public:
+    VandoBusinessApp *start()
+    {
+        startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
+        startup->start();
+        if (!waitUntil([this] { return startup->isFinished(); }, 10000))
+            return nullptr;
+        app = startup->app();
+        if (app)
+            waitUntil([this] { return !app->authController()->isCheckingSession(); }, 10000);
+        view.resize(1200, 800);
+        view.show();
+        test::pumpEvents(20);
+        return app;
+    }
+
+    bool reaches(const QString &location)
+    {
+        const bool ok = waitUntil([&] { return app->router()->location() == location; }, 8000);
+        test::pumpEvents(20); // the new page is built on the next turn
+        return ok;
+    }
+
+    template <typename T = QWidget>
+    T *find(const char *name)
+    {
+        QWidget *page = app->routerView()->currentPage();
+        if (!page)
+            return nullptr;
+        if (page->objectName() == QLatin1String(name))
+            return qobject_cast<T *>(page);
+        return page->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    void type(const char *field, const QString &text)
+    {
+        auto *edit = find<QLineEdit>(field);
+        ASSERT_TRUE(edit) << field;
+        edit->setText(text);
+    }
+
+    void click(const char *button)
+    {
+        auto *b = find<QAbstractButton>(button);
+        ASSERT_TRUE(b) << button;
+        ASSERT_TRUE(b->isEnabled()) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // From a fresh start: the connect page stores the sandbox and leads to sign-in.
+    void connectToSandbox()
+    {
+        ASSERT_TRUE(start());
+        ASSERT_EQ(app->router()->location(), "/connect");
+        type("serverUrl", server.origin() + QStringLiteral("/api/v1/"));
+        click("connectButton");
+        ASSERT_TRUE(reaches("/login")) << app->router()->location().toStdString();
+        EXPECT_EQ(ServerConfig::instance().gatewayBaseUrl(), server.origin());
+    }
+
+    void signIn(const QString &user, const QString &password)
+    {
+        type("username", QStringLiteral("  ") + user + QStringLiteral(" "));
+        type("password", password);
+        click("signIn");
+    }
+
+    sandbox::SandboxServer server;
+    AppEnv env;
+    EngineView view;
+    std::unique_ptr<AppStartup> startup;
+    VandoBusinessApp *app = nullptr;
+};
+
+TEST_F(SignInEndToEndTest, AdministratorConnectsAndReachesTheDashboard)
+{
+    connectToSandbox();
+    // A wrong password stays on the page with the server's refusal.
+    signIn("admin", "not-the-password");
+    ASSERT_TRUE(waitUntil([this] { return find<QWidget>("authErrorBox") && find<QWidget>("authErrorBox")->isVisible(); }));
+    EXPECT_EQ(app->router()->location(), "/login");
+    EXPECT_EQ(find<QLineEdit>("password")->text(), "not-the-password");
+
+    signIn("admin", "Admin#2024");
+    ASSERT_TRUE(reaches("/dashboard")) << app->router()->location().toStdString();
+    EXPECT_EQ(app->authController()->activeRole(), "admin");
+}
+
+TEST_F(SignInEndToEndTest, EachKindOfDemoUserGetsIn)
+{
+    struct Case {
+        const char *user;
+        const char *password;
+        const char *firstStop;
+        std::function<void(SignInEndToEndTest &)> step;
+        const char *lands;
+    };
+    const QList<Case> cases{
+        {"secure.admin", "Secure#2024", "/mfa",
+         [](SignInEndToEndTest &t) {
+             t.type("mfaCode", " 246810 ");
+             t.click("verify");
+         },
+         "/dashboard"},
+        {"multi.manager", "Multi#2024", "/select-tenant",
+         [](SignInEndToEndTest &t) {
+             auto *page = t.find<VandoTenantSelectPage>("tenantSelectPage");
+             ASSERT_TRUE(page);
+             ASSERT_EQ(page->tiles().size(), 2);
+             QTest::mouseClick(page->tiles().at(1), Qt::LeftButton); // kilima, as administrator
+         },
+         "/dashboard"},
+        {"sam.shifts", "Sam#2024", "/select-employee",
+         [](SignInEndToEndTest &t) { t.click("employee_emp-1005"); },
+         "/employee/dashboard"},
+        {"jane.employee", "Jane#2024", nullptr, nullptr, "/employee/dashboard"},
+    };
+    connectToSandbox();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        signIn(c.user, c.password);
+        if (c.firstStop) {
+            ASSERT_TRUE(reaches(c.firstStop)) << app->router()->location().toStdString();
+            c.step(*this);
+        }
+        ASSERT_TRUE(reaches(c.lands)) << app->router()->location().toStdString();
+        EXPECT_TRUE(app->authController()->isLoggedIn());
+        runTask(app->authController()->logout());
+        ASSERT_TRUE(reaches("/login")) << app->router()->location().toStdString();
+    }
+}
+
+TEST_F(SignInEndToEndTest, AResetLinkOpenedBeforeConnectingKeepsItsToken)
+{
+    ASSERT_TRUE(start());
+    app->router()->go(QStringLiteral("/auth/password-reset?token=tok%2B1&t=acme"));
+    ASSERT_EQ(app->router()->location().left(8), "/connect");
+    type("serverUrl", server.origin());
+    click("connectButton");
+    ASSERT_TRUE(reaches("/auth/password-reset?token=tok%2B1&t=acme")) << app->router()->location().toStdString();
+    ASSERT_TRUE(find<QWidget>("passwordResetConfirmPage"));
+}
+
+} // namespace vando::signine2e
