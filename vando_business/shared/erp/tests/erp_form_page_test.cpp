@@ -2,6 +2,8 @@
 
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_l10n/src/locale_controller.h"
+#include "vando_business/shared/pickers/currency_picker_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1104,6 +1106,121 @@ TEST_F(ErpFormTest, SectionsAreSavedAfterTheRecordInOrder)
         << "a change awaiting approval uploads nothing and only warns about custom values";
     ErpFormSections::setPendingDocsFactory(nullptr);
     ErpFormSections::setCustomFieldsFactory(nullptr);
+}
+
+} // namespace
+} // namespace vando::test
+
+namespace vando::test {
+namespace {
+
+// A lock holds every control of the field, pickers included: none of them opens or changes.
+TEST_F(ErpFormTest, LocksHoldEveryPicker)
+{
+    gw.on("GET", "/api/v1/inv/stores", FakeReply::json(200, {{"data", {{{"id", "s1"}, {"name", "One"}}}}}));
+    const ErpFieldRule lock{"closed", "yes"};
+    open({.module = "inv",
+          .resource = "counts",
+          .title = {"Count"},
+          .fields = {{.key = "closed", .label = {"Closed"}, .type = ErpFieldType::staticDropdown,
+                      .options = {{.label = {"Yes"}, .value = "yes"}}},
+                     {.key = "store_id", .label = {"Store"}, .type = ErpFieldType::apiDropdown, .optionsModule = "inv",
+                      .optionsResource = "stores", .optionLabelKey = "name", .lockedWhen = lock},
+                     {.key = "on", .label = {"On"}, .type = ErpFieldType::date, .lockedWhen = lock},
+                     {.key = "at", .label = {"At"}, .type = ErpFieldType::time, .lockedWhen = lock},
+                     {.key = "when", .label = {"When"}, .type = ErpFieldType::datetime, .lockedWhen = lock},
+                     {.key = "bins", .label = {"Bins"}, .type = ErpFieldType::multiSelect,
+                      .options = {{.label = {"A"}, .value = "a"}}, .lockedWhen = lock},
+                     {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::currency, .lockedWhen = lock},
+                     {.key = "active", .label = {"Active"}, .type = ErpFieldType::toggle, .lockedWhen = lock},
+                     {.key = "photos", .label = {"Photos"}, .type = ErpFieldType::imageGallery, .lockedWhen = lock}},
+          .returnTo = "/inv/counts",
+          .initialValues = {{"photos", QStringList{"u1"}}}});
+    waitIdle();
+    page->chooseSelection("closed", QString("yes"));
+    for (const char *key : {"store_id", "on", "at", "when"}) {
+        page->openPicker(key);
+        pumpEvents(20);
+        EXPECT_EQ(window->findChild<QDialog *>(), nullptr) << key;
+    }
+    EXPECT_FALSE(widget<QPushButton>("chip_a")->isEnabled());
+    EXPECT_FALSE(widget<QCheckBox>("active")->isEnabled());
+    EXPECT_TRUE(widget<QLineEdit>("photos_url_0")->isReadOnly());
+    EXPECT_FALSE(widget<QPushButton>("photos_add")->isVisible());
+    ASSERT_NE(widget<CurrencyPickerField>("currency"), nullptr);
+    EXPECT_FALSE(widget<CurrencyPickerField>("currency")->config().enabled);
+
+    page->chooseSelection("closed", std::nullopt);
+    page->openPicker("store_id");
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window->findChild<QDialog *>()) != nullptr; }));
+    dialog->reject();
+    EXPECT_TRUE(widget<QPushButton>("chip_a")->isEnabled());
+}
+
+TEST_F(ErpFormTest, TheSearchableInputShowsLabelsAndItsJumps)
+{
+    struct Case {
+        ErpField field;
+        std::optional<QString> route;
+    };
+    const Case cases[] = {
+        {{.key = "a", .type = ErpFieldType::apiDropdown, .optionsModule = "inv", .optionsResource = "stores"},
+         "/inv/stores"},
+        {{.key = "a", .type = ErpFieldType::apiMultiSelect, .optionsModule = " inv ", .optionsResource = "tags "},
+         "/inv/tags"},
+        {{.key = "a", .type = ErpFieldType::apiDropdown, .optionsModule = "lookups", .optionsResource = "units"},
+         std::nullopt},
+        {{.key = "a", .type = ErpFieldType::apiDropdown, .optionsModule = "lookups", .optionsResource = "units",
+          .manageRoute = "/settings/units"},
+         "/settings/units"},
+        {{.key = "a", .type = ErpFieldType::apiDropdown, .optionsModule = "inv", .optionsResource = "stores",
+          .manageRoute = "   "},
+         std::nullopt},
+        {{.key = "a", .type = ErpFieldType::staticDropdown, .optionsModule = "inv", .optionsResource = "stores"},
+         std::nullopt},
+    };
+    open({.module = "x", .resource = "y", .title = {"Y"}, .fields = {{.key = "z", .label = {"Z"}}}, .returnTo = "/x"});
+    for (const Case &c : cases)
+        EXPECT_EQ(page->resolveManageRoute(c.field), c.route) << c.field.optionsModule.value_or("").toStdString();
+
+    gw.on("GET", "/api/v1/inv/stores", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", "/api/v1/inv/stores/42", FakeReply::json(404, {{"message", "no"}}));
+    ErpFormConfig config{.module = "inv",
+                         .resource = "moves",
+                         .title = {"Move"},
+                         .fields = {{.key = "store_id", .label = {"Store"}, .type = ErpFieldType::apiDropdown,
+                                     .optionsModule = "inv", .optionsResource = "stores", .optionLabelKey = "name",
+                                     .quickCreate = [](QWidget *) -> QCoro::Task<std::optional<Json>> {
+                                         co_return std::nullopt;
+                                     }}},
+                         .recordId = "m1",
+                         .returnTo = "/inv/moves",
+                         .readOnly = true};
+    gw.on("GET", "/api/v1/inv/moves/m1", FakeReply::json(200, {{"data", {{"id", "m1"}, {"store_id", 42}}}}));
+    open(config);
+    waitIdle();
+    auto *input = widget<QLineEdit>("store_id");
+    EXPECT_EQ(input->text(), "42") << "a value without its option shows as it is";
+    EXPECT_EQ(input->placeholderText(), "No options found");
+    EXPECT_FALSE(widget<QPushButton>("store_id_create")->isVisible()) << "no quick create on a read-only form";
+    EXPECT_TRUE(widget<QPushButton>("store_id_open")->isVisible());
+}
+
+TEST_F(ErpFormTest, TextsFollowTheLanguage)
+{
+    open(plainForm());
+    EXPECT_EQ(widget<QPushButton>("erpFormSubmit")->text(), "Create");
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    runTask(locale.setLocale("fr"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+    EXPECT_EQ(widget<QPushButton>("erpFormSubmit")->text(), "Créer");
+    EXPECT_EQ(widget<QLineEdit>("name")->placeholderText(), "Nom");
+    submit();
+    EXPECT_EQ(page->validationError("name"), "Nom est requis");
+    AppServices::remove<LocaleController>();
 }
 
 } // namespace
