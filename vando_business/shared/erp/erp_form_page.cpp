@@ -133,10 +133,8 @@ std::optional<QDateTime> erpResolveBoundExpr(const std::optional<QString> &expr,
             return std::nullopt;
         return erpReadWallClock(text);
     }
-    if (*expr == QLatin1String("today")) {
-        const QDate today = QDateTime::currentDateTime().toTimeZone(AppDateFormat::instance().activeLocation()).date();
-        return QDateTime(today, QTime(0, 0), QTimeZone::utc());
-    }
+    if (*expr == QLatin1String("today"))
+        return QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc());
     return erpReadWallClock(*expr);
 }
 
