@@ -82,7 +82,9 @@ TEST_F(ErpFormTest, EditLoadsTheRecordIntoEveryKindAndSavesItBack)
         "id": "a1", "name": "Van", "opened_on": "2024-03-05T10:00:00Z", "serviced_at": "2024-03-05T14:30:00Z",
         "price": 1234567.5, "status": "true", "is_insured": "yes", "colours": "[\"red\", \"blue\"]",
         "photos": "a.jpg, ,b.jpg", "owner_id": "p9", "hours": "{\"mon\": {\"open\": \"08:00\", \"close\": \"17:00\"}}",
-        "kind": "", "aliases": ["x", " ", "y"], "metadata": "not json"}})"));
+        "kind": "", "aliases": ["x", " ", "y"], "metadata": "not json", "opens_at": "07:05", "currency": "KES",
+        "org_id": 5, "tag_ids": [1, 2], "manual_url": "https://f/m.pdf", "media_url": "https://c/a.png",
+        "notes": "a\nb", "phone": "+254700000001", "store_id": 3}})"));
     gw.on("PUT", "/api/v1/hrm/assets/a1", FakeReply::json(200, {{"data", {{"id", "a1"}}}}));
     open({
         .module = "hrm",
@@ -103,6 +105,17 @@ TEST_F(ErpFormTest, EditLoadsTheRecordIntoEveryKindAndSavesItBack)
             {.key = "kind", .label = {"Kind"}, .type = ErpFieldType::staticDropdown, .defaultValue = "vehicle"},
             {.key = "grade", .label = {"Grade"}, .type = ErpFieldType::staticDropdown, .defaultValue = "b"},
             {.key = "aliases", .label = {"Aliases"}, .commaList = true},
+            {.key = "opens_at", .label = {"Opens"}, .type = ErpFieldType::time},
+            {.key = "currency", .label = {"Currency"}, .type = ErpFieldType::currency},
+            {.key = "org_id", .label = {"Organisation"}, .type = ErpFieldType::partyOrgPicker},
+            {.key = "tag_ids", .label = {"Tags"}, .type = ErpFieldType::apiMultiSelect, .optionsModule = "hrm",
+             .optionsResource = "tags"},
+            {.key = "manual_url", .label = {"Manual"}, .type = ErpFieldType::fileUpload},
+            {.key = "media_url", .label = {"Media"}, .type = ErpFieldType::assetPicker},
+            {.key = "notes", .label = {"Notes"}, .type = ErpFieldType::richText},
+            {.key = "phone", .label = {"Phone"}, .type = ErpFieldType::phone},
+            {.key = "store_id", .label = {"Store"}, .type = ErpFieldType::apiDropdown, .optionsModule = "hrm",
+             .optionsResource = "stores"},
         },
         .recordId = "a1",
         .returnTo = "/hrm/assets",
@@ -131,6 +144,11 @@ TEST_F(ErpFormTest, EditLoadsTheRecordIntoEveryKindAndSavesItBack)
     EXPECT_EQ(body["hours"], Json::parse(R"({"mon": {"open": "08:00", "close": "17:00"}})"));
     EXPECT_EQ(body["aliases"], Json::parse(R"(["x", "y"])"));
     EXPECT_EQ(body["kind"], nullptr);
+    const Json rest = Json::parse(R"({"opens_at": "07:05", "currency": "KES", "org_id": "5", "tag_ids": ["1", "2"],
+        "manual_url": "https://f/m.pdf", "media_url": "https://c/a.png", "notes": "a\nb", "phone": "+254700000001",
+        "store_id": "3"})");
+    for (auto it = rest.begin(); it != rest.end(); ++it)
+        EXPECT_EQ(body[it.key()], it.value()) << it.key();
 }
 
 TEST_F(ErpFormTest, LoadFailuresShowTheErrorCardAndRetry)
