@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/src/wide_text.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -22,7 +24,6 @@ inline constexpr QPoint kWindowOrigin{10, 10};
 inline constexpr QSize kWindowSize{1280, 720};
 // The Windows path limit; a longer program path is never written into the link command.
 inline constexpr int kMaxProgramPath = 260;
-inline constexpr int kMaxWideUnits = 32767;
 
 int HostMain(HostPlatform &platform);
 
@@ -37,13 +38,6 @@ bool IsPaymentReturnHandOver(const std::vector<std::string> &arguments);
 // Hands a lone payment-return link to a running instance; true when this start must end.
 bool TryHandOver(HostPlatform &platform, const std::vector<std::string> &arguments);
 
-// Strict conversion of at most the first 32,767 units; invalid UTF-16 or an absent text gives
-// the empty text.
-std::string WideToUtf8(const char16_t *wide);
-#ifdef _WIN32
-std::string WideToUtf8(const wchar_t *wide);
-std::vector<std::string> CollectCommandLineArguments();
-#endif
 // Every argument after the program, each checked to be UTF-8; one that is not becomes the empty
 // text, as an argument that does not convert does on Windows.
 std::vector<std::string> CollectCommandLineArguments(int argc, const char *const *argv);

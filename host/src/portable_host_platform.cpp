@@ -51,6 +51,15 @@ bool instanceAnswers(const QString &path)
 
 } // namespace
 
+std::optional<QString> HandOverLinkFromLine(QByteArrayView line)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString link = decoder.decode(line);
+    if (decoder.hasError() || link.isEmpty())
+        return std::nullopt;
+    return link;
+}
+
 QString HandOverSocketPath(const QString &className)
 {
     const QString overridden = qEnvironmentVariable("VANDO_HOST_SOCKET");
@@ -160,14 +169,13 @@ void PortableHostPlatform::acceptHandOver(QLocalSocket *socket)
         const QByteArray line = buffer->left(end);
         socket->write("ok\n");
         socket->disconnectFromServer();
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString link = decoder.decode(line);
-        if (decoder.hasError() || link.isEmpty()) {
+        const std::optional<QString> link = HandOverLinkFromLine(line);
+        if (!link) {
             qCWarning(lcPortableHost) << "ignored a handed-over link that is not UTF-8 text";
             return;
         }
         if (sink_)
-            sink_(link);
+            sink_(*link);
     });
 }
 

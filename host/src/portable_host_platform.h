@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -15,6 +16,10 @@ namespace vando::host {
 // use it to stay apart from a real instance), else the window class name in the per-user runtime
 // folder, else in the temporary folder with the user id appended.
 QString HandOverSocketPath(const QString &className);
+
+// The link of one hand-over line (the bytes before its "\n"): absent when the bytes are not
+// UTF-8 text or are empty.
+std::optional<QString> HandOverLinkFromLine(QByteArrayView line);
 
 // The host's platform calls on systems without Win32: the URL protocol becomes a per-user desktop
 // entry, the window-class beacon a per-user local socket, and the rest is left to Qt.

@@ -3,8 +3,7 @@
 #ifdef _WIN32
 
 #include "host/src/host_platform.h"
-
-#include <windows.h>
+#include "host/src/win32/win32_api.h"
 
 namespace vando::host {
 
@@ -36,10 +35,7 @@ public:
     void postQuit(int exitCode) override;
 
 private:
-    static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-    HandOverSink sink_;
-    HWND beacon_ = nullptr;
+    win32::HandOverBeacon beacon_;
 };
 
 } // namespace vando::host

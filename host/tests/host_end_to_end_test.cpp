@@ -12,6 +12,11 @@ namespace vando::host {
 namespace {
 
 constexpr char kLink[] = "vando-business://payment-return?route=%2Fpos";
+// What the application logs of kLink: its path, never the query.
+QString linkPath()
+{
+    return QStringLiteral("vando-business://payment-return");
+}
 
 // Runs the real program under the offscreen platform with its own desktop-entry folder and
 // hand-over socket, so that it neither meets a real instance nor touches the user's entries.
@@ -81,8 +86,9 @@ TEST_F(HostProgramTest, SecondStartHandsPaymentReturnLinkToTheRunningInstance)
 
     EXPECT_TRUE(test::waitUntil([&] {
         firstLog += errorOutput(first);
-        return firstLog.contains(QStringLiteral("received link ") + QString::fromLatin1(kLink));
+        return firstLog.contains(QStringLiteral("received link ") + linkPath());
     }, 5000)) << firstLog.toStdString();
+    EXPECT_FALSE(firstLog.contains(QString::fromLatin1(kLink))) << "the log holds the link's path only";
     EXPECT_EQ(first->state(), QProcess::Running);
 
     // The desktop entry points the scheme at the program.
@@ -129,7 +135,7 @@ TEST_F(HostProgramTest, LoneLinkWithoutRunningInstanceStartsNormally)
     QString log;
     EXPECT_TRUE(test::waitUntil([&] {
         log += errorOutput(only);
-        return log.contains(QStringLiteral("started with link ") + QString::fromLatin1(kLink));
+        return log.contains(QStringLiteral("started with link ") + linkPath());
     }, 10000)) << log.toStdString();
     EXPECT_EQ(only->state(), QProcess::Running);
     only->terminate();

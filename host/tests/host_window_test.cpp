@@ -184,10 +184,11 @@ TEST(EngineViewWindow, PassesStartLinkAndHandedOverLinksToTheApplication)
     EXPECT_TRUE(test::waitUntil([&] { return log.lines().size() >= 2; }));
     platform.sink(QStringLiteral("vando-business://payment-return?route=%2Fpos"));
     EXPECT_TRUE(test::waitUntil([&] { return log.lines().size() >= 3; }));
+    // The log names each link by its path only: the query may carry a payment's references.
     EXPECT_EQ(log.lines(), (QStringList{
-                               QStringLiteral("started with link vando-business://payment-return?route=%2Fstart"),
-                               QStringLiteral("received link vando-business://payment-return?route=%2Fearly"),
-                               QStringLiteral("received link vando-business://payment-return?route=%2Fpos"),
+                               QStringLiteral("started with link vando-business://payment-return"),
+                               QStringLiteral("received link vando-business://payment-return"),
+                               QStringLiteral("received link vando-business://payment-return"),
                            }));
 }
 

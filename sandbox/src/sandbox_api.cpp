@@ -3,6 +3,7 @@
 #include "sandbox/src/demo_data.h"
 #include "sandbox/src/jwt_signer.h"
 #include "sandbox/src/sandbox_crypto.h"
+#include "vando_core/src/json/json_limits.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -145,6 +146,8 @@ QDateTime SandboxApi::now() const
 
 SandboxReply SandboxApi::handle(const SandboxRequest &request)
 {
+    if (request.body.size() > kMaxBodyBytes)
+        return SandboxReply::error(413, QStringLiteral("The request body is too large"));
     try {
         if (request.path == QLatin1String("/health") || request.path == QLatin1String("/health/")) {
             if (request.method != "GET" && request.method != "HEAD")
@@ -180,8 +183,11 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
     const bool hasBody = method == "POST" || method == "PUT" || method == "PATCH";
     Json body = Json::object();
     if (hasBody && !request.body.trimmed().isEmpty()) {
-        body = Json::parse(request.body.constData(), request.body.constData() + request.body.size(),
-                           nullptr, false);
+        bool tooDeep = false;
+        body = json::parseBounded<Json>(request.body.constData(),
+                                        request.body.constData() + request.body.size(), &tooDeep);
+        if (tooDeep)
+            return SandboxReply::error(400, QStringLiteral("The JSON body is nested too deeply"));
         if (body.is_discarded())
             return SandboxReply::error(400, QStringLiteral("Malformed JSON body"));
     }

@@ -40,6 +40,10 @@ class SandboxApi {
 public:
     SandboxApi(SandboxStore &store, const JwtSigner &signer, const SandboxOptions &options);
 
+    // Larger bodies are refused before they are read as JSON: the largest real ones are document
+    // uploads of a few images.
+    static constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
+
     SandboxReply handle(const SandboxRequest &request);
 
 private:

@@ -1,3 +1,4 @@
+#include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/sandbox_server.h"
 #include "test_support/src/run_task.h"
 
@@ -354,6 +355,35 @@ TEST_F(SandboxServerTest, UnknownPathsMethodsAndBodiesAnswerJsonErrors)
         EXPECT_TRUE(answer.body.is_object() && answer.body.contains("message")) << c.path.toStdString();
     }
     EXPECT_EQ(callRaw("GET", "/../health", {}).status, 404);
+}
+
+TEST_F(SandboxServerTest, DeepAndOversizedBodiesAreRefusedAndTheServerLivesOn)
+{
+    const QByteArray deep = QByteArray(60000, '[') + QByteArray(60000, ']');
+    const std::string token = signIn("admin", "Admin#2024")["access_token"];
+    struct Case {
+        const char *name;
+        QString path;
+        QByteArray body;
+        bool signedIn;
+        int status;
+    } cases[] = {
+        {"deep list to sign-in, no session", "/auth/user/login", deep, false, 400},
+        {"deep value inside a sign-in", "/auth/user/login",
+         "{\"username\":" + deep + ",\"password\":\"x\"}", false, 400},
+        {"deep value inside a record", "/crm/customers", "{\"name\":\"A\",\"tags\":" + deep + "}", true, 400},
+        {"over the size cap", "/crm/customers",
+         "{\"name\":\"" + QByteArray(vando::sandbox::SandboxApi::kMaxBodyBytes, 'a') + "\"}", true, 413},
+    };
+    for (const Case &c : cases) {
+        const Answer answer = callRaw("POST", c.path, c.body, c.signedIn ? token : std::string());
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_TRUE(answer.body.is_object() && answer.body.contains("message")) << c.name;
+    }
+    // Nesting that real clients send still goes through.
+    const QByteArray nested = "{\"name\":\"Nested\",\"meta\":" + QByteArray(50, '[') + QByteArray(50, ']') + "}";
+    EXPECT_EQ(callRaw("POST", "/crm/customers", nested, token).status, 201);
+    EXPECT_EQ(call("GET", "/health").status, 200);
 }
 
 TEST_F(SandboxServerTest, FileDatabaseKeepsRecordsAndTokensAcrossRestarts)

@@ -18,7 +18,8 @@ const QString kMfaFailed = QString::fromUtf8("MFA verification failed");
 QCoro::Task<QStringList> fetchEffectivePermissions()
 {
     try {
-        const ApiResponse answer = co_await ApiClient::instance().get(QString::fromUtf8("/auth/me/permissions"));
+        const QString path = QString::fromUtf8("/auth/me/permissions");
+        const ApiResponse answer = co_await ApiClient::instance().get(path);
         if (!answer.isSuccess())
             co_return QStringList();
         co_return ApiClient::extractPermissions(answer.data());
@@ -88,6 +89,8 @@ QCoro::Task<> VandoAuthController::checkSession()
 
 QCoro::Task<> VandoAuthController::restoreSession()
 {
+    // Saves made after a wait are dropped when the session was signed out meanwhile.
+    const quint64 session = TokenStorage::sessionGeneration();
     const bool signedIn = co_await m_service.isLoggedIn();
     if (!signedIn) {
         assign(m_isLoggedIn, false);
@@ -118,15 +121,15 @@ QCoro::Task<> VandoAuthController::restoreSession()
         rolePermissions = co_await m_service.fetchEffectivePermissionsForRole(m_activeRole);
     if (rolePermissions) {
         assign(m_permissions, *rolePermissions);
-        co_await TokenStorage::savePermissions(m_permissions);
+        co_await TokenStorage::savePermissions(m_permissions, session);
     } else if (m_roles.size() > 1) {
         assign(m_permissions, QStringList());
-        co_await TokenStorage::savePermissions({});
+        co_await TokenStorage::savePermissions({}, session);
     } else if (!storedPermissions) {
         const QStringList effective = co_await fetchEffectivePermissions();
         if (!effective.isEmpty()) {
             assign(m_permissions, effective);
-            co_await TokenStorage::savePermissions(effective);
+            co_await TokenStorage::savePermissions(effective, session);
         }
     }
 
@@ -233,6 +236,8 @@ QCoro::Task<std::optional<QString>> VandoAuthController::loginWithTenant(QString
 
 QCoro::Task<> VandoAuthController::applySession(LoginResult result)
 {
+    // Saves made after a wait are dropped when the session was signed out meanwhile.
+    const quint64 session = TokenStorage::sessionGeneration();
     UpdateBatch batch(this);
     m_user = result.user;
     markChanged();
@@ -240,18 +245,18 @@ QCoro::Task<> VandoAuthController::applySession(LoginResult result)
     assign(m_roles, result.roles);
     assign(m_permissions, result.permissions);
     assign(m_activeRole, rolePolicy().pickDefaultRole(m_roles));
-    co_await TokenStorage::saveRoles(m_roles);
-    co_await TokenStorage::savePermissions(m_permissions);
-    co_await TokenStorage::saveActiveRole(m_activeRole);
+    co_await TokenStorage::saveRoles(m_roles, session);
+    co_await TokenStorage::savePermissions(m_permissions, session);
+    co_await TokenStorage::saveActiveRole(m_activeRole, session);
 
     if (!m_activeRole.isEmpty()) {
         const auto rolePermissions = co_await m_service.fetchEffectivePermissionsForRole(m_activeRole);
         if (rolePermissions) {
             assign(m_permissions, *rolePermissions);
-            co_await TokenStorage::savePermissions(m_permissions);
+            co_await TokenStorage::savePermissions(m_permissions, session);
         } else if (m_roles.size() > 1) {
             assign(m_permissions, QStringList());
-            co_await TokenStorage::savePermissions({});
+            co_await TokenStorage::savePermissions({}, session);
         }
     }
     co_await onSessionApplied();
@@ -262,6 +267,8 @@ QCoro::Task<> VandoAuthController::applySession(LoginResult result)
 
 QCoro::Task<bool> VandoAuthController::setActiveRole(QString role)
 {
+    // Saves made after a wait are dropped when the session was signed out meanwhile.
+    const quint64 session = TokenStorage::sessionGeneration();
     if (!m_roles.contains(role) || rolePolicy().portalOnlyRoles.contains(role) || m_roleSwitching)
         co_return false;
     if (role == m_activeRole)
@@ -280,8 +287,8 @@ QCoro::Task<bool> VandoAuthController::setActiveRole(QString role)
     assign(m_permissions, *rolePermissions);
     assign(m_activeRole, role);
     try {
-        co_await TokenStorage::saveActiveRole(role);
-        co_await TokenStorage::savePermissions(*rolePermissions);
+        co_await TokenStorage::saveActiveRole(role, session);
+        co_await TokenStorage::savePermissions(*rolePermissions, session);
     } catch (...) {
         // This run follows the switch; the next start picks the role again.
     }

@@ -75,6 +75,29 @@ TEST(RouteTable, MatchesWholePathsFirstMatchIgnoringLetterCaseOfLiterals)
     EXPECT_EQ(patternOf("hrm/employees"), "<none>");
 }
 
+TEST(RouteTable, DotSegmentsNeverTakeAParameter)
+{
+    // A page builds request paths from its parameters; "." or ".." there would reach the
+    // collection or its parent once the network layer removes dot segments.
+    const RouteTable table = sampleTable();
+    const std::pair<const char *, bool> cases[] = {
+        {"/hrm/employees/..", false},     {"/hrm/employees/.", false},
+        {"/hrm/employees/%2E%2E", false}, {"/hrm/employees/%2e%2E", false},
+        {"/hrm/employees/%2E", false},    {"/hrm/employees/../edit", false},
+        {"/lms/billing/invoices/%2E%2E/edit", false},
+        {"/hrm/employees/...", true},     {"/hrm/employees/v1.2", true},
+        {"/hrm/employees/%252E%252E", true}, {"/hrm/employees/.x", true},
+    };
+    for (const auto &[path, matched] : cases) {
+        const auto m = table.match(QString::fromLatin1(path));
+        EXPECT_EQ(m.has_value(), matched) << path;
+    }
+    const RouteResolver resolver(table);
+    const auto r = resolver.resolve("/lms/billing/invoices/%2E%2E/edit", adminState());
+    EXPECT_EQ(r.outcome, Resolution::Outcome::NotFound);
+    EXPECT_NE(r.pageKey, "hrm/InvoiceDetailPage");
+}
+
 TEST(RouteTable, DecodesParametersAndKeepsTheirCase)
 {
     const RouteTable table = sampleTable();
@@ -193,12 +216,8 @@ TEST(RouteResolver, ReencodesParametersPutIntoARedirectTarget)
 {
     const RouteTable table = sampleTable();
     const RouteResolver resolver(table);
-    // "%2E%2E" decodes to "..": pasted back raw it would climb out of the invoices.
-    auto r = resolver.resolve("/lms/billing/invoices/%2E%2E/edit", adminState());
-    EXPECT_EQ(r.chain.value(1), "/lms/billing/invoices/%2E%2E");
-    EXPECT_EQ(r.args.text("id"), QStringLiteral(".."));
-    EXPECT_EQ(r.args.segment("id"), QStringLiteral("%2E%2E"));
-    r = resolver.resolve("/lms/billing/invoices/a%2Fb/edit", adminState());
+    // "a%2Fb" decodes to "a/b": pasted back raw it would address another resource.
+    auto r = resolver.resolve("/lms/billing/invoices/a%2Fb/edit", adminState());
     EXPECT_EQ(r.location, "/lms/billing/invoices/a%2Fb");
     EXPECT_EQ(r.pageKey, "hrm/InvoiceDetailPage");
     EXPECT_EQ(r.args.text("id"), QStringLiteral("a/b"));

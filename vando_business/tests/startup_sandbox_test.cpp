@@ -11,6 +11,10 @@
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/last_route_store.h"
+#include "vando_core/src/storage/prefs_store.h"
+#include "vando_ui/src/kit/vando_snack.h"
+
+#include <QPushButton>
 
 namespace vando::startuptest {
 
@@ -37,14 +41,38 @@ protected:
     {
         test::pumpEvents(20);
         AppServices::clear();
+        // The app-wide controllers belong to the application, not to the view: each case ends
+        // its own run's.
+        for (const QPointer<QObject> &owner : controllerOwners)
+            delete owner.data();
         CoreTest::TearDown();
+    }
+
+    void createStartup()
+    {
+        startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
+        QObject::connect(startup.get(), &AppStartup::rootViewShown, startup.get(),
+                         [this](VandoBusinessApp *app) { controllerOwners.append(app->controllers()); });
+    }
+
+    // An earlier run signed in as the administrator and ended.
+    void signInEarlier()
+    {
+        runTask(VandoCore::initialize(env));
+        {
+            AuthController earlier;
+            ASSERT_EQ(runTask(earlier.login("admin", "Admin#2024")), std::nullopt);
+            ASSERT_TRUE(earlier.isLoggedIn());
+            test::pumpEvents(50);
+        }
+        ApiClient::instance().resetSessionState();
     }
 
     // Starts the application in a view like the host's; answers the root view once the session
     // check has ended.
     VandoBusinessApp *startApplication()
     {
-        startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
+        createStartup();
         startup->start();
         EXPECT_TRUE(view.rootContent()) << "the loader is the first content";
         EXPECT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
@@ -61,6 +89,7 @@ protected:
     AppEnv env;
     EngineView view;
     std::unique_ptr<AppStartup> startup;
+    QList<QPointer<QObject>> controllerOwners;
 };
 
 TEST_F(StartupSandboxTest, WithoutASessionItLandsOnSignIn)
@@ -75,15 +104,7 @@ TEST_F(StartupSandboxTest, WithoutASessionItLandsOnSignIn)
 
 TEST_F(StartupSandboxTest, AStoredSessionIsRestoredAndOpensTheDashboard)
 {
-    runTask(VandoCore::initialize(env));
-    {
-        // An earlier run signed in and ended.
-        AuthController earlier;
-        ASSERT_EQ(runTask(earlier.login("admin", "Admin#2024")), std::nullopt);
-        ASSERT_TRUE(earlier.isLoggedIn());
-        test::pumpEvents(50);
-    }
-    ApiClient::instance().resetSessionState();
+    signInEarlier();
 
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
@@ -116,23 +137,159 @@ TEST_F(StartupSandboxTest, EmployeeWithTwoRecordsMustChooseAfterStart)
     EXPECT_TRUE(waitUntil([this] { return m_memory->entries().isEmpty(); }, 2000));
 }
 
-TEST_F(StartupSandboxTest, AFailedStepOffersARetry)
+TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
 {
-    env.defaultGatewayUrl = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
-    struct BrokenBackend : MemoryKvBackend {
-        QCoro::Task<std::optional<QString>> read(QString) override { throw SecureStoreError("locked"); }
+    // The secure store cannot be read while the tenant brand is loaded: the start-up stops on
+    // the error view; once the store answers again, Retry completes the start.
+    struct LockedBackend : MemoryKvBackend {
+        bool locked = true;
+        QCoro::Task<std::optional<QString>> read(QString key) override
+        {
+            if (locked)
+                throw SecureStoreError("locked");
+            co_return co_await MemoryKvBackend::read(key);
+        }
     };
-    KvStore::instance().setBackend(std::make_unique<BrokenBackend>());
-    startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
-    bool failed = false;
-    QObject::connect(startup.get(), &AppStartup::failed, startup.get(), [&] { failed = true; });
+    auto backend = std::make_unique<LockedBackend>();
+    LockedBackend *store = backend.get();
+    KvStore::instance().setBackend(std::move(backend));
+    createStartup();
+    QString failure;
+    QObject::connect(startup.get(), &AppStartup::failed, startup.get(), [&](const QString &detail) { failure = detail; });
     startup->start();
-    // The session check fails inside the root view, not in the start-up: it ends signed out.
-    ASSERT_TRUE(waitUntil([&] { return failed || startup->isFinished(); }, 10000));
-    if (startup->isFinished()) {
-        AuthController *auth = startup->app()->authController();
-        EXPECT_TRUE(waitUntil([auth] { return !auth->isCheckingSession(); }));
-        EXPECT_FALSE(auth->isLoggedIn());
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
+    EXPECT_TRUE(failure.contains("locked")) << failure.toStdString();
+    EXPECT_FALSE(startup->isFinished());
+    ASSERT_TRUE(view.rootContent());
+    auto *retry = view.rootContent()->findChild<QPushButton *>(QStringLiteral("startupRetryButton"));
+    ASSERT_TRUE(retry) << "the error view offers a retry";
+    EXPECT_EQ(retry->text(), "Retry");
+
+    store->locked = false;
+    retry->click();
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    VandoBusinessApp *app = startup->app();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(view.rootContent(), app);
+    EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }, 5000))
+        << app->router()->location().toStdString();
+}
+
+TEST_F(StartupSandboxTest, ClosingTheWindowDuringTheSessionRestoreLeavesTheControllersWhole)
+{
+    signInEarlier();
+    createStartup();
+    QPointer<AuthController> auth;
+    bool checkingWhenClosed = false;
+    QObject::connect(startup.get(), &AppStartup::rootViewShown, startup.get(), [&](VandoBusinessApp *app) {
+        auth = app->authController();
+        checkingWhenClosed = auth->isCheckingSession();
+        // The user closes the window while the stored session is being restored.
+        view.setRootContent(nullptr);
+    });
+    startup->start();
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    EXPECT_TRUE(checkingWhenClosed);
+    EXPECT_TRUE(waitUntil([this] { return !startup->app(); }, 2000)) << "the root view is gone";
+    ASSERT_TRUE(auth) << "the sign-in controller lives as long as the application";
+    EXPECT_TRUE(waitUntil([&] { return auth && !auth->isCheckingSession(); }, 10000));
+    ASSERT_TRUE(auth);
+    EXPECT_TRUE(auth->isLoggedIn());
+    EXPECT_EQ(AppServices::find<AuthController>(), auth.data());
+}
+
+TEST_F(StartupSandboxTest, NoRouteIsRememberedWhileTheSessionIsChecked)
+{
+    signInEarlier();
+    runTask(LastRouteStore::clear());
+    createStartup();
+    std::optional<QString> rememberedDuringCheck;
+    bool movedDuringCheck = false;
+    QObject::connect(startup.get(), &AppStartup::rootViewShown, startup.get(), [&](VandoBusinessApp *app) {
+        ASSERT_TRUE(app->authController()->isCheckingSession());
+        app->router()->go("/crm/leads");
+        movedDuringCheck = true;
+        rememberedDuringCheck = LastRouteStore::lastRoute();
+    });
+    startup->start();
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    VandoBusinessApp *app = startup->app();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+    EXPECT_TRUE(movedDuringCheck);
+    EXPECT_EQ(rememberedDuringCheck, std::nullopt);
+    EXPECT_FALSE(PrefsStore::instance().getStringNow(LastRouteStore::kPreferenceKey));
+
+    // Signed in, every change of location is remembered.
+    ASSERT_TRUE(app->authController()->isLoggedIn());
+    app->router()->go("/hrm/employees");
+    EXPECT_EQ(LastRouteStore::lastRoute(), QStringLiteral("/hrm/employees"));
+}
+
+TEST_F(StartupSandboxTest, APaymentLinkToThePageShownDoesNotNavigateAgain)
+{
+    signInEarlier();
+    VandoBusinessApp *app = startApplication();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    int moves = 0;
+    QObject::connect(app->router(), &AppRouter::locationChanged, app, [&] { ++moves; });
+
+    app->onPaymentReturnLink("vando-business://payment-return?route=%2Fdashboard");
+    test::pumpEvents(50);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(app->router()->location(), "/dashboard");
+
+    app->onPaymentReturnLink("vando-business://payment-return?route=%2Fhrm%2Femployees");
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/hrm/employees"; }, 2000))
+        << app->router()->location().toStdString();
+    EXPECT_GE(moves, 1);
+}
+
+TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailable)
+{
+    signInEarlier();
+    const auto user = runTask(TokenStorage::getUserProfile());
+    const auto tenant = runTask(TokenStorage::getTenantId());
+    ASSERT_TRUE(user && tenant);
+    const Json userId = user->value("id", Json());
+    VandoBusinessApp *app = startApplication();
+    ASSERT_TRUE(app);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+
+    const struct {
+        const char *name;
+        Json tenantId;
+        Json recipientId;
+        bool opens;
+    } cases[] = {
+        {"another tenant", "someone-else", userId, false},
+        {"another recipient", tenant->toStdString(), "not-me", false},
+        {"the recipient as a number", tenant->toStdString(), 424242, false},
+        {"this user", tenant->toStdString(), userId, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (VandoSnackHost *host = VandoSnackHost::of(app))
+            host->dismiss();
+        app->router()->go("/dashboard");
+        Json data = {{"module", "chat"}, {"conversation_id", "c1"}, {"tenant_id", c.tenantId},
+                     {"recipient_id", c.recipientId}};
+        runTask(app->openChatNotification(data));
+        test::pumpEvents(20);
+        VandoSnackHost *host = VandoSnackHost::of(app);
+        ASSERT_TRUE(host);
+        if (c.opens) {
+            EXPECT_TRUE(app->router()->location().startsWith("/chat?conversation_id=c1"))
+                << app->router()->location().toStdString();
+        } else {
+            EXPECT_EQ(app->router()->location(), "/dashboard");
+            ASSERT_TRUE(host->current());
+            EXPECT_EQ(host->current()->message(), "This conversation is no longer available.");
+        }
     }
 }
 

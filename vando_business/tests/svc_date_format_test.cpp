@@ -8,7 +8,10 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_core/src/tenant/tenant_profile_cache.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace vando::svctest {
 
@@ -193,6 +196,42 @@ TEST_F(AppDateFormatTest, ActiveZoneDecidesTheDay)
         EXPECT_EQ(formatTime(evening), c.time);
         // The caller's own pattern is never converted to the active zone.
         EXPECT_EQ(formatWithPattern(evening, u"HH:mm"), "21:30");
+    }
+}
+
+TEST_F(AppDateFormatTest, ATenantZoneNameIsNeverReadAsAPath)
+{
+    // Zone rules that sit outside the zone folder, reachable by a relative name from it.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tzXXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString planted = dir.filePath(QStringLiteral("Planted"));
+    const QString tokyo = QStringLiteral("/usr/share/zoneinfo/Asia/Tokyo");
+    if (!QFile::exists(tokyo))
+        GTEST_SKIP() << "no zone files on this machine";
+    ASSERT_TRUE(QFile::copy(tokyo, planted));
+    const QString escaping = QStringLiteral("../../../..") + planted;
+
+    const QString evening = "2024-03-05T21:30:00Z";
+    for (const QString &name : {escaping, QStringLiteral("../../../../dev/null"),
+                                QStringLiteral("Africa/../Asia/Tokyo"), QStringLiteral("Asia/Tokyo/")}) {
+        SCOPED_TRACE(name.toStdString());
+        format().resetForTests();
+        hydrateWithProfile(Json{{"timezone", name}});
+        EXPECT_EQ(format().activeLocation(), QTimeZone::utc());
+        EXPECT_EQ(formatTime(evening), "21:30");
+    }
+    // A name of the zone database itself is taken.
+    hydrateWithProfile(Json{{"timezone", "Asia/Tokyo"}});
+    EXPECT_EQ(formatTime(evening), "06:30");
+}
+
+TEST(DatePatternTest, AnInvalidDateTimePrintsNothing)
+{
+    // Month and weekday names are looked up by number; an invalid date has none.
+    for (const QDateTime &value : {QDateTime(), QDateTime(QDate(), QTime(10, 0), QTimeZone::utc()),
+                                   QDateTime(QDate(2024, 2, 30), QTime(10, 0), QTimeZone::utc())}) {
+        EXPECT_EQ(formatDatePattern(value, u"EEEE, d MMMM yyyy 'at' HH:mm"), "");
+        EXPECT_EQ(formatDatePattern(value, u"MMM EEE"), "");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "vando_core/src/api/public_session_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_core/src/storage/kv_store.h"
 
 namespace vando::coretest {
 
@@ -237,6 +238,96 @@ TEST_F(ApiClientTest, CallsRefusedDuringOneRenewalWaitForItAndRepeat)
     EXPECT_EQ(runTask(std::move(c)).statusCode(), 200);
     EXPECT_EQ(gw.count("POST", "/api/v1/auth/user/refresh"), 1);
     EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("refresh-2"));
+}
+
+// Counts what reaches the platform store; the store itself is the in-memory one.
+class CountingBackend : public MemoryKvBackend {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        co_return co_await MemoryKvBackend::read(key);
+    }
+    int reads = 0;
+};
+
+TEST_F(ApiClientTest, RequestsReadTheSessionFromMemoryNotFromTheCredentialStore)
+{
+    auto counting = std::make_unique<CountingBackend>();
+    CountingBackend *store = counting.get();
+    KvStore::instance().setBackend(std::move(counting));
+    signIn();
+    runTask(TokenStorage::saveTenantId("acme"));
+    runTask(TokenStorage::saveActiveEmployeeId("e7"));
+    runTask(TokenStorage::saveActiveHealthcareBranchId("b1"));
+    gw.setFallback(FakeReply::json(200, Json::object()));
+
+    store->reads = 0;
+    for (const char *path : {"/party/persons", "/healthcare/visits", "/party/persons/1"}) {
+        runTask(api().get(path));
+        EXPECT_EQ(gw.last()->header("X-User-Token"), "Bearer access-1") << path;
+        EXPECT_EQ(gw.last()->header("X-Employee-ID"), "e7") << path;
+    }
+    EXPECT_EQ(gw.last()->header("X-Tenant-ID"), "acme");
+    EXPECT_EQ(store->reads, 0) << "values written this run are answered from memory";
+
+    // The next run: each key is read from the credential store once, then kept.
+    auto restarted = std::make_unique<CountingBackend>();
+    CountingBackend *next = restarted.get();
+    for (auto it = store->entries().begin(); it != store->entries().end(); ++it)
+        runTask(next->write(it.key(), it.value()));
+    KvStore::instance().setBackend(std::move(restarted));
+    runTask(api().get("/party/persons"));
+    const int firstRequest = next->reads;
+    EXPECT_GT(firstRequest, 0);
+    for (int i = 0; i < 3; ++i)
+        runTask(api().get("/party/persons"));
+    EXPECT_EQ(next->reads, firstRequest);
+    EXPECT_EQ(gw.last()->header("X-Tenant-ID"), "acme");
+
+    // A wipe is seen at once and nothing of the old session is read back.
+    runTask(TokenStorage::clear());
+    runTask(api().get("/party/persons", {}, true));
+    EXPECT_FALSE(gw.last()->hasHeader("X-User-Token"));
+    EXPECT_TRUE(next->entries().isEmpty());
+}
+
+struct EndedSessionCase {
+    const char *name;
+    const char *slowPath; // the answer that arrives after the sign-out
+    FakeReply firstAnswer;
+};
+
+TEST_F(ApiClientTest, AnswersOfAnEndedSessionAreNeverWritten)
+{
+    // A renewal started by a refused call, or the permission sync after a call, answers after
+    // the user signed out: nothing of it may reach the secure store.
+    const EndedSessionCase cases[] = {
+        {"renewal", "/api/v1/auth/user/refresh", FakeReply::json(401, Json::object())},
+        {"permission sync", "/api/v1/auth/me/permissions", FakeReply::json(200, Json::object())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gw.reset();
+        api().resetSessionState();
+        signIn();
+        gw.on("GET", "/api/v1/inv/items", c.firstAnswer);
+        gw.on("GET", "/api/v1/inv/items", FakeReply::json(200, Json::object()));
+        gw.on("POST", "/api/v1/auth/user/refresh",
+              FakeReply::json(200, {{"access_token", "access-2"}, {"refresh_token", "refresh-2"}}).after(150));
+        gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(200, {{"permissions", {"late.perm"}}}).after(150));
+
+        auto call = api().get("/inv/items");
+        ASSERT_TRUE(test::waitUntil([&] { return gw.count(c.slowPath == QStringLiteral("/api/v1/auth/user/refresh") ? "POST" : "GET", c.slowPath) == 1; }));
+        runTask(TokenStorage::clear());
+        runTask(std::move(call));
+        test::pumpEvents(50);
+
+        EXPECT_TRUE(m_memory->entries().isEmpty()) << m_memory->entries().keys().join(",").toStdString();
+        EXPECT_EQ(runTask(TokenStorage::getToken()), std::nullopt);
+        EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), std::nullopt);
+        EXPECT_EQ(runTask(TokenStorage::getPermissions()), std::nullopt);
+    }
 }
 
 TEST_F(ApiClientTest, PublicPathRetriesWithANewSessionBeforeAnyRenewal)

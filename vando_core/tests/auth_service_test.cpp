@@ -118,4 +118,55 @@ TEST_F(AuthServiceTest, RefreshRolePermissionsAndSignOut)
     EXPECT_EQ(TenantBrand::tenantLogo(), QString());
 }
 
+TEST_F(AuthServiceTest, ARestoreAndARefusedCallShareOneRenewal)
+{
+    // Start-up with an expired access token: a request that is not awaited (the date format)
+    // is refused and renews, while the session check renews too. Refresh tokens are single-use,
+    // so two renewals would leave one side refused: signed out with a valid session, or an
+    // empty profile for the run.
+    for (const bool requestFirst : {true, false}) {
+        SCOPED_TRACE(requestFirst ? "the request is refused first" : "the session check renews first");
+        gw.reset();
+        ApiClient::instance().resetSessionState();
+        const QString fresh = test::jwtExpiringIn(3600);
+        runTask(TokenStorage::saveToken(test::jwtExpiringIn(-600)));
+        runTask(TokenStorage::saveRefreshToken("r1"));
+        QStringList spent;
+        gw.setHandler([&](const test::RecordedRequest &r) -> std::optional<FakeReply> {
+            if (r.path == "/api/v1/auth/user/refresh") {
+                const QString token = QString::fromStdString(r.json().value("refresh_token", std::string()));
+                if (token != "r1" || spent.contains(token))
+                    return FakeReply::json(401, {{"message", "refresh token already used"}});
+                spent << token;
+                return FakeReply::json(200, {{"access_token", fresh.toStdString()}, {"refresh_token", "r2"}}).after(80);
+            }
+            if (r.path == "/api/v1/tenant/settings/preferences") {
+                if (r.header("X-User-Token") == "Bearer " + fresh.toUtf8())
+                    return FakeReply::json(200, {{"data", {{"date_format", "dd/MM/yyyy"}}}});
+                return FakeReply::json(401, {{"message", "expired"}}).after(requestFirst ? 0 : 40);
+            }
+            return std::nullopt;
+        });
+        gw.on("GET", "/api/v1/auth/me/permissions", FakeReply::json(200, {{"permissions", {"p.read"}}}));
+
+        AuthService auth;
+        std::optional<QCoro::Task<ApiResponse>> request;
+        std::optional<QCoro::Task<bool>> check;
+        if (requestFirst) {
+            request.emplace(ApiClient::instance().get("/tenant/settings/preferences"));
+            ASSERT_TRUE(test::waitUntil([&] { return gw.count("GET", "/api/v1/tenant/settings/preferences") == 1; }));
+            check.emplace(auth.isLoggedIn());
+        } else {
+            check.emplace(auth.isLoggedIn());
+            request.emplace(ApiClient::instance().get("/tenant/settings/preferences"));
+        }
+        EXPECT_TRUE(runTask(std::move(*check)));
+        const ApiResponse answer = runTask(std::move(*request));
+        EXPECT_EQ(answer.statusCode(), 200);
+        EXPECT_EQ(gw.count("POST", "/api/v1/auth/user/refresh"), 1);
+        EXPECT_EQ(runTask(TokenStorage::getToken()), fresh);
+        EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("r2"));
+    }
+}
+
 } // namespace vando::coretest

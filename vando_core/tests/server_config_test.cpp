@@ -1,5 +1,11 @@
 #include "core_fixture.h"
 
+#include "vando_core/src/services/last_route_store.h"
+#include "vando_core/src/storage/prefs_store.h"
+
+#include <QDir>
+#include <QFile>
+
 #include "vando_core/src/errors/state_error.h"
 #include "vando_core/src/storage/prefs_store.h"
 
@@ -87,6 +93,52 @@ TEST_F(ServerConfigTest, DefaultGatewayOverrideMustBeValid)
     qputenv("VANDO_DEFAULT_GATEWAY", "http://evil.example.com");
     EXPECT_TRUE(AppEnv::buildDefaultGatewayUrl().startsWith("https://"));
     qunsetenv("VANDO_DEFAULT_GATEWAY");
+}
+
+// The preferences file replaced by a folder: every write back fails, as on a read-only or full
+// disk. Restored when the case ends.
+class UnwritablePreferences {
+public:
+    UnwritablePreferences() : m_path(QSettings().fileName())
+    {
+        QSettings().sync();
+        QFile::remove(m_path);
+        QDir().mkpath(m_path);
+    }
+    ~UnwritablePreferences() { QDir(m_path).removeRecursively(); }
+
+private:
+    QString m_path;
+};
+
+TEST_F(ServerConfigTest, AFailedPreferenceWriteIsReportedNeverTakenAsSaved)
+{
+    initializeWith("https://hosted.example.com/");
+    ServerConfig &config = ServerConfig::instance();
+    runTask(config.setGatewayUrl("https://erp.example.com"));
+    bool routeFailureReported = false;
+    LastRouteStore::setWriteFailureReporter([&] { routeFailureReported = true; });
+    {
+        UnwritablePreferences broken;
+        EXPECT_THROW(runTask(PrefsStore::instance().setString("some_key", "v")), PrefsWriteError);
+        EXPECT_THROW(runTask(PrefsStore::instance().remove("some_key")), PrefsWriteError);
+        EXPECT_FALSE(PrefsStore::instance().setStringNow("some_key", "v"));
+
+        // The gateway: the caller hears of it and the gateway in force stays the stored one.
+        EXPECT_THROW(runTask(config.setGatewayUrl("https://other.example.com")), PrefsWriteError);
+        EXPECT_EQ(config.gatewayBaseUrl(), QStringLiteral("https://erp.example.com"));
+        EXPECT_THROW(runTask(config.clear()), PrefsWriteError);
+        EXPECT_EQ(config.gatewayBaseUrl(), QStringLiteral("https://erp.example.com"));
+
+        // The remembered route: the run follows it, the failure reaches the reporter.
+        runTask(LastRouteStore::remember(QUrl("/crm/leads")));
+        EXPECT_EQ(LastRouteStore::lastRoute(), QStringLiteral("/crm/leads"));
+        EXPECT_TRUE(routeFailureReported);
+    }
+    LastRouteStore::setWriteFailureReporter(nullptr);
+    routeFailureReported = false;
+    runTask(config.setGatewayUrl("https://other.example.com"));
+    EXPECT_EQ(PrefsStore::instance().getStringNow("erp_server_url"), QStringLiteral("https://other.example.com"));
 }
 
 } // namespace coretest

@@ -93,6 +93,82 @@ TEST_F(ServicesTest, ErpServiceRequests)
     EXPECT_EQ(gw.last()->path, "/api/v1/party/persons");
 }
 
+TEST_F(ServicesTest, IdsThatCannotAddressOneRecordNeverReachTheWire)
+{
+    // "..", "." and "" would otherwise land on the module or the whole collection: QUrl turns
+    // "%2E" back into "." and the network layer removes the dot segments.
+    gw.setFallback(FakeReply::json(200, {{"ok", true}}));
+    const ErpService employees("hrm", "employees");
+    for (const char *id : {"", ".", ".."}) {
+        const std::vector<std::pair<const char *, ApiResponse>> answers = {
+            {"update", runTask(employees.update(id, {{"name", "x"}}))},
+            {"partialUpdate", runTask(employees.partialUpdate(id, {{"name", "x"}}))},
+            {"del", runTask(employees.del(id))},
+        };
+        for (const auto &[operation, answer] : answers) {
+            EXPECT_EQ(answer.statusCode(), 400) << operation << " '" << id << "'";
+            EXPECT_EQ(answer.message(), "Invalid record id.") << operation << " '" << id << "'";
+        }
+        EXPECT_EQ(runTask(employees.getById(id)), std::nullopt) << id;
+    }
+    EXPECT_TRUE(gw.requests().isEmpty()) << gw.requests().value(0).target.toStdString();
+
+    // Ids that merely contain dots or slashes go out as one encoded segment.
+    const std::pair<const char *, const char *> sent[] = {
+        {"...", "/api/v1/hrm/employees/..."},
+        {"../x", "/api/v1/hrm/employees/..%2Fx"},
+        {"%2E%2E", "/api/v1/hrm/employees/%252E%252E"},
+        {"v1.2", "/api/v1/hrm/employees/v1.2"},
+    };
+    for (const auto &[id, path] : sent) {
+        runTask(employees.del(id));
+        ASSERT_TRUE(gw.last()) << id;
+        EXPECT_EQ(gw.last()->method, "DELETE");
+        EXPECT_EQ(gw.last()->path, QString::fromUtf8(path)) << id;
+    }
+
+    // A dot segment in any path is answered by the client itself, whatever the verb.
+    gw.clearRequests();
+    EXPECT_EQ(runTask(ApiClient::instance().del("/hrm/employees/%2E%2E")).statusCode(), 400);
+    EXPECT_EQ(runTask(ApiClient::instance().get("/hrm/./employees")).statusCode(), 400);
+    EXPECT_EQ(runTask(ApiClient::instance().getRaw("/hrm/employees/..")).statusCode, 400);
+    EXPECT_EQ(runTask(ApiClient::instance().post("/hrm/..", Json::object(), false)).statusCode(), 400);
+    EXPECT_TRUE(gw.requests().isEmpty());
+}
+
+TEST_F(ServicesTest, CustomSubPathsAreEncodedSegmentBySegment)
+{
+    gw.setFallback(FakeReply::json(200, {{"items", {1, "two"}}}));
+    const ErpService persons("party", "persons");
+    const struct {
+        const char *subPath;
+        const char *path; // "" when nothing may be sent
+        const char *query;
+    } cases[] = {
+        {"stats/top", "/api/v1/party/persons/stats/top", ""},
+        {"stats/top?limit=5&q=a b", "/api/v1/party/persons/stats/top", "limit=5&q=a%20b"},
+        {"a b/c#d", "/api/v1/party/persons/a%20b/c%23d", ""},
+        {"../../auth/users", "", ""},
+        {"stats/./top", "", ""},
+        {"stats//top", "", ""},
+        {"", "", ""},
+        {"%2E%2E", "/api/v1/party/persons/%252E%252E", ""},
+    };
+    for (const auto &c : cases) {
+        gw.clearRequests();
+        const QList<Json> rows = runTask(persons.listCustom(QString::fromUtf8(c.subPath)));
+        if (!*c.path) {
+            EXPECT_TRUE(rows.isEmpty()) << c.subPath;
+            EXPECT_TRUE(gw.requests().isEmpty()) << c.subPath;
+            continue;
+        }
+        ASSERT_EQ(gw.requests().size(), 1) << c.subPath;
+        EXPECT_EQ(rows.size(), 2) << c.subPath;
+        EXPECT_EQ(gw.last()->path, QString::fromUtf8(c.path)) << c.subPath;
+        EXPECT_EQ(gw.last()->query.toString(QUrl::FullyEncoded), QString::fromUtf8(c.query)) << c.subPath;
+    }
+}
+
 TEST_F(ServicesTest, DeploymentModeIsAskedOnceAndKept)
 {
     gw.on("GET", "/api/v1/auth/settings/preferences", FakeReply::json(200, {{"data", {{"deployment_mode", "  SaaS "}}}}).after(30));
@@ -164,6 +240,10 @@ TEST(PaymentReturn, LinksBecomeSafeInAppRoutes)
         {"vando-business://payment-return?route=pos", std::nullopt},
         {"vando-business://payment-return?route=%2Fpos%2F..%2Fadmin", std::nullopt},
         {"vando-business://payment-return?route=%2Fpos%2F%252E%252E%2Fadmin", std::nullopt},
+        {"vando-business://payment-return?route=%2Fpos%2F.%2Fadmin", std::nullopt},
+        {"vando-business://payment-return?route=%2Fpos%2F%252E", std::nullopt},
+        {"vando-business://payment-return?route=%2F.", std::nullopt},
+        {"vando-business://payment-return?route=%2Fpos%2F.x%2Fv1.2", "/pos/.x/v1.2"},
         {"vando-business://payment-return?route=", std::nullopt},
         {"vando-business://payment-return", std::nullopt},
         {"vando-business://other?route=%2Fpos", std::nullopt},

@@ -128,6 +128,84 @@ TEST(UserProfile, FromJson)
 
 namespace vando::coretest {
 
+// The credential store as the platform keeps it, shared by two runs; `stalls` of its next jobs
+// time out, as a credential store reached over D-Bus does when it is slow to start.
+class ScriptedCredentialStore : public KeychainKvBackend {
+public:
+    explicit ScriptedCredentialStore(QHash<QString, QString> *platform)
+        : KeychainKvBackend(QStringLiteral("vando_core_tests")), m_platform(platform)
+    {
+    }
+    int stalls = 0;
+
+protected:
+    QCoro::Task<Outcome> runRead(QString key) override
+    {
+        Outcome outcome;
+        if (stall(outcome))
+            co_return outcome;
+        if (m_platform->contains(key))
+            outcome.value = m_platform->value(key);
+        else
+            outcome.error = QKeychain::EntryNotFound;
+        co_return outcome;
+    }
+    QCoro::Task<Outcome> runWrite(QString key, QString value) override
+    {
+        Outcome outcome;
+        if (!stall(outcome))
+            m_platform->insert(key, value);
+        co_return outcome;
+    }
+    QCoro::Task<Outcome> runRemove(QString key) override
+    {
+        Outcome outcome;
+        if (!stall(outcome) && m_platform->remove(key) == 0)
+            outcome.error = QKeychain::EntryNotFound;
+        co_return outcome;
+    }
+
+private:
+    bool stall(Outcome &outcome)
+    {
+        if (stalls <= 0)
+            return false;
+        --stalls;
+        outcome.timedOut = true;
+        return true;
+    }
+    QHash<QString, QString> *m_platform;
+};
+
+TEST_F(KvStoreTest, SignOutRemovesWhatTheCredentialStoreHoldsEvenAfterATimeout)
+{
+    // An earlier run signed in with a working credential store.
+    QHash<QString, QString> platform;
+    KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
+    runTask(TokenStorage::saveToken("access-1"));
+    runTask(TokenStorage::saveRefreshToken("refresh-1"));
+    QString longUser = QStringLiteral("{\"id\":\"u1\",\"bio\":\"");
+    longUser += QString(3000, QLatin1Char('x')) + QStringLiteral("\"}");
+    runTask(KvStore::instance().write(TokenStorage::kUser, longUser));
+    ASSERT_TRUE(platform.contains(TokenStorage::kRefreshToken));
+
+    // This run's first job times out: the store works in memory from then on. Signing out must
+    // still remove what the credential store holds, or the session comes back at the next start.
+    auto stalled = std::make_unique<ScriptedCredentialStore>(&platform);
+    stalled->stalls = 1;
+    ScriptedCredentialStore *backend = stalled.get();
+    KvStore::instance().setBackend(std::move(stalled));
+    runTask(TokenStorage::saveActiveRole("admin"));
+    EXPECT_TRUE(backend->isInMemory());
+    runTask(TokenStorage::clear());
+    EXPECT_TRUE(platform.isEmpty()) << platform.keys().join(",").toStdString();
+
+    // The next start finds no session.
+    KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), std::nullopt);
+    EXPECT_EQ(runTask(TokenStorage::getUserProfile()), std::nullopt);
+}
+
 // On a machine without a reachable credential store (CI, this headless build box) the store must
 // neither hang nor write a file: it answers from memory within its job limit.
 TEST(KeychainKvBackend, AnswersWithoutHangingWhereverItRuns)

@@ -120,7 +120,8 @@ void LocaleController::apply(const VandoLocale &locale)
 QCoro::Task<> LocaleController::hydrate()
 {
     try {
-        std::optional<QString> stored = co_await PrefsStore::instance().getString(QString::fromLatin1(kPreferenceKey));
+        const QString key = QString::fromLatin1(kPreferenceKey);
+        std::optional<QString> stored = co_await PrefsStore::instance().getString(key);
         if (stored)
             stored = stored->trimmed();
         apply(parseLocaleTag(pick({stored, platformTag()})));
@@ -139,11 +140,16 @@ QCoro::Task<> LocaleController::setLocale(QString tag)
         co_return;
     // Set before the first wait: when calls overlap, the last one's language stays on screen.
     apply(next);
+    bool stored = true;
     try {
-        co_await PrefsStore::instance().setString(QString::fromLatin1(kPreferenceKey), *matched);
+        const QString key = QString::fromLatin1(kPreferenceKey);
+        co_await PrefsStore::instance().setString(key, *matched);
     } catch (...) {
+        stored = false;
         logL10nFailure("persist", std::current_exception());
     }
+    if (!stored)
+        Q_EMIT saveFailed(*matched);
     if (m_onChanged)
         reportLocaleToServer(m_onChanged, *matched);
 }

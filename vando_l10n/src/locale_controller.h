@@ -38,7 +38,8 @@ public:
 
     // Switches to the supported language the tag names ("FR", "fr_CA" → "fr"); a tag naming no
     // supported language, or the language already shown, changes nothing. Completes once the
-    // choice is stored, without waiting for the server report. Never fails.
+    // choice is stored, without waiting for the server report. Never fails: a choice that could
+    // not be stored stays in force for the run and is reported through saveFailed().
     QCoro::Task<> setLocale(QString tag);
 
     // The platform's locale tag, for tests that need a given platform language.
@@ -46,6 +47,9 @@ public:
 
 Q_SIGNALS:
     void localeChanged(const QString &tag);
+    // The chosen language could not be written to the preferences; whoever shows messages tells
+    // the user.
+    void saveFailed(const QString &tag);
 
 private:
     static std::optional<QString> match(QStringView text);

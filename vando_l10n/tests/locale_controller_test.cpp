@@ -8,6 +8,9 @@
 #include "test_support/src/run_task.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +158,26 @@ TEST_F(LocaleControllerTest, SetLocaleMatchesStoresAndReports)
     next.setPlatformTagReader([] { return std::optional<QString>(QStringLiteral("fr-FR")); });
     runTask(next.hydrate());
     EXPECT_EQ(next.tag(), u"sw");
+}
+
+TEST_F(LocaleControllerTest, AChoiceThatCannotBeStoredIsReportedAndStillApplies)
+{
+    // The preferences file replaced by a folder: writing it back fails.
+    const QString file = QSettings().fileName();
+    QSettings().sync();
+    QFile::remove(file);
+    QDir().mkpath(file);
+    LocaleController controller;
+    QStringList failed;
+    QObject::connect(&controller, &LocaleController::saveFailed, [&](const QString &tag) { failed << tag; });
+    runTask(controller.setLocale("fr"));
+    QDir(file).removeRecursively();
+
+    EXPECT_EQ(controller.tag(), u"fr");
+    EXPECT_EQ(failed, QStringList({"fr"}));
+    runTask(controller.setLocale("sw"));
+    EXPECT_EQ(failed, QStringList({"fr"}));
+    EXPECT_EQ(PrefsStore::instance().getStringNow(kPref), u"sw");
 }
 
 TEST_F(LocaleControllerTest, FailingServerReportOnlyLeavesADiagnosticLine)

@@ -1,6 +1,7 @@
 #include "vando_ui/src/kit/number_format.h"
 #include "vando_ui/src/kit/thousands_separator_input_formatter.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -141,4 +142,44 @@ TEST(ThousandsSeparatorInputFormatter, GroupsALineEditAsTheUserTypesAndPastes)
     field.clear();
     QTest::keyClicks(&field, QStringLiteral("-."));
     EXPECT_EQ(field.text(), QStringLiteral("-0."));
+}
+
+TEST(GroupThousands, GroupsEveryRunOfDigitsInOneLinearPass)
+{
+    const struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"", ""},           {"1", "1"},          {"123", "123"},           {"1234", "1,234"},
+        {"123456", "123,456"}, {"1234567", "1,234,567"}, {"abc1234", "abc1,234"},
+        {"12a3456", "12a3,456"}, {"1234.5678", "1,234.5,678"}, {"-1000000", "-1,000,000"},
+        // Only 0 to 9 are digits here, as for the expression's \d.
+        {"\u0661\u0662\u0663\u0664", "\u0661\u0662\u0663\u0664"}, {"\u0661" "1234", "\u0661" "1,234"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(groupThousands(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+
+    // Far past the point where the expression stopped grouping without a word.
+    for (const int length : {32767, 80001, 200000}) {
+        const QString digits(length, u'7');
+        const QString grouped = groupThousands(digits);
+        EXPECT_EQ(grouped.count(u','), (length - 1) / 3) << length;
+        EXPECT_EQ(grouped.size(), length + (length - 1) / 3) << length;
+        EXPECT_TRUE(grouped.endsWith(u",777")) << length;
+    }
+}
+
+TEST(ThousandsSeparatorInputFormatter, AKeystrokeInAFullFieldStaysFast)
+{
+    // The field takes up to 32,767 characters; each keystroke regroups all of them.
+    const QString typed = QStringLiteral("9").repeated(32767);
+    QElapsedTimer timer;
+    timer.start();
+    const auto result =
+        ThousandsSeparatorInputFormatter::formatEditUpdate({}, {typed, int(typed.size()), int(typed.size())});
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(result.text.count(u','), 32766 / 3);
+    // Quadratic grouping took over a second here; a linear pass takes a few milliseconds, and the
+    // bound leaves room for sanitizer builds and a loaded machine.
+    EXPECT_LT(elapsed, 250);
 }

@@ -33,7 +33,7 @@ QCoro::Task<> reportPreferredLanguage(QString tag)
             co_return;
         Json body = Json::object();
         body["preferred_language"] = tag;
-        co_await ApiClient::instance().put(QString::fromUtf8("/users/me"), body);
+        co_await ApiClient::instance().put(QStringLiteral("/users/me"), body);
     } catch (...) {
         // The language is already in force here; the server learns it at the next change.
     }

@@ -20,11 +20,13 @@
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
+#include "vando_l10n/src/tr3.h"
 #include "vando_l10n/src/vando_l10n_wrap.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/theme_controller.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,24 +37,29 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("vandoBusinessApp"));
 
+    // The app-wide controllers live as long as the application, not as long as this view: their
+    // coroutines (the session check among them) may still resume after the window is closed.
+    m_controllers = new QObject(QCoreApplication::instance());
+    m_controllers->setObjectName(QStringLiteral("appControllers"));
+
     // The sign-in controller comes first: the notification controller and the router find it.
-    auto *auth = new AuthController(this);
+    auto *auth = new AuthController(m_controllers);
     m_auth = auth;
     AppServices::put<AuthController>(auth);
     AppServices::put<VandoAuthController>(auth);
-    m_signInSource = new AuthSignInSource(auth, this);
+    m_signInSource = new AuthSignInSource(auth, m_controllers);
     AppServices::put<SignInSource>(m_signInSource);
     auth->onInit();
 
-    auto *lms = new lms::LmsInstitutionController(this);
+    auto *lms = new lms::LmsInstitutionController(m_controllers);
     AppServices::put<lms::LmsInstitutionController>(lms);
     lms->onRegistered();
 
-    auto *notifications = new notifications::InAppNotificationController(this);
+    auto *notifications = new notifications::InAppNotificationController(m_controllers);
     AppServices::put<notifications::InAppNotificationController>(notifications);
     notifications->onRegistered();
 
-    m_themeController = new ThemeController(this);
+    m_themeController = new ThemeController(m_controllers);
     AppServices::put<ThemeController>(m_themeController);
     m_localeController = AppServices::find<LocaleController>();
 
@@ -79,7 +86,24 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
         if (VandoSnackHost *host = VandoSnackHost::appHost())
             VandoSnack::error(host->parentWidget(), message);
     });
+    // Preferences that could not be written: the choice holds for this run only, and the user
+    // should know before the next start surprises them.
+    QPointer<VandoBusinessApp> self(this);
+    LastRouteStore::setWriteFailureReporter([self] {
+        if (!self || self->m_routeSaveFailureShown)
+            return;
+        self->m_routeSaveFailureShown = true;
+        VandoSnack::show(self, SnackTone::warning,
+                         tr3(QStringLiteral("Your current page could not be remembered for your next visit."),
+                             QStringLiteral("La page actuelle n'a pas pu être mémorisée pour votre prochaine visite."),
+                             QStringLiteral("Ukurasa wa sasa haukuweza kukumbukwa kwa ziara yako ijayo.")));
+    });
     if (m_localeController) {
+        connect(m_localeController, &LocaleController::saveFailed, this, [this] {
+            VandoSnack::error(this, tr3(QStringLiteral("Your language choice could not be saved; it applies until you close the application."),
+                                        QStringLiteral("Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application."),
+                                        QStringLiteral("Chaguo lako la lugha halikuweza kuhifadhiwa; litatumika hadi utakapofunga programu.")));
+        });
         VandoL10n::applyDirectionality(m_localeController->locale());
         connect(m_localeController, &LocaleController::localeChanged, this, [this] {
             if (m_localeController)
@@ -90,6 +114,7 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 
 VandoBusinessApp::~VandoBusinessApp()
 {
+    LastRouteStore::setWriteFailureReporter(nullptr);
     ApiClient::instance().setPaymentReturnUrlProvider(nullptr);
 }
 
@@ -168,7 +193,7 @@ QCoro::Task<> VandoBusinessApp::bindPushNavigation()
     co_await chat::ChatPush::initialize();
     if (!self)
         co_return;
-    auto *service = new chat::ChatNotificationService(this);
+    auto *service = new chat::ChatNotificationService(m_controllers);
     AppServices::put<chat::ChatNotificationService>(service);
     if (!m_pushBound) {
         m_pushBound = true;

@@ -30,6 +30,8 @@ public:
     AppRouter *router() const;
     RouterView *routerView() const;
     AuthController *authController() const;
+    // The parent of the app-wide controllers: owned by the application, never by this view.
+    QObject *controllers() const { return m_controllers; }
 
     // A tapped push message (also the one that launched the application).
     void onPushOpened(const PushMessage &message);
@@ -48,6 +50,7 @@ private:
     // Goes to the route on the next turn of the event loop, when this view still exists.
     void goLater(const QString &route, const QVariant &extra = {});
 
+    QPointer<QObject> m_controllers;
     QPointer<AuthController> m_auth;
     AuthSignInSource *m_signInSource = nullptr;
     ThemeController *m_themeController = nullptr;
@@ -56,6 +59,7 @@ private:
     RouterView *m_routerView = nullptr;
     bool m_pushBound = false;
     bool m_snackHostInstalled = false;
+    bool m_routeSaveFailureShown = false;
 };
 
 } // namespace vando

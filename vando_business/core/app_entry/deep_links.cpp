@@ -1,5 +1,7 @@
 #include "vando_business/core/app_entry/deep_links.h"
 
+#include "vando_core/src/log/link_for_log.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcDeepLinks, "vando.links")
@@ -14,7 +16,7 @@ DeepLinks::DeepLinks(const VandoDeepLinkPlugin *plugin, QObject *parent)
     if (const char *link = plugin_->initialLink(plugin_->self)) {
         initialLink_ = QString::fromUtf8(link);
         latestLink_ = initialLink_;
-        qCInfo(lcDeepLinks).noquote() << "started with link" << *initialLink_;
+        qCInfo(lcDeepLinks).noquote() << "started with link" << linkForLog(*initialLink_);
     }
     plugin_->setLinkListener(plugin_->self, &DeepLinks::onLinkThunk, this);
 }
@@ -34,7 +36,7 @@ void DeepLinks::onLinkThunk(void *context, const char *link)
 void DeepLinks::receive(const QString &link)
 {
     latestLink_ = link;
-    qCInfo(lcDeepLinks).noquote() << "received link" << link;
+    qCInfo(lcDeepLinks).noquote() << "received link" << linkForLog(link);
     Q_EMIT linkReceived(link);
 }
 

@@ -114,8 +114,10 @@ QCoro::Task<> AuthController::onSessionApplied()
     for (const QString &role : roles())
         if (!policy.portalOnlyRoles.contains(role))
             internalRoles.append(role);
-    if (!internalRoles.isEmpty() && policy.portalOnlyRoles.contains(activeRole()))
-        co_await setActiveRole(policy.pickDefaultRole(internalRoles));
+    if (!internalRoles.isEmpty() && policy.portalOnlyRoles.contains(activeRole())) {
+        const QString internalDefault = policy.pickDefaultRole(internalRoles);
+        co_await setActiveRole(internalDefault);
+    }
 
     if (isEmployeeUser()) {
         const auto stored = co_await TokenStorage::getActiveEmployeeId();
@@ -142,7 +144,7 @@ QCoro::Task<> AuthController::onSessionApplied()
 QCoro::Task<> AuthController::probeEmployees()
 {
     try {
-        const ApiResponse res = co_await ApiClient::instance().get(QString::fromUtf8("/hrm/employees/me"));
+        const ApiResponse res = co_await ApiClient::instance().get(QStringLiteral("/hrm/employees/me"));
         if (res.statusCode() == 300) {
             QList<Json> offered;
             const Json &body = res.body();
@@ -231,7 +233,7 @@ QCoro::Task<std::optional<QString>> AuthController::registerToken(QString token)
                     {"timezone", QString::fromUtf8(QTimeZone::systemTimeZoneId())}};
     PushFailure failure;
     try {
-        const ApiResponse res = co_await ApiClient::instance().post(QString::fromUtf8("/notifications/push/tokens"), body);
+        const ApiResponse res = co_await ApiClient::instance().post(QStringLiteral("/notifications/push/tokens"), body);
         if (res.isSuccess()) {
             assign(m_pushRegistered, true);
             co_return std::nullopt;
@@ -264,7 +266,7 @@ QCoro::Task<> AuthController::deactivatePushToken()
         body["token"] = token;
         body["app_id"] = kPushAppId;
         const ApiResponse res =
-            co_await ApiClient::instance().post(QString::fromUtf8("/notifications/push/tokens/deactivate"), body);
+            co_await ApiClient::instance().post(QStringLiteral("/notifications/push/tokens/deactivate"), body);
         if (!res.isSuccess())
             logPushInfo(QString::fromUtf8("Push token deactivation failed: ")
                         + PushRoutes::formatFailure({.statusCode = res.statusCode(),

@@ -1,6 +1,7 @@
 #include "vando_business/core/router/app_router.h"
 
 #include "vando_business/core/router/app_route_table.h"
+#include "vando_core/src/log/link_for_log.h"
 #include "vando_core/src/services/app_services.h"
 
 #include <QCoro/QCoroSignal>
@@ -9,6 +10,17 @@
 namespace vando {
 
 Q_LOGGING_CATEGORY(lcRouter, "vando.router")
+
+namespace {
+// The resolver's error names whole locations; the log gets their paths only.
+void logUnresolved(const Resolution &r)
+{
+    if (r.outcome == Resolution::Outcome::TooManyRedirects)
+        qCInfo(lcRouter).noquote() << "Too many redirects:" << linksForLog(r.chain, u" => ");
+    else
+        qCInfo(lcRouter).noquote() << "no routes for location:" << linkForLog(r.location);
+}
+} // namespace
 
 AppRouter::AppRouter(const RouteTable &table, SignInSource *signIn, QObject *parent)
     : QObject(parent), resolver_(table), signIn_(signIn)
@@ -32,7 +44,7 @@ Resolution AppRouter::resolveNow(const QString &location, const QVariant &extra)
     if (r.forgetLastRoute && signIn_)
         signIn_->forgetLastRoute();
     if (!r.isPage())
-        qCInfo(lcRouter) << r.error;
+        logUnresolved(r);
     return r;
 }
 

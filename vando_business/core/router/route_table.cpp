@@ -1,5 +1,7 @@
 #include "vando_business/core/router/route_table.h"
 
+#include "vando_core/src/api/path_encoding.h"
+
 #include <QUrl>
 
 namespace vando {
@@ -29,7 +31,9 @@ bool RouteTable::matches(const Compiled &c, const QStringList &raw, const QStrin
     for (size_t i = 0; i < c.segments.size(); ++i) {
         const Segment &s = c.segments[i];
         if (s.literal.isEmpty() && !s.param.isEmpty()) {
-            if (raw[qsizetype(i)].isEmpty())
+            // A page builds request paths from its parameters: "." and ".." (also encoded) would
+            // address another resource there, so they never take a parameter.
+            if (!isAddressableSegment(QUrl::fromPercentEncoding(raw[qsizetype(i)].toUtf8())))
                 return false;
         } else if (s.literal != lower[qsizetype(i)]) {
             return false;

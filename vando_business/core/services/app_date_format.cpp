@@ -5,6 +5,7 @@
 #include "vando_core/src/tenant/tenant_profile_cache.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vando {
 
@@ -39,6 +40,18 @@ AppDateFormat::TenantSettings settingsOf(const Json &profile)
         .timezone = textOf(profile, "timezone"),
         .timeFormat = textOf(profile, "time_format"),
     };
+}
+
+// The zone database's own names. A name from outside is looked up here before it is handed to
+// QTimeZone, which reads it as a path below the zone folder: "../../dev/stdin" would block on a
+// read, and any file that looks like zone rules would be taken.
+bool isKnownZoneId(const QByteArray &id)
+{
+    static const QSet<QByteArray> known = [] {
+        const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+        return QSet<QByteArray>(ids.cbegin(), ids.cend());
+    }();
+    return known.contains(id);
 }
 
 } // namespace app_date_format_detail
@@ -232,7 +245,10 @@ QString AppDateFormat::activeTimezoneName() const
 
 QTimeZone AppDateFormat::activeLocation() const
 {
-    const QTimeZone zone(activeTimezoneName().toUtf8());
+    const QByteArray id = activeTimezoneName().toUtf8();
+    if (!app_date_format_detail::isKnownZoneId(id))
+        return QTimeZone::utc();
+    const QTimeZone zone(id);
     return zone.isValid() ? zone : QTimeZone::utc();
 }
 

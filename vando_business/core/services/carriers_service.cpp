@@ -206,7 +206,8 @@ Json CarriersService::updateBody(const CarrierConnectionInput &values, const std
 
 QCoro::Task<QList<CarrierConnection>> CarriersService::list()
 {
-    const ApiResponse response = co_await m_api.get(kPath);
+    const QString path = kPath;
+    const ApiResponse response = co_await m_api.get(path);
     QList<CarrierConnection> connections;
     if (!response.isSuccess())
         co_return connections;
@@ -218,7 +219,10 @@ QCoro::Task<QList<CarrierConnection>> CarriersService::list()
 
 QCoro::Task<CarrierConnectionCreateResult> CarriersService::create(CarrierConnectionInput values)
 {
-    const ApiResponse response = co_await m_api.post(kPath, createBody(values));
+    // Path and body are built into named locals: no temporary may live across the wait.
+    const QString path = kPath;
+    Json body = createBody(values);
+    const ApiResponse response = co_await m_api.post(path, std::move(body));
     if (!response.isSuccess())
         co_return CarrierConnectionCreateResult::failure(response.message());
     co_return CarrierConnectionCreateResult::success(json::text(response.body(), "id"));
@@ -227,7 +231,9 @@ QCoro::Task<CarrierConnectionCreateResult> CarriersService::create(CarrierConnec
 QCoro::Task<CarrierConnectionUpdateResult> CarriersService::update(QString id, CarrierConnectionInput values,
                                                                    std::optional<Json> credentials)
 {
-    const ApiResponse response = co_await m_api.put(pathWithId(kPath, id), updateBody(values, credentials));
+    const QString path = pathWithId(kPath, id);
+    Json body = updateBody(values, credentials);
+    const ApiResponse response = co_await m_api.put(path, std::move(body));
     if (!response.isSuccess())
         co_return CarrierConnectionUpdateResult::failure(response.message());
     co_return CarrierConnectionUpdateResult::success();
@@ -235,7 +241,8 @@ QCoro::Task<CarrierConnectionUpdateResult> CarriersService::update(QString id, C
 
 QCoro::Task<CarrierConnectionUpdateResult> CarriersService::del(QString id)
 {
-    const ApiResponse response = co_await m_api.del(pathWithId(kPath, id));
+    const QString path = pathWithId(kPath, id);
+    const ApiResponse response = co_await m_api.del(path);
     if (!response.isSuccess())
         co_return CarrierConnectionUpdateResult::failure(response.message());
     co_return CarrierConnectionUpdateResult::success();

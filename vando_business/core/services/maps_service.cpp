@@ -70,14 +70,16 @@ QCoro::Task<bool> MapsService::upsertCredentials(Json credentials)
 // address another resource; plain provider names are sent as they are.
 QCoro::Task<bool> MapsService::deleteCredentials(QString provider)
 {
-    const ApiResponse response = co_await m_api.del(pathWithId(QStringLiteral("/maps-credentials"), provider));
+    const QString path = pathWithId(QStringLiteral("/maps-credentials"), provider);
+    const ApiResponse response = co_await m_api.del(path);
     co_return response.isSuccess();
 }
 
 QCoro::Task<MapsCredentialTestResult> MapsService::testCredentials(QString provider)
 {
-    const ApiResponse response =
-        co_await m_api.post(pathWithId(QStringLiteral("/maps-credentials"), provider) + QStringLiteral("/test"), Json::object());
+    const QString path = pathWithId(QStringLiteral("/maps-credentials"), provider) + QStringLiteral("/test");
+    Json body = Json::object();
+    const ApiResponse response = co_await m_api.post(path, std::move(body));
     if (!response.isSuccess())
         co_return MapsCredentialTestResult{false, std::nullopt, response.message()};
     MapsCredentialTestResult result{true, std::nullopt, std::nullopt};

@@ -65,7 +65,8 @@ QString accessTokenOf(const Json &answer)
 QCoro::Task<RawResponse> exchange(HttpRequest request, std::chrono::milliseconds limit)
 {
     request.startLimit = limit;
-    std::optional<RawResponse> answer = co_await withTimeout(TenantOnboardingApi::transport().send(std::move(request)), limit);
+    QCoro::Task<RawResponse> sending = TenantOnboardingApi::transport().send(std::move(request));
+    std::optional<RawResponse> answer = co_await withTimeout(std::move(sending), limit);
     if (!answer)
         throw std::runtime_error("onboarding request timed out");
     co_return std::move(*answer);
@@ -132,7 +133,8 @@ QCoro::Task<> TenantOnboardingApi::saveRegistration(Json registration, QString p
 
     co_await KvStore::instance().write(kAccessTokenKey, accessToken);
     co_await KvStore::instance().write(kRefreshTokenKey, refreshToken);
-    co_await KvStore::instance().write(kUserKey, QString::fromUtf8(json::dump(details)));
+    const QString detailsText = QString::fromUtf8(json::dump(details));
+    co_await KvStore::instance().write(kUserKey, detailsText);
     onboarding_detail::password() = password;
 }
 
@@ -142,7 +144,8 @@ QCoro::Task<> TenantOnboardingApi::saveWorkspaceDetails(Json details)
     if (details.is_object())
         for (auto it = details.begin(); it != details.end(); ++it)
             merged[it.key()] = it.value();
-    co_await KvStore::instance().write(kUserKey, QString::fromUtf8(json::dump(merged)));
+    const QString mergedText = QString::fromUtf8(json::dump(merged));
+    co_await KvStore::instance().write(kUserKey, mergedText);
 }
 
 QCoro::Task<> TenantOnboardingApi::clear()

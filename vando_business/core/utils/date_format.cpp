@@ -69,6 +69,9 @@ QString field(const QDateTime &value, QChar letter, qsizetype count)
 QString formatDatePattern(const QDateTime &value, QStringView pattern)
 {
     using namespace date_format_detail;
+    // An invalid date has no month or weekday to name (its numbers read 0 and -1).
+    if (!value.isValid())
+        return QString();
     QString out;
     out.reserve(pattern.size() + 8);
     qsizetype i = 0;

@@ -16,6 +16,7 @@ namespace vando {
 // 12-hour, H/HH 24-hour, m/mm, s/ss, a AM/PM. A quoted run is literal text and '' is one quote.
 // The value is printed in its own zone; callers convert it first. QDateTime::toString is not used
 // because its letters differ (its "a" is lower-case, it has no E, and it follows QLocale).
+// An invalid date-time prints as the empty text.
 QString formatDatePattern(const QDateTime &value, QStringView pattern);
 
 // Whatever a server record holds for a date: nothing, a date-time, an ISO 8601 text (a plain date

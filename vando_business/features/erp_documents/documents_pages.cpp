@@ -225,12 +225,16 @@ QCoro::Task<> DocumentsListPage::openUpload()
 QCoro::Task<> DocumentsListPage::remove(QString id, QString name)
 {
     QPointer<DocumentsListPage> self(this);
-    const bool yes = co_await askConfirmation(this, doc_text::deleteTitle.text(), doc_text::deleteQuestion.text().arg(name),
-                                              doc_text::cancel.text(), doc_text::deleteText.text());
+    const QString title = doc_text::deleteTitle.text();
+    const QString question = doc_text::deleteQuestion.text().arg(name);
+    const QString cancel = doc_text::cancel.text();
+    const QString confirm = doc_text::deleteText.text();
+    const bool yes = co_await askConfirmation(this, title, question, cancel, confirm);
     if (!yes || !self)
         co_return;
     try {
-        const ApiResponse response = co_await ApiClient::instance().del(pathWithId(QStringLiteral("/documents/documents"), id));
+        const QString path = pathWithId(QStringLiteral("/documents/documents"), id);
+        const ApiResponse response = co_await ApiClient::instance().del(path);
         if (!self)
             co_return;
         if (response.isSuccess())
@@ -487,7 +491,8 @@ QCoro::Task<> DocumentViewPage::doDownload(Json record)
                 VandoSnack::error(self, doc_text::downloadFailed.text().arg(raw.statusCode));
             co_return;
         }
-        co_await saveOrShareBytes(raw.body, plainFileName(name));
+        const QString fileName = plainFileName(name);
+        co_await saveOrShareBytes(raw.body, fileName);
     } catch (...) {
         if (self)
             VandoSnack::error(self, doc_text::downloadError.text().arg(DocumentsApi::failureText(std::current_exception())));
@@ -631,7 +636,8 @@ QString DocumentUploadPage::cleanTitle(const QString &fileName)
 QCoro::Task<> DocumentUploadPage::pickFiles()
 {
     QPointer<DocumentUploadPage> self(this);
-    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, FilePickRequest{.multiple = true});
+    const FilePickRequest request{.multiple = true};
+    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, request);
     if (!self || !picked || picked->isEmpty())
         co_return;
     QStringList tooLarge;

@@ -64,7 +64,7 @@ QCoro::Task<> InAppNotificationController::refreshUnreadCount()
     QPointer<InAppNotificationController> self(this);
     try {
         const ApiResponse res =
-            co_await ApiClient::instance().get(QString::fromUtf8("/notifications/in-app/me/unread-count"));
+            co_await ApiClient::instance().get(QStringLiteral("/notifications/in-app/me/unread-count"));
         if (!self || !res.isSuccess() || !m_signedIn || !res.body().is_object())
             co_return;
         const Json &inner = json::object(res.body(), "data");

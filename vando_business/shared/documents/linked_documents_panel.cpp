@@ -300,7 +300,8 @@ QCoro::Task<> LinkedDocumentsPanel::downloadDoc(Json row)
             }
             bytes = raw.body;
         }
-        co_await saveOrShareBytes(*bytes, plainFileName(name));
+        const QString fileName = plainFileName(name);
+        co_await saveOrShareBytes(*bytes, fileName);
     } catch (...) {
         if (self)
             VandoSnack::error(self, ldp_text::downloadError.text().arg(DocumentsApi::failureText(std::current_exception())));
@@ -310,9 +311,11 @@ QCoro::Task<> LinkedDocumentsPanel::downloadDoc(Json row)
 QCoro::Task<> LinkedDocumentsPanel::unlinkDocument(QString linkId, QString title)
 {
     QPointer<LinkedDocumentsPanel> self(this);
-    const bool yes = co_await askConfirmation(this, ldp_text::removeTitle.text(),
-                                              ldp_text::removeText.text().arg(title, m_config.linkedType),
-                                              ldp_text::cancel.text(), ldp_text::remove.text());
+    const QString heading = ldp_text::removeTitle.text();
+    const QString question = ldp_text::removeText.text().arg(title, m_config.linkedType);
+    const QString cancel = ldp_text::cancel.text();
+    const QString confirm = ldp_text::remove.text();
+    const bool yes = co_await askConfirmation(this, heading, question, cancel, confirm);
     if (!yes || !self)
         co_return;
     try {
@@ -329,7 +332,8 @@ QCoro::Task<> LinkedDocumentsPanel::unlinkDocument(QString linkId, QString title
 QCoro::Task<> LinkedDocumentsPanel::attachDocument()
 {
     QPointer<LinkedDocumentsPanel> self(this);
-    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, FilePickRequest{.multiple = false});
+    const FilePickRequest request{.multiple = false};
+    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, request);
     if (!self || !picked || picked->isEmpty())
         co_return;
     const PickedFile file = picked->first();

@@ -76,7 +76,8 @@ QCoro::Task<> PendingDocsSection::loadDocTypes()
 QCoro::Task<> PendingDocsSection::pickFiles()
 {
     QPointer<PendingDocsSection> self(this);
-    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, FilePickRequest{.multiple = true});
+    const FilePickRequest request{.multiple = true};
+    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, request);
     if (!self || !picked)
         co_return;
     QList<PendingDoc> made;

@@ -151,8 +151,8 @@ QCoro::Task<> ProductPhotoSection::loadExistingBytes(quint64 generation, int ind
 QCoro::Task<> ProductPhotoSection::pickPhotos()
 {
     QPointer<ProductPhotoSection> self(this);
-    const std::optional<QList<PickedFile>> picked =
-        co_await FilePicker::pick(this, FilePickRequest{.multiple = m_config.multiple, .imagesOnly = true});
+    const FilePickRequest request{.multiple = m_config.multiple, .imagesOnly = true};
+    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, request);
     if (!self || !picked)
         co_return;
     QList<PendingPhoto> made;

@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/api/public_session_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/env/app_env.h"
@@ -54,6 +55,27 @@ void appendWhenPresent(HeaderList &out, const char *name, const std::optional<QS
 {
     if (value && !value->isEmpty())
         out.append({QByteArray(name), (prefix + *value).toUtf8()});
+}
+
+// A path with a "." or ".." segment would reach another resource once the network layer removes
+// the dot segments: it is answered here and never sent.
+const char kInvalidPathMessage[] = "Invalid request path.";
+
+ApiResponse invalidPathResponse()
+{
+    Json data = Json::object();
+    data["code"] = 400;
+    data["message"] = kInvalidPathMessage;
+    return ApiResponse(400, std::move(data));
+}
+
+RawResponse invalidPathRawResponse()
+{
+    RawResponse raw;
+    raw.statusCode = 400;
+    raw.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    raw.body = json::dump(invalidPathResponse().data());
+    return raw;
 }
 
 ApiResponse unreachableResponse()
@@ -207,6 +229,8 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path)
 QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path, QueryParams query,
                                                 std::optional<Json> body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     // Each attempt builds its request afresh: a repeat after a renewal carries the new token.
     RequestFn run = [this, method, path, query, body]() -> QCoro::Task<RawResponse> {
             HeaderList h = co_await headers(true, path);
@@ -219,6 +243,8 @@ QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path,
 QCoro::Task<ApiResponse> ApiClient::publicCall(QByteArray method, QString path, QueryParams query,
                                                std::optional<Json> body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     HeaderList h = co_await headers(false, path);
     HttpRequest request = jsonRequest(method, apiBase(), path, query, std::move(body), std::move(h));
     const RawResponse answer = co_await m_transport.send(std::move(request));
@@ -252,16 +278,27 @@ QCoro::Task<ApiResponse> ApiClient::withRefresh(RequestFn request, QString path)
     co_return response;
 }
 
+QCoro::Task<bool> ApiClient::renewTokens()
+{
+    const bool renewed = co_await refresh();
+    co_return renewed;
+}
+
 QCoro::Task<bool> ApiClient::refresh()
 {
-    // A call refused while another renews waits for that renewal rather than keeping its 401.
-    if (!m_renewal.isValid() || m_renewal.isDone())
-        m_renewal = SharedTask<bool>::start(runRefresh());
+    // A call refused while another renews waits for that renewal rather than keeping its 401;
+    // a renewal of a session that has ended since is not joined.
+    const quint64 session = TokenStorage::sessionGeneration();
+    if (!m_renewal.isValid() || m_renewal.isDone() || m_renewalSession != session) {
+        m_renewalSession = session;
+        QCoro::Task<bool> renewing = runRefresh(session);
+        m_renewal = SharedTask<bool>::start(std::move(renewing));
+    }
     const SharedTask<bool> renewal = m_renewal;
     co_return co_await renewal;
 }
 
-QCoro::Task<bool> ApiClient::runRefresh()
+QCoro::Task<bool> ApiClient::runRefresh(quint64 session)
 {
     m_lastRefreshUnreachable = false;
     try {
@@ -281,10 +318,11 @@ QCoro::Task<bool> ApiClient::runRefresh()
             const Json &tokens = data && data->is_object() ? *data : *body;
             const QString access = json::text(tokens, "access_token");
             const QString renewedRefresh = json::text(tokens, "refresh_token");
-            if (!access.isEmpty()) {
-                co_await TokenStorage::saveToken(access);
+            // Tokens answered for a session that was signed out meanwhile are dropped.
+            if (!access.isEmpty() && session == TokenStorage::sessionGeneration()) {
+                co_await TokenStorage::saveToken(access, session);
                 if (!renewedRefresh.isEmpty())
-                    co_await TokenStorage::saveRefreshToken(renewedRefresh);
+                    co_await TokenStorage::saveRefreshToken(renewedRefresh, session);
                 ++m_renewals;
                 co_return true;
             }
@@ -312,6 +350,7 @@ QCoro::Task<> ApiClient::syncPermissionsIfDue(QString path)
         if (path.startsWith(prefix))
             co_return;
     try {
+        const quint64 session = TokenStorage::sessionGeneration();
         const std::optional<QString> token = co_await TokenStorage::getToken();
         if (!token || token->isEmpty())
             co_return;
@@ -328,7 +367,7 @@ QCoro::Task<> ApiClient::syncPermissionsIfDue(QString path)
         if (answer.isSuccess()) {
             const QStringList permissions = extractPermissions(ApiResponse::fromRaw(answer).data());
             if (!permissions.isEmpty())
-                co_await TokenStorage::savePermissions(permissions);
+                co_await TokenStorage::savePermissions(permissions, session);
         }
     } catch (...) {
         // The sync only refreshes a stored list; the call that triggered it has its answer.
@@ -388,6 +427,8 @@ QCoro::Task<RawResponse> ApiClient::sendRenewingOnce(RequestFn run)
 
 QCoro::Task<RawResponse> ApiClient::getRaw(QString path)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathRawResponse();
     RequestFn run = [this, path]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("GET", apiBase(), path, {}, std::nullopt, std::move(h));
@@ -398,6 +439,8 @@ QCoro::Task<RawResponse> ApiClient::getRaw(QString path)
 
 QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathRawResponse();
     RequestFn run = [this, path, body]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         HttpRequest request = jsonRequest("POST", apiBase(), path, {}, body, std::move(h));
@@ -408,6 +451,8 @@ QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
 
 QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName)
 {
+    if (hasDotSegment(path))
+        co_return invalidPathResponse();
     RequestFn run = [this, path, bytes, fileName]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         h.removeIf([](const auto &header) { return header.first == "Content-Type"; });

@@ -40,6 +40,11 @@ public:
     // A multipart POST with one part "file" (application/octet-stream).
     QCoro::Task<ApiResponse> uploadFile(QString path, QByteArray bytes, QString fileName);
 
+    // Renews the tokens with the stored refresh token: the one renewal path of the application.
+    // A renewal already in flight for the current session is joined, never run twice (refresh
+    // tokens are single-use). True when new tokens were stored.
+    QCoro::Task<bool> renewTokens();
+
     // The header set of a call, in its order (see headerSet in the implementation).
     QCoro::Task<HeaderList> headers(bool auth = true, std::optional<QString> path = std::nullopt);
 
@@ -66,7 +71,7 @@ private:
     // Sends; on a refusal, repeats once with a renewed token. For the raw calls and uploads.
     QCoro::Task<RawResponse> sendRenewingOnce(RequestFn run);
     QCoro::Task<bool> refresh();
-    QCoro::Task<bool> runRefresh();
+    QCoro::Task<bool> runRefresh(quint64 session);
     QCoro::Task<> syncPermissionsIfDue(QString path);
     QCoro::Task<ApiResponse> sessionCall(QByteArray method, QString path, QueryParams query,
                                          std::optional<Json> body);
@@ -79,6 +84,7 @@ private:
     std::function<QString()> m_paymentReturnUrlProvider;
     std::function<QString()> m_localeTagProvider;
     SharedTask<bool> m_renewal;
+    quint64 m_renewalSession = 0; // the session generation the renewal in flight belongs to
     quint64 m_renewals = 0; // successful renewals of the run
     std::function<QDateTime()> m_clock;
     bool m_syncInProgress = false;

@@ -50,7 +50,8 @@ QCoro::Task<std::optional<QString>> PublicSessionClient::ensureToken()
 QCoro::Task<std::optional<QString>> PublicSessionClient::mintWithinLimit()
 {
     try {
-        std::optional<std::optional<QString>> minted = co_await withTimeout(mint(), m_mintLimit);
+        QCoro::Task<std::optional<QString>> minting = mint();
+        std::optional<std::optional<QString>> minted = co_await withTimeout(std::move(minting), m_mintLimit);
         co_return minted ? *minted : std::nullopt;
     } catch (...) {
         co_return std::nullopt;

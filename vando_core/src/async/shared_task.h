@@ -99,7 +99,8 @@ private:
                 co_await std::move(task);
                 state->value.emplace();
             } else {
-                state->value.emplace(co_await std::move(task));
+                T value = co_await std::move(task);
+                state->value.emplace(std::move(value));
             }
         } catch (...) {
             state->error = std::current_exception();

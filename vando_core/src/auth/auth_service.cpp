@@ -44,7 +44,7 @@ Json mfaBody(const QString &code, const std::optional<QString> &method, const st
     return body;
 }
 
-Json refreshTokenBody(const std::optional<QString> &token)
+Json logoutBody(const std::optional<QString> &token)
 {
     Json body = Json::object();
     if (token && !token->isEmpty())
@@ -64,6 +64,7 @@ AuthService::AuthService(ApiClient &api) : m_api(api) {}
 
 QCoro::Task<LoginResult> AuthService::login(QString username, QString password, std::optional<QString> tenantId)
 {
+    const quint64 session = TokenStorage::sessionGeneration();
     Json body = loginBody(username, password, tenantId);
     const ApiResponse answer = co_await m_api.post(QStringLiteral("/auth/user/login"), std::move(body), false);
     const Json &data = answer.data();
@@ -86,7 +87,8 @@ QCoro::Task<LoginResult> AuthService::login(QString username, QString password, 
         co_return result;
     }
     if (answer.isSuccess()) {
-        LoginResult result = co_await finaliseSession(answer.body());
+        Json answered = answer.body();
+        LoginResult result = co_await finaliseSession(std::move(answered), session);
         co_return result;
     }
     co_return refusal(answer, true);
@@ -94,16 +96,18 @@ QCoro::Task<LoginResult> AuthService::login(QString username, QString password, 
 
 QCoro::Task<LoginResult> AuthService::verifyMfa(QString code, std::optional<QString> method, std::optional<QString> mfaToken)
 {
+    const quint64 session = TokenStorage::sessionGeneration();
     Json body = mfaBody(code, method, mfaToken);
     const ApiResponse answer = co_await m_api.post(QStringLiteral("/auth/mfa/verify"), std::move(body), false);
     if (answer.isSuccess()) {
-        LoginResult result = co_await finaliseSession(answer.body());
+        Json answered = answer.body();
+        LoginResult result = co_await finaliseSession(std::move(answered), session);
         co_return result;
     }
     co_return refusal(answer, false);
 }
 
-QCoro::Task<LoginResult> AuthService::finaliseSession(Json answer)
+QCoro::Task<LoginResult> AuthService::finaliseSession(Json answer, quint64 session)
 {
     if (!answer.is_object())
         throw std::runtime_error("sign-in answer is not an object");
@@ -117,12 +121,14 @@ QCoro::Task<LoginResult> AuthService::finaliseSession(Json answer)
     if (user && !user->is_null())
         result.user = UserProfile::fromJson(*user);
 
-    co_await TokenStorage::saveToken(access);
-    co_await TokenStorage::saveRefreshToken(refresh);
+    co_await TokenStorage::saveToken(access, session);
+    co_await TokenStorage::saveRefreshToken(refresh, session);
     if (!tenant.isEmpty())
-        co_await TokenStorage::saveTenantId(tenant);
-    if (user && user->is_object())
-        co_await TokenStorage::saveUserProfile(*user);
+        co_await TokenStorage::saveTenantId(tenant, session);
+    if (user && user->is_object()) {
+        const Json record = *user;
+        co_await TokenStorage::saveUserProfile(record, session);
+    }
 
     TenantBrand::Identity identity{json::text(answer, "tenant_name"), json::text(answer, "tenant_logo_url")};
     co_await TenantBrand::applyTenant(std::move(identity));
@@ -131,7 +137,7 @@ QCoro::Task<LoginResult> AuthService::finaliseSession(Json answer)
     const QStringList effective = co_await fetchEffectivePermissions();
     if (!effective.isEmpty())
         result.permissions = effective;
-    co_await TokenStorage::savePermissions(result.permissions);
+    co_await TokenStorage::savePermissions(result.permissions, session);
 
     result.success = true;
     if (!tenant.isEmpty())
@@ -173,25 +179,13 @@ QCoro::Task<std::optional<QStringList>> AuthService::fetchEffectivePermissionsFo
 QCoro::Task<bool> AuthService::tryRefresh()
 {
     try {
-        const std::optional<QString> token = co_await TokenStorage::getRefreshToken();
-        if (!token || token->isEmpty())
+        const quint64 session = TokenStorage::sessionGeneration();
+        const bool renewed = co_await m_api.renewTokens();
+        if (!renewed)
             co_return false;
-        Json body = refreshTokenBody(token);
-        const ApiResponse answer = co_await m_api.post(QStringLiteral("/auth/user/refresh"), std::move(body), false);
-        if (!answer.isSuccess())
-            co_return false;
-        const Json *data = json::find(answer.data(), "data");
-        const Json &tokens = data && data->is_object() ? *data : answer.data();
-        const QString access = json::text(tokens, "access_token");
-        const QString refresh = json::text(tokens, "refresh_token");
-        if (access.isEmpty())
-            co_return false;
-        co_await TokenStorage::saveToken(access);
-        if (!refresh.isEmpty())
-            co_await TokenStorage::saveRefreshToken(refresh);
         const QStringList permissions = co_await fetchEffectivePermissions();
         if (!permissions.isEmpty())
-            co_await TokenStorage::savePermissions(permissions);
+            co_await TokenStorage::savePermissions(permissions, session);
         co_return true;
     } catch (...) {
         co_return false;
@@ -209,9 +203,11 @@ QCoro::Task<bool> AuthService::isLoggedIn()
 
 QCoro::Task<> AuthService::logout()
 {
+    // The session ends now: a renewal or a sync still in flight answers into nothing.
+    TokenStorage::endSession();
     try {
         const std::optional<QString> token = co_await TokenStorage::getRefreshToken();
-        Json body = refreshTokenBody(token);
+        Json body = logoutBody(token);
         co_await m_api.post(QStringLiteral("/auth/user/logout"), std::move(body));
     } catch (...) {
         // The local session is cleared whatever the server said.

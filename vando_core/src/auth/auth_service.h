@@ -46,6 +46,8 @@ public:
 
     QCoro::Task<LoginResult> login(QString username, QString password, std::optional<QString> tenantId = std::nullopt);
     QCoro::Task<LoginResult> verifyMfa(QString code, std::optional<QString> method, std::optional<QString> mfaToken);
+    // Renews through the API client's one renewal path, so a renewal that a refused call started
+    // is joined rather than raced with the same single-use refresh token.
     QCoro::Task<bool> tryRefresh();
     QCoro::Task<bool> isLoggedIn();
     QCoro::Task<> logout();
@@ -53,7 +55,9 @@ public:
 
 private:
     QCoro::Task<QStringList> fetchEffectivePermissions();
-    QCoro::Task<LoginResult> finaliseSession(Json answer);
+    // Stores the session of a sign-in answer unless the session generation it was asked in has
+    // ended meanwhile (a sign-out during the sign-in).
+    QCoro::Task<LoginResult> finaliseSession(Json answer, quint64 session);
 
     ApiClient &m_api;
 };

@@ -11,6 +11,25 @@ KvStore &storage()
     return KvStore::instance();
 }
 
+quint64 &generation()
+{
+    static quint64 current = 0;
+    return current;
+}
+
+bool belongsToEndedSession(const std::optional<quint64> &session)
+{
+    return session && *session != generation();
+}
+
+// Writes unless the value belongs to a session that has ended since it was asked for.
+QCoro::Task<> writeFor(std::optional<quint64> session, QString key, QString value)
+{
+    if (belongsToEndedSession(session))
+        co_return;
+    co_await storage().write(key, value);
+}
+
 std::optional<QStringList> decodeTextArray(const std::optional<QString> &stored)
 {
     if (!stored)
@@ -34,9 +53,9 @@ QString encodeTextArray(const QStringList &list)
 
 } // namespace
 
-QCoro::Task<> TokenStorage::saveToken(QString token)
+QCoro::Task<> TokenStorage::saveToken(QString token, std::optional<quint64> session)
 {
-    co_await storage().write(kAccessToken, token);
+    co_await writeFor(session, kAccessToken, token);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getToken()
@@ -44,9 +63,9 @@ QCoro::Task<std::optional<QString>> TokenStorage::getToken()
     co_return co_await storage().read(kAccessToken);
 }
 
-QCoro::Task<> TokenStorage::saveRefreshToken(QString token)
+QCoro::Task<> TokenStorage::saveRefreshToken(QString token, std::optional<quint64> session)
 {
-    co_await storage().write(kRefreshToken, token);
+    co_await writeFor(session, kRefreshToken, token);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getRefreshToken()
@@ -54,9 +73,9 @@ QCoro::Task<std::optional<QString>> TokenStorage::getRefreshToken()
     co_return co_await storage().read(kRefreshToken);
 }
 
-QCoro::Task<> TokenStorage::saveTenantId(QString tenantId)
+QCoro::Task<> TokenStorage::saveTenantId(QString tenantId, std::optional<quint64> session)
 {
-    co_await storage().write(kTenantId, tenantId);
+    co_await writeFor(session, kTenantId, tenantId);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getTenantId()
@@ -64,9 +83,10 @@ QCoro::Task<std::optional<QString>> TokenStorage::getTenantId()
     co_return co_await storage().read(kTenantId);
 }
 
-QCoro::Task<> TokenStorage::saveUserProfile(Json user)
+QCoro::Task<> TokenStorage::saveUserProfile(Json user, std::optional<quint64> session)
 {
-    co_await storage().write(kUser, QString::fromUtf8(json::dump(user)));
+    const QString text = QString::fromUtf8(json::dump(user));
+    co_await writeFor(session, kUser, text);
 }
 
 QCoro::Task<std::optional<Json>> TokenStorage::getUserProfile()
@@ -80,29 +100,33 @@ QCoro::Task<std::optional<Json>> TokenStorage::getUserProfile()
     co_return parsed;
 }
 
-QCoro::Task<> TokenStorage::saveRoles(QStringList roles)
+QCoro::Task<> TokenStorage::saveRoles(QStringList roles, std::optional<quint64> session)
 {
-    co_await storage().write(kRoles, encodeTextArray(roles));
+    const QString text = encodeTextArray(roles);
+    co_await writeFor(session, kRoles, text);
 }
 
 QCoro::Task<std::optional<QStringList>> TokenStorage::getRoles()
 {
-    co_return decodeTextArray(co_await storage().read(kRoles));
+    const std::optional<QString> stored = co_await storage().read(kRoles);
+    co_return decodeTextArray(stored);
 }
 
-QCoro::Task<> TokenStorage::savePermissions(QStringList permissions)
+QCoro::Task<> TokenStorage::savePermissions(QStringList permissions, std::optional<quint64> session)
 {
-    co_await storage().write(kPermissions, encodeTextArray(permissions));
+    const QString text = encodeTextArray(permissions);
+    co_await writeFor(session, kPermissions, text);
 }
 
 QCoro::Task<std::optional<QStringList>> TokenStorage::getPermissions()
 {
-    co_return decodeTextArray(co_await storage().read(kPermissions));
+    const std::optional<QString> stored = co_await storage().read(kPermissions);
+    co_return decodeTextArray(stored);
 }
 
-QCoro::Task<> TokenStorage::saveActiveRole(QString role)
+QCoro::Task<> TokenStorage::saveActiveRole(QString role, std::optional<quint64> session)
 {
-    co_await storage().write(kActiveRole, role);
+    co_await writeFor(session, kActiveRole, role);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getActiveRole()
@@ -110,9 +134,9 @@ QCoro::Task<std::optional<QString>> TokenStorage::getActiveRole()
     co_return co_await storage().read(kActiveRole);
 }
 
-QCoro::Task<> TokenStorage::saveActiveEmployeeId(QString id)
+QCoro::Task<> TokenStorage::saveActiveEmployeeId(QString id, std::optional<quint64> session)
 {
-    co_await storage().write(kActiveEmployeeId, id);
+    co_await writeFor(session, kActiveEmployeeId, id);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getActiveEmployeeId()
@@ -125,9 +149,9 @@ QCoro::Task<> TokenStorage::clearActiveEmployeeId()
     co_await storage().remove(kActiveEmployeeId);
 }
 
-QCoro::Task<> TokenStorage::saveActiveHealthcareBranchId(QString id)
+QCoro::Task<> TokenStorage::saveActiveHealthcareBranchId(QString id, std::optional<quint64> session)
 {
-    co_await storage().write(kActiveHealthcareBranchId, id);
+    co_await writeFor(session, kActiveHealthcareBranchId, id);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getActiveHealthcareBranchId()
@@ -140,9 +164,9 @@ QCoro::Task<> TokenStorage::clearActiveHealthcareBranchId()
     co_await storage().remove(kActiveHealthcareBranchId);
 }
 
-QCoro::Task<> TokenStorage::saveActiveHotelBranchId(QString id)
+QCoro::Task<> TokenStorage::saveActiveHotelBranchId(QString id, std::optional<quint64> session)
 {
-    co_await storage().write(kActiveHotelBranchId, id);
+    co_await writeFor(session, kActiveHotelBranchId, id);
 }
 
 QCoro::Task<std::optional<QString>> TokenStorage::getActiveHotelBranchId()
@@ -155,8 +179,19 @@ QCoro::Task<> TokenStorage::clearActiveHotelBranchId()
     co_await storage().remove(kActiveHotelBranchId);
 }
 
+quint64 TokenStorage::sessionGeneration()
+{
+    return generation();
+}
+
+void TokenStorage::endSession()
+{
+    ++generation();
+}
+
 QCoro::Task<> TokenStorage::clear()
 {
+    endSession();
     co_await storage().deleteAll();
 }
 
@@ -201,7 +236,9 @@ bool TokenStorage::isTokenValidAt(const std::optional<QString> &token, const QDa
 
 QCoro::Task<bool> TokenStorage::isAccessTokenValid()
 {
-    co_return isTokenValidAt(co_await getToken(), QDateTime::currentDateTime());
+    const std::optional<QString> token = co_await getToken();
+    const QDateTime now = QDateTime::currentDateTime();
+    co_return isTokenValidAt(token, now);
 }
 
 } // namespace vando

@@ -1,5 +1,7 @@
 #include "json.h"
 
+#include "vando_core/src/json/json_limits.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,7 +9,7 @@ namespace vando::json {
 
 std::optional<Json> parse(QByteArrayView utf8)
 {
-    Json value = Json::parse(utf8.data(), utf8.data() + utf8.size(), nullptr, false);
+    Json value = parseBounded<Json>(utf8.data(), utf8.data() + utf8.size());
     if (value.is_discarded())
         return std::nullopt;
     return value;
@@ -21,7 +23,7 @@ std::optional<Json> parse(const QString &text)
 QByteArray dump(const Json &value)
 {
     // Replace rather than throw on a text that is not valid UTF-8.
-    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QByteArray::fromStdString(dumpIterative(value));
 }
 
 QString toQString(const std::string &utf8)
@@ -45,7 +47,7 @@ std::optional<QString> textForm(const Json &value)
         return QString::number(value.get<std::uint64_t>());
     default:
         // Decimals keep their ".0" through the serializer's shortest round-trip form.
-        return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return toQString(dumpIterative(value));
     }
 }
 

@@ -21,10 +21,12 @@ using Json = nlohmann::ordered_json;
 // these, never through .get<T>() or .at().
 namespace json {
 
-// Parses UTF-8 bytes; absent when they are not JSON.
+// Parses UTF-8 bytes; absent when they are not JSON or nest deeper than kMaxDepth
+// (json_limits.h).
 std::optional<Json> parse(QByteArrayView utf8);
 std::optional<Json> parse(const QString &text);
-// Compact UTF-8 encoding, as sent in request bodies.
+// Compact UTF-8 encoding, as sent in request bodies; a value of any depth prints without
+// recursion.
 QByteArray dump(const Json &value);
 
 // The text form of a value: a text as it is, an integer as its digits, a decimal with its ".0"

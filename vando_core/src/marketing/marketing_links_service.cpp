@@ -87,7 +87,8 @@ QCoro::Task<MarketingLinks> MarketingLinksService::links()
     }
     std::optional<MarketingLinks> answered;
     try {
-        const std::optional<std::optional<MarketingLinks>> inTime = co_await withTimeout(ask(), kLimit);
+        QCoro::Task<std::optional<MarketingLinks>> asking = ask();
+        const std::optional<std::optional<MarketingLinks>> inTime = co_await withTimeout(std::move(asking), kLimit);
         if (inTime)
             answered = *inTime;
     } catch (...) {

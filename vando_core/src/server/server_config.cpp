@@ -99,15 +99,16 @@ QCoro::Task<> ServerConfig::setGatewayUrl(QString url)
     const QString value = withoutTrailingSlash(url.trimmed());
     if (const auto error = gatewayUrlError(value))
         throw FormatError(*error);
-    m_storedUrl = value;
+    // Stored first: a write that fails (PrefsWriteError reaches the caller) changes nothing.
     co_await PrefsStore::instance().setString(kPreferenceKey, value);
+    m_storedUrl = value;
 }
 
 QCoro::Task<> ServerConfig::clear()
 {
     (void)AppEnv::instance();
-    m_storedUrl.reset();
     co_await PrefsStore::instance().remove(kPreferenceKey);
+    m_storedUrl.reset();
 }
 
 bool ServerConfig::isConfigured() const

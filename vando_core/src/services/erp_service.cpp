@@ -2,7 +2,48 @@
 
 #include "vando_core/src/api/path_encoding.h"
 
+#include <QUrlQuery>
+
 namespace vando {
+
+namespace {
+
+const char kInvalidRecordId[] = "Invalid record id.";
+
+ApiResponse invalidRecordId()
+{
+    Json data = Json::object();
+    data["code"] = 400;
+    data["message"] = kInvalidRecordId;
+    return ApiResponse(400, std::move(data));
+}
+
+// A custom sub-path: each segment percent-encoded, a "?" starts the query. Absent when a segment
+// is empty, "." or "..".
+struct CustomPath {
+    QString path;
+    QueryParams query;
+};
+
+std::optional<CustomPath> customPath(const QString &base, const QString &subPath)
+{
+    const qsizetype queryAt = subPath.indexOf(QLatin1Char('?'));
+    const QString segments = queryAt < 0 ? subPath : subPath.left(queryAt);
+    CustomPath out{base, {}};
+    for (const QString &segment : segments.split(QLatin1Char('/'))) {
+        if (!isAddressableSegment(segment))
+            return std::nullopt;
+        out.path += QLatin1Char('/') + encodePathSegment(segment);
+    }
+    if (queryAt >= 0) {
+        const QUrlQuery query(subPath.mid(queryAt + 1));
+        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+            out.query.append({key, value});
+    }
+    return out;
+}
+
+} // namespace
 
 ErpService::ErpService(QString module, QString resource)
     : m_module(std::move(module)), m_resource(std::move(resource))
@@ -72,6 +113,8 @@ QCoro::Task<QList<Json>> ErpService::list(QueryParams query) const
 
 QCoro::Task<std::optional<Json>> ErpService::getById(QString id) const
 {
+    if (!isAddressableSegment(id))
+        co_return std::nullopt;
     const QString path = pathWithId(base(), id);
     const QString resource = m_resource;
     const ApiResponse answer = co_await ApiClient::instance().get(path);
@@ -86,27 +129,37 @@ QCoro::Task<ApiResponse> ErpService::create(Json payload) const
 
 QCoro::Task<ApiResponse> ErpService::update(QString id, Json payload) const
 {
+    if (!isAddressableSegment(id))
+        co_return invalidRecordId();
     const QString path = pathWithId(base(), id);
     co_return co_await ApiClient::instance().put(path, std::move(payload));
 }
 
 QCoro::Task<ApiResponse> ErpService::partialUpdate(QString id, Json payload) const
 {
+    if (!isAddressableSegment(id))
+        co_return invalidRecordId();
     const QString path = pathWithId(base(), id);
     co_return co_await ApiClient::instance().patch(path, std::move(payload));
 }
 
 QCoro::Task<ApiResponse> ErpService::del(QString id) const
 {
+    if (!isAddressableSegment(id))
+        co_return invalidRecordId();
     const QString path = pathWithId(base(), id);
     co_return co_await ApiClient::instance().del(path);
 }
 
 QCoro::Task<QList<Json>> ErpService::listCustom(QString subPath) const
 {
-    const QString path = base() + QLatin1Char('/') + subPath;
-    const ApiResponse answer = co_await ApiClient::instance().get(path);
     QList<Json> out;
+    const std::optional<CustomPath> target = customPath(base(), subPath);
+    if (!target)
+        co_return out;
+    const QString path = target->path;
+    const QueryParams query = target->query;
+    const ApiResponse answer = co_await ApiClient::instance().get(path, query);
     if (!answer.isSuccess())
         co_return out;
     for (const Json &item : answer.list())

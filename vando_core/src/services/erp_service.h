@@ -9,7 +9,8 @@ namespace vando {
 
 // The typed layer over one REST resource "/" + module + "/" + resource: plain rows and plain
 // records out of the server's usual envelopes. HTTP errors give empty lists and absent records;
-// transport failures reach the caller as ConnectionFailure.
+// transport failures reach the caller as ConnectionFailure. An id that cannot address one record
+// ("", "." or "..") is refused before any request: absent, or a 400 answer "Invalid record id.".
 class ErpService {
 public:
     ErpService(QString module, QString resource);
@@ -24,7 +25,8 @@ public:
     QCoro::Task<ApiResponse> update(QString id, Json payload) const;
     QCoro::Task<ApiResponse> partialUpdate(QString id, Json payload) const;
     QCoro::Task<ApiResponse> del(QString id) const;
-    // subPath is appended as given (it may hold several segments and a query).
+    // subPath may hold several segments and a query after "?"; each segment is percent-encoded.
+    // An empty, "." or ".." segment sends nothing and answers an empty list.
     QCoro::Task<QList<Json>> listCustom(QString subPath) const;
 
     // The record out of a one-record answer (see the implementation for the envelopes).

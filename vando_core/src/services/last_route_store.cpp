@@ -1,5 +1,7 @@
 #include "last_route_store.h"
 
+#include "vando_core/src/api/path_encoding.h"
+
 #include "vando_core/src/async/async_mutex.h"
 #include "vando_core/src/storage/prefs_store.h"
 
@@ -10,6 +12,7 @@ namespace vando {
 namespace {
 struct RouteState {
     std::optional<QString> lastRoute;
+    std::function<void()> writeFailureReporter;
     // Writes reach the preferences in the order they were asked.
     AsyncMutex writes;
 };
@@ -29,7 +32,10 @@ QCoro::Task<> writeRoute(std::optional<QString> value)
         else
             co_await PrefsStore::instance().remove(LastRouteStore::kPreferenceKey);
     } catch (...) {
-        // A failed write never blocks the later ones; this run already follows lastRoute.
+        // A failed write never blocks the later ones; this run already follows lastRoute, but
+        // the next start would not: say so.
+        if (routeState().writeFailureReporter)
+            routeState().writeFailureReporter();
     }
 }
 } // namespace
@@ -37,6 +43,11 @@ QCoro::Task<> writeRoute(std::optional<QString> value)
 std::optional<QString> LastRouteStore::lastRoute()
 {
     return routeState().lastRoute;
+}
+
+void LastRouteStore::setWriteFailureReporter(std::function<void()> reporter)
+{
+    routeState().writeFailureReporter = std::move(reporter);
 }
 
 void LastRouteStore::resetForTests()
@@ -122,9 +133,9 @@ std::optional<QString> routeFromPaymentReturn(const QUrl &link)
     const QString path = parsed.path(QUrl::FullyEncoded);
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
-    for (const QString &segment : path.split(QLatin1Char('/')))
-        if (QUrl::fromPercentEncoding(segment.toUtf8()) == QLatin1String(".."))
-            return std::nullopt;
+    // Neither ".." nor "." (plain or encoded): the same rule as for push routes.
+    if (hasDotSegment(path))
+        return std::nullopt;
     return parsed.toString(QUrl::FullyEncoded);
 }
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace vando {
@@ -19,6 +20,10 @@ public:
     static QCoro::Task<> remember(QUrl location);
     static QCoro::Task<> clear();
     static bool isRestorablePath(const std::optional<QString> &path);
+
+    // Called after a write of the remembered route failed (the run goes on with lastRoute); the
+    // root view installs one that tells the user.
+    static void setWriteFailureReporter(std::function<void()> reporter);
 
     static void resetForTests();
 };

@@ -3,21 +3,46 @@
 #include "vando_core/src/async/shared_task.h"
 #include "vando_core/src/log/log_categories.h"
 
-#include <qt6keychain/keychain.h>
-
 namespace vando {
 
-struct KeychainKvBackend::Outcome {
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorText;
-    QString value;
-    bool timedOut = false;
+// The credential store itself, whatever the backend answers from for the run: every failure,
+// a time-out included, reaches the caller.
+class KeychainKvBackend::Direct : public KvBackend {
+public:
+    explicit Direct(KeychainKvBackend &owner) : m_owner(owner) {}
 
-    bool unreachable() const
+    QCoro::Task<std::optional<QString>> read(QString key) override
     {
-        return timedOut || error == QKeychain::NoBackendAvailable
-               || error == QKeychain::NotImplemented;
+        const Outcome outcome = co_await m_owner.runRead(key);
+        if (outcome.error == QKeychain::EntryNotFound && !outcome.timedOut)
+            co_return std::nullopt;
+        failUnlessDone(outcome);
+        const QString value = outcome.value;
+        co_return value;
     }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        const Outcome outcome = co_await m_owner.runWrite(key, value);
+        failUnlessDone(outcome);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        const Outcome outcome = co_await m_owner.runRemove(key);
+        if (outcome.error == QKeychain::EntryNotFound && !outcome.timedOut)
+            co_return;
+        failUnlessDone(outcome);
+    }
+
+private:
+    static void failUnlessDone(const Outcome &outcome)
+    {
+        if (outcome.timedOut)
+            throw SecureStoreError(QStringLiteral("the credential store did not answer"));
+        if (outcome.error != QKeychain::NoError)
+            throw SecureStoreError(outcome.errorText);
+    }
+
+    KeychainKvBackend &m_owner;
 };
 
 namespace {
@@ -68,6 +93,16 @@ KeychainKvBackend::KeychainKvBackend(QString service, std::chrono::milliseconds 
 }
 
 KeychainKvBackend::~KeychainKvBackend() = default;
+
+KvBackend *KeychainKvBackend::persistentStore()
+{
+    // Only after a fallback: otherwise every operation already reaches the credential store.
+    if (!m_inMemory)
+        return nullptr;
+    if (!m_direct)
+        m_direct = std::make_unique<Direct>(*this);
+    return m_direct.get();
+}
 
 QCoro::Task<KeychainKvBackend::Outcome> KeychainKvBackend::runRead(QString key)
 {

@@ -2,6 +2,8 @@
 
 #include "vando_core/src/storage/kv_backend.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <chrono>
 #include <memory>
 
@@ -10,7 +12,8 @@ namespace vando {
 // The OS credential store through QtKeychain (Windows Credential Manager, the Secret Service,
 // the macOS keychain). Values never go to a plain file: when no credential store answers (a
 // headless machine without a secret service), the values are kept in memory for the run and
-// that is logged once.
+// that is logged once. The credential store is still reached for a sign-out's wipe
+// (persistentStore), so what an earlier run stored there never outlives a sign-out.
 class KeychainKvBackend : public KvBackend {
 public:
     explicit KeychainKvBackend(QString service,
@@ -22,13 +25,30 @@ public:
     QCoro::Task<> remove(QString key) override;
 
     bool isInMemory() const { return m_inMemory; }
+    KvBackend *persistentStore() override;
 
-    struct Outcome;
+    // What one credential-store job ended with.
+    struct Outcome {
+        QKeychain::Error error = QKeychain::NoError;
+        QString errorText;
+        QString value;
+        bool timedOut = false;
+
+        bool unreachable() const
+        {
+            return timedOut || error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+        }
+    };
+
+protected:
+    // One job of the credential store, bounded by the job limit. Tests stand in for the platform
+    // store here.
+    virtual QCoro::Task<Outcome> runRead(QString key);
+    virtual QCoro::Task<Outcome> runWrite(QString key, QString value);
+    virtual QCoro::Task<Outcome> runRemove(QString key);
 
 private:
-    QCoro::Task<Outcome> runRead(QString key);
-    QCoro::Task<Outcome> runWrite(QString key, QString value);
-    QCoro::Task<Outcome> runRemove(QString key);
+    class Direct;
     QCoro::Task<bool> ensureProbed();
     void fallBack(const QString &reason);
 
@@ -37,6 +57,7 @@ private:
     bool m_probed = false;
     bool m_inMemory = false;
     MemoryKvBackend m_memory;
+    std::unique_ptr<Direct> m_direct;
 };
 
 } // namespace vando

@@ -23,6 +23,10 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+
+    // The platform store that stays behind when this backend answers from elsewhere for the run
+    // (the credential store after a fallback to memory), or none. A sign-out wipes it as well.
+    virtual KvBackend *persistentStore() { return nullptr; }
 };
 
 // Keeps the entries in memory: injected by tests, and what the credential-store backend falls back

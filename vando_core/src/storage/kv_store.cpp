@@ -60,6 +60,8 @@ void KvStore::setBackend(std::unique_ptr<KvBackend> backend)
     m_backend = std::move(backend);
     m_indexLoaded = false;
     m_index.clear();
+    m_values.clear();
+    m_wiped = false;
 }
 
 QCoro::Task<> KvStore::ensureIndex()
@@ -73,12 +75,13 @@ QCoro::Task<> KvStore::ensureIndex()
 
 QCoro::Task<> KvStore::saveIndex()
 {
-    co_await writeEntry(kIndexKey, QString::fromUtf8(json::dump(Json(m_index))));
+    const QString index = QString::fromUtf8(json::dump(Json(m_index)));
+    co_await writeEntry(kIndexKey, index);
 }
 
-QCoro::Task<int> KvStore::storedPartCount(QString key)
+QCoro::Task<int> KvStore::storedPartCount(KvBackend *backend, QString key)
 {
-    const std::optional<QString> head = co_await m_backend->read(key);
+    const std::optional<QString> head = co_await backend->read(key);
     if (head && head->startsWith(kPartsPrefix))
         co_return head->mid(kPartsPrefix.size()).toInt();
     co_return 0;
@@ -86,25 +89,37 @@ QCoro::Task<int> KvStore::storedPartCount(QString key)
 
 QCoro::Task<> KvStore::writeEntry(QString key, QString value)
 {
-    const int previousParts = co_await storedPartCount(key);
+    KvBackend *backend = m_backend.get();
+    const int previousParts = co_await storedPartCount(backend, key);
     int parts = 0;
     if (value.toUtf8().size() + kWholePrefix.size() <= kMaxEntryBytes) {
-        co_await m_backend->write(key, kWholePrefix + value);
+        const QString whole = kWholePrefix + value;
+        co_await backend->write(key, whole);
     } else {
         const QStringList pieces = splitForEntries(value, kMaxEntryBytes);
         parts = int(pieces.size());
         // Parts first, head last: a reader never sees a head whose parts are not there yet.
-        for (int i = 0; i < parts; ++i)
-            co_await m_backend->write(partKey(key, i), pieces[i]);
-        co_await m_backend->write(key, kPartsPrefix + QString::number(parts));
+        for (int i = 0; i < parts; ++i) {
+            const QString part = partKey(key, i);
+            co_await backend->write(part, pieces[i]);
+        }
+        const QString head = kPartsPrefix + QString::number(parts);
+        co_await backend->write(key, head);
     }
-    for (int i = parts; i < previousParts; ++i)
-        co_await m_backend->remove(partKey(key, i));
+    for (int i = parts; i < previousParts; ++i) {
+        const QString stale = partKey(key, i);
+        co_await backend->remove(stale);
+    }
 }
 
 QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
 {
-    const std::optional<QString> head = co_await m_backend->read(key);
+    co_return co_await readEntryOf(m_backend.get(), key);
+}
+
+QCoro::Task<std::optional<QString>> KvStore::readEntryOf(KvBackend *backend, QString key)
+{
+    const std::optional<QString> head = co_await backend->read(key);
     if (!head)
         co_return std::nullopt;
     if (head->startsWith(kWholePrefix))
@@ -117,7 +132,8 @@ QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
         co_return std::nullopt;
     QString value;
     for (int i = 0; i < parts; ++i) {
-        const std::optional<QString> piece = co_await m_backend->read(partKey(key, i));
+        const QString part = partKey(key, i);
+        const std::optional<QString> piece = co_await backend->read(part);
         if (!piece)
             co_return std::nullopt; // a torn value reads as absent, never as a wrong one
         value += *piece;
@@ -127,32 +143,77 @@ QCoro::Task<std::optional<QString>> KvStore::readEntry(QString key)
 
 QCoro::Task<> KvStore::removeEntry(QString key)
 {
-    const int parts = co_await storedPartCount(key);
-    co_await m_backend->remove(key);
-    for (int i = 0; i < parts; ++i)
-        co_await m_backend->remove(partKey(key, i));
+    co_await removeEntryOf(m_backend.get(), key);
+}
+
+QCoro::Task<> KvStore::removeEntryOf(KvBackend *backend, QString key)
+{
+    const int parts = co_await storedPartCount(backend, key);
+    co_await backend->remove(key);
+    for (int i = 0; i < parts; ++i) {
+        const QString part = partKey(key, i);
+        co_await backend->remove(part);
+    }
+}
+
+QCoro::Task<> KvStore::wipeIndexed(KvBackend *backend)
+{
+    const std::optional<QString> stored = co_await readEntryOf(backend, kIndexKey);
+    const QStringList keys = stored ? json::textList(json::parse(*stored).value_or(Json::array()), true)
+                                    : QStringList();
+    for (const QString &key : keys)
+        co_await removeEntryOf(backend, key);
+    co_await removeEntryOf(backend, kIndexKey);
 }
 
 QCoro::Task<> KvStore::write(QString key, QString value)
 {
+    // In memory at once: a read asked after this write answers it even while the write waits.
+    m_values.insert(key, value);
     auto guard = co_await m_mutex.lock();
-    co_await ensureIndex();
-    // The index is written before the value, so that deleteAll can always find what was stored.
-    if (!m_index.contains(key)) {
-        m_index.append(key);
-        co_await saveIndex();
+    try {
+        co_await ensureIndex();
+        // The index is written before the value, so that deleteAll can always find what was
+        // stored.
+        if (!m_index.contains(key)) {
+            m_index.append(key);
+            co_await saveIndex();
+        }
+        co_await writeEntry(key, value);
+    } catch (...) {
+        // Not stored: the next read asks the platform store again rather than answer a value
+        // that is not there.
+        const auto it = m_values.constFind(key);
+        if (it != m_values.constEnd() && *it == value)
+            m_values.remove(key);
+        throw;
     }
-    co_await writeEntry(key, value);
 }
 
 QCoro::Task<std::optional<QString>> KvStore::read(QString key)
 {
+    if (const auto it = m_values.constFind(key); it != m_values.constEnd()) {
+        const std::optional<QString> known = *it;
+        co_return known;
+    }
+    if (m_wiped)
+        co_return std::nullopt;
     auto guard = co_await m_mutex.lock();
-    co_return co_await readEntry(key);
+    // A write or a wipe that ran while this read waited decides.
+    if (const auto it = m_values.constFind(key); it != m_values.constEnd()) {
+        const std::optional<QString> known = *it;
+        co_return known;
+    }
+    if (m_wiped)
+        co_return std::nullopt;
+    const std::optional<QString> stored = co_await readEntry(key);
+    m_values.insert(key, stored);
+    co_return stored;
 }
 
 QCoro::Task<> KvStore::remove(QString key)
 {
+    m_values.insert(key, std::nullopt);
     auto guard = co_await m_mutex.lock();
     co_await ensureIndex();
     co_await removeEntry(key);
@@ -162,13 +223,23 @@ QCoro::Task<> KvStore::remove(QString key)
 
 QCoro::Task<> KvStore::deleteAll()
 {
+    // Forgotten at once: whatever is still queued or in flight, nothing of the ended session is
+    // answered from now on.
+    m_values.clear();
+    m_wiped = true;
     auto guard = co_await m_mutex.lock();
     co_await ensureIndex();
     while (!m_index.isEmpty()) {
-        co_await removeEntry(m_index.constLast());
+        const QString last = m_index.constLast();
+        co_await removeEntry(last);
         m_index.removeLast();
     }
     co_await removeEntry(kIndexKey);
+    // A backend that fell back to memory for the run still has the platform store behind it,
+    // holding what earlier runs stored: sign-out must remove that too, or it comes back at the
+    // next start.
+    if (KvBackend *persistent = m_backend->persistentStore())
+        co_await wipeIndexed(persistent);
 }
 
 } // namespace vando

@@ -4,6 +4,17 @@
 
 namespace vando {
 
+namespace {
+
+// QSettings writes lazily and reports a failed write only through status() after sync().
+bool writtenBack(QSettings &settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace
+
 PrefsStore &PrefsStore::instance()
 {
     static PrefsStore store;
@@ -19,16 +30,18 @@ std::optional<QString> PrefsStore::getStringNow(const QString &key) const
     return value.toString();
 }
 
-void PrefsStore::setStringNow(const QString &key, const QString &value)
+bool PrefsStore::setStringNow(const QString &key, const QString &value)
 {
     QSettings settings;
     settings.setValue(key, value);
+    return writtenBack(settings);
 }
 
-void PrefsStore::removeNow(const QString &key)
+bool PrefsStore::removeNow(const QString &key)
 {
     QSettings settings;
     settings.remove(key);
+    return writtenBack(settings);
 }
 
 QCoro::Task<std::optional<QString>> PrefsStore::getString(QString key)
@@ -38,13 +51,15 @@ QCoro::Task<std::optional<QString>> PrefsStore::getString(QString key)
 
 QCoro::Task<> PrefsStore::setString(QString key, QString value)
 {
-    setStringNow(key, value);
+    if (!setStringNow(key, value))
+        throw PrefsWriteError(key);
     co_return;
 }
 
 QCoro::Task<> PrefsStore::remove(QString key)
 {
-    removeNow(key);
+    if (!removeNow(key))
+        throw PrefsWriteError(key);
     co_return;
 }
 

@@ -42,7 +42,7 @@ void warn(const QString &line)
     qCWarning(tenantBrandLog).noquote() << line;
 }
 
-QCoro::Task<> storeOrRemove(const QString &key, const QString &value)
+QCoro::Task<> storeOrRemove(QString key, QString value)
 {
     try {
         if (value.isEmpty())
@@ -51,17 +51,6 @@ QCoro::Task<> storeOrRemove(const QString &key, const QString &value)
             co_await KvStore::instance().write(key, value);
     } catch (const std::exception &error) {
         warn(QStringLiteral("Tenant branding could not be stored: ") + QString::fromUtf8(error.what()));
-    }
-}
-
-QCoro::Task<QString> readTrimmed(const QString &key)
-{
-    try {
-        const std::optional<QString> value = co_await KvStore::instance().read(key);
-        co_return value.value_or(QString()).trimmed();
-    } catch (const std::exception &error) {
-        warn(QStringLiteral("Tenant branding could not be read: ") + QString::fromUtf8(error.what()));
-        co_return QString();
     }
 }
 
@@ -97,8 +86,12 @@ int TenantBrand::changes()
 QCoro::Task<> TenantBrand::hydrate()
 {
     TenantBrand &brand = instance();
-    brand.m_tenantName = co_await tenant_brand_detail::readTrimmed(kNameKey);
-    brand.m_tenantLogo = co_await tenant_brand_detail::readTrimmed(kLogoUrlKey);
+    // A secure store that cannot be read fails this start-up step, which offers a retry, rather
+    // than let the start go on as if no tenant had ever signed in.
+    const std::optional<QString> name = co_await KvStore::instance().read(kNameKey);
+    const std::optional<QString> logo = co_await KvStore::instance().read(kLogoUrlKey);
+    brand.m_tenantName = name.value_or(QString()).trimmed();
+    brand.m_tenantLogo = logo.value_or(QString()).trimmed();
     brand.raiseChanges();
 }
 
@@ -152,8 +145,9 @@ QCoro::Task<> TenantBrand::clear()
     TenantBrand &brand = instance();
     brand.m_tenantName.clear();
     brand.m_tenantLogo.clear();
-    co_await tenant_brand_detail::storeOrRemove(kNameKey, QString());
-    co_await tenant_brand_detail::storeOrRemove(kLogoUrlKey, QString());
+    const QString none;
+    co_await tenant_brand_detail::storeOrRemove(kNameKey, none);
+    co_await tenant_brand_detail::storeOrRemove(kLogoUrlKey, none);
     brand.raiseChanges();
 }
 

@@ -33,7 +33,8 @@ QCoro::Task<QList<DocumentCapture>> DocumentCaptureApi::list(std::optional<QStri
     QueryParams query;
     if (status && !status->isEmpty())
         query.append({QStringLiteral("status"), *status});
-    const ApiResponse answer = co_await client().get(QString::fromLatin1(kCapturesPath), query);
+    const QString path = QString::fromLatin1(kCapturesPath);
+    const ApiResponse answer = co_await client().get(path, query);
     if (!answer.isSuccess())
         throw _error(answer, QStringLiteral("Could not load captures"));
     QList<DocumentCapture> captures;
@@ -75,14 +76,16 @@ QCoro::Task<DocumentCapture> DocumentCaptureApi::upload(QList<CaptureUpload> fil
 {
     if (std::optional<CaptureApiException> refused = checkUploads(files))
         throw *refused;
-    const ApiResponse answer =
-        co_await client().post(QString::fromLatin1(kCapturesPath), uploadBody(files, kind));
+    const QString path = QString::fromLatin1(kCapturesPath);
+    Json body = uploadBody(files, kind);
+    const ApiResponse answer = co_await client().post(path, std::move(body));
     co_return _capture(answer, QStringLiteral("Upload failed"));
 }
 
 QCoro::Task<DocumentCapture> DocumentCaptureApi::get(QString captureId) const
 {
-    const ApiResponse answer = co_await client().get(capturePath(captureId));
+    const QString path = capturePath(captureId);
+    const ApiResponse answer = co_await client().get(path);
     co_return _capture(answer, QStringLiteral("Could not load the capture"));
 }
 
@@ -92,7 +95,8 @@ QCoro::Task<DocumentCapture> DocumentCaptureApi::update(QString captureId, Captu
     Json body = Json::object();
     body["fields"] = fields.toJson();
     body["vendor_id"] = vendorId;
-    const ApiResponse answer = co_await client().put(capturePath(captureId), std::move(body));
+    const QString path = capturePath(captureId);
+    const ApiResponse answer = co_await client().put(path, std::move(body));
     co_return _capture(answer, QStringLiteral("Could not save"));
 }
 
@@ -115,30 +119,33 @@ QCoro::Task<DocumentCapture> DocumentCaptureApi::confirm(QString captureId,
                                                          std::optional<QString> vendorId) const
 {
     const QString path = capturePath(captureId) + u'/' + encodePathSegment(m_confirmSegment);
-    const ApiResponse answer =
-        co_await client().post(path, confirmBody(fields, vendorId, employeeId));
+    Json body = confirmBody(fields, vendorId, employeeId);
+    const ApiResponse answer = co_await client().post(path, std::move(body));
     co_return _capture(answer, QStringLiteral("Could not confirm"));
 }
 
 QCoro::Task<> DocumentCaptureApi::discard(QString captureId) const
 {
-    const ApiResponse answer = co_await client().del(capturePath(captureId));
+    const QString path = capturePath(captureId);
+    const ApiResponse answer = co_await client().del(path);
     if (!answer.isSuccess())
         throw _error(answer, QStringLiteral("Could not discard"));
 }
 
 QCoro::Task<DocumentCapture> DocumentCaptureApi::retry(QString captureId) const
 {
-    const ApiResponse answer =
-        co_await client().post(capturePath(captureId) + QStringLiteral("/retry"), Json::object());
+    const QString path = capturePath(captureId) + QStringLiteral("/retry");
+    Json body = Json::object();
+    const ApiResponse answer = co_await client().post(path, std::move(body));
     co_return _capture(answer, QStringLiteral("Could not retry"));
 }
 
 QCoro::Task<std::optional<QByteArray>> DocumentCaptureApi::fetchDocument(QString documentId) const
 {
     try {
-        const RawResponse raw = co_await client().getRaw(
-            pathWithId(QStringLiteral("/documents/documents"), documentId) + QStringLiteral("/download"));
+        const QString path =
+            pathWithId(QStringLiteral("/documents/documents"), documentId) + QStringLiteral("/download");
+        const RawResponse raw = co_await client().getRaw(path);
         if (raw.statusCode > 299)
             co_return std::nullopt;
         co_return raw.body;

@@ -8,9 +8,30 @@ namespace vando {
 
 QString groupThousands(const QString &digits)
 {
-    static const QRegularExpression groupRe(QStringLiteral("(\\d)(?=(\\d{3})+(?!\\d))"));
-    QString out = digits;
-    return out.replace(groupRe, QStringLiteral("\\1,"));
+    // One pass over the text: a comma goes after every digit that still has a whole number of
+    // three-digit groups before the end of its run of digits. (A look-ahead expression did the
+    // same in quadratic time and gave up silently on very long runs.) Digits are 0 to 9.
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = digits.size();
+    QString out;
+    out.reserve(n + n / 3);
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isDigit(digits[i])) {
+            out += digits[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isDigit(digits[end]))
+            ++end;
+        for (; i < end; ++i) {
+            out += digits[i];
+            const qsizetype after = end - i - 1;
+            if (after > 0 && after % 3 == 0)
+                out += u',';
+        }
+    }
+    return out;
 }
 
 namespace {
