@@ -1,6 +1,9 @@
 #include "vando_business/shared/erp/erp_form_sections.h"
 
 #include "vando_business/shared/custom_fields/custom_fields_section.h"
+// The pending-documents header hands out its panel through an inline QPointer conversion, which
+// needs the panel's full type.
+#include "vando_business/shared/documents/linked_documents_panel.h"
 #include "vando_business/shared/documents/pending_docs_section.h"
 
 #include <QPointer>
