@@ -12,9 +12,13 @@
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_core/src/storage/prefs_store.h"
+#include "vando_l10n/src/locale_controller.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QSettings>
 
 namespace vando::startuptest {
 
@@ -291,6 +295,46 @@ TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailab
             EXPECT_EQ(host->current()->message(), "This conversation is no longer available.");
         }
     }
+}
+
+TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
+{
+    signInEarlier();
+    VandoBusinessApp *app = startApplication();
+    ASSERT_TRUE(app);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    VandoSnackHost *host = VandoSnackHost::of(app);
+    ASSERT_TRUE(host);
+
+    // The preferences file replaced by a folder: every write back fails.
+    const QString file = QSettings().fileName();
+    QSettings().sync();
+    QFile::remove(file);
+    QDir().mkpath(file);
+
+    // The remembered route: told once per run, not at every page.
+    app->router()->go("/hrm/employees");
+    ASSERT_TRUE(waitUntil([host] { return host->current() != nullptr; }, 2000));
+    EXPECT_EQ(host->current()->message(), "Your current page could not be remembered for your next visit.");
+    host->dismiss();
+    test::pumpEvents(20);
+    app->router()->go("/crm/leads");
+    test::pumpEvents(50);
+    EXPECT_FALSE(host->current() && host->current()->isVisible());
+
+    // The language: it changes for the run, and the user hears that it was not saved.
+    auto *locale = AppServices::find<LocaleController>();
+    ASSERT_TRUE(locale);
+    runTask(locale->setLocale("fr"));
+    test::pumpEvents(20);
+    QDir(file).removeRecursively();
+    EXPECT_EQ(locale->tag(), "fr");
+    ASSERT_TRUE(host->current());
+    EXPECT_EQ(host->current()->message(),
+              "Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application.");
+    runTask(locale->setLocale("en"));
 }
 
 } // namespace vando::startuptest

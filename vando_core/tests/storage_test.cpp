@@ -3,6 +3,7 @@
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/auth/user_profile.h"
 #include "vando_core/src/storage/keychain_kv_backend.h"
+#include "vando_core/src/storage/prefs_store.h"
 
 #include <QElapsedTimer>
 
@@ -204,6 +205,35 @@ TEST_F(KvStoreTest, SignOutRemovesWhatTheCredentialStoreHoldsEvenAfterATimeout)
     KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
     EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), std::nullopt);
     EXPECT_EQ(runTask(TokenStorage::getUserProfile()), std::nullopt);
+}
+
+TEST_F(KvStoreTest, AWipeTheCredentialStoreMissedIsFinishedAtTheNextStart)
+{
+    QHash<QString, QString> platform;
+    KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
+    runTask(TokenStorage::saveToken("access-1"));
+    runTask(TokenStorage::saveRefreshToken("refresh-1"));
+
+    // The credential store stops answering for the whole sign-out.
+    auto stalled = std::make_unique<ScriptedCredentialStore>(&platform);
+    stalled->stalls = 1000;
+    ScriptedCredentialStore *backend = stalled.get();
+    KvStore::instance().setBackend(std::move(stalled));
+    EXPECT_THROW(runTask(TokenStorage::clear()), SecureStoreError);
+    EXPECT_TRUE(platform.contains(TokenStorage::kRefreshToken));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), std::nullopt) << "this run has signed out";
+    backend->stalls = 0;
+
+    // The next start finishes the wipe before anything is read back.
+    KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), std::nullopt);
+    EXPECT_TRUE(platform.isEmpty()) << platform.keys().join(",").toStdString();
+    EXPECT_FALSE(PrefsStore::instance().getStringNow(KvStore::kWipePendingKey));
+
+    // Later sign-ins are stored and read as usual.
+    runTask(TokenStorage::saveRefreshToken("refresh-2"));
+    KvStore::instance().setBackend(std::make_unique<ScriptedCredentialStore>(&platform));
+    EXPECT_EQ(runTask(TokenStorage::getRefreshToken()), QStringLiteral("refresh-2"));
 }
 
 // On a machine without a reachable credential store (CI, this headless build box) the store must

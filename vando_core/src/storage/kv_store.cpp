@@ -2,6 +2,7 @@
 
 #include "vando_core/src/json/json.h"
 #include "vando_core/src/storage/keychain_kv_backend.h"
+#include "vando_core/src/storage/prefs_store.h"
 
 namespace vando {
 
@@ -62,6 +63,7 @@ void KvStore::setBackend(std::unique_ptr<KvBackend> backend)
     m_index.clear();
     m_values.clear();
     m_wiped = false;
+    m_pendingWipeChecked = false;
 }
 
 QCoro::Task<> KvStore::ensureIndex()
@@ -166,11 +168,45 @@ QCoro::Task<> KvStore::wipeIndexed(KvBackend *backend)
     co_await removeEntryOf(backend, kIndexKey);
 }
 
+QCoro::Task<> KvStore::finishPendingWipe()
+{
+    if (m_pendingWipeChecked)
+        co_return;
+    m_pendingWipeChecked = true;
+    if (!PrefsStore::instance().getStringNow(kWipePendingKey))
+        co_return;
+    // A sign-out of an earlier run could not reach the credential store: finish it before
+    // anything of that session can be read back.
+    try {
+        co_await wipeBackends();
+        PrefsStore::instance().removeNow(kWipePendingKey);
+    } catch (...) {
+        // Still unreachable: the values cannot be read either; the next start tries again.
+    }
+}
+
+QCoro::Task<> KvStore::wipeBackends()
+{
+    co_await ensureIndex();
+    while (!m_index.isEmpty()) {
+        const QString last = m_index.constLast();
+        co_await removeEntry(last);
+        m_index.removeLast();
+    }
+    co_await removeEntry(kIndexKey);
+    // A backend that fell back to memory for the run still has the platform store behind it,
+    // holding what earlier runs stored: sign-out must remove that too, or it comes back at the
+    // next start.
+    if (KvBackend *persistent = m_backend->persistentStore())
+        co_await wipeIndexed(persistent);
+}
+
 QCoro::Task<> KvStore::write(QString key, QString value)
 {
     // In memory at once: a read asked after this write answers it even while the write waits.
     m_values.insert(key, value);
     auto guard = co_await m_mutex.lock();
+    co_await finishPendingWipe();
     try {
         co_await ensureIndex();
         // The index is written before the value, so that deleteAll can always find what was
@@ -206,6 +242,7 @@ QCoro::Task<std::optional<QString>> KvStore::read(QString key)
     }
     if (m_wiped)
         co_return std::nullopt;
+    co_await finishPendingWipe();
     const std::optional<QString> stored = co_await readEntry(key);
     m_values.insert(key, stored);
     co_return stored;
@@ -215,6 +252,7 @@ QCoro::Task<> KvStore::remove(QString key)
 {
     m_values.insert(key, std::nullopt);
     auto guard = co_await m_mutex.lock();
+    co_await finishPendingWipe();
     co_await ensureIndex();
     co_await removeEntry(key);
     if (m_index.removeAll(key) > 0)
@@ -228,18 +266,17 @@ QCoro::Task<> KvStore::deleteAll()
     m_values.clear();
     m_wiped = true;
     auto guard = co_await m_mutex.lock();
-    co_await ensureIndex();
-    while (!m_index.isEmpty()) {
-        const QString last = m_index.constLast();
-        co_await removeEntry(last);
-        m_index.removeLast();
+    m_pendingWipeChecked = true;
+    try {
+        co_await wipeBackends();
+    } catch (...) {
+        // Noted in the plain preferences (a flag, nothing secret): the next start finishes the
+        // wipe before it reads anything.
+        PrefsStore::instance().setStringNow(kWipePendingKey, QStringLiteral("1"));
+        throw;
     }
-    co_await removeEntry(kIndexKey);
-    // A backend that fell back to memory for the run still has the platform store behind it,
-    // holding what earlier runs stored: sign-out must remove that too, or it comes back at the
-    // next start.
-    if (KvBackend *persistent = m_backend->persistentStore())
-        co_await wipeIndexed(persistent);
+    if (PrefsStore::instance().getStringNow(kWipePendingKey))
+        PrefsStore::instance().removeNow(kWipePendingKey);
 }
 
 } // namespace vando

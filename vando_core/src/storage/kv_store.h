@@ -32,6 +32,10 @@ public:
     QCoro::Task<> remove(QString key);
     QCoro::Task<> deleteAll();
 
+    // The plain preference that marks a sign-out whose wipe could not reach the credential
+    // store; the next start finishes the wipe before its first read.
+    static inline const QString kWipePendingKey = QStringLiteral("vando_secure_store_wipe_pending");
+
     // Tests inject an in-memory backend; the store forgets its cached key index and values.
     void setBackend(std::unique_ptr<KvBackend> backend);
     KvBackend &backend() { return *m_backend; }
@@ -40,6 +44,8 @@ public:
 
 private:
     QCoro::Task<> ensureIndex();
+    QCoro::Task<> finishPendingWipe();
+    QCoro::Task<> wipeBackends();
     QCoro::Task<> saveIndex();
     QCoro::Task<> writeEntry(QString key, QString value);
     QCoro::Task<std::optional<QString>> readEntry(QString key);
@@ -60,6 +66,7 @@ private:
     // not written since is known to be absent.
     QHash<QString, std::optional<QString>> m_values;
     bool m_wiped = false;
+    bool m_pendingWipeChecked = false;
 };
 
 } // namespace vando
