@@ -674,7 +674,9 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
         rows.removeIf([&](const Json &row) { return !containsText(row, search); });
     // A parent's id narrows a dependent choice list ("terms?institution_id=…"); a row that does
     // not name that parent at all stays listed.
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
+        const QString &name = item.first;
+        const QString &value = item.second;
         if (!name.endsWith(QLatin1String("_id")) || !isValidField(name) || value.isEmpty())
             continue;
         const std::string key = name.toStdString();
