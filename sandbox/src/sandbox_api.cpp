@@ -656,7 +656,11 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
     }
 
     bool hasLimit = false, hasOffset = false, hasPage = false;
-    const auto limit = wholeNumber(query, QStringLiteral("limit"), &hasLimit);
+    // "page_size" is what pickers send for the same thing.
+    const QString limitName = query.hasQueryItem(QStringLiteral("limit")) || !query.hasQueryItem(QStringLiteral("page_size"))
+        ? QStringLiteral("limit")
+        : QStringLiteral("page_size");
+    const auto limit = wholeNumber(query, limitName, &hasLimit);
     const auto offset = wholeNumber(query, QStringLiteral("offset"), &hasOffset);
     const auto page = wholeNumber(query, QStringLiteral("page"), &hasPage);
     if ((hasLimit && (!limit || *limit < 1)) || (hasOffset && (!offset || *offset < 0))
@@ -680,6 +684,23 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
     QList<Json> rows = m_store.records(session.tenantId, module, resource, sortPath, descending);
     if (!search.isEmpty())
         rows.removeIf([&](const Json &row) { return !containsText(row, search); });
+    // A parent's id narrows a dependent choice list ("terms?institution_id=…"); a row that does
+    // not name that parent at all stays listed.
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
+        const QString &name = item.first;
+        const QString &value = item.second;
+        if (!name.endsWith(QLatin1String("_id")) || !isValidField(name) || value.isEmpty())
+            continue;
+        const std::string key = name.toStdString();
+        rows.removeIf([&](const Json &row) {
+            const auto it = row.find(key);
+            if (it == row.end() || it->is_null())
+                return false;
+            const QString text = it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                 : QString::fromStdString(it->dump());
+            return text != value;
+        });
+    }
 
     const qint64 total = rows.size();
     Json data = Json::array();

@@ -294,6 +294,15 @@ TEST_F(SandboxServerTest, RecordsRoundTripWithSortPagingSearchAndSoftDelete)
     EXPECT_EQ(call("GET", path + "?search=x%27)%3B%20DROP%20TABLE%20records%3B--", nullptr, token).body["total"], 0);
     EXPECT_EQ(call("GET", path + "?sort=name%27%20DESC", nullptr, token).status, 400);
     EXPECT_EQ(call("GET", path + "?limit=0", nullptr, token).status, 400);
+    EXPECT_EQ(names_of(call("GET", path + "?sort=name&page_size=1", nullptr, token)), (Names{"alpha École"}));
+    // A parent id narrows a dependent list; rows without that parent stay.
+    const QString terms = QStringLiteral("/lms/terms");
+    ASSERT_EQ(call("POST", terms, {{"name", "T1"}, {"school_id", "s1"}}, token).status, 201);
+    ASSERT_EQ(call("POST", terms, {{"name", "T2"}, {"school_id", 2}}, token).status, 201);
+    ASSERT_EQ(call("POST", terms, {{"name", "T3"}}, token).status, 201);
+    EXPECT_EQ(names_of(call("GET", terms + "?sort=name&school_id=s1", nullptr, token)), (Names{"T1", "T3"}));
+    EXPECT_EQ(names_of(call("GET", terms + "?sort=name&school_id=2", nullptr, token)), (Names{"T2", "T3"}));
+    EXPECT_EQ(call("GET", terms + "?school_id=", nullptr, token).body["total"], 3);
 
     const QString one = path + QLatin1Char('/') + ids[0];
     const Json before = call("GET", one, nullptr, token).body["data"];

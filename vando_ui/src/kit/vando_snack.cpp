@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 
 namespace vando {
 
@@ -114,10 +115,33 @@ VandoSnackBar::VandoSnackBar(SnackTone tone, const QString &message, QWidget *pa
     , m_tone(tone)
     , m_style(VandoSnack::styleFor(tone))
 {
+    build(message, {});
+}
+
+VandoSnackBar::VandoSnackBar(const SnackBarSpec &spec, QWidget *parent)
+    : QFrame(parent)
+    , m_tone(spec.tone)
+    , m_style(VandoSnack::styleFor(spec.tone))
+{
+    if (spec.background)
+        m_style.background = *spec.background;
+    if (spec.foreground)
+        m_style.foreground = *spec.foreground;
+    if (spec.icon)
+        m_style.icon = *spec.icon;
+    if (spec.durationMs != 0)
+        m_style.durationMs = spec.durationMs;
+    build(spec.message, spec.onAction ? spec.actionLabel : QString());
+}
+
+void VandoSnackBar::build(const QString &message, const QString &actionLabel)
+{
     setObjectName(QStringLiteral("vandoSnackBar"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QFrame#vandoSnackBar { background-color: %1; border-radius: 4px; }"
-                                 " QLabel { color: %2; font-size: 13px; background: transparent; }")
+                                 " QLabel { color: %2; font-size: 13px; background: transparent; }"
+                                 " QPushButton { color: %2; background: transparent; border: none;"
+                                 " font-weight: 600; padding: 0 4px; }")
                       .arg(m_style.background.name(QColor::HexArgb), m_style.foreground.name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
@@ -132,6 +156,13 @@ VandoSnackBar::VandoSnackBar(SnackTone tone, const QString &message, QWidget *pa
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     row->addWidget(m_message, 1);
+    if (!actionLabel.isEmpty()) {
+        m_action = new QPushButton(actionLabel, this);
+        m_action->setObjectName(QStringLiteral("vandoSnackAction"));
+        m_action->setCursor(Qt::PointingHandCursor);
+        connect(m_action, &QPushButton::clicked, this, &VandoSnackBar::actionTriggered);
+        row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
 }
 
 QString VandoSnackBar::message() const
@@ -190,22 +221,79 @@ void VandoSnackHost::showMessage(SnackTone tone, const QString &message)
 void VandoSnackHost::showMessage(SnackTone tone, const QString &message, int durationMs)
 {
     // The newest message replaces the one showing instead of queueing behind it.
-    // Bars have no buttons, so none of them is ever inside its own event handler here and it
-    // can go at once.
-    delete m_current;
-    m_current = new VandoSnackBar(tone, message, this);
-    m_timer.start(durationMs > 0 ? durationMs : m_current->toneStyle().durationMs);
+    SnackBarSpec spec;
+    spec.tone = tone;
+    spec.message = message;
+    spec.durationMs = durationMs > 0 ? durationMs : 0;
+    showBar(spec);
+}
+
+void VandoSnackHost::showBar(const SnackBarSpec &spec)
+{
+    m_queue.clear();
+    present(new VandoSnackBar(spec, this), spec.durationMs, spec.onAction);
+}
+
+void VandoSnackHost::enqueue(const SnackBarSpec &spec)
+{
+    if (m_current) {
+        m_queue.enqueue(spec);
+        return;
+    }
+    present(new VandoSnackBar(spec, this), spec.durationMs, spec.onAction);
+}
+
+void VandoSnackHost::present(VandoSnackBar *bar, int durationMs, std::function<void()> onAction)
+{
+    removeCurrent();
+    m_current = bar;
+    if (onAction) {
+        connect(bar, &VandoSnackBar::actionTriggered, this, [this, onAction] {
+            // The bar goes first: the action may navigate away or show another bar.
+            dismiss();
+            onAction();
+        });
+    }
+    if (durationMs == -1)
+        m_timer.stop();
+    else
+        m_timer.start(m_current->toneStyle().durationMs);
     place();
     m_current->show();
     show();
     raise();
 }
 
+void VandoSnackHost::removeCurrent()
+{
+    if (!m_current)
+        return;
+    // A bar with a button may be inside that button's click handler: it goes once the event
+    // loop is back. A bar without one is never inside its own handler and goes at once.
+    if (m_current->actionButton()) {
+        m_current->hide();
+        m_current->deleteLater();
+        m_current = nullptr;
+    } else {
+        delete m_current;
+    }
+}
+
 void VandoSnackHost::dismiss()
 {
     m_timer.stop();
-    delete m_current;
+    removeCurrent();
+    if (!m_queue.isEmpty()) {
+        showNextQueued();
+        return;
+    }
     hide();
+}
+
+void VandoSnackHost::showNextQueued()
+{
+    const SnackBarSpec spec = m_queue.dequeue();
+    present(new VandoSnackBar(spec, this), spec.durationMs, spec.onAction);
 }
 
 int VandoSnackHost::remainingMs() const

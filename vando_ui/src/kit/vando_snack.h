@@ -3,9 +3,14 @@
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
+#include <QQueue>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
+class QPushButton;
 
 namespace vando {
 
@@ -22,20 +27,41 @@ struct SnackToneStyle {
     int durationMs = 3000;
 };
 
+// A bar beyond the four tones: its own colours, icon or time, and one action.
+struct SnackBarSpec {
+    SnackTone tone = SnackTone::info;
+    QString message;
+    std::optional<QColor> background; // default: the tone's
+    std::optional<QColor> foreground;
+    std::optional<QString> icon;
+    int durationMs = 0;                // 0: the tone's time; -1: until dismissed or acted on
+    QString actionLabel;               // empty: no action
+    std::function<void()> onAction;    // runs after the bar has closed
+};
+
 // One floating message.
 class VandoSnackBar : public QFrame {
     Q_OBJECT
 public:
     VandoSnackBar(SnackTone tone, const QString &message, QWidget *parent = nullptr);
+    VandoSnackBar(const SnackBarSpec &spec, QWidget *parent = nullptr);
 
     SnackTone tone() const { return m_tone; }
     QString message() const;
     const SnackToneStyle &toneStyle() const { return m_style; }
+    // The action button; nullptr without an action.
+    QPushButton *actionButton() const { return m_action; }
+
+Q_SIGNALS:
+    void actionTriggered();
 
 private:
+    void build(const QString &message, const QString &actionLabel);
+
     SnackTone m_tone;
     SnackToneStyle m_style;
-    QLabel *m_message;
+    QLabel *m_message = nullptr;
+    QPushButton *m_action = nullptr;
 };
 
 // The overlay at the bottom of a window that shows snack bars, one at a time. The main window
@@ -57,7 +83,12 @@ public:
     void showMessage(SnackTone tone, const QString &message);
     // The same with its own display time (warnings that must outlive a page change).
     void showMessage(SnackTone tone, const QString &message, int durationMs);
+    void showBar(const SnackBarSpec &spec);
+    // Shows the bar after the ones showing and waiting (at once when none is showing).
+    void enqueue(const SnackBarSpec &spec);
     void dismiss();
+    // Bars waiting behind the current one.
+    int queuedCount() const { return int(m_queue.size()); }
     VandoSnackBar *current() const { return m_current; }
     // Time left before the current bar closes by itself; -1 without a bar.
     int remainingMs() const;
@@ -68,9 +99,13 @@ protected:
 private:
     explicit VandoSnackHost(QWidget *window);
     void place();
+    void present(VandoSnackBar *bar, int durationMs, std::function<void()> onAction);
+    void removeCurrent();
+    void showNextQueued();
 
     QPointer<VandoSnackBar> m_current;
     QTimer m_timer;
+    QQueue<SnackBarSpec> m_queue;
 };
 
 // The UI kit's one way to report the outcome of an action. Every call takes the calling view;
