@@ -42,9 +42,14 @@ protected:
     {
         SandboxOptions options;
         options.databasePath = QStringLiteral(":memory:");
-        options.clock = [] { return QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC); };
+        options.clock = [this] { return m_now; };
         m_server = std::make_unique<SandboxServer>(options);
         ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
+        signIn();
+    }
+
+    void signIn()
+    {
         const DashReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
         ASSERT_EQ(login.status, 200);
         m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
@@ -62,6 +67,7 @@ protected:
             ASSERT_EQ(call("POST", path, doc).status, 201) << path.toStdString();
     }
 
+    QDateTime m_now = QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
     std::unique_ptr<SandboxServer> m_server;
     QNetworkAccessManager m_nam;
     QByteArray m_token;
@@ -143,6 +149,39 @@ TEST_F(ModuleDashboardHandlersTest, MonthlyChartsCoverTheLastSixMonths)
     const DashReply deliveries = call("GET", "/logistics/reports/monthly-deliveries");
     ASSERT_EQ(deliveries.status, 200);
     EXPECT_EQ(deliveries.body["data"].size(), 6u);
+}
+
+TEST_F(ModuleDashboardHandlersTest, FollowUpsDueAndStaleLeads)
+{
+    create("/crm/leads", {{{"name", "Late lead"}, {"status", "new"}, {"follow_up_date", "2026-03-15T07:00:00Z"}, {"notes", "Pricing"}},
+                          {{"name", "Tomorrow"}, {"status", "new"}, {"follow_up_date", "2026-03-16T08:00:00Z"}},
+                          {{"name", "Next week"}, {"status", "new"}, {"follow_up_date", "2026-03-22"}}});
+    create("/crm/opportunities", {{{"name", "Big deal"}, {"stage", "proposal"}, {"follow_up_date", "2026-03-14T12:00:00Z"}}});
+    const DashReply due = call("GET", "/crm/tasks/due?window=24h&limit=8");
+    ASSERT_EQ(due.status, 200);
+    const Json rows = due.body["data"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["title"], "Big deal");
+    EXPECT_EQ(rows[0]["kind"], "opportunity");
+    EXPECT_EQ(rows[0]["overdue_hours"], 24);
+    EXPECT_EQ(rows[1]["title"], "Late lead");
+    EXPECT_EQ(rows[1]["notes"], "Pricing");
+    EXPECT_EQ(rows[2]["overdue_hours"], 0);
+    EXPECT_EQ(call("GET", "/crm/tasks/due?window=24h&limit=1").body["data"].size(), 1u);
+
+    // Leads stored now are fresh: none is stale until the clock has moved past the idle days.
+    const DashReply stale = call("GET", "/crm/tasks/stale-leads?days=14&limit=6");
+    ASSERT_EQ(stale.status, 200);
+    EXPECT_TRUE(stale.body["data"].empty());
+
+    // Three weeks later the open leads are idle; a converted one is not followed up any more.
+    create("/crm/leads", {{{"name", "Won already"}, {"status", "converted"}}});
+    m_now = m_now.addDays(21);
+    signIn();
+    const Json idle = call("GET", "/crm/tasks/stale-leads?days=14&limit=2").body["data"];
+    ASSERT_EQ(idle.size(), 2u);
+    for (const Json &lead : idle)
+        EXPECT_NE(lead["status"], "converted");
 }
 
 } // namespace sandbox_module_dashboard_tests

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vando::sandbox {
@@ -271,6 +272,78 @@ SandboxReply monthly(HandlerContext &c, const MonthlyChart &chart)
     return {200, Json{{"data", rows}}};
 }
 
+int queryNumber(HandlerContext &c, const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = c.query().queryItemValue(QString::fromLatin1(name)).toInt(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+QDateTime dateTimeAt(const Json &record, const char *field)
+{
+    const auto it = record.find(field);
+    if (it == record.end() || !it->is_string())
+        return {};
+    const QString value = QString::fromStdString(it->get<std::string>());
+    QDateTime at = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime(QDate::fromString(value.left(10), Qt::ISODate), QTime(0, 0), Qt::UTC);
+    return at;
+}
+
+// The customer-relations follow-ups due within the window ("24h", "48h" …) or already late:
+// leads, contacts and deals with a follow-up date, the latest first in lateness.
+SandboxReply dueFollowUps(HandlerContext &c)
+{
+    QString window = c.query().queryItemValue(QStringLiteral("window"));
+    window.chop(window.endsWith(QLatin1Char('h')) ? 1 : 0);
+    bool ok = false;
+    const int hours = window.toInt(&ok);
+    const QDateTime until = c.now.addSecs(qint64(ok && hours > 0 ? hours : 24) * 3600);
+    struct Due {
+        double overdueHours;
+        Json row;
+    };
+    QList<Due> due;
+    const std::pair<const char *, const char *> kinds[] = {{"leads", "lead"}, {"contacts", "contact"}, {"opportunities", "opportunity"}};
+    for (const auto &kindOf : kinds) {
+        const char *kind = kindOf.second;
+        for (const Json &record : c.store.records(c.tenantId(), QStringLiteral("crm"), text(kindOf.first))) {
+            const QDateTime at = dateTimeAt(record, "follow_up_date");
+            if (!at.isValid() || at > until)
+                continue;
+            const double late = std::max<double>(0, at.secsTo(c.now) / 3600.0);
+            Json row{{"id", record.value("id", Json())}, {"kind", kind}, {"overdue_hours", std::floor(late)},
+                     {"title", record.value("name", record.value("title", Json("")))},
+                     {"notes", record.value("notes", Json(""))}};
+            due.append({late, row});
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due &a, const Due &b) { return a.overdueHours > b.overdueHours; });
+    Json rows = Json::array();
+    const int limit = queryNumber(c, "limit", 8);
+    for (int i = 0; i < due.size() && i < limit; ++i)
+        rows.push_back(due[i].row);
+    return {200, Json{{"data", rows}}};
+}
+
+// Open leads not touched for the given number of days, the longest idle first.
+SandboxReply staleLeads(HandlerContext &c)
+{
+    const QDateTime before = c.now.addDays(-queryNumber(c, "days", 14));
+    Json rows = Json::array();
+    const int limit = queryNumber(c, "limit", 6);
+    for (const Json &record : c.store.records(c.tenantId(), QStringLiteral("crm"), QStringLiteral("leads"),
+                                              QStringLiteral("$.updated_at"))) {
+        if (int(rows.size()) >= limit)
+            break;
+        const QDateTime touched = dateTimeAt(record, "updated_at");
+        if (touched.isValid() && touched < before && matchesWhere(record, "status!=converted|lost|closed"))
+            rows.push_back(record);
+    }
+    return {200, Json{{"data", rows}}};
+}
+
 } // namespace module_dashboard_detail
 
 void registerModuleDashboardHandlers(HandlerTable &table)
@@ -287,6 +360,8 @@ void registerModuleDashboardHandlers(HandlerTable &table)
     for (const MonthlyChart &chart : kMonthlyCharts)
         table.add("GET", text(chart.module) + QLatin1Char('/') + text(chart.endpoint),
                   [&chart](HandlerContext &c) { return monthly(c, chart); });
+    table.add("GET", QStringLiteral("crm/tasks/due"), dueFollowUps);
+    table.add("GET", QStringLiteral("crm/tasks/stale-leads"), staleLeads);
 }
 
 } // namespace vando::sandbox
