@@ -7,6 +7,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,8 +93,7 @@ ErpBulkImportButton::ErpBulkImportButton(ErpBulkImportOptions options, QWidget *
     setIcon(VandoIcons::icon(QStringLiteral("upload_file"), kAccent, 18));
     setIconSize(QSize(18, 18));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QPushButton#erpBulkImportButton { color: #5F63F2; border: 1px solid #5F63F2;"
-                                 " border-radius: 6px; padding: 6px 12px; background: transparent; }"));
+    VandoTheme::setStyleProperty(this, "vandoVariant", QStringLiteral("outlined"));
     retranslate();
     connect(this, &QPushButton::clicked, this, [this] { openDialog(); });
 }
@@ -272,10 +272,10 @@ void ErpBulkImportDialog::build()
     m_step1 = new QLabel(content);
     auto *csv = new QPushButton(QStringLiteral("CSV"), content);
     csv->setObjectName(QStringLiteral("bulkImportTemplateCsv"));
-    csv->setFlat(true);
+    VandoTheme::setStyleProperty(csv, "vandoVariant", QStringLiteral("text"));
     auto *xlsx = new QPushButton(QStringLiteral("XLSX"), content);
     xlsx->setObjectName(QStringLiteral("bulkImportTemplateXlsx"));
-    xlsx->setFlat(true);
+    VandoTheme::setStyleProperty(xlsx, "vandoVariant", QStringLiteral("text"));
     connect(csv, &QPushButton::clicked, this, [this] { downloadTemplate(QStringLiteral("csv")); });
     connect(xlsx, &QPushButton::clicked, this, [this] { downloadTemplate(QStringLiteral("xlsx")); });
     body->addWidget(stepRow(QStringLiteral("download"), m_step1, {csv, xlsx}));
@@ -284,6 +284,7 @@ void ErpBulkImportDialog::build()
     m_chooseFile = new QPushButton(content);
     m_chooseFile->setObjectName(QStringLiteral("bulkImportChooseFile"));
     m_chooseFile->setIcon(VandoIcons::icon(QStringLiteral("folder_open"), kAccent, 18));
+    VandoTheme::setStyleProperty(m_chooseFile, "vandoVariant", QStringLiteral("outlined"));
     m_fileLabel = new QLabel(content);
     m_fileLabel->setObjectName(QStringLiteral("bulkImportFileName"));
     m_fileLabel->setTextFormat(Qt::PlainText);
@@ -376,14 +377,14 @@ void ErpBulkImportDialog::build()
     actions->addStretch(1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("bulkImportClose"));
+    VandoTheme::setStyleProperty(m_close, "vandoVariant", QStringLiteral("text"));
     m_dryRun = new QPushButton(this);
     m_dryRun->setObjectName(QStringLiteral("bulkImportDryRun"));
     m_dryRun->setIcon(VandoIcons::icon(QStringLiteral("visibility"), kAccent, 18));
+    VandoTheme::setStyleProperty(m_dryRun, "vandoVariant", QStringLiteral("text"));
     m_import = new QPushButton(this);
     m_import->setObjectName(QStringLiteral("bulkImportRun"));
     m_import->setIcon(VandoIcons::icon(QStringLiteral("check"), Qt::white, 18));
-    m_import->setStyleSheet(QStringLiteral("QPushButton#bulkImportRun { background: #5F63F2; color: white; border-radius: 6px;"
-                                           " padding: 6px 14px; } QPushButton#bulkImportRun:disabled { background: #B8BAF8; }"));
     m_importSpinner = new VandoSpinner(18, 2, this);
     m_importSpinner->setObjectName(QStringLiteral("bulkImportRunSpinner"));
     actions->addWidget(m_close);
