@@ -6,6 +6,7 @@
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
+#include "vando_business/features/settings/settings_pages.h"
 
 namespace vando {
 
@@ -16,6 +17,7 @@ void registerFeaturePages(PageRegistry &registry)
     employee::registerEmployeePages(registry);
     documents::registerDocumentsPages(registry);
     settings::registerCustomFieldsSettingsPage(registry);
+    settings::registerSettingsPages(registry);
 }
 
 } // namespace vando
