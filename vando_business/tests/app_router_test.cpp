@@ -245,31 +245,32 @@ TEST_F(ViewFixture, KeepsThePageWhenOnlyTheQueryChanges)
     EXPECT_EQ(lastProbe->updates, 0);
 }
 
-TEST_F(ViewFixture, QueryOnlyNavigationKeepsAPlainPageAndWhatItHolds)
+TEST_F(ViewFixture, APlainPageStaysForQueriesItDoesNotReadAndIsRebuiltForOnesItDoes)
 {
     QPointer<QLabel> built;
     int builds = 0;
-    pages.add("hrm/DeductionBreakdownPage", [&](const PageArgs &, QWidget *parent) -> QWidget * {
+    pages.add("hrm/DeductionBreakdownPage", [&](const PageArgs &args, QWidget *parent) -> QWidget * {
         ++builds;
-        built = new QLabel(parent);
+        built = new QLabel(args.textOr("month"), parent);
         return built.data();
     });
     router.go("/hrm/deduction-breakdown?month=2024-01");
     pumpEvents();
     ASSERT_TRUE(built);
-    built->setText("typed by the user");
-    router.go("/hrm/deduction-breakdown?month=2024-02");
+    built->setObjectName("typed by the user");
+    // A query the route does not read: the page and what it holds stay.
+    router.go("/hrm/deduction-breakdown?month=2024-01&page=2");
     pumpEvents();
     EXPECT_EQ(builds, 1);
     ASSERT_TRUE(built);
-    EXPECT_EQ(view->currentPage(), built.data());
-    EXPECT_EQ(built->text(), "typed by the user");
-    // Another page in between: coming back builds it afresh.
-    router.go("/hrm/payrolls");
-    pumpEvents();
+    EXPECT_EQ(built->objectName(), "typed by the user");
+    // A query it reads: it could not take the new value in place, so it is built with it.
     router.go("/hrm/deduction-breakdown?month=2024-02");
     pumpEvents();
     EXPECT_EQ(builds, 2);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(view->currentPage(), built.data());
+    EXPECT_EQ(built->text(), "2024-02");
 }
 
 TEST_F(ViewFixture, PageShellBackArrowClosesThePushedPage)

@@ -86,9 +86,11 @@ void RouterView::sync()
                     routed->setRouteArgs(r.args);
                     b.args = r.args;
                 } else {
-                    // Only the query changed: the page stays with what the user did on it; it
-                    // reads the new query from the router's location when it needs it.
-                    b.args = r.args;
+                    // A page that took its arguments at construction and cannot take new ones
+                    // would go on showing the old query (a connect page losing where to return
+                    // to): it is built afresh. Queries it does not read leave it as it is.
+                    b.page->deleteLater();
+                    b.page = nullptr;
                 }
             }
         } else if (b.page) {
