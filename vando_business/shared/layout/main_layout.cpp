@@ -86,6 +86,8 @@ MainLayout::MainLayout(QWidget *parent) : ShellHost(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // A narrow window is a supported size: the frame rearranges instead of holding the window wide.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     m_sidebar = new AppSidebar(AppSidebar::Config{.collapsed = theme && theme->sidebarCollapsed(), .isDark = dark}, this);
     row->addWidget(m_sidebar);
 
