@@ -259,7 +259,8 @@ AppHeader::AppHeader(Config config, QWidget *parent) : QFrame(parent), m_config(
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_user->mapToGlobal(QPoint(0, m_user->height() + 8)));
     });
-    m_row->addSpacing(8);
+    m_userGap = new QWidget(this);
+    m_row->addWidget(m_userGap);
     m_row->addWidget(m_user);
 
     if (auto *auth = AppServices::find<VandoAuthController>())
@@ -324,8 +325,11 @@ void AppHeader::applyWidths()
     m_language->setVisible(!compact);
     m_settings->setVisible(!compact);
     m_userText->setVisible(!compact);
+    // The button's own size hint knows nothing of the row inside it.
+    m_user->setFixedWidth(compact ? 4 + 36 + 8 + 18 + 4 : 4 + 36 + 8 + 140 + 8 + 18 + 4);
     const int edge = compact ? 10 : 20;
     m_row->setContentsMargins(edge, 0, edge, 0);
+    m_userGap->setFixedWidth(compact ? 2 : 8);
 }
 
 void AppHeader::restyle()

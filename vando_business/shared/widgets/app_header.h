@@ -71,6 +71,7 @@ private:
     QToolButton *m_language = nullptr;
     QToolButton *m_settings = nullptr;
     QToolButton *m_user = nullptr;
+    QWidget *m_userGap = nullptr;
     QLabel *m_avatar = nullptr;
     QWidget *m_userText = nullptr;
     ElidedLabel *m_userName = nullptr;

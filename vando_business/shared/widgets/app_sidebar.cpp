@@ -285,7 +285,11 @@ void AppSidebar::restyle()
     setStyleSheet(QStringLiteral("QFrame#appSidebar, QFrame#drawerSidebar { background: %1; border: none; border-right: 1px solid %2; }"
                                  "QFrame#sidebarDivider { background: %2; border: none; }"
                                  "QScrollArea#sidebarScroll, QScrollArea#sidebarScroll > QWidget > QWidget { background: transparent; }"
-                                 "QLabel#sidebarWordmark, QLabel#sidebarUserName { color: %3; }")
+                                 "QLabel#sidebarWordmark, QLabel#sidebarUserName { color: %3; }"
+                                 "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; border: none; }"
+                                 "QScrollBar::handle:vertical { background: rgba(90,96,127,0.35); border-radius: 3px; min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
                       .arg(dark ? QStringLiteral("#272B41") : QStringLiteral("#FFFFFF"),
                            dark ? QStringLiteral("#353849") : QStringLiteral("#E3E6EF"),
                            dark ? QStringLiteral("#E3E6EF") : QStringLiteral("#272B41")));
