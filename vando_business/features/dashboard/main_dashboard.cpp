@@ -95,8 +95,8 @@ QCoro::Task<> dashboardFetchSummary(QPointer<MainDashboard> page, std::shared_pt
                                     DashboardModuleInfo module)
 {
     try {
-        const ApiResponse response = co_await ApiClient::instance().get(QStringLiteral("/") + module.id
-                                                                        + QStringLiteral("/reports/summary"));
+        const QString path = QStringLiteral("/") + module.id + QStringLiteral("/reports/summary");
+        const ApiResponse response = co_await ApiClient::instance().get(path);
         const Json &body = response.body();
         const Json &data = response.data();
         if (response.isSuccess() && body.is_object()) {

@@ -32,6 +32,18 @@ constexpr QRgb kSidebarAccent = 0xFF5F63F2;
 constexpr QRgb kSidebarAccentBg = 0xFFEEEEFF;
 constexpr QRgb kSidebarMuted = 0xFF5A607F;
 
+// Glyphs are drawn once per name, size and colour: a rebuild of the list reuses them.
+QPixmap sidebarGlyph(const QString &name, int size, const QColor &color, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') + color.name(QColor::HexArgb)
+        + QLatin1Char('|') + QString::number(dpr);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, VandoIcons::pixmap(name, size, color, dpr));
+    return *it;
+}
+
 QString sidebarPathOf(const QString &location)
 {
     const int q = location.indexOf(QLatin1Char('?'));
@@ -86,7 +98,6 @@ QLabel *sidebarCaption(const QString &text, int indent, QWidget *parent, const c
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     label->setFont(f);
     label->setContentsMargins(indent, 12, 12, 4);
-    label->setStyleSheet(QStringLiteral("color: #5A607F;"));
     return label;
 }
 
@@ -98,8 +109,8 @@ QWidget *sidebarSectionHeader(const QString &text, QWidget *parent)
     column->setContentsMargins(28, 6, 12, 2);
     column->setSpacing(4);
     auto *line = new QFrame(box);
+    line->setObjectName(QStringLiteral("sidebarSectionLine"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(90,96,127,0.15); border: none;"));
     column->addWidget(line);
     QString t = text;
     if (t.startsWith(nav::NavItem::sectionPrefix()))
@@ -112,7 +123,6 @@ QWidget *sidebarSectionHeader(const QString &text, QWidget *parent)
     f.setWeight(QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: rgba(90,96,127,0.85);"));
     column->addWidget(label);
     return box;
 }
@@ -218,12 +228,16 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
 
     if (auto *auth = AppServices::find<VandoAuthController>()) {
         connect(auth, &VandoAuthController::changed, this, [this] {
+            forgetBuiltRows();
             rebuildUser();
             rebuild();
         });
     }
     if (auto *lms = AppServices::find<lms::LmsInstitutionController>())
-        connect(lms, &lms::LmsInstitutionController::changed, this, &AppSidebar::rebuild);
+        connect(lms, &lms::LmsInstitutionController::changed, this, [this] {
+            forgetBuiltRows();
+            rebuild();
+        });
     connect(&TenantBrand::instance(), &TenantBrand::changesChanged, this, [this] {
         m_wordmark->setText(TenantBrand::wordmark());
         static_cast<TenantLogo *>(m_logo)->setName(TenantBrand::wordmark());
@@ -245,6 +259,7 @@ void AppSidebar::setCollapsed(bool collapsed)
     if (m_config.collapsed == collapsed && width() > 0)
         return;
     m_config.collapsed = collapsed;
+    forgetBuiltRows();
     restyle();
     rebuildUser();
     rebuild();
@@ -255,6 +270,7 @@ void AppSidebar::setDark(bool dark)
     if (m_config.isDark == dark)
         return;
     m_config.isDark = dark;
+    forgetBuiltRows();
     restyle();
     rebuild();
 }
@@ -271,6 +287,7 @@ void AppSidebar::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
+        forgetBuiltRows();
         rebuildUser();
         rebuild();
     }
@@ -286,13 +303,27 @@ void AppSidebar::restyle()
                                  "QFrame#sidebarDivider { background: %2; border: none; }"
                                  "QScrollArea#sidebarScroll, QScrollArea#sidebarScroll > QWidget > QWidget { background: transparent; }"
                                  "QLabel#sidebarWordmark, QLabel#sidebarUserName { color: %3; }"
+                                 // Rows take their look from these rules, not from a sheet of their own: a
+                                 // sheet per row made every change of location restyle the whole list.
+                                 "QFrame#sidebarRow { background: transparent; border-radius: 8px; margin: 0 8px; }"
+                                 "QFrame#sidebarRow[navActive=\"true\"] { background: #EEEEFF; }"
+                                 "QLabel#sidebarRowLabel { color: %4; background: transparent; font-size: 13px; font-weight: 500; }"
+                                 "QLabel#sidebarRowLabel[navDepth=\"1\"] { font-size: 12px; }"
+                                 "QLabel#sidebarRowLabel[navDepth=\"2\"] { font-size: 12px; font-weight: 400; color: #5A607F; }"
+                                 "QLabel#sidebarRowLabel[navActive=\"true\"] { color: #5F63F2; font-weight: 600; }"
+                                 "QFrame#sidebarDot { background: #5A607F; border-radius: 2px; }"
+                                 "QLabel#sidebarGroupCaption { color: #5A607F; }"
+                                 "QFrame#sidebarSectionLine { background: rgba(90,96,127,0.15); border: none; }"
+                                 "QLabel#sidebarSectionText { color: rgba(90,96,127,0.85); }"
+                                 "QFrame#sidebarDot[navActive=\"true\"] { background: #5F63F2; }"
                                  "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; border: none; }"
                                  "QScrollBar::handle:vertical { background: rgba(90,96,127,0.35); border-radius: 3px; min-height: 24px; }"
                                  "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
                                  "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
                       .arg(dark ? QStringLiteral("#272B41") : QStringLiteral("#FFFFFF"),
                            dark ? QStringLiteral("#353849") : QStringLiteral("#E3E6EF"),
-                           dark ? QStringLiteral("#E3E6EF") : QStringLiteral("#272B41")));
+                           dark ? QStringLiteral("#E3E6EF") : QStringLiteral("#272B41"),
+                           dark ? QStringLiteral("#ADB5CC") : QStringLiteral("#5A607F")));
     m_wordmark->setVisible(!collapsed);
     m_brand->layout()->setContentsMargins(collapsed ? 20 : 20, 0, collapsed ? 20 : 16, 0);
 }
@@ -356,17 +387,57 @@ QWidget *AppSidebar::markActive(QWidget *row, bool marked)
     return row;
 }
 
+void AppSidebar::forgetBuiltRows()
+{
+    for (auto &entry : m_holders) {
+        if (entry.widget) {
+            entry.widget->setParent(nullptr);
+            entry.widget->deleteLater();
+        }
+    }
+    m_holders.clear();
+    for (auto &caption : m_captions) {
+        if (caption) {
+            caption->setParent(nullptr);
+            caption->deleteLater();
+        }
+    }
+    m_captions.clear();
+}
+
+QString AppSidebar::holderSignature(const nav::NavItem &item) const
+{
+    const bool active = sidebarRouteMatches(m_location, item.route) || sidebarAnyDescendantActive(item.children, m_location);
+    const bool unfolded = item.hasChildren() && !m_config.collapsed && isUnfolded(item.route, active);
+    // A row that neither holds the location nor shows its branch looks the same wherever the
+    // user is: it is kept from one build to the next.
+    if (!active && !unfolded)
+        return QStringLiteral("idle");
+    QString sig = m_location + (unfolded ? QStringLiteral("|open|") : QStringLiteral("|shut|"));
+    for (auto it = m_expanded.constBegin(); it != m_expanded.constEnd(); ++it)
+        sig += it.key() + (it.value() ? QLatin1Char('+') : QLatin1Char('-'));
+    return sig;
+}
+
 void AppSidebar::rebuild()
 {
     const nav::NavAccess access = nav::NavAccess::current();
     m_activeAssigned = false;
     m_activeRow = nullptr;
+    if (!m_list) {
+        m_list = new QWidget;
+        m_list->setObjectName(QStringLiteral("sidebarList"));
+        auto *column = new QVBoxLayout(m_list);
+        column->setContentsMargins(0, 8, 0, 8);
+        column->setSpacing(2);
+        m_scroll->setWidget(m_list);
+    }
+    auto *column = static_cast<QVBoxLayout *>(m_list->layout());
     const int offset = m_scroll->verticalScrollBar()->value();
-    auto *list = new QWidget;
-    list->setObjectName(QStringLiteral("sidebarList"));
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(2);
+    while (QLayoutItem *taken = column->takeAt(0))
+        delete taken; // the item only; its widget stays for reuse
+    QHash<QString, HolderEntry> kept;
+    QHash<QString, QPointer<QLabel>> keptCaptions;
     for (const nav::NavGroup &group : nav::orderedNavGroups()) {
         if (!nav::sectionAllowedForRole(group.title, access.activeRole))
             continue;
@@ -377,25 +448,42 @@ void AppSidebar::rebuild()
         }
         if (items.isEmpty())
             continue;
-        if (!m_config.collapsed)
-            column->addWidget(sidebarCaption(nav::sectionTitle(group.title), 20, list, "sidebarGroupCaption"));
+        if (!m_config.collapsed) {
+            QPointer<QLabel> caption = m_captions.take(group.title);
+            if (!caption)
+                caption = sidebarCaption(nav::sectionTitle(group.title), 20, m_list, "sidebarGroupCaption");
+            column->addWidget(caption);
+            keptCaptions.insert(group.title, caption);
+        }
         for (const nav::NavItem *item : std::as_const(items)) {
-            // The branch first, so the deepest matching row takes the key before its parent.
-            auto *holder = new QWidget(list);
-            auto *hl = new QVBoxLayout(holder);
-            hl->setContentsMargins(0, 0, 0, 0);
-            hl->setSpacing(2);
-            QWidget *tile = buildL1(*item, holder);
-            hl->insertWidget(0, tile);
-            column->addWidget(holder);
+            const QString key = group.title + QLatin1Char('\n') + item->route + QLatin1Char('\n') + item->title;
+            const QString signature = holderSignature(*item);
+            HolderEntry entry = m_holders.take(key);
+            if (!entry.widget || entry.signature != signature) {
+                if (entry.widget) {
+                    entry.widget->setParent(nullptr);
+                    entry.widget->deleteLater();
+                }
+                // The branch first, so the deepest matching row takes the key before its parent.
+                auto *holder = new QWidget(m_list);
+                auto *hl = new QVBoxLayout(holder);
+                hl->setContentsMargins(0, 0, 0, 0);
+                hl->setSpacing(2);
+                QWidget *tile = buildL1(*item, holder);
+                hl->insertWidget(0, tile);
+                entry = {holder, signature};
+            }
+            column->addWidget(entry.widget);
+            entry.widget->show();
+            kept.insert(key, entry);
         }
     }
     column->addStretch(1);
-    QWidget *old = m_scroll->takeWidget();
-    m_list = list;
-    m_scroll->setWidget(list);
-    if (old)
-        old->deleteLater();
+    // Rows no longer shown (another role, another language) go; the clicked one may still be
+    // delivering its event, hence later.
+    forgetBuiltRows();
+    m_holders = std::move(kept);
+    m_captions = std::move(keptCaptions);
     m_scroll->verticalScrollBar()->setValue(offset);
     if (m_activeAssigned)
         scheduleReveal(m_location);
@@ -417,11 +505,9 @@ QWidget *AppSidebar::buildL1(const nav::NavItem &item, QWidget *parent)
     tile->setFixedHeight(40);
     const QColor fg = active ? QColor(kSidebarAccent) : (dark ? QColor(0xFFADB5CC) : QColor(kSidebarMuted));
     auto *icon = new QLabel(tile);
-    icon->setPixmap(VandoIcons::pixmap(item.icon, 20, fg, devicePixelRatioF()));
+    icon->setPixmap(sidebarGlyph(item.icon, 20, fg, devicePixelRatioF()));
     icon->setFixedSize(20, 20);
     const QString label = nav::navLabel(item.title);
-    tile->setStyleSheet(QStringLiteral("QFrame#sidebarRow { background: %1; border-radius: 8px; margin: 0 8px; }")
-                            .arg(active ? QColor(kSidebarAccentBg).name() : QStringLiteral("transparent")));
     if (collapsed) {
         row->addWidget(icon, 0, Qt::AlignCenter);
         tile->setToolTip(label);
@@ -439,11 +525,8 @@ QWidget *AppSidebar::buildL1(const nav::NavItem &item, QWidget *parent)
     auto *text = new QLabel(label, tile);
     text->setObjectName(QStringLiteral("sidebarRowLabel"));
     text->setTextFormat(Qt::PlainText);
-    QFont f = text->font();
-    f.setPixelSize(13);
-    f.setWeight(active ? QFont::DemiBold : QFont::Medium);
-    text->setFont(f);
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(fg.name()));
+    text->setProperty("navActive", active);
+    text->setProperty("navDepth", 0);
     row->addWidget(text, 1);
     if (!item.hasChildren()) {
         markActive(tile, active);
@@ -454,7 +537,7 @@ QWidget *AppSidebar::buildL1(const nav::NavItem &item, QWidget *parent)
     const QString key = item.route;
     const bool unfolded = isUnfolded(key, active);
     auto *arrow = new QLabel(tile);
-    arrow->setPixmap(VandoIcons::pixmap(unfolded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 16, fg,
+    arrow->setPixmap(sidebarGlyph(unfolded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 16, fg,
                                         devicePixelRatioF()));
     row->addWidget(arrow);
     tile->onTap = [this, key](SidebarRow *) { toggleBranch(key); };
@@ -484,23 +567,18 @@ void AppSidebar::buildL2(const nav::NavItem &item, QVBoxLayout *into, QWidget *p
     auto *tile = new SidebarRow(parent);
     sidebarTagRow(tile, item, 1, active);
     tile->setFixedHeight(36);
-    tile->setStyleSheet(QStringLiteral("QFrame#sidebarRow { background: %1; border-radius: 8px; margin: 0 8px; }")
-                            .arg(active ? QColor(kSidebarAccentBg).name() : QStringLiteral("transparent")));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(28, 0, 12, 0);
     row->setSpacing(10);
     auto *icon = new QLabel(tile);
-    icon->setPixmap(VandoIcons::pixmap(item.icon, 17, fg, devicePixelRatioF()));
+    icon->setPixmap(sidebarGlyph(item.icon, 17, fg, devicePixelRatioF()));
     icon->setFixedSize(17, 17);
     row->addWidget(icon);
     auto *text = new QLabel(nav::navLabel(item.title), tile);
     text->setObjectName(QStringLiteral("sidebarRowLabel"));
     text->setTextFormat(Qt::PlainText);
-    QFont f = text->font();
-    f.setPixelSize(12);
-    f.setWeight(active ? QFont::DemiBold : QFont::Medium);
-    text->setFont(f);
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(fg.name()));
+    text->setProperty("navActive", active);
+    text->setProperty("navDepth", 1);
     row->addWidget(text, 1);
     into->addWidget(tile);
     if (!item.hasChildren()) {
@@ -512,7 +590,7 @@ void AppSidebar::buildL2(const nav::NavItem &item, QVBoxLayout *into, QWidget *p
     const QString key = item.route + QStringLiteral("_l2");
     const bool unfolded = isUnfolded(key, active);
     auto *arrow = new QLabel(tile);
-    arrow->setPixmap(VandoIcons::pixmap(unfolded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 14, fg,
+    arrow->setPixmap(sidebarGlyph(unfolded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"), 14, fg,
                                         devicePixelRatioF()));
     row->addWidget(arrow);
     tile->onTap = [this, key](SidebarRow *) { toggleBranch(key); };
@@ -533,25 +611,20 @@ QWidget *AppSidebar::buildL3(const nav::NavItem &item, QWidget *parent)
     auto *tile = new SidebarRow(parent);
     sidebarTagRow(tile, item, 2, active);
     tile->setFixedHeight(32);
-    tile->setStyleSheet(QStringLiteral("QFrame#sidebarRow { background: %1; border-radius: 6px; margin: 0 8px; }")
-                            .arg(active ? QColor(kSidebarAccentBg).name() : QStringLiteral("transparent")));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(64, 0, 12, 0);
     row->setSpacing(10);
-    const QColor fg = active ? QColor(kSidebarAccent) : QColor(kSidebarMuted);
     auto *dot = new QFrame(tile);
+    dot->setObjectName(QStringLiteral("sidebarDot"));
+    dot->setProperty("navActive", active);
     dot->setFixedSize(5, 5);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(fg.name()));
     row->addWidget(dot);
     // Third-level rows keep their title in every language.
     auto *text = new QLabel(item.title, tile);
     text->setObjectName(QStringLiteral("sidebarRowLabel"));
     text->setTextFormat(Qt::PlainText);
-    QFont f = text->font();
-    f.setPixelSize(12);
-    f.setWeight(active ? QFont::DemiBold : QFont::Normal);
-    text->setFont(f);
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(fg.name()));
+    text->setProperty("navActive", active);
+    text->setProperty("navDepth", 2);
     row->addWidget(text, 1);
     markActive(tile, active);
     const QString route = item.route;

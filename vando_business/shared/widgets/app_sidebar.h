@@ -62,6 +62,8 @@ protected:
 
 private:
     void rebuild();
+    void forgetBuiltRows();
+    QString holderSignature(const nav::NavItem &item) const;
     void rebuildUser();
     void restyle();
     QWidget *buildL1(const nav::NavItem &item, QWidget *parent);
@@ -91,7 +93,13 @@ private:
     QString m_lastRevealed;
     bool m_hasLastRevealed = false;
     int m_revealGeneration = 0;
-    bool m_rebuildQueued = false;
+    struct HolderEntry {
+        QPointer<QWidget> widget;
+        QString signature;
+    };
+    // The first-level rows with their branches, by group and item, with what they were built for.
+    QHash<QString, HolderEntry> m_holders;
+    QHash<QString, QPointer<QLabel>> m_captions;
 };
 
 } // namespace vando
