@@ -8,6 +8,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
+#include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
 
 namespace vando {
@@ -21,6 +22,7 @@ void registerFeaturePages(PageRegistry &registry)
     settings::registerCustomFieldsSettingsPage(registry);
     dashboard::registerDashboardPages(registry);
     launchpad::registerLaunchpadPages(registry);
+    notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
 }
 
