@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/auth/auth_pages.h"
 #include "vando_business/features/auth/onboarding_pages.h"
+#include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -18,6 +19,7 @@ void registerFeaturePages(PageRegistry &registry)
     documents::registerDocumentsPages(registry);
     settings::registerCustomFieldsSettingsPage(registry);
     settings::registerSettingsPages(registry);
+    dashboard::registerModuleDashboardPages(registry);
 }
 
 } // namespace vando
