@@ -269,7 +269,9 @@ TEST_F(ModuleDashboardPageTest, CrmPanelsListFollowUpsAndSayWhatFailed)
                                           {{"title", "Send proposal"}, {"kind", "opportunity"}, {"overdue_hours", 0}}}}}));
     gw.on("GET", "/api/v1/crm/tasks/stale-leads", FakeReply::json(500, {{"message", "Database unavailable"}}));
     open<ErpModuleDashboardPage>(CrmDashboardPage::create(nullptr), 1200, 1400);
-    ASSERT_TRUE(gw.waitForRequests(6));
+    ASSERT_TRUE(vando::test::waitUntil([&] {
+        return gw.count("GET", "/api/v1/crm/tasks/due") == 1 && gw.count("GET", "/api/v1/crm/tasks/stale-leads") == 1;
+    }));
     vando::test::pumpEvents(50);
 
     const auto due = gw.requests("GET", "/api/v1/crm/tasks/due");
@@ -323,7 +325,7 @@ TEST_F(ModuleDashboardPageTest, Screenshot)
     for (int i = 0; i < 6; ++i)
         people.push_back({{"id", "e" + std::to_string(i)}, {"full_name", staff[i]}});
     gw.on("GET", "/api/v1/hrm/employees", FakeReply::json(200, {{"data", people}}));
-    auto *page = open<ErpModuleDashboardPage>(HrmDashboardPage::create(nullptr), 1280, 900);
+    auto *page = open<ErpModuleDashboardPage>(HrmDashboardPage::create(nullptr), 1280, 1080);
     ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isLoading(); }));
     vando::test::pumpEvents(300);
     window->grab().save(dir + "/hrm_dashboard.png");
