@@ -4,6 +4,7 @@
 #include "vando_business/features/auth/auth_pages.h"
 #include "vando_business/features/auth/onboarding_pages.h"
 #include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
@@ -24,6 +25,7 @@ void registerFeaturePages(PageRegistry &registry)
     launchpad::registerLaunchpadPages(registry);
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
+    dashboard::registerModuleDashboardPages(registry);
 }
 
 } // namespace vando
