@@ -4,7 +4,9 @@
 #include "vando_business/features/auth/auth_pages.h"
 #include "vando_business/features/auth/onboarding_pages.h"
 #include "vando_business/features/employee/employee_select_page.h"
+#include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 
 namespace vando {
@@ -16,6 +18,8 @@ void registerFeaturePages(PageRegistry &registry)
     employee::registerEmployeePages(registry);
     documents::registerDocumentsPages(registry);
     settings::registerCustomFieldsSettingsPage(registry);
+    party::registerPartyPages(registry);
+    approvals::registerApprovalsPages(registry);
 }
 
 } // namespace vando

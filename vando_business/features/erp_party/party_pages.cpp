@@ -1,0 +1,24 @@
+#include "vando_business/features/erp_party/party_pages.h"
+
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_party/persons_pages.h"
+
+namespace vando::party {
+
+void registerPartyPages(PageRegistry &registry)
+{
+    registry.add(QStringLiteral("party/PersonsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new PersonsListPage(parent);
+    });
+    registry.add(QStringLiteral("party/PersonCreatePage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new PersonFormPage(std::nullopt, parent);
+    });
+    registry.add(QStringLiteral("party/PersonEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new PersonFormPage(args.textOr(QStringLiteral("id")), parent);
+    });
+    registry.add(QStringLiteral("party/PersonDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new PersonDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
+}
+
+} // namespace vando::party
