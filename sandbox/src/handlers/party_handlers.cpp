@@ -207,7 +207,8 @@ SandboxReply subRecordWrite(HandlerContext &ctx, const QByteArray &method)
             return SandboxReply::error(404, QStringLiteral("Record not found"));
         if (method == "DELETE") {
             ctx.store.softDeleteRecord(ctx.tenantId(), kModule, resource, id, *existing, ctx.now.toUTC().toString(Qt::ISODate));
-            refreshPrimaries(ctx, partyId);
+            if (collection == QLatin1String("contact-points"))
+                refreshPrimaries(ctx, partyId);
             return {200, Json{{"message", "Deleted"}}};
         }
         result = method == "PUT" ? Json{{"id", id.toStdString()}, {"party_id", partyId.toStdString()}} : *existing;
@@ -252,7 +253,8 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
             for (const Json &item : nested[key])
                 if (item.is_object())
                     addSubRecord(ctx, id, QString::fromLatin1(collection), item);
-    refreshPrimaries(ctx, id);
+    if (nested.contains("contact_points"))
+        refreshPrimaries(ctx, id);
     return {201, Json{{"data", *ctx.store.record(ctx.tenantId(), kModule, resource, id)}}};
 }
 
