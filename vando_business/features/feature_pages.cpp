@@ -8,6 +8,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
+#include "vando_business/features/settings/settings_pages.h"
 
 namespace vando {
 
@@ -20,6 +21,7 @@ void registerFeaturePages(PageRegistry &registry)
     settings::registerCustomFieldsSettingsPage(registry);
     party::registerPartyPages(registry);
     approvals::registerApprovalsPages(registry);
+    settings::registerSettingsPages(registry);
 }
 
 } // namespace vando

@@ -1,0 +1,167 @@
+#include "vando_business/features/settings/settings_kit.h"
+
+#include "vando_business/core/router/app_router.h"
+#include "vando_core/src/services/app_services.h"
+#include "vando_ui/src/kit/vando_icons.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vando::settings {
+
+namespace {
+std::function<void(const QString &)> &settingsNavigationSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+} // namespace
+
+void settingsGo(const QString &location)
+{
+    if (settingsNavigationSink()) {
+        settingsNavigationSink()(location);
+        return;
+    }
+    if (AppRouter *router = AppServices::find<AppRouter>())
+        router->go(location);
+}
+
+void setSettingsNavigationSink(std::function<void(const QString &)> sink)
+{
+    settingsNavigationSink() = std::move(sink);
+}
+
+void TextBinder::label(QLabel *label, Tr3 text)
+{
+    custom(label, [label, text] { label->setText(text.text()); });
+}
+
+void TextBinder::button(QAbstractButton *button, Tr3 text)
+{
+    custom(button, [button, text] { button->setText(text.text()); });
+}
+
+void TextBinder::tooltip(QWidget *widget, Tr3 text)
+{
+    custom(widget, [widget, text] { widget->setToolTip(text.text()); });
+}
+
+void TextBinder::placeholder(QLineEdit *edit, Tr3 text)
+{
+    custom(edit, [edit, text] { edit->setPlaceholderText(text.text()); });
+}
+
+void TextBinder::custom(QObject *owner, std::function<void()> apply)
+{
+    apply();
+    m_bindings.append({QPointer<QObject>(owner), std::move(apply)});
+}
+
+void TextBinder::apply()
+{
+    for (const Binding &binding : std::as_const(m_bindings))
+        if (binding.owner)
+            binding.apply();
+}
+
+StatusBox::StatusBox(QWidget *parent) : QLabel(parent)
+{
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setContentsMargins(12, 10, 12, 10);
+    hide();
+}
+
+void StatusBox::showMessage(const std::optional<QString> &message, bool isError)
+{
+    m_error = isError;
+    if (!message) {
+        clear();
+        hide();
+        return;
+    }
+    setText(*message);
+    setStyleSheet(isError ? QStringLiteral("background:#FFEBEE;color:#B71C1C;border-radius:8px;")
+                          : QStringLiteral("background:#E8F5E9;color:#1B5E20;border-radius:8px;"));
+    show();
+}
+
+QVBoxLayout *makeScrollColumn(QWidget *page, int margin)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(12);
+    return column;
+}
+
+QFrame *makeCard(QWidget *parent, int radius)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("settingsCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#settingsCard{border:1px solid #E0E0E0;border-radius:%1px;background:palette(base);}")
+                            .arg(radius));
+    return card;
+}
+
+QToolButton *makeRefreshButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("refreshButton"));
+    button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), palette::grey700));
+    button->setAutoRaise(true);
+    return button;
+}
+
+QLabel *makeHeading(QWidget *parent, int pointSize)
+{
+    auto *label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *makeHint(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color:#757575;"));
+    return label;
+}
+
+QString chipStyle(const QColor &text, const QColor &background, int radius, int px)
+{
+    return QStringLiteral("color:%1;background:%2;border-radius:%3px;padding:2px 6px;font-size:%4px;")
+        .arg(text.name(), background.name(QColor::HexArgb))
+        .arg(radius)
+        .arg(px + 2);
+}
+
+std::optional<qint64> parseWholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,15}$"));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace vando::settings
