@@ -228,6 +228,12 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
             return std::nullopt;
         }
         HandlerContext context{request, match.params, body, caller, m_store, m_signer, now()};
+        if (caller) {
+            const QString tenantId = caller->tenantId;
+            context.replay = [this, tenantId](const QByteArray &m, const QString &p, const Json &b, const QString &userId) {
+                return replayAs(m, p, b, userId, tenantId);
+            };
+        }
         return match.route->handler(context);
     };
     const HandlerTable::Match publicMatch = m_handlers.match(method, segments, true);
