@@ -1091,7 +1091,8 @@ void PersonDetailPage::render()
                        [this, pid, reload] { _showAddTagDialog(this, pid, m_api, reload); }, del(QStringLiteral("tags")),
                        [this, pid, reload] { _showAddClassificationDialog(this, pid, m_api, reload); }, del(QStringLiteral("classifications")),
                        [this, pid, reload] { _showUpsertConsentDialog(this, pid, m_api, reload); }, m_tabs),
-                   Tr3{"Tags & Classes", "Tags et classes", "Lebo na madaraja"}.text());
+                   // A tab label treats "&" as a mnemonic marker; "&&" shows it.
+                   Tr3{"Tags & Classes", "Tags et classes", "Lebo na madaraja"}.text().replace(QLatin1Char('&'), QLatin1String("&&")));
     m_tabs->setCurrentIndex(m_tabIndex);
     v->addWidget(m_tabs, 1);
     partySwap(m_layout, m_body, body);
