@@ -5,6 +5,7 @@
 #include "vando_business/features/auth/onboarding_pages.h"
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -21,6 +22,7 @@ void registerFeaturePages(PageRegistry &registry)
     settings::registerCustomFieldsSettingsPage(registry);
     party::registerPartyPages(registry);
     approvals::registerApprovalsPages(registry);
+    authpages::registerAuthAdminPages(registry);
     settings::registerSettingsPages(registry);
 }
 
