@@ -5,6 +5,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/features/erp_auth/company_settings_page.h"
+#include "vando_business/features/erp_auth/role_pages.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_core/src/api/api_client.h"
@@ -955,6 +956,13 @@ void registerAuthAdminPages(PageRegistry &registry)
     registry.add(QStringLiteral("auth/UserAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpFormPage(userAddConfig(), parent); });
     registry.add(QStringLiteral("auth/UserEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ErpFormPage(userEditConfig(args.textOr(QStringLiteral("id"))), parent);
+    });
+    registry.add(QStringLiteral("auth/RoleAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpFormPage(roleFormConfig(std::nullopt), parent); });
+    registry.add(QStringLiteral("auth/RoleEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(roleFormConfig(args.textOr(QStringLiteral("id"))), parent);
+    });
+    registry.add(QStringLiteral("auth/RoleDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RoleDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
     registry.add(QStringLiteral("auth/CompanySettingsPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new CompanySettingsPage(parent); });
 }
