@@ -8,7 +8,13 @@ namespace vando::party {
 void registerPartyPages(PageRegistry &registry)
 {
     registry.add(QStringLiteral("party/PersonsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
-        return new PersonsListPage(parent);
+        return new PartyListPage(personsListConfig(), parent);
+    });
+    registry.add(QStringLiteral("party/OrganizationsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new PartyListPage(organizationsListConfig(), parent);
+    });
+    registry.add(QStringLiteral("party/CommitteesListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new PartyListPage(committeesListConfig(), parent);
     });
     registry.add(QStringLiteral("party/PersonCreatePage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new PersonFormPage(std::nullopt, parent);

@@ -204,45 +204,133 @@ void PartyFormFields::resizeEvent(QResizeEvent *event)
     arrange(columnsFor(event->size().width(), m_maxColumns));
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Register lists
+
+PartyListConfig personsListConfig()
+{
+    return {.collection = "persons",
+            .objectPrefix = "persons",
+            .title = person_text::persons,
+            .searchHint = person_text::search,
+            .addLabel = person_text::addPerson,
+            .emptyText = person_text::noPersons,
+            .addFirstText = person_text::addFirst,
+            .failedText = person_text::failedToLoad,
+            .emptyIcon = "people",
+            .importActions = true,
+            .tile = [](const Json &row) {
+                QStringList contact;
+                for (const char *key : {"email_primary", "phone_primary"})
+                    if (const QString value = partyapi::textOf(row, key); !value.isEmpty())
+                        contact << value;
+                const QString name = partyapi::personName(row);
+                return PartyTileText{name, contact.join(QStringLiteral(" · ")), name};
+            }};
+}
+
+PartyListConfig organizationsListConfig()
+{
+    return {.collection = "organizations",
+            .objectPrefix = "organizations",
+            .title = {"Organizations", "Organisations", "Mashirika"},
+            .searchHint = {"Search name, reg no…", "Rechercher nom, n° enreg…", "Tafuta jina, nambari ya usajili…"},
+            .addLabel = {"Add Organization", "Ajouter une organisation", "Ongeza Shirika"},
+            .emptyText = {"No organizations yet", "Aucune organisation pour le moment", "Bado hakuna mashirika"},
+            .addFirstText = {"Add the first organization", "Ajouter la première organisation", "Ongeza shirika la kwanza"},
+            .failedText = {"Failed to load organizations", "Échec du chargement des organisations", "Imeshindikana kupakia mashirika"},
+            .emptyIcon = "business",
+            .avatarIcon = "business",
+            .fallBackToId = false,
+            .opensOnTop = true,
+            .tile = [](const Json &row) {
+                const Json *legal = json::find(row, "legal_name");
+                const QString name = legal && !legal->is_null() ? partyapi::textOf(row, "legal_name") : partyapi::textOf(row, "trading_name");
+                QStringList parts;
+                for (const char *key : {"industry", "registration_no"})
+                    if (const QString value = partyapi::textOf(row, key); !value.isEmpty())
+                        parts << value;
+                return PartyTileText{name, parts.join(QStringLiteral(" · ")), {}};
+            }};
+}
+
+QString committeeTypeLabel(const QString &type)
+{
+    static const QHash<QString, Tr3> labels{
+        {"board_committee", {"Board Committee", "Comité du conseil", "Kamati ya Bodi"}},
+        {"executive_committee", {"Executive Committee", "Comité exécutif", "Kamati ya Utendaji"}},
+        {"management_committee", {"Management Committee", "Comité de gestion", "Kamati ya Usimamizi"}},
+        {"ad_hoc_committee", {"Ad Hoc Committee", "Comité ad hoc", "Kamati ya muda"}},
+        {"steering_committee", {"Steering Committee", "Comité de pilotage", "Kamati ya Uelekezi"}},
+        {"subcommittee", {"Subcommittee", "Sous-comité", "Kamati ndogo"}},
+        {"working_group", {"Working Group", "Groupe de travail", "Kikundi Kazi"}},
+    };
+    return labels.value(type, Tr3{"Committee", "Comité", "Kamati"}).text();
+}
+
+PartyListConfig committeesListConfig()
+{
+    return {.collection = "committees",
+            .objectPrefix = "committees",
+            .title = {"Committees", "Comités", "Kamati"},
+            .searchHint = {"Search committees...", "Rechercher des comités...", "Tafuta kamati..."},
+            .addLabel = {"Add Committee", "Ajouter un comité", "Ongeza Kamati"},
+            .emptyText = {"No committees yet", "Aucun comité pour l'instant", "Bado hakuna kamati"},
+            .addFirstText = {"Add first committee", "Ajouter le premier comité", "Ongeza kamati ya kwanza"},
+            .failedText = {"Failed to load committees", "Échec du chargement des comités", "Imeshindwa kupakia kamati"},
+            .emptyIcon = "groups",
+            .avatarIcon = "groups",
+            .tile = [](const Json &row) {
+                QString name = partyapi::textOf(row, "name");
+                if (name.isEmpty())
+                    name = partyapi::textOf(row, "display_name");
+                QStringList parts{committeeTypeLabel(partyapi::textOf(row, "committee_type"))};
+                if (const QString code = partyapi::textOf(row, "code"); !code.isEmpty())
+                    parts << code;
+                return PartyTileText{name, parts.join(QStringLiteral(" · ")), {}};
+            }};
+}
 // ---------------------------------------------------------------------------------------------
 // Persons list
 
-PersonsListPage::PersonsListPage(QWidget *parent) : QWidget(parent), m_api(&ApiClient::instance())
+PartyListPage::PartyListPage(PartyListConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)), m_api(&ApiClient::instance())
 {
-    setObjectName(QStringLiteral("personsListPage"));
+    setObjectName(m_config.objectPrefix + QStringLiteral("ListPage"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(24, 24, 24, 24);
     m_layout->setSpacing(16);
     m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("personsSearch"));
+    m_search->setObjectName(m_config.objectPrefix + QStringLiteral("Search"));
     m_search->setFixedWidth(220);
-    m_search->setPlaceholderText(person_text::search.text());
+    m_search->setPlaceholderText(m_config.searchHint.text());
     m_search->addAction(VandoIcons::icon(QStringLiteral("search"), QColor("#757575"), 18), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this] { onSearch(); });
     connect(m_search, &QLineEdit::cursorPositionChanged, this, [this] { onSearch(); });
-    auto *add = new QPushButton(person_text::addPerson.text(), this);
-    add->setObjectName(QStringLiteral("personsAdd"));
-    connect(add, &QPushButton::clicked, this, [this] { createPerson(); });
+    auto *add = new QPushButton(m_config.addLabel.text(), this);
+    add->setObjectName(m_config.objectPrefix + QStringLiteral("Add"));
+    connect(add, &QPushButton::clicked, this, [this] { createRecord(); });
     auto *import = new QPushButton(person_text::importFromAuth.text(), this);
-    import->setObjectName(QStringLiteral("personsImportFromAuth"));
+    import->setObjectName(m_config.objectPrefix + QStringLiteral("ImportFromAuth"));
     connect(import, &QPushButton::clicked, this, [this] { importFromAuth(); });
-    m_header = buildVandoPageHeader(person_text::persons.text(), {m_search, add, import},
-                                    QStringList{person_text::masterData.text(), person_text::persons.text()}, std::nullopt, this);
+    m_header = buildVandoPageHeader(m_config.title.text(), m_config.importActions ? QList<QWidget *>{m_search, add, import} : QList<QWidget *>{m_search, add},
+                                    QStringList{person_text::masterData.text(), m_config.title.text()}, std::nullopt, this);
+    import->setVisible(m_config.importActions);
     m_layout->addWidget(m_header);
     render();
     load(false);
 }
 
-void PersonsListPage::changeEvent(QEvent *event)
+void PartyListPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && m_search) {
-        m_search->setPlaceholderText(person_text::search.text());
+        m_search->setPlaceholderText(m_config.searchHint.text());
         render();
     }
 }
 
-void PersonsListPage::onSearch()
+void PartyListPage::onSearch()
 {
     // Every change schedules its own check; a check reloads only when the text differs from the
     // last one searched, so typing and deleting within the delay reloads nothing.
@@ -255,7 +343,7 @@ void PersonsListPage::onSearch()
     });
 }
 
-void PersonsListPage::resetAndReload()
+void PartyListPage::resetAndReload()
 {
     m_page = 1;
     m_rows.clear();
@@ -264,7 +352,7 @@ void PersonsListPage::resetAndReload()
     load(false);
 }
 
-void PersonsListPage::nextPage()
+void PartyListPage::nextPage()
 {
     if (!m_hasMore || m_loading)
         return;
@@ -272,9 +360,9 @@ void PersonsListPage::nextPage()
     load(true);
 }
 
-QCoro::Task<> PersonsListPage::load(bool append)
+QCoro::Task<> PartyListPage::load(bool append)
 {
-    QPointer<PersonsListPage> self(this);
+    QPointer<PartyListPage> self(this);
     const quint64 epoch = m_epoch;
     m_loading = true;
     render();
@@ -284,7 +372,8 @@ QCoro::Task<> PersonsListPage::load(bool append)
     std::optional<ApiResponse> response;
     std::optional<QString> failure;
     try {
-        response = co_await m_api->get(QStringLiteral("/party/persons"), query);
+        const QString path = QStringLiteral("/party/") + m_config.collection;
+        response = co_await m_api->get(path, query);
     } catch (...) {
         failure = partyFailure(std::current_exception());
     }
@@ -293,7 +382,7 @@ QCoro::Task<> PersonsListPage::load(bool append)
         co_return;
     if (!response || !response->isSuccess()) {
         m_loading = false;
-        m_error = failure ? *failure : person_text::failedToLoad.text();
+        m_error = failure ? *failure : m_config.failedText.text();
         render();
         Q_EMIT loadFinished();
         co_return;
@@ -310,47 +399,50 @@ QCoro::Task<> PersonsListPage::load(bool append)
     Q_EMIT loadFinished();
 }
 
-QWidget *PersonsListPage::buildTile(const Json &row, int index, QWidget *parent)
+QWidget *PartyListPage::buildTile(const Json &row, int index, QWidget *parent)
 {
-    const QString id = partyapi::rowId(row);
-    const QString name = partyapi::personName(row);
-    auto *tile = new PersonTile(id.isEmpty() ? std::function<void()>() : [this, id] { openPerson(id); }, parent);
-    tile->setObjectName(QStringLiteral("personTile_") + QString::number(index));
+    const QString id = partyapi::rowId(row, m_config.fallBackToId);
+    const PartyTileText text = m_config.tile(row);
+    auto *tile = new PersonTile(id.isEmpty() ? std::function<void()>() : [this, id] { openRecord(id); }, parent);
+    tile->setObjectName(m_config.objectPrefix + QStringLiteral("Tile_") + QString::number(index));
     auto *h = new QHBoxLayout(tile);
-    h->addWidget(partyAvatar(name, tile));
+    if (m_config.avatarIcon.isEmpty()) {
+        h->addWidget(partyAvatar(text.avatarText, tile));
+    } else {
+        QLabel *mark = partyAvatar(QStringLiteral(" "), tile);
+        mark->setText(QString());
+        mark->setPixmap(VandoIcons::pixmap(m_config.avatarIcon, 20, QColor("#1565C0")));
+        h->addWidget(mark);
+    }
     auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(name.isEmpty() ? id : name, tile);
+    auto *title = new QLabel(text.title.isEmpty() ? id : text.title, tile);
     title->setObjectName(QStringLiteral("tileTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     texts->addWidget(title);
-    QStringList contact;
-    for (const char *key : {"email_primary", "phone_primary"})
-        if (const QString value = partyapi::textOf(row, key); !value.isEmpty())
-            contact << value;
-    auto *subtitle = new QLabel(contact.join(QStringLiteral(" · ")), tile);
+    auto *subtitle = new QLabel(text.subtitle, tile);
     subtitle->setObjectName(QStringLiteral("tileSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
-    subtitle->setVisible(!contact.isEmpty());
+    subtitle->setVisible(!text.subtitle.isEmpty());
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
     h->addWidget(tabs::statusChip(partyapi::textOf(row, "status"), tile));
     return tile;
 }
 
-void PersonsListPage::render()
+void PartyListPage::render()
 {
     auto *body = new QWidget(this);
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
     if (m_loading && m_rows.isEmpty()) {
         auto *spinner = new VandoSpinner(36, 4, body);
-        spinner->setObjectName(QStringLiteral("personsSpinner"));
+        spinner->setObjectName(m_config.objectPrefix + QStringLiteral("Spinner"));
         v->addWidget(partyCentred(spinner, body), 1);
     } else if (m_error) {
         auto *error = new QLabel(*m_error, body);
-        error->setObjectName(QStringLiteral("personsError"));
+        error->setObjectName(m_config.objectPrefix + QStringLiteral("Error"));
         error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
         v->addWidget(partyCentred(error, body), 1);
     } else if (!m_rows.isEmpty()) {
@@ -358,8 +450,8 @@ void PersonsListPage::render()
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto *panel = new QFrame(scroll);
-        panel->setObjectName(QStringLiteral("personsPanel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#personsPanel { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+        panel->setObjectName(m_config.objectPrefix + QStringLiteral("Panel"));
+        panel->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #E0E0E0; border-radius: 10px; }").arg(panel->objectName()));
         auto *list = new QVBoxLayout(panel);
         for (int i = 0; i < m_rows.size(); ++i) {
             if (i > 0) {
@@ -379,15 +471,15 @@ void PersonsListPage::render()
         v->addWidget(scroll, 1);
     } else {
         auto *empty = new QWidget(body);
-        empty->setObjectName(QStringLiteral("personsEmpty"));
+        empty->setObjectName(m_config.objectPrefix + QStringLiteral("Empty"));
         auto *ev = new QVBoxLayout(empty);
         auto *icon = new QLabel(empty);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("people"), 48, QColor("#9E9E9E")));
+        icon->setPixmap(VandoIcons::pixmap(m_config.emptyIcon, 48, QColor("#9E9E9E")));
         ev->addWidget(icon, 0, Qt::AlignCenter);
-        ev->addWidget(new QLabel(person_text::noPersons.text(), empty), 0, Qt::AlignCenter);
-        auto *first = new QPushButton(person_text::addFirst.text(), empty);
-        first->setObjectName(QStringLiteral("personsAddFirst"));
-        connect(first, &QPushButton::clicked, this, [this] { createPerson(); });
+        ev->addWidget(new QLabel(m_config.emptyText.text(), empty), 0, Qt::AlignCenter);
+        auto *first = new QPushButton(m_config.addFirstText.text(), empty);
+        first->setObjectName(m_config.objectPrefix + QStringLiteral("AddFirst"));
+        connect(first, &QPushButton::clicked, this, [this] { createRecord(); });
         ev->addWidget(first, 0, Qt::AlignCenter);
         v->addWidget(partyCentred(empty, body), 1);
     }
@@ -396,7 +488,7 @@ void PersonsListPage::render()
             v->addWidget(new VandoSpinner(24, 3, body), 0, Qt::AlignCenter);
         } else {
             auto *more = new QPushButton(person_text::loadMore.text(), body);
-            more->setObjectName(QStringLiteral("personsLoadMore"));
+            more->setObjectName(m_config.objectPrefix + QStringLiteral("LoadMore"));
             connect(more, &QPushButton::clicked, this, [this] { nextPage(); });
             v->addWidget(more, 0, Qt::AlignCenter);
         }
@@ -404,32 +496,38 @@ void PersonsListPage::render()
     partySwap(m_layout, m_body, body);
 }
 
-QCoro::Task<> PersonsListPage::createPerson()
+QCoro::Task<> PartyListPage::createRecord()
 {
-    QPointer<PersonsListPage> self(this);
+    QPointer<PartyListPage> self(this);
     AppRouter *router = AppServices::find<AppRouter>();
     if (!router)
         co_return;
-    const QVariant result = co_await router->push(QStringLiteral("/party/persons/add"));
+    const QString location = QStringLiteral("/party/") + m_config.collection + QStringLiteral("/add");
+    const QVariant result = co_await router->push(location);
     if (self && result.toBool())
         self->resetAndReload();
 }
 
-QCoro::Task<> PersonsListPage::importFromAuth()
+QCoro::Task<> PartyListPage::importFromAuth()
 {
-    QPointer<PersonsListPage> self(this);
+    QPointer<PartyListPage> self(this);
     co_await ImportFromAuthDialog::run(this, [self] {
         if (self)
             self->resetAndReload();
     });
 }
 
-void PersonsListPage::openPerson(const QString &personId)
+QCoro::Task<> PartyListPage::openRecord(QString id)
 {
-    if (personId.isEmpty())
-        return;
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(partyapi::route(QStringLiteral("persons"), personId));
+    AppRouter *router = AppServices::find<AppRouter>();
+    if (id.isEmpty() || !router)
+        co_return;
+    const QString location = partyapi::route(m_config.collection, id);
+    if (!m_config.opensOnTop) {
+        router->go(location);
+        co_return;
+    }
+    co_await router->push(location);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_core/src/json/json.h"
+#include "vando_l10n/src/tr3.h"
 
 #include <QDate>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -44,11 +46,42 @@ private:
     int m_columns = 0;
 };
 
-// The register of natural persons, a page at a time with a free-text search.
-class PersonsListPage : public QWidget {
+// What a register list shows of one row.
+struct PartyTileText {
+    QString title;
+    QString subtitle;
+    QString avatarText; // empty: the avatar shows the icon
+};
+
+// One register list (persons, organisations, committees) as data.
+struct PartyListConfig {
+    QString collection; // "persons", "organizations", "committees"
+    QString objectPrefix; // object names of the page's widgets
+    Tr3 title;
+    Tr3 searchHint;
+    Tr3 addLabel;
+    Tr3 emptyText;
+    Tr3 addFirstText;
+    Tr3 failedText;
+    QString emptyIcon;
+    QString avatarIcon;
+    bool fallBackToId = true;   // a row without "party_id" opens by its "id"
+    bool opensOnTop = false;    // push the detail page instead of replacing the list
+    bool importActions = false; // "Import from Auth"
+    std::function<PartyTileText(const Json &row)> tile;
+};
+
+PartyListConfig personsListConfig();
+PartyListConfig organizationsListConfig();
+PartyListConfig committeesListConfig();
+// The label of a stored committee type; any other value reads as "Committee".
+QString committeeTypeLabel(const QString &type);
+
+// A register list, a page at a time with a free-text search.
+class PartyListPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PersonsListPage(QWidget *parent = nullptr);
+    explicit PartyListPage(PartyListConfig config, QWidget *parent = nullptr);
 
     const QList<Json> &rows() const { return m_rows; }
     int page() const { return m_page; }
@@ -58,9 +91,9 @@ public:
 
     void nextPage();
     void resetAndReload();
-    QCoro::Task<> createPerson();
+    QCoro::Task<> createRecord();
     QCoro::Task<> importFromAuth();
-    void openPerson(const QString &personId);
+    QCoro::Task<> openRecord(QString id);
 
 Q_SIGNALS:
     void loadFinished();
@@ -74,6 +107,7 @@ private:
     void render();
     QWidget *buildTile(const Json &row, int index, QWidget *parent);
 
+    PartyListConfig m_config;
     ApiClient *m_api;
     QList<Json> m_rows;
     int m_page = 1;

@@ -130,7 +130,7 @@ TEST(PartyTabs, RowTextsFollowTheRecords)
 TEST_F(PartyTest, PersonsListPagesAndAppends)
 {
     gw.on("GET", kPersons, FakeReply::json(200, {{"data", {{"data", rowsOf(25)}}}}));
-    auto *page = show<PersonsListPage>();
+    auto *page = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     const RecordedRequest first = gw.requests("GET", kPersons).first();
     EXPECT_EQ(first.query.queryItemValue("page"), "1");
@@ -155,13 +155,13 @@ TEST_F(PartyTest, PersonsListTilesShowNamesContactsAndIds)
           FakeReply::json(200, Json::array({{{"party_id", "p1"}, {"full_name", nullptr}, {"first_name", "Ann"}, {"email_primary", ""}, {"phone_primary", "+254 7"}},
                                             {{"id", "p/2"}},
                                             {{"status", "active"}}})));
-    auto *page = show<PersonsListPage>();
+    auto *page = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 3; }));
-    QWidget *tile = child<QWidget>(page, "personTile_0");
+    QWidget *tile = child<QWidget>(page, "personsTile_0");
     EXPECT_EQ(tile->findChild<QLabel *>("tileTitle")->text(), "Ann");
     EXPECT_EQ(tile->findChild<QLabel *>("avatar")->text(), "A");
     EXPECT_EQ(tile->findChild<QLabel *>("tileSubtitle")->text(), "+254 7");
-    QWidget *second = child<QWidget>(page, "personTile_1");
+    QWidget *second = child<QWidget>(page, "personsTile_1");
     EXPECT_EQ(second->findChild<QLabel *>("tileTitle")->text(), "p/2");
     EXPECT_EQ(second->findChild<QLabel *>("avatar")->text(), "?");
 
@@ -171,7 +171,7 @@ TEST_F(PartyTest, PersonsListTilesShowNamesContactsAndIds)
     EXPECT_EQ(router->location(), "/party/persons/p%2F2");
     // A row without any id does nothing.
     const QString before = router->location();
-    QTest::mouseClick(child<QWidget>(page, "personTile_2"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>(page, "personsTile_2"), Qt::LeftButton);
     pumpEvents(20);
     EXPECT_EQ(router->location(), before);
 }
@@ -179,7 +179,7 @@ TEST_F(PartyTest, PersonsListTilesShowNamesContactsAndIds)
 TEST_F(PartyTest, PersonsSearchWaitsAndSkipsUnchangedText)
 {
     gw.on("GET", kPersons, FakeReply::json(200, Json::array()));
-    auto *page = show<PersonsListPage>();
+    auto *page = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_TRUE(page->findChild<QWidget *>("personsEmpty"));
     auto *search = child<QLineEdit>(page, "personsSearch");
@@ -196,7 +196,7 @@ TEST_F(PartyTest, PersonsSearchWaitsAndSkipsUnchangedText)
 TEST_F(PartyTest, PersonsListKeepsRowsOnFailureAndDropsSupersededPages)
 {
     gw.on("GET", kPersons, FakeReply::json(200, rowsOf(25)));
-    auto *page = show<PersonsListPage>();
+    auto *page = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 25; }));
 
     gw.reset();
@@ -225,7 +225,7 @@ TEST_F(PartyTest, PersonsListKeepsRowsOnFailureAndDropsSupersededPages)
 TEST_F(PartyTest, CreatingFromTheListReloadsOnlyAfterASave)
 {
     gw.on("GET", kPersons, FakeReply::json(200, rowsOf(3)));
-    auto *page = show<PersonsListPage>();
+    auto *page = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 3; }));
     router->go("/party/persons");
     child<QPushButton>(page, "personsAdd")->click();
@@ -564,6 +564,61 @@ TEST_F(PartyTest, ImportCreatesWhenNoPersonOwnsTheEmailAndReportsAFailedLink)
     EXPECT_FALSE(gw.requests("POST", kPersons).first().json().contains("contact_points"));
     EXPECT_EQ(dialog.successText(), std::optional<QString>("Created person record for: Jo Ng"));
     EXPECT_EQ(imported, 1);
+}
+
+} // namespace
+} // namespace vando::party::ptest
+
+namespace vando::party::ptest {
+namespace {
+
+TEST(PartyLists, OrganisationAndCommitteeRows)
+{
+    const PartyListConfig orgs = organizationsListConfig();
+    const PartyTileText org = orgs.tile(Json{{"legal_name", nullptr}, {"trading_name", "Mavuno"}, {"industry", "Agriculture"}, {"registration_no", ""}});
+    EXPECT_EQ(org.title, "Mavuno");
+    EXPECT_EQ(org.subtitle, "Agriculture");
+    EXPECT_FALSE(orgs.fallBackToId);
+    EXPECT_TRUE(orgs.opensOnTop);
+    const PartyListConfig committees = committeesListConfig();
+    const struct {
+        Json row;
+        const char *title;
+        const char *subtitle;
+    } cases[] = {
+        {Json{{"name", "Audit"}, {"committee_type", "board_committee"}, {"code", "AUD"}}, "Audit", "Board Committee · AUD"},
+        {Json{{"display_name", "Ops"}, {"committee_type", "Board_Committee"}}, "Ops", "Committee"},
+        {Json::object(), "", "Committee"},
+    };
+    for (const auto &c : cases) {
+        const PartyTileText t = committees.tile(c.row);
+        EXPECT_EQ(t.title, c.title);
+        EXPECT_EQ(t.subtitle, c.subtitle);
+    }
+}
+
+TEST_F(PartyTest, OrganisationsOpenOnTopAndCommitteesReplaceTheList)
+{
+    gw.on("GET", "/api/v1/party/organizations", FakeReply::json(200, Json::array({{{"party_id", "o/1"}, {"legal_name", "Acme"}}, {{"id", "o2"}}})));
+    gw.on("GET", "/api/v1/party/committees", FakeReply::json(200, Json::array({{{"id", "c1"}, {"name", "Audit"}}})));
+    router->go("/party/organizations");
+    auto *orgs = show<PartyListPage>(organizationsListConfig());
+    ASSERT_TRUE(waitUntil([orgs] { return orgs->rows().size() == 2; }));
+    const int depth = router->stack().size();
+    QTest::mouseClick(child<QWidget>(orgs, "organizationsTile_0"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this, depth] { return router->stack().size() == depth + 1; }));
+    EXPECT_EQ(router->location(), "/party/organizations/o%2F1");
+    // An organisation row reads "party_id" only.
+    router->pop();
+    QTest::mouseClick(child<QWidget>(orgs, "organizationsTile_1"), Qt::LeftButton);
+    pumpEvents(30);
+    EXPECT_EQ(router->stack().size(), depth);
+
+    auto *committees = show<PartyListPage>(committeesListConfig());
+    ASSERT_TRUE(waitUntil([committees] { return committees->rows().size() == 1; }));
+    QTest::mouseClick(child<QWidget>(committees, "committeesTile_0"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return router->location() == "/party/committees/c1"; }));
+    EXPECT_EQ(router->stack().size(), 1);
 }
 
 } // namespace

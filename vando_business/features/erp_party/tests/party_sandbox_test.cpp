@@ -38,7 +38,7 @@ TEST_F(PartySandboxTest, APersonCreatedThroughItsFormGetsAContactPointAndIsFound
     child<QLineEdit>(form, "person_email")->setText("grace.wanjiru@example.com");
     runTask(form->submit());
 
-    auto *list = show<PersonsListPage>();
+    auto *list = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([list] { return !list->isLoading(); }));
     child<QLineEdit>(list, "personsSearch")->setText("Wanjiru");
     ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->rows().size() == 1 && partyapi::personName(list->rows()[0]) == "Grace Wanjiru"; }, 8000));

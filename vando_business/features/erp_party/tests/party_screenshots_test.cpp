@@ -35,7 +35,7 @@ TEST_F(PartyScreenshots, PersonsListAndDetail)
                                   {{"party_id", "p2"}, {"full_name", "Otieno Ouma"}, {"phone_primary", "+254722000111"}, {"status", "inactive"}},
                                   {{"party_id", "p3"}, {"full_name", "Amina Hassan"}, {"email_primary", "amina@example.com"}, {"status", "active"}},
                                   {{"party_id", "p4"}, {"full_name", "Jean Mukamana"}, {"email_primary", "jean@example.rw"}, {"status", "merged"}}}}}));
-    auto *list = show<PersonsListPage>();
+    auto *list = show<PartyListPage>(personsListConfig());
     list->resize(1000, 640);
     ASSERT_TRUE(waitUntil([list] { return !list->isLoading(); }));
     save(list, "persons_list");
