@@ -23,7 +23,10 @@ void registerPartyPages(PageRegistry &registry)
         return new PersonFormPage(args.textOr(QStringLiteral("id")), parent);
     });
     registry.add(QStringLiteral("party/PersonDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
-        return new PersonDetailPage(args.textOr(QStringLiteral("id")), parent);
+        return new PartyDetailPage(args.textOr(QStringLiteral("id")), PartyDetailPage::Kind::Person, parent);
+    });
+    registry.add(QStringLiteral("party/OrganizationDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new PartyDetailPage(args.textOr(QStringLiteral("id")), PartyDetailPage::Kind::Organization, parent);
     });
 }
 

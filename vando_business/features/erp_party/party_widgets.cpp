@@ -338,6 +338,96 @@ QString addressLine(const Json &address)
     return tabJoin(parts, QStringLiteral(", "));
 }
 
+namespace {
+
+struct DetailRowSpec {
+    Tr3 label;
+    QString value;
+};
+
+// The Details tab of both kinds: the record's section, its notes, its addresses and its custom fields.
+QWidget *detailsTab(const Tr3 &sectionTitle, const QList<DetailRowSpec> &rows, const QString &notes, const QList<Json> &addresses,
+                    Action onAddAddress, IdAction onDeleteAddress, QWidget *customFieldsCard, QWidget *parent);
+
+} // namespace
+
+QWidget *orgDetailsTab(const Json &org, const QList<Json> &addresses, Action onAddAddress, IdAction onDeleteAddress,
+                       QWidget *customFieldsCard, QWidget *parent)
+{
+    QList<DetailRowSpec> rows{
+        {{"Legal Name", "Raison sociale", "Jina la kisheria"}, partyapi::textOf(org, "legal_name")},
+        {{"Trading Name", "Nom commercial", "Jina la biashara"}, partyapi::textOf(org, "trading_name")},
+        {{"Registration No", "N° d'enregistrement", "Nambari ya usajili"}, partyapi::textOf(org, "registration_no")},
+        {{"Industry Code", "Code secteur", "Msimbo wa sekta"}, partyapi::textOf(org, "industry_code")},
+        {{"Industry", "Secteur", "Sekta"}, partyapi::textOf(org, "industry_label")},
+        {{"Website", "Site web", "Tovuti"}, partyapi::textOf(org, "website")},
+        {{"Incorporation Date", "Date d'incorporation", "Tarehe ya usajili"}, partyapi::textOf(org, "incorporation_date")},
+        {{"Incorporation Country", "Pays d'incorporation", "Nchi ya usajili"}, partyapi::textOf(org, "incorporation_country")},
+        {{"Employee Count", "Nombre d'employés", "Idadi ya wafanyakazi"},
+         json::has(org, "employee_count_range") ? partyapi::textOf(org, "employee_count_range") : partyapi::textOf(org, "employee_count")},
+    };
+    if (json::has(org, "annual_revenue"))
+        rows << DetailRowSpec{{"Annual Revenue", "Revenu annuel", "Mapato ya mwaka"},
+                              QString(partyapi::textOf(org, "annual_revenue") + QLatin1Char(' ') + partyapi::textOf(org, "revenue_currency")).trimmed()};
+    if (json::has(org, "is_taxable"))
+        rows << DetailRowSpec{{"Is Taxable", "Est imposable", "Inatozwa Kodi"},
+                              (partyapi::isTrue(org, "is_taxable") ? Tr3{"Yes", "Oui", "Ndiyo"} : Tr3{"No", "Non", "Hapana"}).text()};
+    return detailsTab({"Organization Info", "Informations sur l'organisation", "Taarifa za shirika"}, rows, partyapi::textOf(org, "notes"), addresses,
+                      std::move(onAddAddress), std::move(onDeleteAddress), customFieldsCard, parent);
+}
+
+namespace {
+
+QWidget *detailsTab(const Tr3 &sectionTitle, const QList<DetailRowSpec> &specs, const QString &notesText, const QList<Json> &addresses,
+                    Action onAddAddress, IdAction onDeleteAddress, QWidget *customFieldsCard, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("detailsTab"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *v = new QVBoxLayout(content);
+    QList<QWidget *> rows;
+    for (const DetailRowSpec &spec : specs)
+        if (!spec.value.isEmpty())
+            rows << new FieldRow(spec.label.text(), spec.value, 130, content);
+    v->addWidget(section(sectionTitle, rows, content));
+    if (!notesText.isEmpty())
+        v->addWidget(section(tab_text::notes, {new FieldRow(tab_text::notes.text(), notesText, 130, content)}, content));
+    QList<QWidget *> addressRows;
+    for (int i = 0; i < addresses.size(); ++i) {
+        const Json &address = addresses[i];
+        auto *item = new QWidget(content);
+        item->setObjectName(QStringLiteral("addressRow_") + QString::number(i));
+        auto *h = new QHBoxLayout(item);
+        h->setContentsMargins(0, 4, 0, 4);
+        auto *texts = new QVBoxLayout;
+        auto *usage = new QLabel(partyapi::textOf(address, "usage"), item);
+        usage->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        texts->addWidget(usage);
+        QLabel *line = tabGreyLabel(addressLine(address), item);
+        line->setObjectName(QStringLiteral("addressLine"));
+        texts->addWidget(line);
+        h->addLayout(texts, 1);
+        QToolButton *del = tabSmallButton(QStringLiteral("delete"), QStringLiteral("#E53935"), QStringLiteral("addressDelete_") + QString::number(i), item);
+        QObject::connect(del, &QToolButton::clicked, item, [onDeleteAddress, id = partyapi::textOf(address, "id")] { onDeleteAddress(id); });
+        h->addWidget(del);
+        addressRows << item;
+    }
+    if (addressRows.isEmpty())
+        addressRows << tabGreyLabel(tab_text::noAddresses.text(), content);
+    v->addWidget(section(tab_text::addresses, addressRows, content, onAddAddress, QStringLiteral("addAddress")));
+    if (customFieldsCard) {
+        customFieldsCard->setParent(content);
+        v->addWidget(customFieldsCard);
+    }
+    v->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+} // namespace
+
 QWidget *personDetailsTab(const Json &person, const QList<Json> &addresses, Action onAddAddress, IdAction onDeleteAddress,
                           QWidget *customFieldsCard, QWidget *parent)
 {

@@ -70,6 +70,8 @@ ListRow taxProfileRow(const Json &profile, Action onDelete);
 
 QWidget *personDetailsTab(const Json &person, const QList<Json> &addresses, Action onAddAddress, IdAction onDeleteAddress,
                           QWidget *customFieldsCard, QWidget *parent);
+QWidget *orgDetailsTab(const Json &org, const QList<Json> &addresses, Action onAddAddress, IdAction onDeleteAddress,
+                       QWidget *customFieldsCard, QWidget *parent);
 QWidget *kycTab(const std::optional<Json> &kyc, Action onUpsert, QWidget *parent);
 QWidget *tagsClassificationsTab(const QList<Json> &tags, const QList<Json> &classes, const QList<Json> &consents,
                                 Action onAddTag, IdAction onDeleteTag, Action onAddClass, IdAction onDeleteClass,

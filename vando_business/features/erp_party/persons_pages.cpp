@@ -865,22 +865,35 @@ void PersonFormPage::close(bool saved)
 // ---------------------------------------------------------------------------------------------
 // Detail
 
-PersonDetailPage::PersonDetailPage(QString id, QWidget *parent)
-    : QWidget(parent), m_api(&ApiClient::instance()), m_id(std::move(id))
+PartyDetailPage::PartyDetailPage(QString id, Kind kind, QWidget *parent)
+    : QWidget(parent), m_api(&ApiClient::instance()), m_id(std::move(id)), m_kind(kind)
 {
-    setObjectName(QStringLiteral("personDetailPage"));
+    setObjectName(isOrg() ? QStringLiteral("organizationDetailPage") : QStringLiteral("personDetailPage"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(24, 24, 24, 24);
     render();
     load();
 }
 
-QString PersonDetailPage::displayName() const
+Json PartyDetailPage::record() const
 {
-    return partyapi::personName(m_data ? json::object(*m_data, "person") : json::emptyObject());
+    const Json &value = m_data ? json::object(*m_data, isOrg() ? "organization" : "person") : json::emptyObject();
+    return value.is_object() ? value : Json::object();
 }
 
-QList<Json> PersonDetailPage::listOf(const char *key) const
+QString PartyDetailPage::displayName() const
+{
+    const Json r = record();
+    if (!isOrg())
+        return partyapi::personName(r);
+    if (json::find(r, "legal_name"))
+        return partyapi::textOf(r, "legal_name");
+    if (json::find(r, "trading_name"))
+        return partyapi::textOf(r, "trading_name");
+    return Tr3{"Organization", "Organisation", "Shirika"}.text();
+}
+
+QList<Json> PartyDetailPage::listOf(const char *key) const
 {
     QList<Json> out;
     if (m_data)
@@ -890,15 +903,15 @@ QList<Json> PersonDetailPage::listOf(const char *key) const
     return out;
 }
 
-void PersonDetailPage::reloadLater()
+void PartyDetailPage::reloadLater()
 {
     load();
 }
 
-QCoro::Task<> PersonDetailPage::load()
+QCoro::Task<> PartyDetailPage::load()
 {
-    QPointer<PersonDetailPage> self(this);
-    const std::optional<QString> path = partyapi::recordPath(QStringLiteral("persons"), m_id);
+    QPointer<PartyDetailPage> self(this);
+    const std::optional<QString> path = partyapi::recordPath(collection(), m_id);
     std::optional<ApiResponse> response;
     bool failed = !path;
     if (path) {
@@ -912,7 +925,7 @@ QCoro::Task<> PersonDetailPage::load()
         co_return;
     m_loading = false;
     if (failed || !response->isSuccess()) {
-        m_error = person_text::personNotFound.text();
+        m_error = isOrg() ? Tr3{"Organization not found", "Organisation introuvable", "Shirika halijapatikana"}.text() : person_text::personNotFound.text();
         render();
         Q_EMIT loadFinished();
         co_return;
@@ -922,15 +935,15 @@ QCoro::Task<> PersonDetailPage::load()
     render();
     Q_EMIT loadFinished();
     const Json roles = m_data ? json::list(*m_data, "roles") : Json::array();
-    if (roles.empty() && !m_backfillStarted) {
+    if (!isOrg() && roles.empty() && !m_backfillStarted) {
         m_backfillStarted = true;
         tryBackfillAuthRole(m_data.value_or(Json::object()));
     }
 }
 
-QCoro::Task<> PersonDetailPage::tryBackfillAuthRole(Json data)
+QCoro::Task<> PartyDetailPage::tryBackfillAuthRole(Json data)
 {
-    QPointer<PersonDetailPage> self(this);
+    QPointer<PartyDetailPage> self(this);
     ++m_backfillRuns;
     ApiClient *api = m_api;
     const QString id = m_id;
@@ -980,19 +993,19 @@ QCoro::Task<> PersonDetailPage::tryBackfillAuthRole(Json data)
         Q_EMIT self->backfillFinished();
 }
 
-QCoro::Task<> PersonDetailPage::edit()
+QCoro::Task<> PartyDetailPage::edit()
 {
-    QPointer<PersonDetailPage> self(this);
+    QPointer<PartyDetailPage> self(this);
     AppRouter *router = AppServices::find<AppRouter>();
     if (!router)
         co_return;
-    const QString location = partyapi::route(QStringLiteral("persons"), m_id, QStringLiteral("/edit"));
+    const QString location = partyapi::route(collection(), m_id, QStringLiteral("/edit"));
     const QVariant result = co_await router->push(location);
     if (self && result.toBool())
         co_await self->load();
 }
 
-QCoro::Task<> PersonDetailPage::deleteSubRecord(QString collection, QString recordId)
+QCoro::Task<> PartyDetailPage::deleteSubRecord(QString collection, QString recordId)
 {
     static const QHash<QString, QPair<Tr3, Tr3>> texts{
         {"addresses", {{"Remove this address?", "Supprimer cette adresse ?", "Ondoa anuani hii?"},
@@ -1011,7 +1024,7 @@ QCoro::Task<> PersonDetailPage::deleteSubRecord(QString collection, QString reco
                              {"Failed to remove classification", "Échec de la suppression de la classification", "Imeshindwa kuondoa uainishaji"}}},
     };
     const auto text = texts.value(collection);
-    QPointer<PersonDetailPage> self(this);
+    QPointer<PartyDetailPage> self(this);
     const QString title = person_text::confirmDelete.text();
     const QString question = text.first.text();
     const QString cancelText = person_text::cancel.text();
@@ -1037,7 +1050,7 @@ QCoro::Task<> PersonDetailPage::deleteSubRecord(QString collection, QString reco
     co_await self->load();
 }
 
-void PersonDetailPage::render()
+void PartyDetailPage::render()
 {
     if (m_tabs)
         m_tabIndex = m_tabs->currentIndex();
@@ -1057,21 +1070,22 @@ void PersonDetailPage::render()
         partySwap(m_layout, m_body, body);
         return;
     }
-    const Json person = m_data ? json::object(*m_data, "person") : Json::object();
+    const Json person = record();
     const QString name = displayName();
     auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), person_text::edit.text(), body);
     editButton->setObjectName(QStringLiteral("personEdit"));
     connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
     auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor("#616161"), 18), QString(), body);
     back->setObjectName(QStringLiteral("personBack"));
-    connect(back, &QPushButton::clicked, this, [] {
+    connect(back, &QPushButton::clicked, this, [this] {
         if (AppRouter *router = AppServices::find<AppRouter>(); router && router->canPop())
             router->pop();
         else if (router)
-            router->go(QStringLiteral("/party/persons"));
+            router->go(QStringLiteral("/party/") + collection());
     });
-    auto *header = buildVandoPageHeader(name.isEmpty() ? person_text::personDetail.text() : name, {editButton, back},
-                                        QStringList{person_text::masterData.text(), person_text::persons.text()}, std::nullopt, body);
+    const QString listTitle = isOrg() ? Tr3{"Organizations", "Organisations", "Mashirika"}.text() : person_text::persons.text();
+    auto *header = buildVandoPageHeader(name.isEmpty() && !isOrg() ? person_text::personDetail.text() : name, {editButton, back},
+                                        QStringList{person_text::masterData.text(), listTitle}, std::nullopt, body);
     header->setObjectName(QStringLiteral("personHeader"));
     v->addWidget(header);
 
@@ -1079,7 +1093,14 @@ void PersonDetailPage::render()
     card->setObjectName(QStringLiteral("personCard"));
     card->setStyleSheet(QStringLiteral("QFrame#personCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
     auto *cv = new QHBoxLayout(card);
-    cv->addWidget(partyAvatar(name, card, 48));
+    if (isOrg()) {
+        QLabel *mark = partyAvatar(QStringLiteral(" "), card, 48);
+        mark->setText(QString());
+        mark->setPixmap(VandoIcons::pixmap(QStringLiteral("business"), 24, QColor("#1565C0")));
+        cv->addWidget(mark);
+    } else {
+        cv->addWidget(partyAvatar(name, card, 48));
+    }
     auto *texts = new QVBoxLayout;
     auto *nameRow = new QHBoxLayout;
     auto *nameLabel = new QLabel(name, card);
@@ -1088,6 +1109,15 @@ void PersonDetailPage::render()
     nameRow->addWidget(tabs::statusChip(partyapi::textOf(person, "status"), card));
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
+    if (isOrg()) {
+        const QString trading = partyapi::textOf(person, "trading_name");
+        if (!trading.isEmpty() && trading != partyapi::textOf(person, "legal_name")) {
+            auto *tradingAs = new QLabel(Tr3{"Trading as", "Exerçant sous le nom", "Inafanya biashara kama"}.text() + QStringLiteral(": ") + trading, card);
+            tradingAs->setObjectName(QStringLiteral("partyTradingAs"));
+            tradingAs->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            texts->addWidget(tradingAs);
+        }
+    }
     QString partyId = partyapi::textOf(person, "party_id");
     if (!json::find(person, "party_id") || json::find(person, "party_id")->is_null())
         partyId = m_id;
@@ -1116,7 +1146,7 @@ void PersonDetailPage::render()
     v->addWidget(card);
 
     const QString pid = m_id;
-    QPointer<PersonDetailPage> self(this);
+    QPointer<PartyDetailPage> self(this);
     const auto reload = [self] {
         if (self)
             self->reloadLater();
@@ -1130,10 +1160,10 @@ void PersonDetailPage::render()
     m_tabs = new QTabWidget(body);
     m_tabs->setObjectName(QStringLiteral("personTabs"));
     m_tabs->setUsesScrollButtons(true);
-    m_tabs->addTab(tabs::personDetailsTab(
-                       person, listOf("addresses"), [this, pid, reload] { _showAddAddressDialog(this, pid, m_api, reload); },
-                       del(QStringLiteral("addresses")),
-                       new CustomFieldsDetailCard(QStringLiteral("party"), QStringLiteral("persons"), m_id), m_tabs),
+    auto *customCard = new CustomFieldsDetailCard(QStringLiteral("party"), collection(), m_id);
+    const auto addAddress = [this, pid, reload] { _showAddAddressDialog(this, pid, m_api, reload); };
+    m_tabs->addTab(isOrg() ? tabs::orgDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, m_tabs)
+                           : tabs::personDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, m_tabs),
                    Tr3{"Details", "Détails", "Maelezo"}.text());
     QList<tabs::ListRow> contactRows;
     for (const Json &point : contacts) {
@@ -1184,11 +1214,12 @@ void PersonDetailPage::render()
                                         : std::nullopt;
     m_tabs->addTab(tabs::kycTab(kyc, [this, pid, reload, kyc] { _showUpsertKYCDialog(this, pid, m_api, kyc, reload); }, m_tabs),
                    QStringLiteral("KYC"));
+    // The organisation page keeps no consents and offers none.
     m_tabs->addTab(tabs::tagsClassificationsTab(
-                       listOf("tags"), listOf("classifications"), listOf("consents"),
+                       listOf("tags"), listOf("classifications"), isOrg() ? QList<Json>() : listOf("consents"),
                        [this, pid, reload] { _showAddTagDialog(this, pid, m_api, reload); }, del(QStringLiteral("tags")),
                        [this, pid, reload] { _showAddClassificationDialog(this, pid, m_api, reload); }, del(QStringLiteral("classifications")),
-                       [this, pid, reload] { _showUpsertConsentDialog(this, pid, m_api, reload); }, m_tabs),
+                       isOrg() ? Action() : Action([this, pid, reload] { _showUpsertConsentDialog(this, pid, m_api, reload); }), m_tabs),
                    // A tab label treats "&" as a mnemonic marker; "&&" shows it.
                    Tr3{"Tags & Classes", "Tags et classes", "Lebo na madaraja"}.text().replace(QLatin1Char('&'), QLatin1String("&&")));
     m_tabs->setCurrentIndex(m_tabIndex);

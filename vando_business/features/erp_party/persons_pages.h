@@ -174,11 +174,12 @@ private:
     QPointer<CustomFieldsSection> m_custom;
 };
 
-// One person with its sub-records in eight tabs.
-class PersonDetailPage : public QWidget {
+// One person or organisation with its sub-records in eight tabs.
+class PartyDetailPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PersonDetailPage(QString id, QWidget *parent = nullptr);
+    enum class Kind { Person, Organization };
+    explicit PartyDetailPage(QString id, Kind kind = Kind::Person, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     std::optional<QString> errorText() const { return m_error; }
@@ -200,8 +201,13 @@ private:
     QList<Json> listOf(const char *key) const;
     void reloadLater();
 
+    bool isOrg() const { return m_kind == Kind::Organization; }
+    QString collection() const { return isOrg() ? QStringLiteral("organizations") : QStringLiteral("persons"); }
+    Json record() const;
+
     ApiClient *m_api;
     QString m_id;
+    Kind m_kind;
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<Json> m_data;

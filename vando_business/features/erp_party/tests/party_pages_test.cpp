@@ -357,7 +357,7 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     gw.on("GET", "/api/v1/auth/users",
           FakeReply::json(200, {{"data", {{"users", {{{"id", "u-other"}, {"email", "ann.lee@x.io"}}, {{"id", "u-9"}, {"email", "ann@X.io"}}}}}}}));
     gw.on("POST", "/api/v1/party/parties/p1/roles", FakeReply::json(201, {{"data", {{"id", "r1"}}}}).after(100));
-    auto *page = show<PersonDetailPage>(QString("p1"));
+    auto *page = show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_EQ(page->displayName(), "Ann");
     EXPECT_EQ(child<QTabWidget>(page, "personTabs")->count(), 8);
@@ -378,7 +378,7 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
 TEST_F(PartyTest, DetailBackfillSkipsPersonsWithRolesOrWithoutAMatch)
 {
     gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail(Json::array({{{"kind", "supplier"}}}))));
-    auto *withRoles = show<PersonDetailPage>(QString("p1"));
+    auto *withRoles = show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([withRoles] { return !withRoles->isLoading(); }));
     pumpEvents(50);
     EXPECT_EQ(gw.count("GET", "/api/v1/auth/users"), 0);
@@ -386,7 +386,7 @@ TEST_F(PartyTest, DetailBackfillSkipsPersonsWithRolesOrWithoutAMatch)
     gw.reset();
     gw.on("GET", kPersons + "/p2", FakeReply::json(200, detail()));
     gw.on("GET", "/api/v1/auth/users", FakeReply::json(200, Json::array({{{"id", "u1"}, {"email", "someone@x.io"}}})));
-    auto *noMatch = show<PersonDetailPage>(QString("p2"));
+    auto *noMatch = show<PartyDetailPage>(QString("p2"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([noMatch] { return noMatch->backfillRuns() == 1; }));
     pumpEvents(100);
     EXPECT_EQ(gw.count("POST", "/api/v1/party/parties/p2/roles"), 0);
@@ -395,12 +395,12 @@ TEST_F(PartyTest, DetailBackfillSkipsPersonsWithRolesOrWithoutAMatch)
 TEST_F(PartyTest, DetailNotFoundAndSubRecordDeletes)
 {
     gw.on("GET", kPersons + "/gone", FakeReply::json(404, {{"message", "x"}}));
-    auto *gone = show<PersonDetailPage>(QString("gone"));
+    auto *gone = show<PartyDetailPage>(QString("gone"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([gone] { return !gone->isLoading(); }));
     EXPECT_EQ(gone->errorText(), std::optional<QString>("Person not found"));
 
     gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail(Json::array({{{"kind", "x"}}}))));
-    auto *page = show<PersonDetailPage>(QString("p1"));
+    auto *page = show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     const QString deletePath = QStringLiteral("/api/v1/party/parties/p1/contact-points/c%2F1");
 
@@ -619,6 +619,40 @@ TEST_F(PartyTest, OrganisationsOpenOnTopAndCommitteesReplaceTheList)
     QTest::mouseClick(child<QWidget>(committees, "committeesTile_0"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return router->location() == "/party/committees/c1"; }));
     EXPECT_EQ(router->stack().size(), 1);
+}
+
+} // namespace
+} // namespace vando::party::ptest
+
+namespace vando::party::ptest {
+namespace {
+
+TEST_F(PartyTest, OrganisationDetailShowsItsOwnRecordAndNoConsents)
+{
+    gw.on("GET", "/api/v1/party/organizations/o1",
+          FakeReply::json(200, {{"data",
+                                 {{"organization", {{"trading_name", "Mavuno"}, {"is_taxable", false}, {"annual_revenue", 5000}, {"employee_count", 12}}},
+                                  {"roles", Json::array()},
+                                  {"consents", {{{"consent_type", "marketing"}, {"channel", "sms"}, {"is_active", true}}}}}}}));
+    auto *page = show<PartyDetailPage>(QString("o1"), PartyDetailPage::Kind::Organization);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    EXPECT_EQ(page->displayName(), "Mavuno");
+    EXPECT_EQ(child<QLabel>(page, "partyTradingAs")->text(), "Trading as: Mavuno");
+    EXPECT_EQ(child<QLabel>(page, "personPartyId")->text(), "Party ID: o1");
+    QStringList values;
+    for (auto *label : page->findChild<QWidget *>("detailsTab")->findChildren<QLabel *>("fieldValue"))
+        values << label->text();
+    EXPECT_TRUE(values.contains("No"));
+    EXPECT_TRUE(values.contains("5000"));
+    EXPECT_TRUE(values.contains("12"));
+    EXPECT_FALSE(page->findChild<QPushButton *>("addConsent"));
+    pumpEvents(50);
+    EXPECT_EQ(gw.count("GET", "/api/v1/auth/users"), 0);
+
+    gw.on("GET", "/api/v1/party/organizations/o2", FakeReply::json(404, {}));
+    auto *missing = show<PartyDetailPage>(QString("o2"), PartyDetailPage::Kind::Organization);
+    ASSERT_TRUE(waitUntil([missing] { return !missing->isLoading(); }));
+    EXPECT_EQ(missing->errorText(), std::optional<QString>("Organization not found"));
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(PartySandboxTest, APersonCreatedThroughItsFormGetsAContactPointAndIsFound
     const QString id = partyapi::rowId(list->rows()[0]);
     EXPECT_EQ(partyapi::textOf(list->rows()[0], "email_primary"), "grace.wanjiru@example.com");
 
-    auto *detail = show<PersonDetailPage>(id);
+    auto *detail = show<PartyDetailPage>(id, PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([detail] { return !detail->isLoading(); }));
     ASSERT_EQ(detail->errorText(), std::nullopt);
     _showAddContactPointDialog(detail, id, &ApiClient::instance(), [detail] { detail->reload(); });

@@ -51,7 +51,7 @@ TEST_F(PartyScreenshots, PersonsListAndDetail)
                                   {"roles", {{{"kind", "auth_user"}, {"service_name", "auth"}, {"role_ref_id", "usr-9"}, {"status", "active"}}}},
                                   {"tags", {{{"id", "t1"}, {"tag", "vip"}}}},
                                   {"kyc", nullptr}}}}));
-    auto *detail = show<PersonDetailPage>(QString("p1"));
+    auto *detail = show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person);
     detail->resize(1000, 700);
     ASSERT_TRUE(waitUntil([detail] { return !detail->isLoading(); }));
     save(detail, "person_detail_details");
