@@ -657,3 +657,56 @@ TEST_F(PartyTest, OrganisationDetailShowsItsOwnRecordAndNoConsents)
 
 } // namespace
 } // namespace vando::party::ptest
+
+#include "vando_business/features/erp_party/organization_form_page.h"
+
+namespace vando::party::ptest {
+namespace {
+
+TEST(OrganizationForm, EmployeeCountsAreWholeNumbersInRange)
+{
+    const struct {
+        const char *text;
+        bool valid;
+    } cases[] = {{"", true}, {" 1,250 ", true}, {"0", true}, {"2147483647", true}, {"2,147,483,648", false}, {"-1", false}, {"12.5", false}, {"ten", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(validEmployeeCount(c.text), c.valid) << c.text;
+    EXPECT_EQ(industrySectors().size(), 21);
+}
+
+TEST_F(PartyTest, OrganizationFormBodiesForCreateAndEdit)
+{
+    auto *create = show<OrganizationFormPage>(std::nullopt);
+    create->setText("legal_name", " Mavuno Ltd ");
+    create->setText("trading_name", "  ");
+    create->setText("employee_count", "1,250");
+    create->setText("annual_revenue", "5,000.50");
+    create->setText("incorporation_country", "");
+    create->setIncorporationDate(QDate(1999, 7, 4));
+    EXPECT_EQ(create->buildBody(), (Json{{"legal_name", "Mavuno Ltd"}, {"is_taxable", true}, {"incorporation_date", "1999-07-04"},
+                                         {"employee_count", 1250}, {"annual_revenue", 5000.5}}));
+    create->setText("employee_count", "12.5");
+    runTask(create->submit());
+    EXPECT_EQ(snackText(), "Enter a whole employee count between 0 and 2,147,483,647, or choose a range.");
+    EXPECT_EQ(gw.count("POST", "/api/v1/party/organizations"), 0);
+
+    gw.on("GET", "/api/v1/party/organizations/o%2F1",
+          FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "Acme"}, {"notes", "old"}, {"employee_count_range", "11-50"}, {"website", "x.io"}}}}}}));
+    gw.on("GET", "/api/v1/lookups/currencies", FakeReply::json(200, {{"data", {{{"code", "KES"}}}}}));
+    gw.on("PATCH", "/api/v1/party/organizations/o%2F1", FakeReply::json(200, {{"data", {}}}));
+    auto *edit = show<OrganizationFormPage>(QString("o/1"));
+    ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+    edit->setText("notes", "");
+    edit->setText("website", "");
+    edit->setRangeMode(true);
+    runTask(edit->submit());
+    ASSERT_EQ(gw.count("PATCH", "/api/v1/party/organizations/o%2F1"), 1);
+    const Json sent = gw.requests("PATCH", "/api/v1/party/organizations/o%2F1").first().json();
+    EXPECT_EQ(sent["notes"], "");
+    EXPECT_EQ(sent["employee_count_range"], "");
+    EXPECT_FALSE(sent.contains("website"));
+    EXPECT_EQ(sent["legal_name"], "Acme");
+}
+
+} // namespace
+} // namespace vando::party::ptest
