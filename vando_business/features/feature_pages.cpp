@@ -9,6 +9,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
+#include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
 
 namespace vando {
@@ -23,6 +24,7 @@ void registerFeaturePages(PageRegistry &registry)
     party::registerPartyPages(registry);
     approvals::registerApprovalsPages(registry);
     authpages::registerAuthAdminPages(registry);
+    notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
 }
 
