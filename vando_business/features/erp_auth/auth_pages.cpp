@@ -188,6 +188,40 @@ QString userStatusText(const Json &row)
     return user_text::active.text();
 }
 
+ErpListConfig usersListConfig()
+{
+    return ErpListConfig{
+        .module = "auth",
+        .resource = "users",
+        .title = user_text::users,
+        .breadcrumbs = {user_text::administration, user_text::users},
+        .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "display_name"},
+                    {.label = user_text::username, .key = "username"},
+                    {.label = user_text::email, .key = "email"},
+                    {.label = {"Roles", "Rôles", "Majukumu"}, .key = "roles",
+                     .cellBuilder = [](const Json &value, const Json &) { return ErpCell{.text = roleLabels(json::textForm(value).value_or(QString()))}; }},
+                    {.label = user_text::status, .key = "status",
+                     .cellBuilder = [](const Json &, const Json &row) { return ErpCell{.text = userStatusText(row)}; }}},
+        .addRoute = "/auth/users/add",
+        .recordRoute = "/auth/users",
+    };
+}
+
+ErpListConfig rolesListConfig()
+{
+    return ErpListConfig{
+        .module = "auth",
+        .resource = "roles",
+        .title = {"Roles", "Rôles", "Majukumu"},
+        .breadcrumbs = {user_text::administration, {"Roles", "Rôles", "Majukumu"}},
+        .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "name",
+                     .cellBuilder = [](const Json &value, const Json &) { return ErpCell{.text = _roleLabel(json::textForm(value).value_or(QString()))}; }},
+                    {.label = {"Description", "Description", "Maelezo"}, .key = "description"}},
+        .addRoute = "/auth/roles/add",
+        .recordRoute = "/auth/roles",
+    };
+}
+
 ErpFormConfig userAddConfig()
 {
     const ErpField role{.key = "role_id", .label = {"Role", "Rôle", "Jukumu"}, .type = ErpFieldType::apiDropdown,
@@ -950,6 +984,8 @@ void UserDetailPage::render()
 
 void registerAuthAdminPages(PageRegistry &registry)
 {
+    registry.add(QStringLiteral("auth/UsersListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(usersListConfig(), parent); });
+    registry.add(QStringLiteral("auth/RolesListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(rolesListConfig(), parent); });
     registry.add(QStringLiteral("auth/UserDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new UserDetailPage(args.textOr(QStringLiteral("id")), parent);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_business/shared/erp/erp_form_config.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/json/json.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ QString roleLabels(const QString &codes);
 // "Locked", "Inactive" or "Active".
 QString userStatusText(const Json &row);
 
+ErpListConfig usersListConfig();
+ErpListConfig rolesListConfig();
 ErpFormConfig userAddConfig();
 ErpFormConfig userEditConfig(const QString &id);
 

@@ -239,3 +239,21 @@ TEST_F(AuthAdminTest, CompanyLogoChecksSizeAndAnswer)
 
 } // namespace
 } // namespace vando::authpages
+
+namespace vando::authpages {
+namespace {
+
+TEST(UserLists, CellsShowRoleLabelsAndStatus)
+{
+    const ErpListConfig users = usersListConfig();
+    ASSERT_EQ(users.columns.size(), 5);
+    EXPECT_EQ(users.columns[3].cellBuilder(Json("admin, hr_manager"), Json::object()).text, "Admin, Hr manager");
+    EXPECT_EQ(users.columns[4].cellBuilder(Json(false), Json{{"status", false}}).text, "Inactive");
+    EXPECT_EQ(users.addRoute, std::optional<QString>("/auth/users/add"));
+    const ErpListConfig roles = rolesListConfig();
+    EXPECT_EQ(roles.columns[0].cellBuilder(Json("hr_manager"), Json::object()).text, "Hr manager");
+    EXPECT_EQ(roles.columns[0].cellBuilder(Json(nullptr), Json::object()).text, "");
+}
+
+} // namespace
+} // namespace vando::authpages
