@@ -710,3 +710,37 @@ TEST_F(PartyTest, OrganizationFormBodiesForCreateAndEdit)
 
 } // namespace
 } // namespace vando::party::ptest
+
+#include "vando_business/features/erp_party/committee_form_page.h"
+
+namespace vando::party::ptest {
+namespace {
+
+TEST_F(PartyTest, CommitteeFormSendsItsBodyAndRefusesABlankName)
+{
+    auto *create = show<CommitteeFormPage>(std::nullopt);
+    create->setText("name", "   ");
+    runTask(create->submit());
+    EXPECT_EQ(snackText(), "Committee name is required");
+    EXPECT_EQ(gw.count("POST", "/api/v1/party/committees"), 0);
+    create->setText("name", " Audit ");
+    create->setText("code", "");
+    create->setType("");
+    create->setDates(QDate(2025, 3, 7), std::nullopt);
+    EXPECT_EQ(create->buildBody(), (Json{{"name", "Audit"}, {"committee_type", "committee"}, {"is_permanent", true}, {"start_date", "2025-03-07"}}));
+    gw.on("POST", "/api/v1/party/committees", FakeReply::json(422, {{"message", "Code taken"}}));
+    runTask(create->submit());
+    EXPECT_EQ(snackText(), "Code taken");
+
+    gw.on("GET", "/api/v1/party/committees/c%2F1",
+          FakeReply::json(200, {{"data", {{"committee", {{"name", "Ops"}, {"is_permanent", "true"}, {"start_date", "not a date"}, {"committee_type", "working_group"}}}}}}));
+    gw.on("PATCH", "/api/v1/party/committees/c%2F1", FakeReply::json(200, {{"data", {}}}));
+    auto *edit = show<CommitteeFormPage>(QString("c/1"));
+    ASSERT_TRUE(waitUntil([edit] { return edit->isLoaded(); }));
+    EXPECT_EQ(edit->buildBody(), (Json{{"name", "Ops"}, {"committee_type", "working_group"}, {"is_permanent", false}}));
+    runTask(edit->submit());
+    EXPECT_EQ(gw.count("PATCH", "/api/v1/party/committees/c%2F1"), 1);
+}
+
+} // namespace
+} // namespace vando::party::ptest
