@@ -6,8 +6,11 @@
 #include "vando_business/features/dashboard/main_dashboard.h"
 #include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
+#include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
+#include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -23,6 +26,9 @@ void registerFeaturePages(PageRegistry &registry)
     settings::registerCustomFieldsSettingsPage(registry);
     dashboard::registerDashboardPages(registry);
     launchpad::registerLaunchpadPages(registry);
+    party::registerPartyPages(registry);
+    approvals::registerApprovalsPages(registry);
+    authpages::registerAuthAdminPages(registry);
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
