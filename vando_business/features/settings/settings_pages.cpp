@@ -4,6 +4,7 @@
 #include "vando_business/features/settings/audit_log_page.h"
 #include "vando_business/features/settings/automations_page.h"
 #include "vando_business/features/settings/general_settings_page.h"
+#include "vando_business/features/settings/integrations_settings_page.h"
 #include "vando_business/features/settings/security_settings_page.h"
 #include "vando_business/features/settings/settings_page.h"
 
@@ -20,6 +21,7 @@ void registerSettingsPages(PageRegistry &registry)
     plain("settings/SecuritySettingsPage", &SecuritySettingsPage::create);
     plain("logs/AuditLogPage", &AuditLogPage::create);
     plain("settings/AutomationsPage", &AutomationsPage::create);
+    plain("settings/IntegrationsSettingsPage", &IntegrationsSettingsPage::create);
 }
 
 } // namespace vando::settings
