@@ -1,6 +1,7 @@
 #include "vando_business/features/settings/settings_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/settings/api_clients_settings_page.h"
 #include "vando_business/features/settings/audit_log_page.h"
 #include "vando_business/features/settings/automations_page.h"
 #include "vando_business/features/settings/general_settings_page.h"
@@ -22,6 +23,7 @@ void registerSettingsPages(PageRegistry &registry)
     plain("logs/AuditLogPage", &AuditLogPage::create);
     plain("settings/AutomationsPage", &AutomationsPage::create);
     plain("settings/IntegrationsSettingsPage", &IntegrationsSettingsPage::create);
+    plain("settings/ApiClientsSettingsPage", &ApiClientsSettingsPage::create);
 }
 
 } // namespace vando::settings
