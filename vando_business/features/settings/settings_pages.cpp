@@ -4,7 +4,9 @@
 #include "vando_business/features/settings/api_clients_settings_page.h"
 #include "vando_business/features/settings/audit_log_page.h"
 #include "vando_business/features/settings/automations_page.h"
+#include "vando_business/features/settings/email_settings_page.h"
 #include "vando_business/features/settings/general_settings_page.h"
+#include "vando_business/features/settings/notification_settings_page.h"
 #include "vando_business/features/settings/integrations_settings_page.h"
 #include "vando_business/features/settings/security_settings_page.h"
 #include "vando_business/features/settings/settings_page.h"
@@ -24,6 +26,8 @@ void registerSettingsPages(PageRegistry &registry)
     plain("settings/AutomationsPage", &AutomationsPage::create);
     plain("settings/IntegrationsSettingsPage", &IntegrationsSettingsPage::create);
     plain("settings/ApiClientsSettingsPage", &ApiClientsSettingsPage::create);
+    plain("settings/NotificationSettingsPage", &NotificationSettingsPage::create);
+    plain("settings/EmailSettingsPage", &EmailSettingsPage::create);
 }
 
 } // namespace vando::settings
