@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/settings/api_clients_settings_page.h"
 #include "vando_business/features/settings/audit_log_page.h"
+#include "vando_business/features/settings/backup_settings_page.h"
 #include "vando_business/features/settings/automations_page.h"
 #include "vando_business/features/settings/email_settings_page.h"
 #include "vando_business/features/settings/general_settings_page.h"
@@ -29,6 +30,7 @@ void registerSettingsPages(PageRegistry &registry)
     plain("settings/ApiClientsSettingsPage", &ApiClientsSettingsPage::create);
     plain("settings/NotificationSettingsPage", &NotificationSettingsPage::create);
     plain("settings/EmailSettingsPage", &EmailSettingsPage::create);
+    plain("settings/BackupSettingsPage", &BackupSettingsPage::create);
     registry.add(QStringLiteral("logs/ServiceLogsPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         const bool gateway = args.textOr(QStringLiteral("kind")) == QLatin1String("gateway");
         return ServiceLogsPage::create(gateway ? ServiceLogKind::gateway : ServiceLogKind::application, parent);
