@@ -11,6 +11,7 @@
 #include "vando_business/features/settings/integrations_settings_page.h"
 #include "vando_business/features/settings/security_settings_page.h"
 #include "vando_business/features/settings/service_logs_page.h"
+#include "vando_business/features/settings/service_wallet_page.h"
 #include "vando_business/features/settings/settings_page.h"
 
 namespace vando::settings {
@@ -31,6 +32,7 @@ void registerSettingsPages(PageRegistry &registry)
     plain("settings/NotificationSettingsPage", &NotificationSettingsPage::create);
     plain("settings/EmailSettingsPage", &EmailSettingsPage::create);
     plain("settings/BackupSettingsPage", &BackupSettingsPage::create);
+    plain("settings/ServiceWalletPage", &ServiceWalletPage::create);
     registry.add(QStringLiteral("logs/ServiceLogsPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         const bool gateway = args.textOr(QStringLiteral("kind")) == QLatin1String("gateway");
         return ServiceLogsPage::create(gateway ? ServiceLogKind::gateway : ServiceLogKind::application, parent);
