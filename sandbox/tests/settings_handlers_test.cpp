@@ -115,3 +115,32 @@ TEST_F(SettingsHandlersTest, WebhooksAutomationsAndClients)
 }
 
 } // namespace sandbox_settings_tests
+
+namespace sandbox_settings_tests {
+
+TEST_F(SettingsHandlersTest, WalletTopUpCompletesOverPollsAndBackups)
+{
+    EXPECT_EQ(call("GET", "/erp/services/wallet").body["preferred_currency"], "KES");
+    EXPECT_EQ(call("GET", "/erp/payment-gateway/provider-connections?currency=KES").body["items"][0]["provider_code"], "mpesa");
+    EXPECT_EQ(call("POST", "/erp/services/wallet/topups/mpesa", {{"amount", 0}, {"phone", "07"}}).status, 422);
+    const Json request{{"amount", 100.0}, {"currency", "KES"}, {"phone", "0712345678"}, {"idempotency_key", "k1"}};
+    const SetReply first = call("POST", "/erp/services/wallet/topups/mpesa", request);
+    ASSERT_EQ(first.status, 201);
+    const SetReply again = call("POST", "/erp/services/wallet/topups/mpesa", request);
+    EXPECT_EQ(again.body["id"], first.body["id"]);
+    const QString id = QString::fromStdString(first.body["id"].get<std::string>());
+    EXPECT_EQ(call("GET", "/erp/services/wallet/topups/" + id + "/status").body["status"], "processing");
+    EXPECT_EQ(call("GET", "/erp/services/wallet/topups/" + id + "/status").body["status"], "processing");
+    EXPECT_EQ(call("GET", "/erp/services/wallet/topups/" + id + "/status").body["status"], "succeeded");
+    EXPECT_EQ(call("GET", "/erp/services/wallet").body["available_balance"], 2600.0);
+    EXPECT_EQ(call("GET", "/erp/services/wallet/entries?currency=KES").body["items"].size(), 1u);
+    EXPECT_TRUE(call("POST", "/erp/services/wallet/topups/paystack", {{"amount", 5}, {"currency", "USD"}}).body.contains("checkout_url"));
+
+    EXPECT_EQ(call("PUT", "/settings/backup", {{"auto_backup", true}, {"frequency", "weekly"}, {"retention_days", 0}}).status, 422);
+    EXPECT_EQ(call("POST", "/settings/backup/trigger", Json::object()).status, 202);
+    const Json backups = call("GET", "/settings/backup").body["data"]["backups"];
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0]["status"], "completed");
+}
+
+} // namespace sandbox_settings_tests

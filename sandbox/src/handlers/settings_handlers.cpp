@@ -651,6 +651,149 @@ SandboxReply sendTestNotification(HandlerContext &c)
     return SandboxReply{200, Json{{"data", {{"sent_channels", sent}, {"failed_channels", failed}}}}};
 }
 
+// ---- backups ---------------------------------------------------------------------------------
+
+SandboxReply getBackup(HandlerContext &c)
+{
+    Json settings = settingsDoc(c, QStringLiteral("backup"), Json{{"deployment_mode", "onprem"}, {"backup_enabled", true},
+                                                                  {"auto_backup", false}, {"frequency", "daily"}, {"retention_days", 30}});
+    // A started backup finishes by the next look at the list.
+    Json backups = Json::array();
+    for (Json backup : c.store.records(c.tenantId(), kSetMod, "backups", QStringLiteral("$.created_at"), true)) {
+        if (backup.value("status", "") == "pending") {
+            backup["status"] = "completed";
+            backup["size_mb"] = 42.7;
+            c.store.replaceRecord(c.tenantId(), kSetMod, "backups", setText(backup, "id"), backup);
+        }
+        backups.push_back(backup);
+    }
+    settings["backups"] = backups;
+    return SandboxReply{200, Json{{"data", settings}}};
+}
+
+SandboxReply putBackup(HandlerContext &c)
+{
+    Json settings = settingsDoc(c, QStringLiteral("backup"), Json{{"deployment_mode", "onprem"}, {"backup_enabled", true}});
+    const Json days = c.body.is_object() && c.body.contains("retention_days") ? c.body["retention_days"] : Json();
+    if (!days.is_number_integer() || days.get<int>() < 1)
+        return SandboxReply::error(422, QStringLiteral("retention_days must be a positive integer"));
+    for (const char *key : {"auto_backup", "frequency", "retention_days"})
+        if (c.body.contains(key))
+            settings[key] = c.body[key];
+    putSettingsDoc(c, QStringLiteral("backup"), settings);
+    return SandboxReply{200, Json{{"data", settings}}};
+}
+
+SandboxReply triggerBackup(HandlerContext &c)
+{
+    const QString id = newSettingsId("bk_");
+    const Json backup{{"id", id.toStdString()},
+                      {"status", "pending"},
+                      {"filename", QString(QStringLiteral("backup_") + c.now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".sql.gz")).toStdString()},
+                      {"created_at", c.now.toString(Qt::ISODate).toStdString()}};
+    c.store.insertRecord(c.tenantId(), kSetMod, "backups", id, backup);
+    return SandboxReply{202, Json{{"data", backup}}};
+}
+
+SandboxReply deleteBackup(HandlerContext &c)
+{
+    const std::optional<Json> backup = findIn(c, "backups", c.param("id"));
+    if (!backup)
+        return SandboxReply::error(404, QStringLiteral("Backup not found"));
+    c.store.softDeleteRecord(c.tenantId(), kSetMod, "backups", c.param("id"), *backup, c.now.toString(Qt::ISODate));
+    return SandboxReply{200, Json{{"message", "Backup deleted"}}};
+}
+
+// ---- service wallet ----------------------------------------------------------------------------
+
+Json walletDoc(HandlerContext &c)
+{
+    return settingsDoc(c, QStringLiteral("wallet"), Json{{"preferred_currency", "KES"}, {"available_balance", 2500.0},
+                                                         {"reserved_balance", 0.0}, {"status", "active"}});
+}
+
+SandboxReply getWallet(HandlerContext &c)
+{
+    return SandboxReply{200, walletDoc(c)};
+}
+
+SandboxReply walletEntries(HandlerContext &c)
+{
+    const QString currency = setQuery(c, "currency");
+    Json items = Json::array();
+    for (const Json &entry : c.store.records(c.tenantId(), kSetMod, "wallet-entries", QStringLiteral("$.created_at"), true))
+        if (currency.isEmpty() || setText(entry, "currency") == currency)
+            items.push_back(entry);
+    return SandboxReply{200, Json{{"items", items}}};
+}
+
+SandboxReply walletCurrency(HandlerContext &c)
+{
+    static const QStringList codes{"KES", "USD", "EUR", "GBP", "NGN", "GHS", "ZAR", "UGX", "TZS"};
+    const QString code = setText(c.body, "currency");
+    if (!codes.contains(code))
+        return SandboxReply::error(422, QStringLiteral("Unsupported currency"));
+    Json wallet = walletDoc(c);
+    wallet["preferred_currency"] = code.toStdString();
+    putSettingsDoc(c, QStringLiteral("wallet"), wallet);
+    return SandboxReply{200, wallet};
+}
+
+SandboxReply providerConnections(HandlerContext &c)
+{
+    Json items = Json::array({{{"provider_code", "paystack"}, {"name", "Card (Paystack)"}, {"status", "active"}}});
+    if (setQuery(c, "currency") == QLatin1String("KES"))
+        items.insert(items.begin(), Json{{"provider_code", "mpesa"}, {"name", "M-Pesa"}, {"status", "active"}});
+    return SandboxReply{200, Json{{"items", items}}};
+}
+
+SandboxReply startTopUp(HandlerContext &c)
+{
+    const Json amount = c.body.is_object() && c.body.contains("amount") ? c.body["amount"] : Json();
+    if (!amount.is_number() || amount.get<double>() <= 0)
+        return SandboxReply::error(422, QStringLiteral("amount must be greater than zero"));
+    const QString provider = c.param("provider");
+    if (provider == QLatin1String("mpesa") && setText(c.body, "phone").isEmpty())
+        return SandboxReply::error(422, QStringLiteral("phone is required for M-Pesa"));
+    // The same attempt sent twice is one top-up.
+    const QString key = setText(c.body, "idempotency_key");
+    if (!key.isEmpty())
+        for (const Json &existing : c.store.recordsWhere(c.tenantId(), kSetMod, "wallet-topups", QStringLiteral("$.idempotency_key"), key))
+            return SandboxReply{200, existing};
+    const QString id = newSettingsId("tu_");
+    Json topUp{{"id", id.toStdString()}, {"status", "processing"}, {"provider", provider.toStdString()}, {"amount", amount},
+               {"currency", c.body.value("currency", "KES")}, {"idempotency_key", key.toStdString()}, {"polls", 0}};
+    if (provider != QLatin1String("mpesa"))
+        topUp["checkout_url"] = QString(QStringLiteral("https://checkout.example/pay/") + id).toStdString();
+    c.store.insertRecord(c.tenantId(), kSetMod, "wallet-topups", id, topUp);
+    return SandboxReply{201, topUp};
+}
+
+SandboxReply topUpStatus(HandlerContext &c)
+{
+    std::optional<Json> topUp = findIn(c, "wallet-topups", c.param("id"));
+    if (!topUp)
+        return SandboxReply::error(404, QStringLiteral("Top-up not found"));
+    // Completes on the third look, as a provider's callback would after a short while.
+    if ((*topUp)["status"] == "processing") {
+        const int polls = topUp->value("polls", 0) + 1;
+        (*topUp)["polls"] = polls;
+        if (polls >= 3) {
+            (*topUp)["status"] = "succeeded";
+            Json wallet = walletDoc(c);
+            wallet["available_balance"] = wallet.value("available_balance", 0.0) + (*topUp)["amount"].get<double>();
+            putSettingsDoc(c, QStringLiteral("wallet"), wallet);
+            const QString entryId = newSettingsId("le_");
+            c.store.insertRecord(c.tenantId(), kSetMod, "wallet-entries", entryId,
+                                 Json{{"id", entryId.toStdString()}, {"entry_type", "topup_credit"}, {"amount", (*topUp)["amount"]},
+                                      {"currency", (*topUp)["currency"]}, {"status", "posted"}, {"service_key", "wallet"},
+                                      {"reference", (*topUp)["id"]}, {"created_at", c.now.toString(Qt::ISODate).toStdString()}});
+        }
+        c.store.replaceRecord(c.tenantId(), kSetMod, "wallet-topups", c.param("id"), *topUp);
+    }
+    return SandboxReply{200, *topUp};
+}
+
 } // namespace
 
 void registerSettingsHandlers(HandlerTable &table)
@@ -697,6 +840,16 @@ void registerSettingsHandlers(HandlerTable &table)
         {"GET", "settings/notifications", getNotificationPrefs},
         {"PUT", "settings/notifications", putNotificationPrefs},
         {"POST", "notifications/in-app/me/test", sendTestNotification},
+        {"GET", "settings/backup", getBackup},
+        {"PUT", "settings/backup", putBackup},
+        {"POST", "settings/backup/trigger", triggerBackup},
+        {"DELETE", "settings/backup/:id", deleteBackup},
+        {"GET", "erp/services/wallet", getWallet},
+        {"GET", "erp/services/wallet/entries", walletEntries},
+        {"PUT", "erp/services/wallet/currency", walletCurrency},
+        {"POST", "erp/services/wallet/topups/:provider", startTopUp},
+        {"GET", "erp/services/wallet/topups/:id/status", topUpStatus},
+        {"GET", "erp/payment-gateway/provider-connections", providerConnections},
     };
     for (const Row &row : rows)
         table.add(row.method, QString::fromLatin1(row.pattern), row.handler);
