@@ -12,6 +12,7 @@ void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
+void registerSettingsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -26,6 +27,7 @@ void registerAllHandlers(HandlerTable &table)
     registerImportHandlers(table);
     registerApprovalsHandlers(table);
     registerModuleDashboardHandlers(table);
+    registerSettingsHandlers(table);
 }
 
 } // namespace vando::sandbox
