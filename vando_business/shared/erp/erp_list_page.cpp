@@ -4,7 +4,6 @@
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/export/csv.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
 #include "vando_core/src/services/file_saving.h"
@@ -29,9 +28,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringMatcher>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QCoro/QCoroSignal>
 
@@ -633,6 +634,12 @@ QCoro::Task<> ErpListPage::load()
         Q_EMIT loadFinished();
         co_return;
     }
+    // Freeing a large previous answer takes as long as reading a new one: it waits until the
+    // new rows are on screen.
+    if (!m_rows.isEmpty()) {
+        auto previous = std::make_shared<QList<Json>>(std::move(m_rows));
+        QTimer::singleShot(0, this, [previous] {});
+    }
     m_rows = std::move(*rows);
     m_haystacks.clear();
     applySearch();
@@ -641,6 +648,7 @@ QCoro::Task<> ErpListPage::load()
     m_customValuesReady = false;
     render();
     Q_EMIT loadFinished();
+    prepareSearchWhenIdle();
     mergeCustomValues(generation);
 }
 
@@ -681,6 +689,7 @@ QCoro::Task<> ErpListPage::mergeCustomValues(int generation)
             applySearch();
         render();
         Q_EMIT customValuesMerged();
+        prepareSearchWhenIdle();
     } catch (...) {
         if (self && generation == m_generation) {
             m_customValuesReady = true;
@@ -711,6 +720,13 @@ void ErpListPage::ensureHaystacks()
     }
 }
 
+// The search text of every row is made once the first page is on screen, so that the first
+// keystroke does not pay for it.
+void ErpListPage::prepareSearchWhenIdle()
+{
+    QTimer::singleShot(0, this, [this] { ensureHaystacks(); });
+}
+
 void ErpListPage::applySearch()
 {
     const QString query = searchText().toLower();
@@ -722,8 +738,9 @@ void ErpListPage::applySearch()
         return;
     }
     ensureHaystacks();
+    const QStringMatcher matcher(query);
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_haystacks.at(i).contains(query))
+        if (matcher.indexIn(m_haystacks.at(i)) >= 0)
             m_filtered.append(i);
 }
 
@@ -845,31 +862,18 @@ QCoro::Task<> ErpListPage::exportCsv()
     QList<ErpColumn> columns = m_config.columns;
     for (const CustomFieldDef &def : m_defs)
         columns.append(ErpColumn{.label = {def.label, def.label, def.label}, .key = QStringLiteral("cf.") + def.fieldKey});
-    CsvWriter writer;
-    QStringList header;
-    std::vector<std::string> keys;
-    for (const ErpColumn &column : columns) {
-        header.append(column.label.text());
-        keys.push_back(column.key.toStdString());
+    QStringList labels;
+    QStringList keys;
+    for (const ErpColumn &column : std::as_const(columns)) {
+        labels.append(column.label.text());
+        keys.append(column.key);
     }
-    writer.addRow(header);
-    for (const int position : std::as_const(m_filtered)) {
-        const Json &row = m_rows.at(position);
-        QList<CsvField> fields;
-        fields.reserve(qsizetype(keys.size()));
-        for (const std::string &key : keys) {
-            const Json *value = json::find(row, key);
-            // Only text from the server can carry a formula; numbers and flags are written as is.
-            fields.append(value && !value->is_string() ? CsvField::raw(erpListExportText(value))
-                                                       : CsvField(erpListExportText(value)));
-        }
-        writer.addRow(fields);
-    }
+    const QByteArray bytes = erpListCsv(labels, keys, m_rows, m_filtered);
     const int count = int(m_filtered.size());
     const QString fileName = erpListExportFileName(resolvedTitle());
     std::exception_ptr raised;
     try {
-        QCoro::Task<QString> saving = saveOrShareBytes(writer.bytes(), fileName);
+        QCoro::Task<QString> saving = saveOrShareBytes(bytes, fileName);
         co_await std::move(saving);
     } catch (...) {
         raised = std::current_exception();

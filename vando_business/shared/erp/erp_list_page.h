@@ -189,6 +189,7 @@ private:
     void layoutTable();
     void applySearch();
     void ensureHaystacks();
+    void prepareSearchWhenIdle();
     QueryParams buildQuery() const;
     QCoro::Task<> mergeCustomValues(int generation);
     QCoro::Task<> pushAndReload(QString route);

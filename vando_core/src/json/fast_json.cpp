@@ -18,11 +18,22 @@ bool fastBuild(const sj::element &value, Json &out)
 {
     switch (value.type()) {
     case sj::element_type::OBJECT: {
+        const sj::object fields(value);
         out = Json::object();
-        for (const sj::key_value_pair field : sj::object(value)) {
-            // operator[] keeps a repeated key where it first stood, with its last value, as the
-            // ordinary parser does.
-            if (!fastBuild(field.value, out[std::string(field.key)]))
+        Json::object_t &members = out.get_ref<Json::object_t &>();
+        members.reserve(fields.size());
+        for (const sj::key_value_pair field : fields) {
+            // A repeated key keeps its first place and takes the last value, as the ordinary
+            // parser does; keys are few, so the scan is cheaper than a map.
+            Json *slot = nullptr;
+            for (auto &member : members)
+                if (member.first == field.key) {
+                    slot = &member.second;
+                    break;
+                }
+            if (!slot)
+                slot = &members.emplace_back(std::string(field.key), Json()).second;
+            if (!fastBuild(field.value, *slot))
                 return false;
         }
         return true;
