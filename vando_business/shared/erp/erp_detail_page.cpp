@@ -330,7 +330,9 @@ QCoro::Task<std::optional<QString>> ErpDetailPage::lookupLabel(ErpField field, Q
         const std::optional<Json> answer = co_await service.getById(raw);
         if (!answer)
             co_return std::nullopt;
-        const Json &inner = json::object(*answer, person ? "person" : "organization");
+        // The record service may already have unwrapped the named object.
+        const Json *named = json::find(*answer, person ? "person" : "organization");
+        const Json &inner = named && named->is_object() ? *named : *answer;
         QString label = json::text(inner, person ? "full_name" : "trading_name");
         if (label.isEmpty())
             label = json::text(inner, person ? "display_name" : "legal_name");
