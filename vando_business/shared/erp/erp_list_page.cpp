@@ -296,10 +296,12 @@ public:
             painter->fillRect(option.rect, tint.value<QColor>());
         const QString text = index.data(Qt::DisplayRole).toString();
         const QColor fill = badge.value<QColor>();
-        const QFontMetrics metrics(option.font);
-        const int width = std::min(metrics.horizontalAdvance(text) + 16, option.rect.width() - 8);
-        const QRect pill(option.rect.left() + 6, option.rect.center().y() - 11, width, 22);
         painter->save();
+        painter->setFont(option.font);
+        // The painter's own metrics: the device it paints on decides the text's width.
+        const QFontMetrics metrics = painter->fontMetrics();
+        const int width = std::min(metrics.horizontalAdvance(text) + 18, option.rect.width() - 8);
+        const QRect pill(option.rect.left() + 6, option.rect.center().y() - 11, width, 22);
         painter->setRenderHint(QPainter::Antialiasing);
         QColor back = fill;
         back.setAlpha(36);
@@ -309,7 +311,7 @@ public:
         const QVariant fg = index.data(Qt::ForegroundRole);
         painter->setPen(fg.isValid() ? fg.value<QColor>() : fill);
         painter->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          metrics.elidedText(text, Qt::ElideRight, pill.width() - 16));
+                          metrics.elidedText(text, Qt::ElideRight, pill.width() - 14));
         painter->restore();
     }
 
@@ -502,9 +504,15 @@ QList<Json> ErpListPage::visibleRows() const
     return out;
 }
 
+// The width the table is offered: the page less its margins and the card's border.
+int ErpListPage::tableAvailableWidth() const
+{
+    return width() - 2 * kErpListMargin - 2;
+}
+
 bool ErpListPage::isCompact() const
 {
-    return width() - 2 * kErpListMargin < kCompactWidth;
+    return tableAvailableWidth() < kCompactWidth;
 }
 
 QString ErpListPage::rowId(const Json &row) const
@@ -1025,6 +1033,7 @@ void ErpListPage::buildUi()
     m_table->verticalHeader()->setDefaultSectionSize(kErpListRowHeight);
     m_table->horizontalHeader()->setFixedHeight(kErpListHeaderHeight);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setMinimumSectionSize(kActionWidthCompact);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     QFont headerFont = m_table->horizontalHeader()->font();
@@ -1036,6 +1045,7 @@ void ErpListPage::buildUi()
     m_table->setFont(cellFont);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->installEventFilter(this);
     cardLayout->addWidget(m_table);
 
     m_pager = new QWidget(m_tableCard);
@@ -1189,18 +1199,36 @@ void ErpListPage::render()
     Q_EMIT rendered();
 }
 
-void ErpListPage::layoutTable()
+// Each column needs 140, the action column 130 (52 compact) and 32 more; the columns share what
+// the table's viewport offers beyond that, and the table scrolls when it offers less. Answers the
+// width needed.
+int ErpListPage::fitColumns()
 {
-    const int available = width() - 2 * kErpListMargin;
+    const int available = tableAvailableWidth();
     const bool compact = available < kCompactWidth;
     const int actionWidth = compact ? kActionWidthCompact : kActionWidthWide;
     const int columns = m_model->columnCount() - 1;
     const int needed = columns * kColumnWidth + actionWidth + 32;
-    const int tableWidth = std::max(available, needed);
+    const int viewport = m_table->viewport()->width() > 0 && m_table->isVisible() ? m_table->viewport()->width() : available;
+    const int tableWidth = std::max(viewport, needed);
     const int columnWidth = columns > 0 ? std::max(kColumnWidth, (tableWidth - actionWidth - 32) / columns) : 0;
     for (int c = 0; c < columns; ++c)
         m_table->setColumnWidth(c, columnWidth);
-    m_table->setColumnWidth(columns, actionWidth + 32 + (tableWidth - actionWidth - 32 - columnWidth * columns));
+    m_table->setColumnWidth(columns, tableWidth - columnWidth * columns);
+    return needed;
+}
+
+bool ErpListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ErpListPage::layoutTable()
+{
+    const int available = tableAvailableWidth();
+    const int needed = fitColumns();
     const int scrollbar = needed > available ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(kErpListHeaderHeight + kErpListRowHeight * m_model->rowCount() + scrollbar + 2);
 

@@ -149,6 +149,7 @@ public:
     // The table's columns: configured ones, then the custom fields shown in lists.
     QList<ErpColumn> tableColumns() const;
     bool isCompact() const;
+    int tableAvailableWidth() const;
     // The row actions a visible row offers, in order: "custom", "view", "edit", "delete".
     QStringList rowActions(int visibleRow) const;
 
@@ -178,6 +179,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ErpListModel;
@@ -187,6 +189,7 @@ private:
     void rebuildHeader();
     void render();
     void layoutTable();
+    int fitColumns();
     void applySearch();
     void ensureHaystacks();
     void prepareSearchWhenIdle();

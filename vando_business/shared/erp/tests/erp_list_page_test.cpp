@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -397,15 +398,16 @@ TEST_F(ErpListTest, CompactModeAndTableWidthFollowTheAvailableWidth)
     ErpListConfig config = erpListProducts();
     for (int i = 0; i < 2; ++i)
         config.columns.append({.label = {"X", "X", "X"}, .key = QStringLiteral("x%1").arg(i)});
-    open(config, 599 + 48);
+    open(config, 599 + 50);
     waitLoaded();
     EXPECT_TRUE(page->isCompact());
-    window->resize(600 + 48, 900);
+    window->resize(600 + 50, 900);
     pumpEvents(10);
     EXPECT_FALSE(page->isCompact());
 
-    // Five columns at 800: 5 × 140 + 130 + 32 = 862 needed, so the table scrolls.
-    window->resize(800 + 48, 900);
+    // Five columns at 800: 5 × 140 + 130 + 32 = 862 needed, so the table scrolls. (The window
+    // adds the page's margins of 24 and the card's border of 1 on each side.)
+    window->resize(800 + 50, 900);
     pumpEvents(10);
     const auto total = [&] {
         int sum = 0;
@@ -414,9 +416,12 @@ TEST_F(ErpListTest, CompactModeAndTableWidthFollowTheAvailableWidth)
         return sum;
     };
     EXPECT_EQ(total(), 862);
-    window->resize(900 + 48, 900);
+    EXPECT_GT(page->table()->horizontalScrollBar()->maximum(), 0);
+    window->resize(900 + 50, 900);
     pumpEvents(10);
-    EXPECT_EQ(total(), 900);
+    EXPECT_EQ(total(), page->table()->viewport()->width());
+    EXPECT_GE(total(), 896);
+    EXPECT_EQ(page->table()->horizontalScrollBar()->maximum(), 0);
 }
 
 // ---- deletion ----
