@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
@@ -1089,20 +1090,30 @@ void ErpListPage::rebuildHeader()
     connect(m_export, &QPushButton::clicked, this, [this] { exportCsv(); });
     actions.append(m_export);
     if (m_config.showImport) {
+        QPointer<ErpListPage> self(this);
+        const auto reloadIfShown = [self] {
+            if (self)
+                self->reload();
+        };
+        const QStringList modes{QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("error")};
         if (const ImportButtonFactory &factory = erpListImportSlot()) {
-            QPointer<ErpListPage> self(this);
-            const ErpBulkImportButtonArgs args{
-                .module = m_config.module,
-                .resource = m_config.resource,
-                .title = resolvedTitle(),
-                .conflictModes = {QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("error")},
-                .onDone = [self] {
-                    if (self)
-                        self->reload();
-                },
-            };
+            const ErpBulkImportButtonArgs args{.module = m_config.module,
+                                               .resource = m_config.resource,
+                                               .title = resolvedTitle(),
+                                               .conflictModes = modes,
+                                               .onDone = reloadIfShown};
             if (QWidget *button = factory(args, this))
                 actions.append(button);
+        } else {
+            // The school's own word replaces the title in every language when it has one.
+            const QString resolved = resolvedTitle();
+            const Tr3 title = resolved == m_config.title.text() ? m_config.title : Tr3{resolved, resolved, resolved};
+            auto *button = new ErpBulkImportButton(
+                ErpBulkImportOptions{.module = m_config.module, .resource = m_config.resource, .title = title,
+                                     .onDone = reloadIfShown, .conflictModes = modes},
+                this);
+            button->setObjectName(QStringLiteral("erpListImport"));
+            actions.append(button);
         }
     }
     if (m_config.addRoute) {

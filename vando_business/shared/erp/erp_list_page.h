@@ -125,8 +125,7 @@ public:
     // The school's plural word for a title key; installed by the school module.
     using TerminologyResolver = std::function<std::optional<QString>(const QString &termKey)>;
     static void setTerminologyResolver(TerminologyResolver resolver);
-    // The bulk import button of the header (installed by the import dialog's owner); without
-    // one the header has no import button.
+    // Replaces the bulk import button of the header (ErpBulkImportButton unless one is set).
     using ImportButtonFactory = std::function<QWidget *(const ErpBulkImportButtonArgs &, QWidget *parent)>;
     static void setImportButtonFactory(ImportButtonFactory factory);
 

@@ -3,6 +3,7 @@
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
+#include "vando_business/shared/erp/erp_value_views.h"
 #include "vando_core/src/services/app_services.h"
 
 #include <QBoxLayout>
@@ -231,9 +232,8 @@ TEST_F(ErpDetailTest, LabelsAreLookedUpOneFieldAtATimeAndDropIn)
         {.key = "org", .label = {"Org", "Org", "Shirika"}, .type = ErpFieldType::partyOrgPicker},
     };
     open(config(fields));
-    bool resolved = false;
-    QObject::connect(page, &ErpDetailPage::labelsResolved, page, [&] { resolved = true; });
-    ASSERT_TRUE(waitUntil([&] { return resolved; }));
+    // The last field's label ends the lookups.
+    ASSERT_TRUE(waitUntil([&] { return page->resolvedLabels().contains("org"); }));
     EXPECT_EQ(page->tileText("unit_id"), QStringLiteral("Kilogram"));
     EXPECT_EQ(page->tileText("broken"), QStringLiteral("b1")) << "a failed lookup skips that field only";
     EXPECT_EQ(page->tileText("cat"), QStringLiteral("Nine"));
@@ -261,6 +261,41 @@ TEST_F(ErpDetailTest, AnotherRecordDropsTheFirstRecordsLabels)
     pumpEvents(400); // the first record's label arrives last
     EXPECT_EQ(page->resolvedLabels().value("unit_id"), QStringLiteral("Second"));
     EXPECT_EQ(page->tileText("unit_id"), QStringLiteral("Second"));
+}
+
+TEST_F(ErpDetailTest, ModuleViewsImagesAndHoursStayAcrossLabelDrops)
+{
+    gw.on("GET", kErpDetailPath,
+          FakeReply::json(200, {{"data", {{"id", "p1"}, {"photo", " "}, {"hours", {{"mon", {{"open", "08:00"}, {"close", "17:00"}}}}},
+                                          {"unit_id", "u1"}}}}));
+    gw.on("GET", "/api/v1/scm/units/u1", FakeReply::json(200, {{"data", {{"name", "Kilogram"}}}}));
+    int headerBuilds = 0;
+    ErpDetailConfig c = config({{.key = "photo", .label = {"Photo", "Photo", "Picha"}, .showAsImage = true},
+                                {.key = "hours", .label = {"Hours", "Heures", "Saa"}, .type = ErpFieldType::openingHours},
+                                {.key = "unit_id", .label = {"Unit", "Unité", "Kipimo"}, .type = ErpFieldType::apiDropdown,
+                                 .optionsModule = "scm", .optionsResource = "units", .optionLabelKey = "name"}});
+    c.headerBuilder = [&headerBuilds](const Json &record, QWidget *parent) {
+        ++headerBuilds;
+        auto *label = new QLabel(json::text(record, "id"), parent);
+        label->setObjectName(QStringLiteral("moduleHeader"));
+        return label;
+    };
+    c.extraSections = {[](QWidget *parent) {
+        auto *label = new QLabel(QStringLiteral("Documents"), parent);
+        label->setObjectName(QStringLiteral("docsSection"));
+        return label;
+    }};
+    open(c);
+    ASSERT_TRUE(waitUntil([&] { return page->resolvedLabels().contains("unit_id"); }));
+    pumpEvents(20);
+    EXPECT_EQ(headerBuilds, 1) << "made once for the record, not on every label";
+    EXPECT_TRUE(page->findChild<QWidget *>("moduleHeader")->isVisible());
+    EXPECT_TRUE(page->findChild<QWidget *>("docsSection")->isVisible());
+    auto *image = page->findChild<ErpImagePreview *>("erpDetailValue_photo");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->state(), ErpImagePreview::State::empty) << "a blank address shows the dash";
+    EXPECT_NE(page->findChild<OpeningHoursSummary *>("erpDetailValue_hours"), nullptr);
+    EXPECT_EQ(page->findChild<QLabel *>("erpDetailValue_unit_id")->text(), QStringLiteral("Kilogram"));
 }
 
 TEST_F(ErpDetailTest, HeaderActionsNavigate)

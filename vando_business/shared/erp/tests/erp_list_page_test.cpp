@@ -229,6 +229,64 @@ TEST_F(ErpListTest, EmptyStatesTellNoRowsFromNoMatches)
     EXPECT_EQ(widget<QLabel>("erpListEmptyText")->text(), QStringLiteral("No products found."));
 }
 
+TEST_F(ErpListTest, NewConfigurationsReloadOnlyWhenTheyMust)
+{
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(30)}}));
+    ErpListConfig config = erpListProducts();
+    config.extraQuery = QueryParams{{"status", "open"}};
+    open(config);
+    waitLoaded();
+    page->nextPage();
+    page->setSearchText(QStringLiteral("item"));
+
+    config.title = {"Goods", "Biens", "Bidhaa"};
+    page->setConfig(config); // same query: no reload
+    pumpEvents(20);
+    EXPECT_EQ(gw.count("GET", kErpListPath), 1);
+    EXPECT_EQ(page->resolvedTitle(), QStringLiteral("Goods"));
+
+    config.extraQuery = QueryParams{{"status", "closed"}};
+    page->setConfig(config);
+    waitLoaded();
+    EXPECT_EQ(gw.count("GET", kErpListPath), 2);
+    EXPECT_EQ(gw.requests("GET", kErpListPath).last().query.toString(), QStringLiteral("status=closed"));
+    EXPECT_EQ(page->searchText(), QStringLiteral("item")) << "a reload keeps the search";
+
+    config.identityKey = QStringLiteral("seeded");
+    page->setConfig(config);
+    EXPECT_EQ(page->searchText(), QString()) << "a new identity starts afresh";
+    EXPECT_EQ(page->pageIndex(), 0);
+    waitLoaded();
+    EXPECT_EQ(gw.count("GET", kErpListPath), 3);
+}
+
+TEST_F(ErpListTest, AddNewAndImportInTheHeader)
+{
+    ErpListRouter nav;
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(2)}}));
+    ErpListConfig config = erpListProducts();
+    config.addRoute = "/scm/products/add";
+    config.showImport = true;
+    open(config);
+    waitLoaded();
+    EXPECT_NE(widget<QWidget>("erpListImport"), nullptr);
+    QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
+    EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
+    EXPECT_TRUE(nav.router.canPop()) << "opened on top";
+    nav.router.pop();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kErpListPath) == 2; }));
+
+    config.addReplacesRoute = true;
+    config.showImport = false;
+    open(config);
+    waitLoaded();
+    EXPECT_EQ(widget<QWidget>("erpListImport"), nullptr);
+    nav.router.go(QStringLiteral("/scm/products"));
+    QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
+    EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
+    EXPECT_FALSE(nav.router.canPop()) << "replaced";
+}
+
 // ---- search and custom fields ----
 
 TEST_F(ErpListTest, SearchLooksInEveryValueIncludingNestedOnes)
