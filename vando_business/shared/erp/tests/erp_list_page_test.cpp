@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_route_table.h"
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/export/csv.h"
 
@@ -269,7 +270,7 @@ TEST_F(ErpListTest, AddNewAndImportInTheHeader)
     config.showImport = true;
     open(config);
     waitLoaded();
-    EXPECT_NE(widget<QWidget>("erpListImport"), nullptr);
+    EXPECT_NE(page->findChild<ErpBulkImportButton *>(), nullptr);
     QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
     EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
     EXPECT_TRUE(nav.router.canPop()) << "opened on top";
@@ -280,7 +281,7 @@ TEST_F(ErpListTest, AddNewAndImportInTheHeader)
     config.showImport = false;
     open(config);
     waitLoaded();
-    EXPECT_EQ(widget<QWidget>("erpListImport"), nullptr);
+    EXPECT_EQ(page->findChild<ErpBulkImportButton *>(), nullptr);
     nav.router.go(QStringLiteral("/scm/products"));
     QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
     EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
