@@ -6,11 +6,59 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
+
 #include <stdexcept>
 
 namespace vando {
 
 namespace {
+
+// libxlsxwriter packs the workbook with the system's minizip, and QuaZip (the XLSX reader of the
+// imports) exports functions of the same names with another layout: linked into one process, the
+// writer would call QuaZip's zipOpen3 and crash. The library is therefore loaded on first use with
+// its own dependencies bound first (RTLD_DEEPBIND), and reached through these pointers only.
+struct XlsxApi {
+    decltype(&workbook_new_opt) newOpt = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&workbook_add_format) addFormat = nullptr;
+    decltype(&format_set_bold) setBold = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&workbook_close) close = nullptr;
+    decltype(&lxw_strerror) strerror = nullptr;
+    std::string failure;
+};
+
+const XlsxApi &xlsxApi()
+{
+    static const XlsxApi api = [] {
+        XlsxApi a;
+        void *lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        if (!lib) {
+            const char *why = dlerror();
+            a.failure = why ? why : "libxlsxwriter could not be loaded";
+            return a;
+        }
+        const auto bind = [&](auto &slot, const char *name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
+            if (!slot && a.failure.empty())
+                a.failure = std::string("libxlsxwriter lacks ") + name;
+        };
+        bind(a.newOpt, "workbook_new_opt");
+        bind(a.addWorksheet, "workbook_add_worksheet");
+        bind(a.addFormat, "workbook_add_format");
+        bind(a.setBold, "format_set_bold");
+        bind(a.writeString, "worksheet_write_string");
+        bind(a.writeNumber, "worksheet_write_number");
+        bind(a.close, "workbook_close");
+        bind(a.strerror, "lxw_strerror");
+        return a;
+    }();
+    if (!api.failure.empty())
+        throw std::runtime_error("XLSX export is not available: " + api.failure);
+    return api;
+}
 
 // A cell holds at most this many characters.
 constexpr qsizetype kXlsxMaxText = 32767;
@@ -18,7 +66,7 @@ constexpr lxw_row_t kXlsxMaxRows = 1048576;
 
 [[noreturn]] void xlsxFail(const char *what, lxw_error error)
 {
-    throw std::runtime_error(std::string(what) + ": " + lxw_strerror(error));
+    throw std::runtime_error(std::string(what) + ": " + xlsxApi().strerror(error));
 }
 
 } // namespace
@@ -46,17 +94,18 @@ XlsxWriter::XlsxWriter() : m_state(std::make_unique<State>())
     options.tmpdir = m_state->tmpdir.data();
     options.use_zip64 = LXW_TRUE;
     const QByteArray file = QFile::encodeName(m_state->path);
-    m_state->workbook = workbook_new_opt(file.constData(), &options);
+    const XlsxApi &api = xlsxApi();
+    m_state->workbook = api.newOpt(file.constData(), &options);
     if (!m_state->workbook)
         throw std::runtime_error("The workbook could not be created.");
-    m_state->bold = workbook_add_format(m_state->workbook);
-    format_set_bold(m_state->bold);
+    m_state->bold = api.addFormat(m_state->workbook);
+    api.setBold(m_state->bold);
 }
 
 XlsxWriter::~XlsxWriter()
 {
     if (m_state && m_state->workbook)
-        workbook_close(m_state->workbook);
+        xlsxApi().close(m_state->workbook);
 }
 
 QString XlsxWriter::sheetName(const QString &wanted, const QStringList &taken)
@@ -87,7 +136,7 @@ void XlsxWriter::addSheet(const QString &name, const QStringList &header)
     const QString accepted = sheetName(name, s.names);
     s.names.append(accepted);
     const QByteArray utf8 = accepted.toUtf8();
-    s.sheet = workbook_add_worksheet(s.workbook, utf8.constData());
+    s.sheet = xlsxApi().addWorksheet(s.workbook, utf8.constData());
     if (!s.sheet)
         throw std::runtime_error("The sheet could not be added.");
     s.row = 0;
@@ -95,7 +144,7 @@ void XlsxWriter::addSheet(const QString &name, const QStringList &header)
         return;
     for (qsizetype c = 0; c < header.size(); ++c) {
         const QByteArray text = header.at(c).left(kXlsxMaxText).toUtf8();
-        worksheet_write_string(s.sheet, 0, lxw_col_t(c), text.constData(), s.bold);
+        xlsxApi().writeString(s.sheet, 0, lxw_col_t(c), text.constData(), s.bold);
     }
     s.row = 1;
 }
@@ -114,9 +163,10 @@ void XlsxWriter::addRow(const QList<XlsxCell> &cells)
         lxw_error error = LXW_NO_ERROR;
         if (cell.kind == XlsxCell::Kind::text) {
             const QByteArray text = cell.text.left(kXlsxMaxText).toUtf8();
-            error = worksheet_write_string(s.sheet, s.row, lxw_col_t(c), text.constData(), nullptr);
+            if (!text.isEmpty()) // an empty text is a blank cell
+                error = xlsxApi().writeString(s.sheet, s.row, lxw_col_t(c), text.constData(), nullptr);
         } else if (cell.kind == XlsxCell::Kind::number) {
-            error = worksheet_write_number(s.sheet, s.row, lxw_col_t(c), cell.number, nullptr);
+            error = xlsxApi().writeNumber(s.sheet, s.row, lxw_col_t(c), cell.number, nullptr);
         }
         if (error != LXW_NO_ERROR)
             xlsxFail("A cell could not be written", error);
@@ -133,7 +183,7 @@ QByteArray XlsxWriter::finish()
         addSheet(QStringLiteral("Sheet"));
     lxw_workbook *workbook = s.workbook;
     s.workbook = nullptr;
-    const lxw_error error = workbook_close(workbook);
+    const lxw_error error = xlsxApi().close(workbook);
     if (error != LXW_NO_ERROR)
         xlsxFail("The workbook could not be written", error);
     if (s.failedRows)
