@@ -6,7 +6,10 @@
 #include "vando_ui/src/charts/chart_views.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include "vando_ui/src/theme/vando_theme.h"
+
 #include <QBoxLayout>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -302,6 +305,52 @@ TEST(ErpModuleReportRules, ChartCardDrawsRowsAsItsSectionSays)
         EXPECT_EQ(asked, "xlsx");
     }
     EXPECT_EQ(reportChartTypeName(ReportChartType::pie), "ReportChartType.pie");
+}
+
+} // namespace vando::test::reporttest
+
+namespace vando::test::reporttest {
+
+// Saves a picture of a report for review when VANDO_SCREENSHOT_DIR names a folder.
+TEST_F(ErpModuleReportTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    VandoTheme::apply(VandoTheme::light());
+    gw.on("GET", "/api/v1/sales/reports/by-region",
+          FakeReply::json(200, Json::array({{{"region", "Nairobi"}, {"total", 420000}}, {{"region", "Mombasa"}, {"total", 260000}},
+                                            {{"region", "Kisumu"}, {"total", 180000}}, {{"region", "Nakuru"}, {"total", 120000}},
+                                            {{"region", "Eldoret"}, {"total", 90000}}})));
+    Json monthly = Json::array();
+    const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i)
+        monthly.push_back({{"month", months[i]}, {"revenue", 200 + 40 * i + (i % 3) * 60}, {"expenses", 150 + 25 * i}});
+    gw.on("GET", "/api/v1/sales/reports/monthly", FakeReply::json(200, {{"data", monthly}}));
+    gw.on("GET", "/api/v1/sales/reports/by-channel",
+          FakeReply::json(200, Json::array({{{"channel", "Shop"}, {"count", 540}}, {{"channel", "Online"}, {"count", 310}},
+                                            {{"channel", "Phone"}, {"count", 95}}, {{"channel", "Agents"}, {"count", 30}}})));
+    open({
+        .module = "sales",
+        .title = {"Sales Reports"},
+        .breadcrumbs = {{"Sales"}, {"Reports"}},
+        .sections = {
+            {.title = {"Revenue by Region"}, .endpoint = "reports/by-region", .chartType = ReportChartType::bar,
+             .labelKey = "region", .valueKey = "total"},
+            {.title = {"Revenue and Expenses"}, .endpoint = "reports/monthly", .chartType = ReportChartType::line,
+             .labelKey = "month", .valueKey = "revenue", .secondaryValueKey = "expenses",
+             .valueLegend = Tr3{"Revenue"}, .secondaryLegend = Tr3{"Expenses"}},
+            {.title = {"Orders by Channel"}, .endpoint = "reports/by-channel", .chartType = ReportChartType::pie,
+             .labelKey = "channel", .valueKey = "count"},
+            {.title = {"Returns"}, .endpoint = "reports/returns", .chartType = ReportChartType::bar,
+             .labelKey = "reason", .valueKey = "count"},
+        },
+        .exportTypes = {{.label = {"Sales Orders"}, .type = "sales-orders"}},
+    });
+    window->resize(1000, 1800);
+    pumpEvents(400);
+    window->grab().save(dir + "/erp_module_report.png");
 }
 
 } // namespace vando::test::reporttest
