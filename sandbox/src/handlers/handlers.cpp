@@ -9,6 +9,7 @@ void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
+void registerReportsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -20,6 +21,7 @@ void registerAllHandlers(HandlerTable &table)
     registerPaymentGatewayHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
+    registerReportsHandlers(table);
 }
 
 } // namespace vando::sandbox
