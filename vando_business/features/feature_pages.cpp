@@ -6,6 +6,7 @@
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
+#include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
 
 namespace vando {
@@ -17,6 +18,7 @@ void registerFeaturePages(PageRegistry &registry)
     employee::registerEmployeePages(registry);
     documents::registerDocumentsPages(registry);
     settings::registerCustomFieldsSettingsPage(registry);
+    notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
 }
 

@@ -22,6 +22,8 @@ QCoro::Task<std::optional<QList<PickedFile>>> systemDialog(QWidget *parent, File
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (request.imagesOnly)
         dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    else if (!request.extensions.isEmpty())
+        dialog->setNameFilter(QStringLiteral("*.") + request.extensions.join(QStringLiteral(" *.")));
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);

@@ -28,6 +28,8 @@ struct PickedFile {
 struct FilePickRequest {
     bool multiple = false;
     bool imagesOnly = false;
+    // Extensions offered (without the dot); empty offers every file.
+    QStringList extensions{};
 };
 
 // Where every view gets its files from. The application uses the system file dialog; tests

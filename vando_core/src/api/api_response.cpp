@@ -104,6 +104,17 @@ const Json &ApiResponse::list() const
     return json::emptyList();
 }
 
+Json &ApiResponse::takeList()
+{
+    static thread_local Json spare;
+    const Json &rows = list();
+    if (&rows == &json::emptyList()) {
+        spare = Json::array();
+        return spare;
+    }
+    return const_cast<Json &>(rows);
+}
+
 QString ApiResponse::message() const
 {
     static const QString unknown = QStringLiteral("Unknown error");

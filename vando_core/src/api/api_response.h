@@ -40,6 +40,8 @@ public:
     // The rows of a list answer: the bare list, else "data", "items" or "results" when a list,
     // else the first list-valued entry in key order; else an empty list.
     const Json &list() const;
+    // The same list, to be moved from (the answer is spent afterwards).
+    Json &takeList();
     // "message", else "error" (text forms), else "Unknown error".
     QString message() const;
     // The integer "code" of the answer, else the status.

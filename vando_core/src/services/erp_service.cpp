@@ -98,17 +98,27 @@ std::optional<Json> ErpService::unwrapRecord(const ApiResponse &answer, const QS
 
 QCoro::Task<QList<Json>> ErpService::list(QueryParams query) const
 {
+    ErpListAnswer answer = co_await listAnswer(std::move(query));
+    co_return std::move(answer.rows);
+}
+
+QCoro::Task<ErpListAnswer> ErpService::listAnswer(QueryParams query) const
+{
     const QString path = base();
-    const ApiResponse answer = co_await ApiClient::instance().get(path, query);
-    QList<Json> rows;
-    if (!answer.isSuccess())
-        co_return rows;
-    const Json &items = answer.list();
-    rows.reserve(qsizetype(items.size()));
-    for (const Json &item : items)
+    ApiResponse answer = co_await ApiClient::instance().get(path, query);
+    ErpListAnswer out;
+    out.status = answer.statusCode();
+    if (!answer.isSuccess()) {
+        out.message = answer.message();
+        co_return out;
+    }
+    // Large lists are moved out of the answer, not copied: a copy costs as much as the decoding.
+    Json &items = answer.takeList();
+    out.rows.reserve(qsizetype(items.size()));
+    for (Json &item : items)
         if (item.is_object())
-            rows.append(item);
-    co_return rows;
+            out.rows.append(std::move(item));
+    co_return out;
 }
 
 QCoro::Task<std::optional<Json>> ErpService::getById(QString id) const

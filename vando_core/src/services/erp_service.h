@@ -7,6 +7,15 @@
 
 namespace vando {
 
+// A list request's answer with its status, for pages that must tell a failed load from an
+// empty resource.
+struct ErpListAnswer {
+    int status = 0;
+    QList<Json> rows;    // empty unless the answer is a 2xx
+    QString message;     // the answer's message ("Unknown error" when it has none)
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
 // The typed layer over one REST resource "/" + module + "/" + resource: plain rows and plain
 // records out of the server's usual envelopes. HTTP errors give empty lists and absent records;
 // transport failures reach the caller as ConnectionFailure. An id that cannot address one record
@@ -20,6 +29,8 @@ public:
     QString base() const;
 
     QCoro::Task<QList<Json>> list(QueryParams query = {}) const;
+    // The same request; the rows come with the answer's status and message.
+    QCoro::Task<ErpListAnswer> listAnswer(QueryParams query = {}) const;
     QCoro::Task<std::optional<Json>> getById(QString id) const;
     QCoro::Task<ApiResponse> create(Json payload) const;
     QCoro::Task<ApiResponse> update(QString id, Json payload) const;

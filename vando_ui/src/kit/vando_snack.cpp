@@ -146,11 +146,14 @@ void VandoSnackBar::build(const QString &message, const QString &actionLabel)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("vandoSnackIcon"));
-    icon->setPixmap(VandoIcons::pixmap(m_style.icon, 20, m_style.foreground, devicePixelRatioF()));
-    icon->setFixedSize(20, 20);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    // An empty icon name makes a plain bar: text only.
+    if (!m_style.icon.isEmpty()) {
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("vandoSnackIcon"));
+        icon->setPixmap(VandoIcons::pixmap(m_style.icon, 20, m_style.foreground, devicePixelRatioF()));
+        icon->setFixedSize(20, 20);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+    }
     m_message = new QLabel(message, this);
     m_message->setObjectName(QStringLiteral("vandoSnackMessage"));
     m_message->setTextFormat(Qt::PlainText);

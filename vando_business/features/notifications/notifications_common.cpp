@@ -1,0 +1,123 @@
+#include "vando_business/features/notifications/notifications_common.h"
+
+#include "vando_business/core/router/app_router.h"
+#include "vando_core/src/api/api_response.h"
+#include "vando_core/src/api/path_encoding.h"
+#include "vando_core/src/services/app_services.h"
+
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace vando::notifications {
+
+namespace {
+std::optional<NotifNavigation> &notifNavigationOverride()
+{
+    static std::optional<NotifNavigation> navigation;
+    return navigation;
+}
+} // namespace
+
+void setNotifNavigationForTests(std::optional<NotifNavigation> navigation)
+{
+    notifNavigationOverride() = std::move(navigation);
+}
+
+void notifGo(const QString &location)
+{
+    if (notifNavigationOverride()) {
+        if (notifNavigationOverride()->go)
+            notifNavigationOverride()->go(location);
+        return;
+    }
+    if (AppRouter *router = AppServices::find<AppRouter>())
+        router->go(location);
+}
+
+QCoro::Task<> notifPush(QString location)
+{
+    if (notifNavigationOverride()) {
+        if (notifNavigationOverride()->push)
+            notifNavigationOverride()->push(location);
+        co_return;
+    }
+    AppRouter *router = AppServices::find<AppRouter>();
+    if (!router)
+        co_return;
+    co_await router->push(location);
+}
+
+void notifBack(const QString &fallback)
+{
+    if (notifNavigationOverride()) {
+        if (notifNavigationOverride()->go)
+            notifNavigationOverride()->go(QStringLiteral("<back>"));
+        return;
+    }
+    if (AppRouter *router = AppServices::find<AppRouter>()) {
+        if (router->canPop())
+            router->pop();
+        else
+            router->go(fallback);
+    }
+}
+
+QString notifPath(const QString &base, const QString &id, const QString &suffix)
+{
+    if (!isAddressableSegment(id))
+        throw std::runtime_error("Invalid record id");
+    return pathWithId(base, id) + suffix;
+}
+
+QString notifRoute(const QString &base, const QString &id, const QString &suffix)
+{
+    return base + QLatin1Char('/') + encodePathSegment(id) + suffix;
+}
+
+QString notifMessage(const ApiResponse &response, const QString &fallback)
+{
+    const QString message = response.message();
+    return message.isEmpty() ? fallback : message;
+}
+
+QString notifSuccessText(const ApiResponse &response, const QString &fallback)
+{
+    const Json &data = response.data();
+    if (const auto m = json::optText(data, "message"); m && !m->isEmpty())
+        return *m;
+    if (const auto e = json::optText(data, "error"); e && !e->isEmpty())
+        return *e;
+    return fallback;
+}
+
+QLabel *notifErrorLabel(QWidget *parent, const QString &objectName)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral(
+        "background: #fdecea; color: #c62828; border: 1px solid #f5c2c0; border-radius: 8px; padding: 8px;"));
+    label->hide();
+    return label;
+}
+
+QList<Json> notifRows(const Json &list)
+{
+    QList<Json> rows;
+    if (!list.is_array())
+        return rows;
+    for (const Json &row : list)
+        if (row.is_object())
+            rows.append(row);
+    return rows;
+}
+
+QString notifCell(const Json &row, std::string_view key)
+{
+    const QString text = json::text(row, key);
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+} // namespace vando::notifications

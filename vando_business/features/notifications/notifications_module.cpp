@@ -1,0 +1,19 @@
+#include "vando_business/features/notifications/notifications_module.h"
+
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/notifications/email_templates_page.h"
+#include "vando_business/features/notifications/in_app_notifications_page.h"
+
+namespace vando::notifications {
+
+void registerNotificationsPages(PageRegistry &registry)
+{
+    registry.add(QStringLiteral("notifications/InAppNotificationsPage"),
+                 [](const PageArgs &, QWidget *parent) -> QWidget * { return new InAppNotificationsPage(parent); });
+    registry.add(QStringLiteral("notifications/EmailTemplatesPage"),
+                 [](const PageArgs &, QWidget *parent) -> QWidget * { return new EmailTemplatesPage(parent); });
+    registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
+                 [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
+}
+
+} // namespace vando::notifications

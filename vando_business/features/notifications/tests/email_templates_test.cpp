@@ -1,0 +1,244 @@
+#include "vando_business/features/notifications/tests/notif_test_support.h"
+
+#include "vando_business/features/notifications/email_templates_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTextBlock>
+
+namespace vando::notiftest {
+
+using notifications::EmailTemplatePreview;
+using notifications::EmailTemplatesPage;
+using notifications::sanitizeEmailHtml;
+
+const QString kTpl = kApi + "/notifications/email-templates";
+
+Json tpl(const QString &key, bool copy = false, bool active = false, const QString &category = "billing")
+{
+    return Json{{"key", key},       {"name", QString("Name " + key)},   {"category", category},
+                {"subject", QString("Hi " + key)}, {"body", "<p>Body</p>"}, {"variables", Json::array({"name", "link"})},
+                {"sample_data", {{"name", "Ada"}}}, {"has_override", copy}, {"active", active}, {"enabled", true}};
+}
+
+QDialog *openDialog(const QString &name)
+{
+    QDialog *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+                found = d;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool answer(const QString &button)
+{
+    QDialog *d = openDialog(QStringLiteral("confirmDialog"));
+    if (!d)
+        return false;
+    d->findChild<QPushButton *>(button)->click();
+    test::pumpEvents(10);
+    return true;
+}
+
+TEST(EmailPreviewSanitiser, HostileInputs)
+{
+    const struct {
+        const char *html;
+        const char *kept;      // must stay (empty: nothing to check)
+        const char *forbidden; // must be gone, case-insensitively
+    } cases[] = {
+        {"<p>Hi</p><script>alert(1)</script><p>Bye</p>", "<p>Bye</p>", "alert"},
+        {"<SCRIPT type='text/javascript'>steal()</SCRIPT >ok", "ok", "steal"},
+        {"<scr<script>x</script>ipt>evil()</script>after", "after", "evil"},
+        {"<p>a</p><script>never closed <p>rest</p>", "<p>a</p>", "rest"},
+        {"<iframe src='https://evil.example/'></iframe>text", "text", "evil.example"},
+        {"< iframe\nsrc=x>inner</iframe>t", "t", "inner"},
+        {"<object data='x.swf'><param name=a value=b>fallback</object>z", "z", "fallback"},
+        {"<embed src='movie.swf'>after embed", "after embed", "movie.swf"},
+        {"<video src='v.mp4' autoplay><source src='w.mp4'></video>v", "v", "mp4"},
+        {"<audio controls><source src='a.ogg'></audio>a", "a", "ogg"},
+        {"</script><p>stray close</p>", "stray close", "</script"},
+        {"<scriptx>kept text</scriptx>", "kept text", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        const QString out = sanitizeEmailHtml(QString::fromUtf8(c.html));
+        if (*c.kept)
+            EXPECT_TRUE(out.contains(QString::fromUtf8(c.kept))) << c.html << " -> " << out.toStdString();
+        if (*c.forbidden)
+            EXPECT_FALSE(out.contains(QString::fromUtf8(c.forbidden), Qt::CaseInsensitive)) << c.html << " -> " << out.toStdString();
+        static const QRegularExpression active(QStringLiteral(R"(<\s*/?\s*(script|iframe|object|embed|audio|video)\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(out.contains(active)) << c.html;
+    }
+}
+
+TEST(EmailPreviewView, FetchesNothingAndFollowsNoLink)
+{
+    test::FakeGateway gw;
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("secret");
+    local.flush();
+    const QString html = QStringLiteral("<p>Hello</p><img src='%1/api/v1/pixel.png'><img src='file://%2'>"
+                                        "<link rel='stylesheet' href='%1/style.css'>"
+                                        "<a href='https://example.org/x' id='l'>link</a>")
+                             .arg(gw.origin(), local.fileName());
+    EmailTemplatePreview view(html);
+    view.resize(600, 400);
+    view.show();
+    test::pumpEvents(100);
+    EXPECT_EQ(gw.requests().size(), 0) << "nothing goes to the network";
+    EXPECT_FALSE(view.toPlainText().contains("secret"));
+    EXPECT_TRUE(view.toPlainText().contains("Hello"));
+    EXPECT_FALSE(view.openLinks());
+    EXPECT_FALSE(view.openExternalLinks());
+    // A click on the link leaves the document where it is.
+    const QUrl before = view.source();
+    Q_EMIT view.anchorClicked(QUrl("https://example.org/x"));
+    EXPECT_EQ(view.source(), before);
+    EXPECT_TRUE(view.toPlainText().contains("Hello"));
+
+    EmailTemplatePreview empty(QString{});
+    EXPECT_TRUE(empty.toPlainText().isEmpty());
+}
+
+class EmailTemplatesTest : public NotifTest {
+protected:
+    EmailTemplatesPage *open(const Json &catalogue)
+    {
+        gw.on("GET", kTpl, FakeReply::json(200, catalogue));
+        auto *page = new EmailTemplatesPage(&host);
+        page->resize(1100, 800);
+        host.show();
+        waitUntil([page] { return !page->isBusy(); });
+        return page;
+    }
+};
+
+TEST_F(EmailTemplatesTest, CatalogueShapes)
+{
+    const struct {
+        const char *body;
+        int status;
+        const char *error;
+        int count;
+    } cases[] = {
+        {R"([{"key":"a","subject":"s","body":"b","has_override":false,"active":false,"enabled":true}])", 200, "", 1},
+        {R"({"data":[{"key":"a","subject":"s","body":"b","has_override":false,"active":false,"enabled":true}]})", 200, "", 1},
+        {R"({"data":{"items":[]}})", 200, "Invalid email template catalog", 0},
+        {R"([{"key":"a","subject":"s","body":"b","has_override":false,"active":"true","enabled":true}])", 200,
+         "Invalid email template response", 0},
+        {R"({"message":"Nope"})", 403, "Nope", 0},
+    };
+    for (const auto &c : cases) {
+        gw.on("GET", kTpl, FakeReply::rawJson(c.status, c.body));
+        auto page = std::make_unique<EmailTemplatesPage>(&host);
+        ASSERT_TRUE(waitUntil([&page] { return !page->isBusy(); }));
+        EXPECT_EQ(page->errorText().value_or(""), c.error) << c.body;
+        EXPECT_EQ(page->templates().size(), c.count) << c.body;
+        EXPECT_EQ(page->findChild<QPushButton *>("templatesRetry")->isVisibleTo(page.get()), c.count == 0) << c.body;
+    }
+}
+
+TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
+{
+    auto *page = open(Json::array({tpl("inv/ due now"), tpl("welcome", false, false, "Accounts")}));
+    ASSERT_EQ(page->selectedKey(), "inv/ due now");
+    auto *subject = find<QLineEdit>("templateSubject");
+    EXPECT_TRUE(subject->isReadOnly()) << "a default cannot be edited";
+    EXPECT_FALSE(find<QPushButton>("templateSave")->isVisibleTo(&host));
+    EXPECT_FALSE(find<QCheckBox>("templateActive")->isEnabled());
+
+    const QString path = kTpl + "/inv%2F%20due%20now";
+    gw.on("POST", path + "/copy", FakeReply::json(201, {{"data", tpl("inv/ due now", true)}}));
+    ASSERT_TRUE(click("templateCopy"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isBusy() && page->templates().first()["has_override"] == true; }));
+    EXPECT_FALSE(subject->isReadOnly());
+    EXPECT_TRUE(find<QPushButton>("templateSave")->isVisibleTo(&host));
+
+    subject->setText("  Edited ");
+    Q_EMIT subject->textEdited(subject->text());
+    find<QCheckBox>("templateActive")->setChecked(true);
+    EXPECT_TRUE(page->isDirty());
+    Json saved = tpl("inv/ due now", true, true);
+    saved["subject"] = "Stored";
+    gw.on("PUT", path, FakeReply::json(200, saved));
+    ASSERT_TRUE(click("templateSave"));
+    ASSERT_TRUE(waitUntil([subject] { return subject->text() == "Stored"; }));
+    const Json sent = gw.requests("PUT", path).last().json();
+    EXPECT_EQ(sent["subject"], "  Edited ") << "sent as typed";
+    EXPECT_EQ(sent["active"], true);
+    EXPECT_FALSE(page->isDirty());
+    EXPECT_TRUE(test::runTask(page->confirmLeave()));
+
+    // A failed save keeps the edits and shows the message, without "Retry".
+    subject->setText("Again");
+    Q_EMIT subject->textEdited(subject->text());
+    gw.on("PUT", path, FakeReply::json(422, {{"message", "Too long"}}));
+    ASSERT_TRUE(click("templateSave"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isBusy() && page->errorText(); }));
+    EXPECT_EQ(*page->errorText(), "Too long");
+    EXPECT_EQ(subject->text(), "Again");
+    EXPECT_FALSE(find<QPushButton>("templatesRetry")->isVisibleTo(&host));
+
+    // Choosing another template with edits asks first; Cancel keeps everything.
+    auto *card = visible("templateCard_welcome");
+    tap(card);
+    ASSERT_TRUE(answer("confirmCancel"));
+    EXPECT_EQ(page->selectedKey(), "inv/ due now");
+    EXPECT_EQ(subject->text(), "Again");
+
+    gw.on("DELETE", path, FakeReply::json(200, tpl("inv/ due now")));
+    ASSERT_TRUE(click("templateRestore"));
+    ASSERT_TRUE(answer("confirmOk"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isBusy() && page->templates().first()["has_override"] == false; }));
+    EXPECT_EQ(subject->text(), "Hi inv/ due now");
+
+    // Search by category in any letter case.
+    find<QLineEdit>("templatesSearch")->setText("ACCOUNTS");
+    settle();
+    EXPECT_TRUE(visible("templateCard_welcome"));
+    EXPECT_FALSE(visible("templateCard_inv/ due now"));
+}
+
+TEST_F(EmailTemplatesTest, PreviewShowsTheSanitisedAnswer)
+{
+    auto *page = open(Json::array({tpl("welcome")}));
+    gw.on("POST", kTpl + "/welcome/preview",
+          FakeReply::json(200, {{"data", {{"subject", "Welcome Ada"}, {"html", "<h1>Hello Ada</h1><script>bad()</script>"}}}}));
+    ASSERT_TRUE(click("templatePreview"));
+    QDialog *dialog = openDialog("templatePreviewDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(page->isBusy()) << "the page is not busy while the dialog is open";
+    const Json sent = gw.requests("POST", kTpl + "/welcome/preview").last().json();
+    EXPECT_EQ(sent["subject"], "Hi welcome");
+    EXPECT_EQ(sent["data"]["name"], "Ada");
+    auto *view = dialog->findChild<EmailTemplatePreview *>();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->toPlainText().contains("Hello Ada"));
+    EXPECT_FALSE(view->toPlainText().contains("bad"));
+    EXPECT_EQ(dialog->findChild<QLabel *>("previewSubject")->text(), "Welcome Ada");
+    dialog->findChild<QPushButton *>("previewClose")->click();
+    settle();
+
+    gw.on("POST", kTpl + "/welcome/preview", FakeReply::json(200, {{"html", 3}}));
+    ASSERT_TRUE(click("templatePreview"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isBusy() && page->errorText(); }));
+    EXPECT_EQ(*page->errorText(), "Invalid email template preview");
+}
+
+} // namespace vando::notiftest
