@@ -224,6 +224,38 @@ TEST_F(ErpModuleReportTest, ExportMenuOffersEachTypeInBothFormats)
     EXPECT_EQ(find<QToolButton>("reportExport"), nullptr);
 }
 
+TEST_F(ErpModuleReportTest, SectionDataDownloadsAsCsvWithEveryColumn)
+{
+    gw.on("GET", "/api/v1/hrm/reports/headcount-by-department",
+          FakeReply::rawJson(200, R"j({"data": [
+              {"department": "Ops, North", "count": 4},
+              {"department": "Say \"hi\"", "count": 2.0, "note": "line\nbreak"},
+              {"department": "trailing ", "count": -5, "active": true},
+              {"department": "=HYPERLINK(\"x\")", "count": 0}]})j"));
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    const QString message = download([&] { page->downloadChartData(0, "csv"); });
+    ASSERT_TRUE(message.startsWith("Headcount by Department saved (")) << message.toStdString();
+    const QString path = message.section(" \u2192 ", 1);
+    EXPECT_TRUE(path.endsWith("hrm-headcount-by-department.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Union of the keys as columns; quoting where needed; numbers and booleans in their text
+    // form; a text that a spreadsheet would run as a formula is neutralised.
+    EXPECT_EQ(file.readAll(), QByteArray("department,count,note,active\r\n"
+                                         "\"Ops, North\",4,,\r\n"
+                                         "\"Say \"\"hi\"\"\",2.0,\"line\nbreak\",\r\n"
+                                         "\"trailing \",-5,,true\r\n"
+                                         "\"'=HYPERLINK(\"\"x\"\")\",0,,"));
+
+    // The section of another module is named after it; no rows still give the header line.
+    const QString empty = download([&] { page->downloadChartData(3, "csv"); });
+    QFile posFile(empty.section(" \u2192 ", 1));
+    EXPECT_TRUE(posFile.fileName().endsWith("pos-top-products.csv"));
+    ASSERT_TRUE(posFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(posFile.readAll(), QByteArray("product,qty"));
+}
+
 TEST(ErpModuleReportRules, ReportTypesAndSectionTables)
 {
     const std::pair<const char *, const char *> types[] = {
