@@ -561,8 +561,13 @@ QCoro::Task<> ErpModuleReportPage::reload()
 
 void ErpModuleReportPage::notify(const QPointer<VandoSnackHost> &host, const QString &message)
 {
+    // A plain bar: the neutral dark one, without a tone's icon.
     if (host)
-        host->showMessage(SnackTone::info, message);
+        host->showBar(SnackBarSpec{.tone = SnackTone::info,
+                                   .message = message,
+                                   .background = QColor(0x32, 0x32, 0x32),
+                                   .foreground = QColor(Qt::white),
+                                   .icon = QString()});
     Q_EMIT notified(message);
 }
 

@@ -4,9 +4,11 @@
 #include "vando_business/shared/erp/erp_module_dashboard.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/charts/chart_views.h"
+#include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/stat_card.h"
 #include "vando_ui/src/kit/elided_label.h"
 
+#include "vando_l10n/src/locale_controller.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
@@ -171,6 +173,27 @@ TEST_F(ErpModuleDashboardTest, AnOlderRefreshNeverReplacesANewerOne)
     ASSERT_TRUE(waitUntil([&] { return gw.requests().size() >= 6; }, 5000));
     pumpEvents(100);
     EXPECT_EQ(page->statText(0), "3");
+}
+
+TEST_F(ErpModuleDashboardTest, AChangeOfLanguageRerendersTheTexts)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    scriptCrm(Json::object(), Json::array(), Json::array());
+    open(crmDashboard());
+    runTask(locale.setLocale("fr"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Voir les rapports");
+    EXPECT_EQ(find<QLabel>("dashChartEmpty")->text(), "Aucune donnée");
+    EXPECT_EQ(find<QLabel>("dashRecentEmpty")->text(), "Aucun enregistrement");
+    EXPECT_EQ(find<QLabel>("dashQuickActionsHeading")->text(), "Actions rapides");
+    EXPECT_EQ(page->findChild<VandoPageHeader *>()->title(), "Tableau de bord CRM");
+    runTask(locale.setLocale("sw"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Angalia Ripoti");
+    EXPECT_EQ(find<QToolButton>("dashRefresh")->toolTip(), "Onyesha upya");
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
 }
 
 TEST_F(ErpModuleDashboardTest, StatTexts)

@@ -6,6 +6,7 @@
 #include "vando_ui/src/charts/chart_views.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include "vando_l10n/src/locale_controller.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
@@ -254,6 +255,24 @@ TEST_F(ErpModuleReportTest, SectionDataDownloadsAsCsvWithEveryColumn)
     EXPECT_TRUE(posFile.fileName().endsWith("pos-top-products.csv"));
     ASSERT_TRUE(posFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(posFile.readAll(), QByteArray("product,qty"));
+}
+
+TEST_F(ErpModuleReportTest, AChangeOfLanguageRerendersTheTexts)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    page->setRange(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    runTask(locale.setLocale("fr"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("reportRange")->text(), "Plage de dates (année en cours)");
+    EXPECT_EQ(find<QToolButton>("reportExport")->toolTip(), "Exporter les données");
+    EXPECT_EQ(find<QToolButton>("reportExport")->menu()->actions()[0]->text(), "Employés (CSV)");
+    EXPECT_EQ(page->cards()[0]->findChild<QLabel *>("reportCardEmpty")->text(), "Aucune donnée disponible");
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
 }
 
 TEST(ErpModuleReportRules, ReportTypesAndSectionTables)
