@@ -336,6 +336,12 @@ TEST(ErpModuleReportRules, ChartCardDrawsRowsAsItsSectionSays)
     // Only a line section shows the legend of two series.
     ReportChartCard lineCard(line, few, nullptr);
     EXPECT_NE(lineCard.findChild<QWidget *>("reportCardLegend"), nullptr);
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&lineCard, &languageChange); // the legend is rebuilt, not added to
+    const QList<charts::ChartLegendItem *> legend = lineCard.findChildren<charts::ChartLegendItem *>();
+    ASSERT_EQ(legend.size(), 2);
+    EXPECT_EQ(legend[0]->text(), "v");
+    EXPECT_EQ(legend[1]->color(), QColor(0xFFFF4D4F));
     ReportChartCard barCard(bar, few, nullptr);
     EXPECT_EQ(barCard.findChild<QWidget *>("reportCardLegend"), nullptr);
     ReportSection pie = bar;
