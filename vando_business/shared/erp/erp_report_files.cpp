@@ -2,6 +2,9 @@
 
 #include "vando_business/shared/erp/erp_module_report.h"
 #include "vando_core/src/export/csv.h"
+#include "vando_core/src/export/xlsx_writer.h"
+
+#include <exception>
 
 namespace vando {
 
@@ -19,9 +22,23 @@ std::optional<QByteArray> reportCsvBytes(const ReportTable &table)
     return writer.bytes();
 }
 
-std::optional<QByteArray> reportXlsxBytes(const ReportTable &)
+std::optional<QByteArray> reportXlsxBytes(const ReportTable &table)
 {
-    return std::nullopt;
+    try {
+        XlsxWriter writer;
+        writer.addSheet(QStringLiteral("Sheet1"), table.columns);
+        for (const QList<ReportCell> &line : table.lines) {
+            QList<XlsxCell> cells;
+            cells.reserve(line.size());
+            // Every value stays a text cell, as it was in the answer: nothing is reinterpreted.
+            for (const ReportCell &cell : line)
+                cells.append(XlsxCell(cell.text));
+            writer.addRow(cells);
+        }
+        return writer.finish();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace vando

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/shared/erp/erp_module_report.h"
+#include "vando_core/src/tabular/xlsx_reader.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/charts/chart_views.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -273,6 +274,23 @@ TEST_F(ErpModuleReportTest, AChangeOfLanguageRerendersTheTexts)
     EXPECT_EQ(page->cards()[0]->findChild<QLabel *>("reportCardEmpty")->text(), "Aucune donnée disponible");
     runTask(locale.setLocale("en"));
     AppServices::remove<LocaleController>();
+}
+
+TEST_F(ErpModuleReportTest, SectionDataDownloadsAsXlsxWithTextCells)
+{
+    gw.on("GET", "/api/v1/hrm/reports/headcount-by-department",
+          FakeReply::rawJson(200, R"j({"data": [{"department": "=1+1", "count": 4}, {"department": "Ops", "count": 2.5, "note": "x"}]})j"));
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    const QString message = download([&] { page->downloadChartData(0, "xlsx"); });
+    const QString path = message.section(" \u2192 ", 1);
+    ASSERT_TRUE(path.endsWith("hrm-headcount-by-department.xlsx")) << message.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QList<QStringList>> sheet = XlsxReader::readFirstSheet(file.readAll(), &error);
+    ASSERT_TRUE(sheet.has_value()) << error.toStdString();
+    EXPECT_EQ(*sheet, (QList<QStringList>{{"department", "count", "note"}, {"=1+1", "4"}, {"Ops", "2.5", "x"}}));
 }
 
 TEST(ErpModuleReportRules, ReportTypesAndSectionTables)
