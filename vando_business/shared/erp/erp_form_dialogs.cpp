@@ -243,7 +243,7 @@ QCoro::Task<> ErpAssetPickerDialog::load()
     try {
         const ApiResponse answer = co_await ApiClient::instance().get(path, query);
         if (!answer.isSuccess()) {
-            error = answer.message();
+            error = QStringLiteral("Exception: ") + answer.message();
         } else {
             for (const Json &item : answer.list())
                 if (item.is_object() && items.size() < 100)
