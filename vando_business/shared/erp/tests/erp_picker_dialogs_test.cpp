@@ -1,6 +1,8 @@
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 #include "vando_core/tests/core_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +105,33 @@ TEST_F(ErpPickerDialogsTest, SearchablePickerFiltersLabelsAsTyped)
     dialog.setSearch("ki");
     dialog.choose(0);
     EXPECT_EQ(dialog.chosen(), QString("ksm"));
+}
+
+TEST_F(ErpPickerDialogsTest, ThumbnailsAreFetchedOnlyOverHttp)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    gw.on("GET", "/media/t.png", FakeReply::text(200, png, "image/png"));
+    const struct {
+        QString url;
+        bool broken;
+    } cases[] = {
+        {gw.origin() + "/media/t.png", false},
+        {gw.origin() + "/media/missing.png", true},
+        {"file:///etc/hostname", true}, // a record may not make the client read local files
+        {"data:image/png;base64," + QString::fromLatin1(png.toBase64()), true},
+    };
+    for (const auto &c : cases) {
+        ErpNetworkThumb thumb(48);
+        thumb.setUrl(c.url);
+        ASSERT_TRUE(waitUntil([&] { return thumb.isBroken() || !thumb.styleSheet().contains("border"); })) << c.url.toStdString();
+        pumpEvents(20);
+        EXPECT_EQ(thumb.isBroken(), c.broken) << c.url.toStdString();
+    }
 }
 
 } // namespace
