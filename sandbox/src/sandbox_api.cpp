@@ -230,6 +230,12 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
             return std::nullopt;
         }
         HandlerContext context{request, match.params, body, caller, m_store, m_signer, now()};
+        if (caller) {
+            const QString tenantId = caller->tenantId;
+            context.replay = [this, tenantId](const QByteArray &m, const QString &p, const Json &b, const QString &userId) {
+                return replayAs(m, p, b, userId, tenantId);
+            };
+        }
         return match.route->handler(context);
     };
     const HandlerTable::Match publicMatch = m_handlers.match(method, segments, true);
@@ -242,6 +248,17 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
     const auto session = authenticate(request, &refusal);
     if (!session)
         return refusal;
+    if (!m_replaying && (method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE")) {
+        for (const SandboxWriteGate &gate : m_handlers.writeGates()) {
+            HandlerContext context{request, {}, body, &*session, m_store, m_signer, now()};
+            const QString tenantId = session->tenantId;
+            context.replay = [this, tenantId](const QByteArray &m, const QString &p, const Json &b, const QString &userId) {
+                return replayAs(m, p, b, userId, tenantId);
+            };
+            if (auto reply = gate(context, segments))
+                return *reply;
+        }
+    }
     if (auto reply = runHandler(m_handlers.match(method, segments, false), &*session))
         return *reply;
 
@@ -423,6 +440,29 @@ SandboxReply SandboxApi::verifyMfa(const Json &body)
     }
     m_store.deleteChallenge(key);
     return sessionAnswer(*user, challenge->tenantId);
+}
+
+SandboxReply SandboxApi::replayAs(const QByteArray &method, const QString &path, const Json &body, const QString &userId,
+                                  const QString &tenantId)
+{
+    const qint64 issued = now().toSecsSinceEpoch();
+    const QByteArray token = m_signer.sign({{"sub", userId.toStdString()},
+                                            {"tenant_id", tenantId.toStdString()},
+                                            {"typ", "access"},
+                                            {"jti", crypto::randomBytes(16).toHex().toStdString()},
+                                            {"iat", issued},
+                                            {"exp", issued + 60}});
+    SandboxRequest request;
+    request.method = method;
+    request.path = QStringLiteral("/api/v1/") + path;
+    request.headers.append({QByteArray("Authorization"), QByteArray("Bearer ") + token});
+    if (method != "DELETE")
+        request.body = QByteArray::fromStdString(body.dump());
+    const bool wasReplaying = m_replaying;
+    m_replaying = true;
+    SandboxReply reply = handle(request);
+    m_replaying = wasReplaying;
+    return reply;
 }
 
 SandboxReply SandboxApi::sessionAnswer(const StoredUser &user, const QString &tenantId)

@@ -70,6 +70,8 @@ private:
     SandboxReply updateMe(const Session &session, const Json &body);
     SandboxReply employeesMe(const Session &session) const;
     SandboxReply sessionAnswer(const StoredUser &user, const QString &tenantId);
+    SandboxReply replayAs(const QByteArray &method, const QString &path, const Json &body, const QString &userId,
+                          const QString &tenantId);
 
     SandboxReply records(const Session &session, const QByteArray &method, const QString &module,
                          const QString &resource, const std::optional<QString> &id,
@@ -81,6 +83,8 @@ private:
     const JwtSigner &m_signer;
     const SandboxOptions &m_options;
     HandlerTable m_handlers;
+    // True while a held write is carried out, so that the write gates let it through.
+    bool m_replaying = false;
 };
 
 } // namespace vando::sandbox

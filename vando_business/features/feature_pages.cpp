@@ -3,8 +3,14 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/auth/auth_pages.h"
 #include "vando_business/features/auth/onboarding_pages.h"
+#include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
+#include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/launchpad/launchpad_page.h"
+#include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -18,8 +24,14 @@ void registerFeaturePages(PageRegistry &registry)
     employee::registerEmployeePages(registry);
     documents::registerDocumentsPages(registry);
     settings::registerCustomFieldsSettingsPage(registry);
+    dashboard::registerDashboardPages(registry);
+    launchpad::registerLaunchpadPages(registry);
+    party::registerPartyPages(registry);
+    approvals::registerApprovalsPages(registry);
+    authpages::registerAuthAdminPages(registry);
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
+    dashboard::registerModuleDashboardPages(registry);
 }
 
 } // namespace vando

@@ -10,12 +10,15 @@
 #include "vando_business/tests/router_test_support.h"
 #include "vando_business/features/feature_pages.h"
 #include "vando_core/src/env/app_env.h"
+#include "vando_ui/src/kit/page_shell.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -196,7 +199,10 @@ struct ViewFixture : RouterFixture {
         pages.add("hrm/EmployeesListPage", [](const PageArgs &, QWidget *) -> QWidget * {
             throw std::runtime_error("not ready");
         });
-        view = std::make_unique<RouterView>(&router, pages);
+        // The bare frame: these cases are about the router's pages, not the shell around them.
+        view = std::make_unique<RouterView>(&router, pages, [](QWidget *parent) -> ShellHost * {
+            return new PlainShellHost(parent);
+        });
         view->resize(800, 600);
         view->show();
     }
@@ -237,6 +243,59 @@ TEST_F(ViewFixture, KeepsThePageWhenOnlyTheQueryChanges)
     EXPECT_NE(view->currentPage(), nullptr);
     EXPECT_EQ(view->currentPage(), lastProbe);
     EXPECT_EQ(lastProbe->updates, 0);
+}
+
+TEST_F(ViewFixture, APlainPageStaysForQueriesItDoesNotReadAndIsRebuiltForOnesItDoes)
+{
+    QPointer<QLabel> built;
+    int builds = 0;
+    pages.add("hrm/DeductionBreakdownPage", [&](const PageArgs &args, QWidget *parent) -> QWidget * {
+        ++builds;
+        built = new QLabel(args.textOr("month"), parent);
+        return built.data();
+    });
+    router.go("/hrm/deduction-breakdown?month=2024-01");
+    pumpEvents();
+    ASSERT_TRUE(built);
+    built->setObjectName("typed by the user");
+    // A query the route does not read: the page and what it holds stay.
+    router.go("/hrm/deduction-breakdown?month=2024-01&page=2");
+    pumpEvents();
+    EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->objectName(), "typed by the user");
+    // A query it reads: it could not take the new value in place, so it is built with it.
+    router.go("/hrm/deduction-breakdown?month=2024-02");
+    pumpEvents();
+    EXPECT_EQ(builds, 2);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(view->currentPage(), built.data());
+    EXPECT_EQ(built->text(), "2024-02");
+}
+
+TEST_F(ViewFixture, PageShellBackArrowClosesThePushedPage)
+{
+    auto shellPage = [](QWidget *parent) -> QWidget * {
+        return new VandoPageShell({.title = "Detail", .body = new QLabel("body"), .showBackButton = true}, parent);
+    };
+    pages.add("crm/LeadDetailPage", [&](const PageArgs &, QWidget *parent) { return shellPage(parent); });
+    pages.add("hrm/DeductionBreakdownPage", [&](const PageArgs &, QWidget *parent) { return shellPage(parent); });
+    router.go("/hrm/payrolls");
+    auto task = router.push("/crm/leads/5");
+    pumpEvents();
+    QWidget *detail = view->currentPage();
+    ASSERT_TRUE(qobject_cast<VandoPageShell *>(detail));
+    QTest::mouseClick(detail->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
+    pumpEvents();
+    EXPECT_EQ(router.location(), "/hrm/payrolls");
+    EXPECT_EQ(router.stack().size(), 1);
+
+    // The first page of the stack has nothing to go back to: the arrow does nothing.
+    router.go("/hrm/deduction-breakdown");
+    pumpEvents();
+    QTest::mouseClick(view->currentPage()->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
+    pumpEvents();
+    EXPECT_EQ(router.location(), "/hrm/deduction-breakdown");
 }
 
 TEST_F(ViewFixture, ScrollsOrFillsShellPagesAndKeepsTheShell)

@@ -9,12 +9,19 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_view.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
+#include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/shared/layout/main_layout.h"
+#include "vando_business/shared/widgets/app_header.h"
+#include "vando_business/shared/widgets/app_sidebar.h"
+#include "vando_business/shared/widgets/command_palette.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/deployment_mode_service.h"
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_core/src/tenant/tenant_brand.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -191,6 +198,97 @@ TEST_F(SignInEndToEndTest, AResetLinkOpenedBeforeConnectingKeepsItsToken)
     click("connectButton");
     ASSERT_TRUE(reaches("/auth/password-reset?token=tok%2B1&t=acme")) << app->router()->location().toStdString();
     ASSERT_TRUE(find<QWidget>("passwordResetConfirmPage"));
+}
+
+// The shell around the signed-in pages, driven as a user would.
+class ShellEndToEndTest : public SignInEndToEndTest {
+public:
+    MainLayout *shell() const { return qobject_cast<MainLayout *>(app->routerView()->shellHost()); }
+
+    QWidget *sidebarRow(const QString &title, int depth) const
+    {
+        for (QWidget *row : shell()->sidebar()->rows()) {
+            if (row->property("navTitle").toString() == title && row->property("navDepth").toInt() == depth)
+                return row;
+        }
+        return nullptr;
+    }
+
+    QStringList sidebarGroups() const
+    {
+        QStringList out;
+        for (QLabel *l : shell()->sidebar()->findChildren<QLabel *>("sidebarGroupCaption"))
+            out << l->text();
+        return out;
+    }
+
+    void chooseFromUserMenu(const QString &value)
+    {
+        QMenu *menu = shell()->header()->buildUserMenu();
+        for (QAction *a : menu->actions()) {
+            if (a->data().toString() == value)
+                a->trigger();
+        }
+        delete menu;
+    }
+};
+
+TEST_F(ShellEndToEndTest, AdministratorMovesThroughSidebarAndPaletteAndSignsOut)
+{
+    connectToSandbox();
+    signIn("admin", "Admin#2024");
+    ASSERT_TRUE(reaches("/dashboard")) << app->router()->location().toStdString();
+    ASSERT_TRUE(shell());
+    auto *dashboard = find<dashboard::MainDashboard>("mainDashboard");
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }, 10000));
+    EXPECT_FALSE(dashboard->modules().isEmpty());
+    for (const auto &[module, failure] : dashboard->errors())
+        ADD_FAILURE() << module.toStdString() << ": " << failure.toStdString();
+
+    // The record list of employees, from the sidebar: unfold "HRM", then its first page.
+    EXPECT_TRUE(sidebarGroups().contains("MASTER DATA"));
+    QWidget *hrm = sidebarRow("HRM", 0);
+    ASSERT_TRUE(hrm);
+    QTest::mouseClick(hrm, Qt::LeftButton);
+    QWidget *employees = sidebarRow("Employees", 1);
+    ASSERT_TRUE(employees);
+    QTest::mouseClick(employees, Qt::LeftButton);
+    QWidget *all = sidebarRow("All Employees", 2);
+    ASSERT_TRUE(all);
+    QTest::mouseClick(all, Qt::LeftButton);
+    ASSERT_TRUE(reaches("/hrm/employees")) << app->router()->location().toStdString();
+    ASSERT_TRUE(shell()->sidebar()->activeRow());
+    EXPECT_EQ(shell()->sidebar()->activeRow()->property("navTitle").toString(), "All Employees");
+
+    // The palette finds a page by its words and opens it.
+    QTest::keyClick(app->routerView()->currentPage(), Qt::Key_K, Qt::ControlModifier);
+    auto *palette = view.findChild<CommandPaletteDialog *>();
+    ASSERT_TRUE(palette);
+    QTest::keyClicks(palette->queryField(), "add branch");
+    ASSERT_FALSE(palette->results().isEmpty());
+    QTest::keyClick(palette->queryField(), Qt::Key_Return);
+    ASSERT_TRUE(reaches("/hrm/branches/add")) << app->router()->location().toStdString();
+
+    chooseFromUserMenu("logout");
+    ASSERT_TRUE(reaches("/login")) << app->router()->location().toStdString();
+    EXPECT_FALSE(app->authController()->isLoggedIn());
+}
+
+TEST_F(ShellEndToEndTest, AnEmployeeSeesOnlyTheEntriesTheirRoleAllows)
+{
+    connectToSandbox();
+    signIn("jane.employee", "Jane#2024");
+    ASSERT_TRUE(reaches("/employee/dashboard")) << app->router()->location().toStdString();
+    app->router()->go("/dashboard");
+    ASSERT_TRUE(reaches("/dashboard")) << app->router()->location().toStdString();
+    ASSERT_TRUE(shell());
+    const QStringList groups = sidebarGroups();
+    EXPECT_TRUE(groups.contains("MAIN"));
+    EXPECT_FALSE(groups.contains("MASTER DATA"));
+    EXPECT_FALSE(groups.contains("ADMINISTRATION"));
+    for (const nav::NavCommand &c : nav::visibleNavCommands())
+        EXPECT_FALSE(c.route.startsWith("/auth/users")) << c.route.toStdString();
 }
 
 } // namespace vando::signine2e

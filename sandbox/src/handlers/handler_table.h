@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 namespace vando::sandbox {
 
@@ -36,12 +37,19 @@ struct HandlerContext {
     const JwtSigner &signer;
     QDateTime now;
 
+    // Runs a write again as the given user of the caller's workspace, past the write gates: how
+    // an approved change that a checker held is carried out.
+    std::function<SandboxReply(const QByteArray &method, const QString &path, const Json &body, const QString &userId)> replay{};
+
     QString param(const QString &name) const { return params.value(name); }
     QString tenantId() const { return session ? session->tenantId : QString(); }
     const QUrlQuery &query() const;
 };
 
 using SandboxHandler = std::function<SandboxReply(HandlerContext &)>;
+// Sees every signed-in write (POST, PUT, PATCH, DELETE) before it is handled, with the path's
+// segments; an answer it gives replaces the write's own (a change held for a checker).
+using SandboxWriteGate = std::function<std::optional<SandboxReply>(HandlerContext &, const QStringList &segments)>;
 
 // The endpoints that generic record storage cannot answer (actions, aggregates, flows), kept as
 // data: a method, a path pattern under "/api/v1" ("tenant/services/:id/verify") and a handler.
@@ -68,8 +76,12 @@ public:
 
     Match match(const QByteArray &method, const QStringList &segments, bool publicOnly) const;
 
+    void addWriteGate(SandboxWriteGate gate) { m_gates.append(std::move(gate)); }
+    const QList<SandboxWriteGate> &writeGates() const { return m_gates; }
+
 private:
     QList<Route> m_routes;
+    QList<SandboxWriteGate> m_gates;
 };
 
 // Each module's file adds its routes here; handlers.cpp calls every one of them.

@@ -10,7 +10,9 @@ void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
+void registerApprovalsHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
+void registerSettingsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -23,7 +25,9 @@ void registerAllHandlers(HandlerTable &table)
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
     registerImportHandlers(table);
+    registerApprovalsHandlers(table);
     registerModuleDashboardHandlers(table);
+    registerSettingsHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -94,6 +94,19 @@ constexpr SummaryFigure kSummaryFigures[] = {
     {"marketing", "total_reach", Measure::Sum, Period::All, "campaigns", "", "reach"},
     {"marketing", "total_leads", Measure::Sum, Period::All, "campaigns", "", "leads"},
     {"marketing", "budget_used", Measure::Sum, Period::All, "campaigns", "", "spent"},
+
+    // The home page's one figure per module, for the modules without a dashboard of their own.
+    {"sales", "mtd_revenue", Measure::Sum, Period::ThisMonth, "orders", "status!=cancelled|draft", "total_amount"},
+    {"accounting", "accounts_receivable", Measure::Sum, Period::All, "invoices", "status!=paid|cancelled|void", "amount_due"},
+    {"manufacturing", "active_work_orders", Measure::Count, Period::All, "work-orders", "status!=completed|closed|cancelled"},
+    {"lms", "total_students", Measure::Count, Period::All, "students"},
+    {"ngo", "active_programs", Measure::Count, Period::All, "programs", "status!=closed|completed|inactive"},
+    {"agriculture", "active_farms", Measure::Count, Period::All, "farms", "status!=inactive"},
+    {"compliance", "active_policies", Measure::Count, Period::All, "policies", "status!=retired|draft|inactive"},
+    {"construction", "active_projects", Measure::Count, Period::All, "projects", "status!=completed|closed|cancelled"},
+    {"healthcare", "total_patients", Measure::Count, Period::All, "patients"},
+    {"ecommerce", "total_orders", Measure::Count, Period::All, "orders"},
+    {"payment-gateway", "mtd_volume", Measure::Sum, Period::ThisMonth, "payment-intents", "status=succeeded|completed|paid", "amount"},
 };
 
 // One monthly chart: the last six months, oldest first, each row {"month": "Jul 2026", valueKey: v}.

@@ -64,6 +64,164 @@ SandboxReply duplicateCheck(HandlerContext &ctx, const QString &resource)
     return {200, Json{{"exists", false}}};
 }
 
+
+// Sub-records live beside the parties, one store resource per collection, each naming its party.
+QString subResource(const QString &collection)
+{
+    return QStringLiteral("party_") + QString(collection).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+const QStringList &subCollections()
+{
+    static const QStringList collections{"contact-points", "addresses", "identifications", "bank-accounts", "tax-profiles",
+                                         "tags", "classifications", "consents", "roles", "kyc"};
+    return collections;
+}
+
+QList<Json> subRecords(HandlerContext &ctx, const QString &partyId, const QString &collection)
+{
+    return ctx.store.recordsWhere(ctx.tenantId(), kModule, subResource(collection), QStringLiteral("$.party_id"), partyId);
+}
+
+Json addSubRecord(HandlerContext &ctx, const QString &partyId, const QString &collection, const Json &body)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Json record{{"id", id.toStdString()}};
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (it.key() != "id" && it.key() != "party_id")
+            record[it.key()] = it.value();
+    record["party_id"] = partyId.toStdString();
+    record["created_at"] = ctx.now.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    ctx.store.insertRecord(ctx.tenantId(), kModule, subResource(collection), id, record);
+    return record;
+}
+
+// Which of the register's collections holds the party.
+std::optional<std::pair<QString, Json>> findParty(HandlerContext &ctx, const QString &partyId)
+{
+    for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations"), QStringLiteral("committees")})
+        if (auto record = ctx.store.record(ctx.tenantId(), kModule, resource, partyId))
+            return std::pair{resource, *record};
+    return std::nullopt;
+}
+
+// The list rows show a party's primary e-mail and phone; they follow its contact points.
+void refreshPrimaries(HandlerContext &ctx, const QString &partyId)
+{
+    auto party = findParty(ctx, partyId);
+    if (!party)
+        return;
+    Json record = party->second;
+    QString email, phone;
+    for (const Json &point : subRecords(ctx, partyId, QStringLiteral("contact-points"))) {
+        const QString kind = textOf(point, "kind");
+        const bool primary = point.value("is_primary", false) == true;
+        if (kind == QLatin1String("email") && (email.isEmpty() || primary))
+            email = textOf(point, "value");
+        if (kind.startsWith(QLatin1String("phone")) && (phone.isEmpty() || primary))
+            phone = textOf(point, "value");
+    }
+    record["email_primary"] = email.toStdString();
+    record["phone_primary"] = phone.toStdString();
+    ctx.store.replaceRecord(ctx.tenantId(), kModule, party->first, partyId, record);
+}
+
+// A person or organisation with all of its sub-record lists and its KYC record, in one answer.
+SandboxReply compositeRead(HandlerContext &ctx, const QString &resource)
+{
+    const QString partyId = ctx.param(QStringLiteral("id"));
+    const auto record = ctx.store.record(ctx.tenantId(), kModule, resource, partyId);
+    if (!record)
+        return SandboxReply::error(404, QStringLiteral("Party not found"));
+    const char *member = resource == QLatin1String("persons") ? "person" : resource == QLatin1String("organizations") ? "organization" : "committee";
+    Json answer{{member, *record}};
+    if (resource == QLatin1String("committees")) {
+        Json members = Json::array();
+        for (const Json &m : ctx.store.recordsWhere(ctx.tenantId(), kModule, QStringLiteral("committee_members"), QStringLiteral("$.committee_party_id"), partyId))
+            members.push_back(m);
+        answer["members"] = members;
+        answer["status"] = record->value("status", std::string("active"));
+    }
+    for (const QString &collection : subCollections()) {
+        if (collection == QLatin1String("kyc"))
+            continue;
+        Json list = Json::array();
+        for (const Json &item : subRecords(ctx, partyId, collection))
+            list.push_back(item);
+        answer[QString(collection).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString()] = list;
+    }
+    const QList<Json> kyc = subRecords(ctx, partyId, QStringLiteral("kyc"));
+    answer["kyc"] = kyc.isEmpty() ? Json(nullptr) : kyc.last();
+    if (record->contains("external_ref"))
+        answer["external_ref"] = (*record)["external_ref"];
+    return {200, Json{{"data", answer}}};
+}
+
+// Writes under /party/parties/<party id>/<collection>[/<id>].
+SandboxReply subRecordWrite(HandlerContext &ctx, const QByteArray &method)
+{
+    const QString partyId = ctx.param(QStringLiteral("party"));
+    const QString collection = ctx.param(QStringLiteral("collection"));
+    const QString id = ctx.param(QStringLiteral("id"));
+    if (!subCollections().contains(collection))
+        return SandboxReply::error(404, QStringLiteral("Unknown party collection"));
+    if (!findParty(ctx, partyId))
+        return SandboxReply::error(404, QStringLiteral("Party not found"));
+    if (method != "DELETE" && !ctx.body.is_object())
+        return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
+    const QString resource = subResource(collection);
+    Json result;
+    if (id.isEmpty() && method == "PUT" && (collection == QLatin1String("kyc") || collection == QLatin1String("consents"))) {
+        // One KYC record per party, one consent per type and channel: a PUT creates or replaces it.
+        std::optional<Json> existing;
+        for (const Json &item : subRecords(ctx, partyId, collection))
+            if (collection == QLatin1String("kyc")
+                || (item.value("consent_type", std::string()) == ctx.body.value("consent_type", std::string())
+                    && item.value("channel", std::string()) == ctx.body.value("channel", std::string())))
+                existing = item;
+        Json body = ctx.body;
+        if (collection == QLatin1String("consents"))
+            body["is_active"] = body.contains("granted_at");
+        if (existing) {
+            result = *existing;
+            for (auto it = body.begin(); it != body.end(); ++it)
+                if (it.key() != "id" && it.key() != "party_id")
+                    result[it.key()] = it.value();
+            if (collection == QLatin1String("consents"))
+                result.erase(body.contains("granted_at") ? "revoked_at" : "granted_at");
+            ctx.store.replaceRecord(ctx.tenantId(), kModule, resource, textOf(result, "id"), result);
+        } else {
+            result = addSubRecord(ctx, partyId, collection, body);
+        }
+    } else if (id.isEmpty()) {
+        if (method != "POST" || collection == QLatin1String("kyc") || collection == QLatin1String("consents"))
+            return SandboxReply::error(405, QStringLiteral("Method not allowed"));
+        if (collection == QLatin1String("tags") && textOf(ctx.body, "tag").isEmpty())
+            return SandboxReply::error(422, QStringLiteral("The tag is required"));
+        if (collection == QLatin1String("contact-points") && textOf(ctx.body, "value").isEmpty())
+            return SandboxReply::error(422, QStringLiteral("The value is required"));
+        result = addSubRecord(ctx, partyId, collection, ctx.body);
+    } else {
+        auto existing = ctx.store.record(ctx.tenantId(), kModule, resource, id);
+        if (!existing || textOf(*existing, "party_id") != partyId)
+            return SandboxReply::error(404, QStringLiteral("Record not found"));
+        if (method == "DELETE") {
+            ctx.store.softDeleteRecord(ctx.tenantId(), kModule, resource, id, *existing, ctx.now.toUTC().toString(Qt::ISODate));
+            if (collection == QLatin1String("contact-points"))
+                refreshPrimaries(ctx, partyId);
+            return {200, Json{{"message", "Deleted"}}};
+        }
+        result = method == "PUT" ? Json{{"id", id.toStdString()}, {"party_id", partyId.toStdString()}} : *existing;
+        for (auto it = ctx.body.begin(); it != ctx.body.end(); ++it)
+            if (it.key() != "id" && it.key() != "party_id")
+                result[it.key()] = it.value();
+        ctx.store.replaceRecord(ctx.tenantId(), kModule, resource, id, result);
+    }
+    if (collection == QLatin1String("contact-points"))
+        refreshPrimaries(ctx, partyId);
+    return {method == "POST" ? 201 : 200, Json{{"data", result}}};
+}
+
 // The register answers new parties with their "party_id", which the pickers select by.
 SandboxReply create(HandlerContext &ctx, const QString &resource)
 {
@@ -79,8 +237,25 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
         record["full_name"] = displayName(record).toStdString();
     record["created_at"] = time;
     record["updated_at"] = time;
+    if (!record.contains("status"))
+        record["status"] = "active";
+    // The initial contact points and roles of a create body become the party's sub-records.
+    Json nested = Json::object();
+    for (const char *key : {"contact_points", "roles"}) {
+        if (record.contains(key)) {
+            nested[key] = record[key];
+            record.erase(key);
+        }
+    }
     ctx.store.insertRecord(ctx.tenantId(), kModule, resource, id, record);
-    return {201, Json{{"data", record}}};
+    for (const auto &[key, collection] : {std::pair{"contact_points", "contact-points"}, std::pair{"roles", "roles"}})
+        if (nested.contains(key) && nested[key].is_array())
+            for (const Json &item : nested[key])
+                if (item.is_object())
+                    addSubRecord(ctx, id, QString::fromLatin1(collection), item);
+    if (nested.contains("contact_points"))
+        refreshPrimaries(ctx, id);
+    return {201, Json{{"data", *ctx.store.record(ctx.tenantId(), kModule, resource, id)}}};
 }
 
 } // namespace party_handlers_detail
@@ -88,6 +263,15 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
 void registerPartyHandlers(HandlerTable &table)
 {
     using namespace party_handlers_detail;
+    for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations"), QStringLiteral("committees")})
+        table.add("GET", QStringLiteral("party/") + resource + QStringLiteral("/:id"),
+                  [resource](HandlerContext &ctx) { return compositeRead(ctx, resource); });
+    for (const QByteArray method : {QByteArray("POST"), QByteArray("PUT")})
+        table.add(method, QStringLiteral("party/parties/:party/:collection"), [method](HandlerContext &ctx) { return subRecordWrite(ctx, method); });
+    for (const QByteArray method : {QByteArray("PATCH"), QByteArray("PUT"), QByteArray("DELETE")})
+        table.add(method, QStringLiteral("party/parties/:party/:collection/:id"),
+                  [method](HandlerContext &ctx) { return subRecordWrite(ctx, method); });
+    table.add("POST", QStringLiteral("party/committees"), [](HandlerContext &ctx) { return create(ctx, QStringLiteral("committees")); });
     for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations")}) {
         table.add("POST", QStringLiteral("party/") + resource, [resource](HandlerContext &ctx) { return create(ctx, resource); });
         table.add("POST", QStringLiteral("party/") + resource + QStringLiteral("/duplicate-check"),

@@ -4,6 +4,7 @@
 #include "vando_business/core/pages/routed_page.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_pages.h"
+#include "vando_ui/src/kit/page_shell.h"
 
 #include <QSet>
 #include <QStackedLayout>
@@ -18,7 +19,25 @@ RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFa
     layout_ = new QStackedLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(router_, &AppRouter::stackChanged, this, &RouterView::sync);
+    installPageShellBack();
     sync();
+}
+
+void RouterView::installPageShellBack()
+{
+    // The back arrow of a page shell closes the page it sits in, when that page is the top of a
+    // router whose stack has something below it; otherwise the arrow does nothing.
+    VandoPageShell::setBackHandler([](VandoPageShell *shell) {
+        for (QWidget *w = shell; w; w = w->parentWidget()) {
+            auto *view = qobject_cast<RouterView *>(w);
+            if (!view)
+                continue;
+            QWidget *top = view->currentPage();
+            if (top && (top == shell || top->isAncestorOf(shell)) && view->router_->canPop())
+                view->router_->pop();
+            return;
+        }
+    });
 }
 
 QWidget *RouterView::makePage(const Resolution &r)
@@ -67,6 +86,9 @@ void RouterView::sync()
                     routed->setRouteArgs(r.args);
                     b.args = r.args;
                 } else {
+                    // A page that took its arguments at construction and cannot take new ones
+                    // would go on showing the old query (a connect page losing where to return
+                    // to): it is built afresh. Queries it does not read leave it as it is.
                     b.page->deleteLater();
                     b.page = nullptr;
                 }

@@ -6,11 +6,6 @@
 
 namespace vando {
 
-ShellHost *createShellHost(QWidget *parent)
-{
-    return new PlainShellHost(parent);
-}
-
 PlainShellHost::PlainShellHost(QWidget *parent) : ShellHost(parent)
 {
     setObjectName(QStringLiteral("shellHost"));

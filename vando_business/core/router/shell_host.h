@@ -24,9 +24,10 @@ public:
 
 using ShellHostFactory = std::function<ShellHost *(QWidget *parent)>;
 
-// The frame used until the application shell registers its own.
+// The application's frame: the main layout (defined beside it in shared/layout).
 ShellHost *createShellHost(QWidget *parent);
 
+// A bare frame: the page alone, scrolled or filling. The main layout shows its pages in one.
 class PlainShellHost : public ShellHost {
     Q_OBJECT
 public:

@@ -112,7 +112,9 @@ QFrame *makeCard(QWidget *parent, int radius)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("settingsCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#settingsCard{border:1px solid #E0E0E0;border-radius:%1px;background:palette(base);}")
+    // Matched by a property, not the name: pages rename cards for their tests.
+    card->setProperty("settingsCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[settingsCard=\"true\"]{border:1px solid #E0E0E0;border-radius:%1px;background:palette(base);}")
                             .arg(radius));
     return card;
 }

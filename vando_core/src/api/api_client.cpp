@@ -387,6 +387,11 @@ QStringList ApiClient::extractPermissions(const Json &body)
     return {};
 }
 
+QString ApiClient::paymentReturnUrl() const
+{
+    return m_paymentReturnUrlProvider ? m_paymentReturnUrlProvider() : QString();
+}
+
 Json ApiClient::withPaymentReturnUrl(const QString &path, const Json &body) const
 {
     const QString route = routePart(path);

@@ -50,6 +50,8 @@ public:
 
     // Installed by the root view; answers the browser return address for payment intents.
     void setPaymentReturnUrlProvider(std::function<QString()> provider);
+    // The browser return address, empty when no provider is installed.
+    QString paymentReturnUrl() const;
     // Installed by the locale controller's owner; answers the active language tag ("en", "fr", "sw").
     void setLocaleTagProvider(std::function<QString()> provider);
 

@@ -27,6 +27,21 @@ QWidget *centredWithGaps(QWidget *content, QWidget *parent)
 }
 } // namespace
 
+namespace {
+
+VandoPageShell::BackHandler &backHandlerSlot()
+{
+    static VandoPageShell::BackHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void VandoPageShell::setBackHandler(BackHandler handler)
+{
+    backHandlerSlot() = std::move(handler);
+}
+
 VandoPageShell::VandoPageShell(const Config &config, QWidget *parent)
     : QWidget(parent)
     , m_config(config)
@@ -45,7 +60,11 @@ VandoPageShell::VandoPageShell(const Config &config, QWidget *parent)
         m_back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"),
                                          VandoTheme::current().palette.textMain, 24));
         m_back->setIconSize(QSize(24, 24));
-        connect(m_back, &QToolButton::clicked, this, &VandoPageShell::backRequested);
+        connect(m_back, &QToolButton::clicked, this, [this] {
+            Q_EMIT backRequested();
+            if (const BackHandler &handler = backHandlerSlot())
+                handler(this);
+        });
         titleRow->addWidget(m_back);
         titleRow->addSpacing(8);
     }

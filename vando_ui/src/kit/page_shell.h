@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -43,9 +44,13 @@ public:
 
     void retranslate();
 
+    // Who navigates closes the page when the back arrow is pressed: the application installs one
+    // handler for every page shell (the UI kit knows no navigator).
+    using BackHandler = std::function<void(VandoPageShell *shell)>;
+    static void setBackHandler(BackHandler handler);
+
 Q_SIGNALS:
-    // The back button asks whoever navigates to close this page; nothing happens when nobody
-    // listens or the page is the first one.
+    // The back button was pressed; the installed back handler closes the page when it can.
     void backRequested();
 
 protected:
