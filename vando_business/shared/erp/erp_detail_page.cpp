@@ -1,5 +1,4 @@
 #include "vando_business/shared/erp/erp_detail_page.h"
-#include "vando_business/shared/erp/erp_value_views.h"
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/app_date_format.h"
@@ -591,23 +590,6 @@ void ErpDetailPage::layoutValues()
         auto *label = new QLabel(field.label.text().toUpper(), tile);
         label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(palette.textSecondary.name()));
         layout->addWidget(label);
-        // Opening hours and image fields have views of their own.
-        if (field.type == ErpFieldType::openingHours || field.showAsImage) {
-            const Json *raw = json::find(*m_record, field.key.toStdString());
-            QWidget *view = nullptr;
-            if (field.type == ErpFieldType::openingHours)
-                view = new OpeningHoursSummary(raw ? *raw : Json(), tile);
-            else
-                view = new ErpImagePreview(raw ? json::textForm(*raw).value_or(QString()).trimmed() : QString(), field.label.text(), tile);
-            view->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
-            layout->addWidget(view);
-            auto *rule = new QFrame(tile);
-            rule->setFrameShape(QFrame::HLine);
-            rule->setStyleSheet(QStringLiteral("color: %1;").arg(palette.border.name()));
-            layout->addWidget(rule);
-            m_tiles.append(tile);
-            return tile;
-        }
         const QString text = ErpDetailValues::displayText(field, *m_record, m_labels);
         auto *value = new QLabel(text, tile);
         value->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
