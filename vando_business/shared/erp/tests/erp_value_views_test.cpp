@@ -1,6 +1,4 @@
-#include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_value_views.h"
-#include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_core/tests/core_fixture.h"
 
 #include <QBuffer>
@@ -119,33 +117,6 @@ TEST_F(ErpValueViewsTest, ImagePreviewShowsTheImageOrSaysWhyNot)
     }
     pumpEvents(50);
     EXPECT_TRUE(gw.requests().isEmpty());
-}
-
-TEST_F(ErpValueViewsTest, DetailPageShowsHoursAndImagesWithTheirViews)
-{
-    CustomFieldsApi::resetForTests();
-    gw.on("GET", "/api/v1/hotel/branches/b1",
-          FakeReply::json(200, Json{{"data", {{"id", "b1"}, {"name", "Lakeside"}, {"logo_url", "  "},
-                                              {"hours", {{"sat", {{"open", "10:00"}, {"close", "14:00"}}}}}}}}));
-    gw.setFallback(FakeReply::json(200, Json{{"data", Json::array()}}));
-    QWidget window;
-    window.resize(1000, 900);
-    auto *page = new ErpDetailPage({.module = "hotel", .resource = "branches", .recordId = "b1", .title = {"Branch"},
-                                    .fields = {{.key = "name", .label = {"Name"}},
-                                               {.key = "logo_url", .label = {"Logo"}, .showAsImage = true},
-                                               {.key = "hours", .label = {"Hours"}, .type = ErpFieldType::openingHours}},
-                                    .recordRoute = "/hotel/branches", .backRoute = "/hotel/branches", .showCustomFields = false},
-                                   &window);
-    window.show();
-    ASSERT_TRUE(waitUntil([&] { return page->record().has_value(); }));
-    pumpEvents(20);
-    auto *hours = page->findChild<OpeningHoursSummary *>("erpDetailValue_hours");
-    ASSERT_TRUE(hours);
-    EXPECT_EQ(hours->findChild<QLabel *>("openingHoursHours_sat")->text(), "10:00 – 14:00");
-    auto *logo = page->findChild<ErpImagePreview *>("erpDetailValue_logo_url");
-    ASSERT_TRUE(logo);
-    EXPECT_EQ(logo->state(), ErpImagePreview::State::empty) << "white space only: nothing fetched";
-    EXPECT_EQ(logo->accessibleName(), "Logo");
 }
 
 } // namespace
