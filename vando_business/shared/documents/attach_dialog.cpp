@@ -41,7 +41,8 @@ AttachDialog::AttachDialog(QString fileName, QList<Json> documentTypes, QWidget 
                 label += QStringLiteral("  [") + requiredTag + QStringLiteral("]");
             m_type->addItem(label, json::text(type, "id"));
         }
-        m_type->setCurrentIndex(m_types.size() == 1 ? 0 : -1);
+        // A lone type is chosen for the user, unless it has no id to send.
+        m_type->setCurrentIndex(m_types.size() == 1 && !json::text(m_types.first(), "id").isEmpty() ? 0 : -1);
         layout->addWidget(m_type);
     }
     layout->addWidget(new QLabel(tr3("Title", "Titre", "Kichwa"), this));
@@ -71,7 +72,7 @@ QMap<QString, QString> AttachDialog::answer() const
 {
     QString typeId;
     QString typeName;
-    if (m_type && m_type->currentIndex() >= 0) {
+    if (m_type && m_type->currentIndex() >= 0 && !m_type->currentData().toString().isEmpty()) {
         typeId = m_type->currentData().toString();
         for (const Json &type : m_types) {
             if (json::text(type, "id") == typeId) {

@@ -6,6 +6,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -211,21 +212,30 @@ void PendingDocsSection::render()
         column->addWidget(hint);
         return;
     }
-    const bool rowLayout = window() && window()->width() >= 720;
+    m_tileRow = window() && window()->width() >= 720;
+    const bool rowLayout = m_tileRow;
+    const bool dark = VandoTheme::current().isDark();
     for (int i = 0; i < m_pending.size(); ++i) {
         const PendingDoc &doc = m_pending[i];
         auto *tile = new QFrame(m_box);
         tile->setObjectName(QStringLiteral("pdsTile_%1").arg(i));
-        tile->setFrameShape(QFrame::StyledPanel);
+        tile->setProperty("rowLayout", rowLayout);
+        tile->setStyleSheet(QStringLiteral("QFrame#pdsTile_%1 { border: 1px solid %2; border-radius: 6px; }")
+                                .arg(i)
+                                .arg(dark ? QStringLiteral("#353849") : QStringLiteral("#E3E6EF")));
         auto *v = new QVBoxLayout(tile);
+        v->setContentsMargins(12, 12, 12, 12);
+        v->setSpacing(10);
         auto *top = new QHBoxLayout;
         auto *icon = new QLabel(tile);
         icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(DocumentsApi::mimeTypeFor(doc.file.name)), 18,
-                                           palette().color(QPalette::Text)));
+                                           QColor(0x5F, 0x63, 0xF2)));
         top->addWidget(icon);
-        auto *name = new QLabel(doc.file.name + QStringLiteral("  •  ") +
-                                    DocumentsApi::formatCompactSize(doc.file.size > 0 ? doc.file.size : doc.bytes.size()),
-                                tile);
+        // The size of the content read, so an empty file says "0B".
+        const QString size = doc.bytes.isEmpty() ? QStringLiteral("0B") : DocumentsApi::formatCompactSize(doc.bytes.size());
+        auto *name = new QLabel(doc.file.name + QStringLiteral("  •  ") + size, tile);
+        name->setObjectName(QStringLiteral("pdsName_%1").arg(i));
+        name->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(dark ? QStringLiteral("#ADB5CC") : QStringLiteral("#5A607F")));
         name->setTextFormat(Qt::PlainText);
         top->addWidget(name, 1);
         if (!m_busy) {
@@ -239,6 +249,7 @@ void PendingDocsSection::render()
         }
         v->addLayout(top);
         auto *inputs = rowLayout ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
+        inputs->setSpacing(10);
         auto *titleEdit = new QLineEdit(doc.title, tile);
         titleEdit->setObjectName(QStringLiteral("pdsTitle_%1").arg(i));
         titleEdit->setPlaceholderText(pds_text::title.text());
@@ -287,11 +298,34 @@ void PendingDocsSection::render()
     }
 }
 
+void PendingDocsSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The tiles follow the window's width, which may change without this section's.
+    if (window() != this && m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool PendingDocsSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && !m_pending.isEmpty()) {
+        const bool tileRow = window()->width() >= 720;
+        if (tileRow != m_tileRow)
+            render();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PendingDocsSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const bool wide = width() >= 640;
-    if (wide != m_wide) {
+    const bool tileRow = window() && window()->width() >= 720;
+    if (wide != m_wide || (tileRow != m_tileRow && !m_pending.isEmpty())) {
         m_wide = wide;
         render();
     }

@@ -55,6 +55,8 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadDocTypes();
@@ -71,6 +73,9 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_box = nullptr;
     bool m_wide = false;
+    // The tiles' inputs stand in one row from a window width of 720.
+    bool m_tileRow = false;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace vando

@@ -416,8 +416,10 @@ void ErpBulkImportDialog::build()
 void ErpBulkImportDialog::retranslate()
 {
     const QString title = m_options.title.text();
-    m_heading->setText(tr3(QStringLiteral("Import "), QStringLiteral("Importer "), QStringLiteral("Ingiza ")) + title);
-    setWindowTitle(m_heading->text());
+    m_headingText = tr3(QStringLiteral("Import "), QStringLiteral("Importer "), QStringLiteral("Ingiza ")) + title;
+    m_heading->setToolTip(m_headingText);
+    setWindowTitle(m_headingText);
+    elideHeading();
     m_step1->setText(tr3(QStringLiteral("Step 1 — Download template:"), QStringLiteral("Étape 1 — Télécharger le modèle:"),
                          QStringLiteral("Hatua ya 1 — Pakua kiolezo:")));
     m_step2->setText(tr3(QStringLiteral("Step 2 — Pick a filled file:"), QStringLiteral("Étape 2 — Choisir un fichier rempli:"),
@@ -433,6 +435,20 @@ void ErpBulkImportDialog::retranslate()
     m_close->setText(tr3(QStringLiteral("Close"), QStringLiteral("Fermer"), QStringLiteral("Funga")));
     m_dryRun->setText(tr3(QStringLiteral("Dry run"), QStringLiteral("Simulation"), QStringLiteral("Mazoezi")));
     m_import->setText(tr3(QStringLiteral("Import"), QStringLiteral("Importer"), QStringLiteral("Ingiza")));
+}
+
+void ErpBulkImportDialog::elideHeading()
+{
+    // One line: a long title is cut with an ellipsis rather than widening the dialog.
+    const int room = std::max(80, m_heading->width());
+    m_heading->setText(m_heading->fontMetrics().elidedText(m_headingText, Qt::ElideRight, room));
+}
+
+void ErpBulkImportDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_heading)
+        elideHeading();
 }
 
 void ErpBulkImportDialog::changeEvent(QEvent *event)

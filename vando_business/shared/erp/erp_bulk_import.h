@@ -101,9 +101,11 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> loadSpec();
+    void elideHeading();
     QCoro::Task<> importAndMaybeClose();
     void build();
     void retranslate();
@@ -127,6 +129,7 @@ private:
     bool m_compact = false;
 
     QLabel *m_heading = nullptr;
+    QString m_headingText;
     VandoSpinner *m_specSpinner = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_step1 = nullptr;

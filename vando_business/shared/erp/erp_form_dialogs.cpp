@@ -2,6 +2,7 @@
 
 #include "vando_auth/src/auth_controller.h"
 #include "vando_business/shared/erp/erp_form_values.h"
+#include "vando_business/shared/media/image_loader.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
@@ -67,12 +68,6 @@ QCoro::Task<std::optional<QString>> erpPlatformFilePicker(QWidget *parent)
         co_return std::nullopt;
     const QString path = files.first();
     co_return path;
-}
-
-QNetworkAccessManager &erpThumbNetwork()
-{
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
-    return *manager;
 }
 
 } // namespace
@@ -243,7 +238,7 @@ QCoro::Task<> ErpAssetPickerDialog::load()
     try {
         const ApiResponse answer = co_await ApiClient::instance().get(path, query);
         if (!answer.isSuccess()) {
-            error = answer.message();
+            error = QStringLiteral("Exception: ") + answer.message();
         } else {
             for (const Json &item : answer.list())
                 if (item.is_object() && items.size() < 100)
@@ -493,35 +488,42 @@ void ErpNetworkThumb::setUrl(const QString &url)
         showPlaceholder(QStringLiteral("broken_image"), false);
         return;
     }
-    QNetworkReply *reply = erpThumbNetwork().get(QNetworkRequest(address));
+    fetch(url, generation);
+}
+
+QCoro::Task<> ErpNetworkThumb::fetch(QString url, quint64 generation)
+{
+    // Through the image loader: http and https only, and the session only to the gateway itself.
     QPointer<ErpNetworkThumb> self(this);
-    connect(reply, &QNetworkReply::finished, reply, [self, reply, generation] {
-        reply->deleteLater();
-        if (!self || generation != self->m_generation)
-            return;
-        QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
-        if (image.isNull()) {
-            self->m_broken = true;
-            self->showPlaceholder(QStringLiteral("broken_image"), false);
-            return;
-        }
-        const int side = self->m_size;
-        const QImage cropped = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                   .copy(0, 0, side, side);
-        QPixmap rounded(side, side);
-        rounded.fill(Qt::transparent);
-        QPainter painter(&rounded);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(0, 0, side, side, 6, 6);
-        painter.setClipPath(clip);
-        painter.drawImage(0, 0, cropped);
-        painter.end();
-        self->setStyleSheet(QString());
-        self->setPixmap(rounded);
-    });
+    const std::optional<QByteArray> bytes = co_await ImageLoader::fetch(url);
+    if (!self || generation != m_generation)
+        co_return;
+    QImage image;
+    if (bytes)
+        image.loadFromData(*bytes);
+    showImage(image);
+}
+
+void ErpNetworkThumb::showImage(const QImage &image)
+{
+    if (image.isNull()) {
+        m_broken = true;
+        showPlaceholder(QStringLiteral("broken_image"), false);
+        return;
+    }
+    const int side = m_size;
+    const QImage cropped = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation).copy(0, 0, side, side);
+    QPixmap rounded(side, side);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(0, 0, side, side, 6, 6);
+    painter.setClipPath(clip);
+    painter.drawImage(0, 0, cropped);
+    painter.end();
+    setStyleSheet(QString());
+    setPixmap(rounded);
 }
 
 } // namespace vando

@@ -138,6 +138,8 @@ public:
 
 private:
     void showPlaceholder(const QString &icon, bool blank);
+    QCoro::Task<> fetch(QString url, quint64 generation);
+    void showImage(const QImage &image);
 
     int m_size;
     QString m_url;

@@ -58,31 +58,64 @@ private:
     QHash<int, bool> m_broken;
 };
 
-// One image per page over a dark backdrop, with previous and next, a counter and the caption.
+// The full-screen viewer: one image per page over the opener's dark backdrop. Pages turn by
+// dragging, by the previous and next buttons (a short slide) or by the arrow keys; the wheel zooms
+// between 0.5x and 4x and a zoomed image pans by dragging. A click on the backdrop closes it.
 class FullscreenGallery : public QDialog {
     Q_OBJECT
 public:
     FullscreenGallery(QList<ImageItem> images, int start, QWidget *parent = nullptr);
 
+    static constexpr qreal kMinZoom = 0.5;
+    static constexpr qreal kMaxZoom = 4.0;
+
     int currentIndex() const { return m_index; }
     int count() const { return int(m_images.size()); }
     void showImage(int index);
+    qreal zoom() const { return m_zoom; }
+    // Zooms about the centre, kept within 0.5x to 4x.
+    void setZoom(qreal zoom);
+    bool isLoaded(int index) const { return m_pixmaps.contains(index); }
+    bool isBroken(int index) const { return m_broken.contains(index); }
+    // Where the current image is drawn (after fitting, zoom, pan and the slide).
+    QRectF imageRect() const;
+
+Q_SIGNALS:
+    void imageSettled(int index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void render();
+    void place();
+    void fetch(int index);
+    void slideFrom(qreal offset);
 
     QList<ImageItem> m_images;
     int m_index = 0;
-    QLabel *m_image = nullptr;
+    qreal m_zoom = 1.0;
+    QPointF m_pan;
+    qreal m_slide = 0;     // horizontal offset of the page while it slides or is dragged
+    QPointF m_pressAt;
+    QPointF m_lastMove;
+    bool m_pressed = false;
+    bool m_dragged = false;
     QLabel *m_counter = nullptr;
     QLabel *m_caption = nullptr;
+    QPushButton *m_close = nullptr;
     QPushButton *m_prev = nullptr;
     QPushButton *m_next = nullptr;
     QHash<int, QPixmap> m_pixmaps;
-    quint64 m_generation = 0;
+    QHash<int, bool> m_broken;
+    QHash<int, bool> m_fetching;
+    class QVariantAnimation *m_animation = nullptr;
 };
 
 } // namespace vando

@@ -1,4 +1,5 @@
 #include "vando_business/shared/media/product_photo_section.h"
+#include "vando_ui/src/kit/vando_spinner.h"
 
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/file_picker.h"
@@ -41,6 +42,11 @@ public:
         if (bytes)
             m_pixmap.loadFromData(*bytes);
         m_hasBytes = bytes.has_value();
+        if (!m_hasBytes) {
+            auto *spinner = new VandoSpinner(18, 2, this);
+            spinner->setObjectName(QStringLiteral("ppsTileLoading"));
+            spinner->move((110 - spinner->sizeHint().width()) / 2, (110 - spinner->sizeHint().height()) / 2);
+        }
     }
     bool hasBytes() const { return m_hasBytes; }
 
@@ -56,15 +62,12 @@ protected:
         if (!m_pixmap.isNull()) {
             const QPixmap scaled = m_pixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
             p.drawPixmap(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-        } else if (!m_hasBytes) {
-            p.setPen(QColor(0x9E, 0x9E, 0x9E));
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("…"));
         }
         p.setClipping(false);
-        QColor border = m_pending ? palette().color(QPalette::Highlight) : QColor(0xBD, 0xBD, 0xBD);
+        QColor border = m_pending ? QColor(0x5F, 0x63, 0xF2) : QColor(0xE0, 0xE0, 0xE0);
         if (m_pending)
             border.setAlphaF(0.5f);
-        p.setPen(QPen(border, 1.5));
+        p.setPen(QPen(border, 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
 
@@ -73,6 +76,16 @@ private:
     bool m_pending;
     bool m_hasBytes = false;
 };
+
+// A 22-px red circle with a white close mark, 2 px inside the tile's top-right corner.
+void styleRemoveControl(QToolButton *remove)
+{
+    remove->setIcon(VandoIcons::icon(QStringLiteral("close"), Qt::white, 13));
+    remove->setIconSize(QSize(13, 13));
+    remove->setStyleSheet(QStringLiteral("QToolButton { background: #E53935; border: none; border-radius: 11px; }"));
+    remove->setFixedSize(22, 22);
+    remove->move(110 - 22 - 2, 2);
+}
 
 class DropZone : public QLabel {
 public:
@@ -332,10 +345,7 @@ void ProductPhotoSection::render()
             if (m_config.linkedId) {
                 auto *remove = new QToolButton(tile);
                 remove->setObjectName(QStringLiteral("ppsRemoveExisting_%1").arg(i));
-                remove->setText(QStringLiteral("✕"));
-                remove->setStyleSheet(QStringLiteral("background: #d32f2f; color: white; border-radius: 9px;"));
-                remove->setFixedSize(18, 18);
-                remove->move(110 - 22, 4);
+                styleRemoveControl(remove);
                 connect(remove, &QToolButton::clicked, this, [this, i] { deleteExisting(i); });
             }
             flow->addWidget(tile);
@@ -351,16 +361,15 @@ void ProductPhotoSection::render()
             auto *tile = new PhotoTile(m_pending[i].bytes, true, grid);
             tile->setObjectName(QStringLiteral("ppsPending_%1").arg(i));
             auto *badge = new QLabel(pps_text::pending.text(), tile);
-            badge->setStyleSheet(QStringLiteral("background: rgba(0,0,0,140); color: white; font-size: 10px; padding: 1px 4px;"));
+            badge->setObjectName(QStringLiteral("ppsPendingBadge_%1").arg(i));
+            badge->setStyleSheet(QStringLiteral("background: rgba(95,99,242,217); color: white; font-size: 9px; font-weight: 600;"
+                                                " border-radius: 4px; padding: 1px 4px;"));
             badge->adjustSize();
             badge->move(4, 110 - badge->height() - 4);
             if (!m_uploading) {
                 auto *remove = new QToolButton(tile);
                 remove->setObjectName(QStringLiteral("ppsRemovePending_%1").arg(i));
-                remove->setText(QStringLiteral("✕"));
-                remove->setStyleSheet(QStringLiteral("background: #d32f2f; color: white; border-radius: 9px;"));
-                remove->setFixedSize(18, 18);
-                remove->move(110 - 22, 4);
+                styleRemoveControl(remove);
                 connect(remove, &QToolButton::clicked, this, [this, i] { removePending(i); });
             }
             flow->addWidget(tile);

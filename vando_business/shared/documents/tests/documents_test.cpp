@@ -166,6 +166,38 @@ TEST_F(DocumentsTest, PendingDocumentsAreUploadedAndLinkedOneByOneWithPerFileFai
     EXPECT_TRUE(gw.requests().isEmpty());
 }
 
+TEST_F(DocumentsTest, PendingTilesStackBelow720AndKeepTypedTextsAcrossTheSwitch)
+{
+    ScriptedPicker picker(QList<PickedFile>{file("annual_report-2024.pdf", QByteArray(1536, 'x')), file("blank.txt", "")});
+    auto *section = new PendingDocsSection({.linkedType = "task"}, &host);
+    host.resize(700, 600);
+    host.show();
+    shown<QPushButton>(&host, "pdsAddFiles")->click();
+    ASSERT_TRUE(waitUntil([&] { return !section->pendingDocs().isEmpty(); }));
+    EXPECT_EQ(shown<QLineEdit>(&host, "pdsTitle_0")->text(), "annual report 2024");
+    EXPECT_EQ(shown<QLabel>(&host, "pdsName_0")->text(), "annual_report-2024.pdf  •  1.5KB");
+    const struct {
+        int width;
+        bool row;
+    } widths[] = {{700, false}, {720, true}, {719, false}, {1000, true}};
+    for (const auto &w : widths) {
+        host.resize(w.width, 600);
+        test::pumpEvents(10);
+        QFrame *tile = shown<QFrame>(&host, "pdsTile_0");
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->property("rowLayout").toBool(), w.row) << w.width;
+        QLineEdit *title = shown<QLineEdit>(&host, "pdsTitle_0");
+        QLineEdit *description = shown<QLineEdit>(&host, "pdsDescription_0");
+        EXPECT_EQ(title->y() == description->y(), w.row) << w.width;
+        if (w.width == 700) {
+            title->setText("Report 2024");
+            description->setText("audited");
+        }
+        EXPECT_EQ(title->text(), "Report 2024") << w.width;
+        EXPECT_EQ(description->text(), "audited") << w.width;
+    }
+}
+
 TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen)
 {
     ScriptedPicker picker(QList<PickedFile>{file("id_card.png", "x")});

@@ -472,6 +472,7 @@ TEST_F(ErpBulkImportTest, ListWithItsImportFlagOnReloadsAfterACleanImport)
             return dialog && !dialog->isLoadingSpec();
         }));
         EXPECT_EQ(dialog->windowTitle(), "Import Persons");
+        EXPECT_EQ(shown<QLabel>(QStringLiteral("bulkImportHeading"))->text(), "Import Persons");
         pick(QStringLiteral("people.csv"), "first_name\r\nAmina\r\n");
         shown<QPushButton>(QStringLiteral("bulkImportRun"))->click();
         ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/party/persons") > loads; }));

@@ -165,6 +165,14 @@ TEST_F(PhotoTest, ExistingPhotosAreTheImageLinksAndOnlyA200GivesBytes)
     EXPECT_FALSE(section->existingPhotos()[1].bytes.has_value());
     EXPECT_FALSE(section->existingPhotos()[2].bytes.has_value());
     EXPECT_EQ(gw.count("GET", kDocs + "d2/download"), 0);
+    // A stored photo shows its image, or the progress mark while it has no content; never the badge.
+    const auto spinnerIn = [&](const char *tile) {
+        QWidget *t = shown<QWidget>(&host, tile);
+        return t && t->findChild<QWidget *>("ppsTileLoading") != nullptr;
+    };
+    EXPECT_FALSE(spinnerIn("ppsExisting_0"));
+    EXPECT_TRUE(spinnerIn("ppsExisting_1"));
+    EXPECT_FALSE(shown<QLabel>(&host, "ppsPendingBadge_0"));
 }
 
 TEST_F(PhotoTest, APhotoLeavesTheScreenOnlyWhenTheServerAcceptedTheRemoval)
@@ -209,6 +217,11 @@ TEST_F(PhotoTest, PendingPhotosAreUploadedOneByOneAndAllLeaveTheList)
     ProductPhotoSection *section = makeSection({.linkedType = "scm_product_gallery", .title = "Gallery Photos", .multiple = true});
     shown<QPushButton>(&host, "ppsPick")->click();
     ASSERT_TRUE(waitUntil([section] { return section->pendingPhotos().size() == 3; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown<QLabel>(&host, QStringLiteral("ppsPendingBadge_%1").arg(i))->text(), "Pending");
+        EXPECT_TRUE(shown<QToolButton>(&host, QStringLiteral("ppsRemovePending_%1").arg(i)));
+        EXPECT_FALSE(shown<QWidget>(&host, QStringLiteral("ppsPending_%1").arg(i))->findChild<QWidget *>("ppsTileLoading"));
+    }
     int upload = 0;
     gw.setHandler([&upload](const RecordedRequest &r) -> std::optional<FakeReply> {
         if (r.method == "POST" && r.path == "/api/v1/documents/documents/") {
