@@ -141,7 +141,11 @@ TEST_F(AppHeaderTest, ChangingServerAsksFirstAndCancellingKeepsTheSession)
             if (a->data().toString() == value)
                 a->trigger();
         delete menu;
-        return header.findChild<QDialog *>("changeServerDialog");
+        QDialog *open = nullptr; // an answered one may linger until the event loop deletes it
+        for (QDialog *d : header.findChildren<QDialog *>("changeServerDialog"))
+            if (d->isVisible())
+                open = d;
+        return open;
     };
     QDialog *dialog = choose("change-server");
     ASSERT_TRUE(dialog);
@@ -152,7 +156,6 @@ TEST_F(AppHeaderTest, ChangingServerAsksFirstAndCancellingKeepsTheSession)
     EXPECT_TRUE(ServerConfig::instance().isConfigured());
     EXPECT_EQ(router().location(), "/dashboard");
 
-    test::pumpEvents(5); // the answered dialog goes away
     dialog = choose("change-server");
     ASSERT_TRUE(dialog);
     dialog->findChild<QPushButton *>("changeServerConfirm")->click();
