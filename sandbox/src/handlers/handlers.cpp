@@ -9,6 +9,7 @@ void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
+void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -21,6 +22,7 @@ void registerAllHandlers(HandlerTable &table)
     registerPaymentGatewayHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
+    registerImportHandlers(table);
     registerModuleDashboardHandlers(table);
 }
 
