@@ -8,6 +8,7 @@
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/charts/chart_views.h"
 #include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/page_header.h"
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -182,72 +182,6 @@ protected:
 
 private:
     QString m_route;
-};
-
-// One bar per module on a shared axis, so counts and amounts are drawn on the same scale.
-class DashboardBarChart : public QWidget {
-public:
-    DashboardBarChart(QList<DashboardModuleInfo> modules, QList<double> values, QWidget *parent)
-        : QWidget(parent), m_modules(std::move(modules)), m_values(std::move(values))
-    {
-        setObjectName(QStringLiteral("dashboardChart"));
-        setFixedHeight(220);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto &pal = VandoTheme::current().palette;
-        const QRectF plot(50, 8, width() - 58, height() - 8 - 56);
-        double maxValue = 0;
-        for (double v : m_values)
-            maxValue = std::max(maxValue, v);
-        if (maxValue <= 0)
-            maxValue = 1;
-        // A round top for the axis: 1, 2 or 5 times a power of ten.
-        const double magnitude = std::pow(10.0, std::floor(std::log10(maxValue)));
-        double top = magnitude;
-        for (double step : {1.0, 2.0, 5.0, 10.0}) {
-            top = step * magnitude;
-            if (top >= maxValue)
-                break;
-        }
-        QFont small = font();
-        small.setPixelSize(10);
-        p.setFont(small);
-        for (int i = 0; i <= 4; ++i) {
-            const double v = top * i / 4;
-            const double y = plot.bottom() - plot.height() * i / 4;
-            p.setPen(QPen(pal.border, 1, Qt::DashLine));
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            p.setPen(pal.textSecondary);
-            p.drawText(QRectF(0, y - 8, 46, 16), Qt::AlignRight | Qt::AlignVCenter, formatDashboardNumber(v));
-        }
-        const int n = m_modules.size();
-        if (n == 0)
-            return;
-        const double slot = plot.width() / n;
-        for (int i = 0; i < n; ++i) {
-            const double cx = plot.left() + slot * (i + 0.5);
-            const double h = plot.height() * std::max(0.0, m_values.value(i)) / top;
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(m_modules[i].color));
-            p.drawRoundedRect(QRectF(cx - 9, plot.bottom() - h, 18, h), 4, 4);
-            p.save();
-            p.translate(cx, plot.bottom() + 8);
-            p.rotate(-0.5 * 180.0 / M_PI);
-            p.setPen(pal.textSecondary);
-            const QString label = QFontMetrics(small).elidedText(m_modules[i].title, Qt::ElideRight, 70);
-            p.drawText(QRectF(-70, 0, 70, 14), Qt::AlignRight | Qt::AlignTop, label);
-            p.restore();
-        }
-    }
-
-private:
-    QList<DashboardModuleInfo> m_modules;
-    QList<double> m_values;
 };
 
 QLabel *dashboardSectionTitle(const QString &text, QWidget *parent)
@@ -538,7 +472,27 @@ void MainDashboard::render()
         chartScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         chartScroll->setFixedHeight(236);
         chartScroll->setStyleSheet(QStringLiteral("background: transparent;"));
-        auto *chart = new DashboardBarChart(m_modules, values, chartScroll);
+        // One value axis for every bar: counts and amounts are drawn on the same scale.
+        auto *chart = new charts::BarChartView(chartScroll);
+        chart->setObjectName(QStringLiteral("dashboardChart"));
+        charts::BarChartSpec spec;
+        spec.values = values;
+        for (const DashboardModuleInfo &m : std::as_const(m_modules)) {
+            spec.labels << m.title;
+            spec.colors << QColor(m.color);
+        }
+        spec.barWidth = 18;
+        spec.radius = 4;
+        spec.labelBoxWidth = 70;
+        spec.axis.leftReserve = 50;
+        spec.axis.bottomReserve = 56;
+        spec.axis.labelAngle = -0.5;
+        spec.axis.labelGap = 8;
+        spec.axis.labelFontPx = 10;
+        spec.axis.topValueLabel = false;
+        spec.animationMs = 150;
+        chart->setSpec(std::move(spec));
+        chart->setFixedHeight(220);
         const int offered = std::max(300, width() - 32 - 34);
         chart->setFixedWidth(dashboardChartWidth(offered, m_modules.size()));
         chartScroll->setWidget(chart);

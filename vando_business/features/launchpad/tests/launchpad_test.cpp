@@ -4,6 +4,7 @@
 #include "vando_ui/src/launchpad/vando_launchpad.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace vando::launchpad {
 
@@ -99,6 +100,13 @@ TEST_F(LaunchpadPageTest, TeachingRolesSeeTheirOwnEntriesWithoutAnyPermission)
     // The added code lives only in the launchpad's set.
     EXPECT_FALSE(auth->hasPermission("lms.instructor.self"));
     EXPECT_TRUE(page.findChild<QWidget *>("launchpadHeader"));
+    // A tap replaces the location with the module's start page (a page not built yet included).
+    router().go("/apps");
+    auto *tile = page.findChild<VandoLaunchpadTile *>("launchpadTile_teacher-students");
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(router().location(), "/lms/teachers/me/students");
+    EXPECT_EQ(router().stack().size(), 1);
 }
 
 TEST_F(LaunchpadPageTest, NoPermittedModuleShowsOnlyTheEmptyState)

@@ -3,7 +3,9 @@
 #include "vando_business/shared/widgets/app_header.h"
 
 #include <QLabel>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace vando::headertest {
@@ -126,6 +128,39 @@ TEST_F(AppHeaderTest, SettingsIsNotOpenedAgainOnTheSettingsPage)
     header.findChild<QToolButton *>("headerSettings")->click();
     EXPECT_EQ(router().location(), "/settings");
     EXPECT_EQ(router().stack().size(), 2);
+}
+
+TEST_F(AppHeaderTest, ChangingServerAsksFirstAndCancellingKeepsTheSession)
+{
+    signIn({"admin"}, {"employee.read"});
+    router().go("/dashboard");
+    AppHeader header({});
+    auto choose = [&](const QString &value) {
+        QMenu *menu = header.buildUserMenu();
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == value)
+                a->trigger();
+        delete menu;
+        QDialog *open = nullptr; // an answered one may linger until the event loop deletes it
+        for (QDialog *d : header.findChildren<QDialog *>("changeServerDialog"))
+            if (d->isVisible())
+                open = d;
+        return open;
+    };
+    QDialog *dialog = choose("change-server");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QLabel *>("changeServerBody")->text().startsWith("You are currently connected to:\n\n"));
+    dialog->findChild<QPushButton *>("changeServerCancel")->click();
+    test::pumpEvents(20);
+    EXPECT_TRUE(auth->isLoggedIn());
+    EXPECT_TRUE(ServerConfig::instance().isConfigured());
+    EXPECT_EQ(router().location(), "/dashboard");
+
+    dialog = choose("change-server");
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QPushButton *>("changeServerConfirm")->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !auth->isLoggedIn(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return router().location().startsWith("/connect"); }, 5000)) << router().location().toStdString();
 }
 
 } // namespace vando::headertest

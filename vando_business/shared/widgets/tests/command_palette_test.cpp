@@ -243,4 +243,21 @@ TEST_F(CommandPaletteTest, AQuestionGoesToTheDataQuestionDialog)
     EXPECT_FALSE(isCommandPaletteOpen());
 }
 
+TEST_F(CommandPaletteTest, AGroupingEntryLeadsToItsFirstVisiblePage)
+{
+    signIn({"admin"}, {"patient.read", "department.read"});
+    router().go("/dashboard");
+    showCommandPalette(&window);
+    auto *d = window.findChild<CommandPaletteDialog *>();
+    ASSERT_TRUE(d);
+    d->setQuery("setup healthcare");
+    int row = -1;
+    for (int i = 0; i < d->results().size(); ++i)
+        if (d->results()[i].route == "#healthcare/setup")
+            row = i;
+    ASSERT_GE(row, 0);
+    d->open(row);
+    EXPECT_EQ(router().location(), "/healthcare/settings");
+}
+
 } // namespace vando::palettetest
