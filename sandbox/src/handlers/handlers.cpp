@@ -10,6 +10,7 @@ void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
+void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -23,6 +24,7 @@ void registerAllHandlers(HandlerTable &table)
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
     registerApprovalsHandlers(table);
+    registerImportHandlers(table);
     registerModuleDashboardHandlers(table);
 }
 
