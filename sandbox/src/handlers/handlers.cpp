@@ -12,6 +12,7 @@ void registerDocumentsHandlers(HandlerTable &table);
 void registerReportsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
+void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 
@@ -28,6 +29,7 @@ void registerAllHandlers(HandlerTable &table)
     registerReportsHandlers(table);
     registerImportHandlers(table);
     registerApprovalsHandlers(table);
+    registerImportHandlers(table);
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
 }

@@ -222,6 +222,45 @@ SandboxReply subRecordWrite(HandlerContext &ctx, const QByteArray &method)
     return {method == "POST" ? 201 : 200, Json{{"data", result}}};
 }
 
+
+// A committee's members, each naming its committee and the member party, with the member's
+// name and kind read from the register.
+SandboxReply memberWrite(HandlerContext &ctx, const QByteArray &method)
+{
+    const QString committeeId = ctx.param(QStringLiteral("id"));
+    const QString memberId = ctx.param(QStringLiteral("member"));
+    const QString resource = QStringLiteral("committee_members");
+    if (!ctx.store.record(ctx.tenantId(), kModule, QStringLiteral("committees"), committeeId))
+        return SandboxReply::error(404, QStringLiteral("Committee not found"));
+    if (method == "POST") {
+        const QString partyId = textOf(ctx.body, "member_party_id");
+        const auto party = findParty(ctx, partyId);
+        if (partyId.isEmpty() || !party)
+            return SandboxReply::error(422, QStringLiteral("member_party_id must name a person or an organisation"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Json record = ctx.body;
+        record["id"] = id.toStdString();
+        record["committee_party_id"] = committeeId.toStdString();
+        record["member_party_type"] = party->first == QLatin1String("organizations") ? "organization" : "person";
+        record["member_display_name"] = displayName(party->second).toStdString();
+        ctx.store.insertRecord(ctx.tenantId(), kModule, resource, id, record);
+        return {201, Json{{"data", record}}};
+    }
+    auto existing = ctx.store.record(ctx.tenantId(), kModule, resource, memberId);
+    if (!existing || textOf(*existing, "committee_party_id") != committeeId)
+        return SandboxReply::error(404, QStringLiteral("Member not found"));
+    if (method == "DELETE") {
+        ctx.store.softDeleteRecord(ctx.tenantId(), kModule, resource, memberId, *existing, ctx.now.toUTC().toString(Qt::ISODate));
+        return {200, Json{{"message", "Removed"}}};
+    }
+    Json record = *existing;
+    for (auto it = ctx.body.begin(); it != ctx.body.end(); ++it)
+        if (it.key() != "id" && it.key() != "member_party_id" && it.key() != "committee_party_id")
+            record[it.key()] = it.value();
+    ctx.store.replaceRecord(ctx.tenantId(), kModule, resource, memberId, record);
+    return {200, Json{{"data", record}}};
+}
+
 // The register answers new parties with their "party_id", which the pickers select by.
 SandboxReply create(HandlerContext &ctx, const QString &resource)
 {
@@ -272,6 +311,9 @@ void registerPartyHandlers(HandlerTable &table)
         table.add(method, QStringLiteral("party/parties/:party/:collection/:id"),
                   [method](HandlerContext &ctx) { return subRecordWrite(ctx, method); });
     table.add("POST", QStringLiteral("party/committees"), [](HandlerContext &ctx) { return create(ctx, QStringLiteral("committees")); });
+    table.add("POST", QStringLiteral("party/committees/:id/members"), [](HandlerContext &ctx) { return memberWrite(ctx, "POST"); });
+    for (const QByteArray method : {QByteArray("PATCH"), QByteArray("DELETE")})
+        table.add(method, QStringLiteral("party/committees/:id/members/:member"), [method](HandlerContext &ctx) { return memberWrite(ctx, method); });
     for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations")}) {
         table.add("POST", QStringLiteral("party/") + resource, [resource](HandlerContext &ctx) { return create(ctx, resource); });
         table.add("POST", QStringLiteral("party/") + resource + QStringLiteral("/duplicate-check"),

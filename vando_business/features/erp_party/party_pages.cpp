@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_party/party_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_party/committee_detail_page.h"
 #include "vando_business/features/erp_party/committee_form_page.h"
 #include "vando_business/features/erp_party/organization_form_page.h"
 #include "vando_business/features/erp_party/persons_pages.h"
@@ -29,6 +30,9 @@ void registerPartyPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("party/CommitteeEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new CommitteeFormPage(args.textOr(QStringLiteral("id")), parent);
+    });
+    registry.add(QStringLiteral("party/CommitteeDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new CommitteeDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
     registry.add(QStringLiteral("party/PersonCreatePage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new PersonFormPage(std::nullopt, parent);

@@ -744,3 +744,44 @@ TEST_F(PartyTest, CommitteeFormSendsItsBodyAndRefusesABlankName)
 
 } // namespace
 } // namespace vando::party::ptest
+
+#include "vando_business/features/erp_party/committee_detail_page.h"
+
+namespace vando::party::ptest {
+namespace {
+
+TEST_F(PartyTest, CommitteeDetailShowsDefaultsAndSendsMemberBodies)
+{
+    gw.on("GET", "/api/v1/party/committees/c%2F1",
+          FakeReply::json(200, {{"data", {{"members", {{{"id", "m/1"}, {"member_display_name", "Ann"}, {"member_role", "boss"}, {"status", "?"}, {"term_start", "2025-01-01"}}}}}}}));
+    auto *page = show<CommitteeDetailPage>(QString("c/1"));
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    EXPECT_EQ(child<QLabel>(page, "committeePartyId")->text(), "Party ID: c/1");
+    EXPECT_EQ(child<QWidget>(page, "committeeMemberCount")->findChild<QLabel *>("infoChipText")->text(), "1 Members");
+    EXPECT_EQ(child<QLabel>(page, "memberSubtitle")->text(), "Member · Active · From 2025-01-01");
+    EXPECT_EQ(page->findChild<QWidget *>("committeeSummary")->findChild<QLabel *>("statusChip")->text(), "active");
+
+    gw.on("PATCH", "/api/v1/party/committees/c%2F1/members/m%2F1", FakeReply::json(500, {}));
+    runTask(page->sendMember(Json{{"member_role", "chair"}, {"status", "active"}}, QString("m/1")));
+    EXPECT_EQ(snackText(), "Failed to update member");
+
+    // The dialog asks for a member before it answers, and an edit never sends the party.
+    CommitteeMemberDialog adding(std::nullopt, &host);
+    adding.trySave();
+    EXPECT_EQ(adding.result(), std::nullopt);
+    adding.chooseMember(QString("p9"), QString("Bob"));
+    adding.setTerms(QDate(2025, 2, 3), std::nullopt);
+    adding.trySave();
+    EXPECT_EQ(adding.result(), std::optional<Json>(Json{{"member_party_id", "p9"}, {"member_role", "member"}, {"status", "active"}, {"term_start", "2025-02-03"}}));
+    CommitteeMemberDialog editing(Json{{"member_party_id", "p1"}, {"member_party_type", "organization"}, {"member_role", "chair"}}, &host);
+    editing.chooseMember(QString("p2"), QString("Other"));
+    editing.trySave();
+    EXPECT_EQ(editing.result(), std::optional<Json>(Json{{"member_role", "chair"}, {"status", "active"}}));
+    CommitteeMemberDialog switching(Json{{"member_party_id", "p1"}}, &host);
+    switching.setMemberType("organization");
+    switching.trySave();
+    EXPECT_EQ(switching.result(), std::nullopt);
+}
+
+} // namespace
+} // namespace vando::party::ptest

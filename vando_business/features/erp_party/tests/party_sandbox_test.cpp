@@ -3,6 +3,7 @@
 #include "sandbox/src/sandbox_server.h"
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_party/committee_detail_page.h"
 #include "vando_business/features/erp_party/party_dialogs.h"
 #include "vando_business/features/erp_party/persons_pages.h"
 
@@ -108,6 +109,24 @@ TEST_F(PartySandboxTest, AProtectedWriteWaitsAndIsCarriedOutWhenASecondUserAppro
     ASSERT_EQ(page->queue().size(), 1);
     EXPECT_EQ(json::text(page->queue().first(), "checker_notes"), "looks right");
     runTask(checker.logout());
+}
+
+TEST_F(PartySandboxTest, ACommitteeGainsAMemberFromTheRegister)
+{
+    AuthController auth;
+    ASSERT_EQ(runTask(auth.login("admin", "Admin#2024")), std::nullopt);
+    const ApiResponse person = runTask(ApiClient::instance().post("/party/persons", Json{{"first_name", "Amina"}, {"last_name", "Hassan"}}));
+    const ApiResponse committee = runTask(ApiClient::instance().post("/party/committees", Json{{"name", "Audit"}, {"committee_type", "board_committee"}}));
+    ASSERT_TRUE(person.isSuccess() && committee.isSuccess());
+    const QString committeeId = json::text(committee.body(), "party_id");
+    auto *page = show<CommitteeDetailPage>(committeeId);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
+    runTask(page->sendMember(Json{{"member_party_id", json::text(person.body(), "party_id")}, {"member_role", "chair"}, {"status", "active"}}, std::nullopt));
+    ASSERT_TRUE(page->data());
+    const Json &members = json::list(*page->data(), "members");
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(json::text(members[0], "member_display_name"), "Amina Hassan");
+    runTask(auth.logout());
 }
 
 } // namespace
