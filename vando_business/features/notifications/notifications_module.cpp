@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 #include "vando_business/features/notifications/in_app_notifications_page.h"
+#include "vando_business/features/notifications/notifications_pages.h"
 
 namespace vando::notifications {
 
@@ -12,6 +13,15 @@ void registerNotificationsPages(PageRegistry &registry)
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new InAppNotificationsPage(parent); });
     registry.add(QStringLiteral("notifications/EmailTemplatesPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new EmailTemplatesPage(parent); });
+    registry.add(QStringLiteral("notifications/SendNotificationPage"),
+                 [](const PageArgs &, QWidget *parent) { return createSendNotificationPage(parent); });
+    registry.add(QStringLiteral("notifications/NotifCampaignsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createCampaignsListPage(parent); });
+    registry.add(QStringLiteral("notifications/NotifCampaignAddPage"),
+                 [](const PageArgs &, QWidget *parent) { return createCampaignAddPage(parent); });
+    registry.add(QStringLiteral("notifications/NotifCampaignDetailPage"), [](const PageArgs &args, QWidget *parent) {
+        return createCampaignDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

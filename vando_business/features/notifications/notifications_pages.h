@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vando_core/src/json/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace vando::notifications {
+
+// The providers of the channel catalogue by list, each entry an object.
+struct ChannelCatalog {
+    QList<Json> emailProviders;
+    QList<Json> smsChannels;
+    QList<Json> instantChannels;
+
+    // From the catalogue answer's body; a missing list reads as empty.
+    static ChannelCatalog fromBody(const Json &body);
+    // The list the campaign pages offer for a channel: "sms" and "email" their own, "push"
+    // none, every other channel the instant-message channels.
+    QList<Json> forCampaignChannel(const QString &channel) const;
+};
+
+// A provider's label: "name", else "custom_name", else "id".
+QString providerLabel(const Json &entry);
+
+// The pages of the messaging centre; each takes its parent and answers the page.
+QWidget *createSendNotificationPage(QWidget *parent);
+QWidget *createCampaignsListPage(QWidget *parent);
+QWidget *createCampaignAddPage(QWidget *parent);
+QWidget *createCampaignDetailPage(const QString &id, QWidget *parent);
+
+} // namespace vando::notifications
+
+namespace vando::notifications {
+// Tests: the campaign detail page's poll period (0 restores three seconds).
+void setCampaignPollPeriodForTests(int ms);
+} // namespace vando::notifications
