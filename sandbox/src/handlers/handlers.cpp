@@ -10,6 +10,7 @@ void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
+void registerNotificationsHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -22,6 +23,7 @@ void registerAllHandlers(HandlerTable &table)
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
     registerModuleDashboardHandlers(table);
+    registerNotificationsHandlers(table);
 }
 
 } // namespace vando::sandbox
