@@ -308,7 +308,7 @@ SandboxReply templatePreview(HandlerContext &c)
     if (!systemTemplate(c.param("key")))
         return SandboxReply::error(404, QStringLiteral("Template not found"));
     const Json data = c.body.is_object() && c.body.contains("data") && c.body["data"].is_object() ? c.body["data"] : Json::object();
-    const auto fill = [&data](QString text) {
+    const auto fill = [&data](QString text) -> QString {
         static const QRegularExpression var(QStringLiteral(R"(\{\{\s*(\w+)\s*\}\})"));
         QString out;
         qsizetype last = 0;
