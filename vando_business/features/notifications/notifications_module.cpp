@@ -22,6 +22,13 @@ void registerNotificationsPages(PageRegistry &registry)
     registry.add(QStringLiteral("notifications/NotifCampaignDetailPage"), [](const PageArgs &args, QWidget *parent) {
         return createCampaignDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
+    registry.add(QStringLiteral("notifications/EmailProvidersListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createEmailProvidersListPage(parent); });
+    registry.add(QStringLiteral("notifications/EmailProviderAddPage"),
+                 [](const PageArgs &, QWidget *parent) { return createEmailProviderForm(std::nullopt, parent); });
+    registry.add(QStringLiteral("notifications/EmailProviderEditPage"), [](const PageArgs &args, QWidget *parent) {
+        return createEmailProviderForm(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

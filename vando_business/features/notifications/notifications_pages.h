@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_core/src/json/json.h"
+#include "vando_l10n/src/tr3.h"
 
 #include <QList>
 #include <QString>
@@ -38,4 +39,24 @@ QWidget *createCampaignDetailPage(const QString &id, QWidget *parent);
 namespace vando::notifications {
 // Tests: the campaign detail page's poll period (0 restores three seconds).
 void setCampaignPollPeriodForTests(int ms);
+} // namespace vando::notifications
+
+namespace vando::notifications {
+// One settings field of an e-mail provider kind; "type" is "password", "number" or empty.
+struct MailerField {
+    QString key;
+    Tr3 label;
+    bool required = false;
+    QString type;
+};
+// The settings fields of a kind, in order; none for "managed" and unknown kinds.
+QList<MailerField> mailerFields(const QString &mailer);
+// Stored settings: an object, or JSON text encoded up to three times; anything else is empty.
+Json decodeStoredSettings(const Json &value);
+// A masked input with a reveal toggle (named after the input plus "Reveal").
+QWidget *secretInput(class QLineEdit *edit, QWidget *parent);
+
+QWidget *createEmailProvidersListPage(QWidget *parent);
+// Without an id the add form, with one the edit form of that record.
+QWidget *createEmailProviderForm(std::optional<QString> id, QWidget *parent);
 } // namespace vando::notifications
