@@ -29,6 +29,20 @@ void registerNotificationsPages(PageRegistry &registry)
     registry.add(QStringLiteral("notifications/EmailProviderEditPage"), [](const PageArgs &args, QWidget *parent) {
         return createEmailProviderForm(args.textOr(QStringLiteral("id")), parent);
     });
+    registry.add(QStringLiteral("notifications/SmsChannelsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createSmsChannelsListPage(parent); });
+    registry.add(QStringLiteral("notifications/SmsChannelAddPage"),
+                 [](const PageArgs &, QWidget *parent) { return createSmsChannelForm(std::nullopt, parent); });
+    registry.add(QStringLiteral("notifications/SmsChannelEditPage"), [](const PageArgs &args, QWidget *parent) {
+        return createSmsChannelForm(args.textOr(QStringLiteral("id")), parent);
+    });
+    registry.add(QStringLiteral("notifications/InstantChannelsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createInstantChannelsListPage(parent); });
+    registry.add(QStringLiteral("notifications/InstantChannelAddPage"),
+                 [](const PageArgs &, QWidget *parent) { return createInstantChannelForm(std::nullopt, parent); });
+    registry.add(QStringLiteral("notifications/InstantChannelEditPage"), [](const PageArgs &args, QWidget *parent) {
+        return createInstantChannelForm(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

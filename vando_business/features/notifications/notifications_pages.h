@@ -60,3 +60,12 @@ QWidget *createEmailProvidersListPage(QWidget *parent);
 // Without an id the add form, with one the edit form of that record.
 QWidget *createEmailProviderForm(std::optional<QString> id, QWidget *parent);
 } // namespace vando::notifications
+
+namespace vando::notifications {
+// A stored JSON setting as the forms show it: indented JSON, or the text as it is.
+QString prettyJsonText(const Json &value);
+QWidget *createSmsChannelsListPage(QWidget *parent);
+QWidget *createInstantChannelsListPage(QWidget *parent);
+QWidget *createSmsChannelForm(std::optional<QString> id, QWidget *parent);
+QWidget *createInstantChannelForm(std::optional<QString> id, QWidget *parent);
+} // namespace vando::notifications
