@@ -89,7 +89,8 @@ TEST_F(NotificationsHandlersTest, CampaignMovesFromSendingToCompletedOverPolls)
     const std::string g = created("/notifications/contact-groups", {{"name", "VIP"}});
     EXPECT_EQ(call("POST", QString::fromStdString("/notifications/contact-groups/" + g + "/members"),
                    {{"contact_ids", Json::array({a, b})}}).status, 200);
-    EXPECT_EQ(call("GET", QString::fromStdString("/notifications/contact-groups/" + g)).body["data"]["member_count"], 2);
+    EXPECT_EQ(call("GET", QString::fromStdString("/notifications/contact-groups/" + g)).body["data"]["group"]["member_count"], 2);
+    EXPECT_EQ(call("GET", QString::fromStdString("/notifications/contact-groups/" + g)).body["data"]["members"].size(), 2u);
 
     const NotifReply made = call("POST", "/notifications/campaigns",
                                  {{"name", "Promo"}, {"channel", "sms"}, {"message", "Hi"}, {"contact_ids", Json::array({a})},

@@ -372,6 +372,35 @@ SandboxReply groupRead(HandlerContext &c)
     const auto g = liveRecord(c, QStringLiteral("contact-groups"), c.param("id"));
     if (!g)
         return SandboxReply::error(404, QStringLiteral("Group not found"));
+    Json members = Json::array();
+    for (const QString &id : groupContactIds(c, c.param("id")))
+        if (const auto contact = liveRecord(c, QStringLiteral("contacts"), id))
+            members.push_back(*contact);
+    return okJson(Json{{"data", {{"group", withMemberCount(c, *g)}, {"members", members}}}});
+}
+
+// The whole membership is replaced by the ids given, with the group's name and description.
+SandboxReply groupReplace(HandlerContext &c)
+{
+    auto g = liveRecord(c, QStringLiteral("contact-groups"), c.param("id"));
+    if (!g)
+        return SandboxReply::error(404, QStringLiteral("Group not found"));
+    for (const char *k : {"name", "description"})
+        if (c.body.is_object() && c.body.contains(k))
+            (*g)[k] = c.body[k];
+    c.store.replaceRecord(c.tenantId(), kNotif, QStringLiteral("contact-groups"), c.param("id"), *g);
+    if (c.body.is_object() && c.body.contains("contact_ids") && c.body["contact_ids"].is_array()) {
+        QStringList wanted;
+        for (const Json &id : c.body["contact_ids"])
+            if (id.is_string())
+                wanted << QString::fromStdString(id.get<std::string>());
+        for (const QString &id : groupContactIds(c, c.param("id")))
+            if (!wanted.contains(id))
+                removeMember(c, c.param("id"), id);
+        for (const QString &id : wanted)
+            if (liveRecord(c, QStringLiteral("contacts"), id))
+                addMember(c, c.param("id"), id);
+    }
     return okJson(Json{{"data", withMemberCount(c, *g)}});
 }
 
@@ -713,6 +742,7 @@ void registerNotificationsHandlers(HandlerTable &t)
     t.add("DELETE", QStringLiteral("notifications/email-templates/:key"), templateRestore);
     t.add("GET", QStringLiteral("notifications/contact-groups"), groupsList);
     t.add("GET", QStringLiteral("notifications/contact-groups/:id"), groupRead);
+    t.add("PUT", QStringLiteral("notifications/contact-groups/:id"), groupReplace);
     t.add("GET", QStringLiteral("notifications/contact-groups/:id/members"), groupMembers);
     t.add("POST", QStringLiteral("notifications/contact-groups/:id/members"), groupAddMembers);
     t.add("DELETE", QStringLiteral("notifications/contact-groups/:id/members/:contactId"), groupRemoveMember);

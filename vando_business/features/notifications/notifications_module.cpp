@@ -43,6 +43,11 @@ void registerNotificationsPages(PageRegistry &registry)
     registry.add(QStringLiteral("notifications/InstantChannelEditPage"), [](const PageArgs &args, QWidget *parent) {
         return createInstantChannelForm(args.textOr(QStringLiteral("id")), parent);
     });
+    registry.add(QStringLiteral("notifications/NotifContactGroupsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createContactGroupsListPage(parent); });
+    registry.add(QStringLiteral("notifications/NotifContactGroupDetailPage"), [](const PageArgs &args, QWidget *parent) {
+        return createContactGroupDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

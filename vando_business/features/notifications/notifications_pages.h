@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class QWidget;
@@ -68,4 +70,15 @@ QWidget *createSmsChannelsListPage(QWidget *parent);
 QWidget *createInstantChannelsListPage(QWidget *parent);
 QWidget *createSmsChannelForm(std::optional<QString> id, QWidget *parent);
 QWidget *createInstantChannelForm(std::optional<QString> id, QWidget *parent);
+} // namespace vando::notifications
+
+class QDialog;
+namespace vando::notifications {
+// A row of another module as the contact it becomes: "name", "email", "phone", "source" and
+// "source_id", all texts.
+Json extractImportedContact(const QString &source, const Json &row);
+QWidget *createContactGroupsListPage(QWidget *parent);
+QWidget *createContactGroupDetailPage(const QString &id, QWidget *parent);
+QDialog *createQuickCampaignSheet(const QString &groupId, const QString &groupName, QWidget *parent);
+QDialog *createImportFromModuleSheet(std::function<void()> onSynced, QWidget *parent);
 } // namespace vando::notifications
