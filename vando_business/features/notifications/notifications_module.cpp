@@ -48,6 +48,13 @@ void registerNotificationsPages(PageRegistry &registry)
     registry.add(QStringLiteral("notifications/NotifContactGroupDetailPage"), [](const PageArgs &args, QWidget *parent) {
         return createContactGroupDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
+    registry.add(QStringLiteral("notifications/NotifContactsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createContactsListPage(parent); });
+    registry.add(QStringLiteral("notifications/NotifContactAddPage"),
+                 [](const PageArgs &, QWidget *parent) { return createContactForm(std::nullopt, parent); });
+    registry.add(QStringLiteral("notifications/NotifContactEditPage"), [](const PageArgs &args, QWidget *parent) {
+        return createContactForm(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

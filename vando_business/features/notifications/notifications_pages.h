@@ -82,3 +82,11 @@ QWidget *createContactGroupDetailPage(const QString &id, QWidget *parent);
 QDialog *createQuickCampaignSheet(const QString &groupId, const QString &groupName, QWidget *parent);
 QDialog *createImportFromModuleSheet(std::function<void()> onSynced, QWidget *parent);
 } // namespace vando::notifications
+
+namespace vando::notifications {
+// The contacts whose name, e-mail or phone holds the search text (any case, not trimmed).
+QList<Json> filterContacts(const QList<Json> &all, const QString &search);
+QWidget *createContactsListPage(QWidget *parent);
+// Without an id the add form, with one the edit form of that contact.
+QWidget *createContactForm(std::optional<QString> id, QWidget *parent);
+} // namespace vando::notifications
