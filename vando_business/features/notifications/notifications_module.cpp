@@ -55,6 +55,14 @@ void registerNotificationsPages(PageRegistry &registry)
     registry.add(QStringLiteral("notifications/NotifContactEditPage"), [](const PageArgs &args, QWidget *parent) {
         return createContactForm(args.textOr(QStringLiteral("id")), parent);
     });
+    registry.add(QStringLiteral("notifications/NotificationsListPage"),
+                 [](const PageArgs &, QWidget *parent) { return createNotificationsListPage(parent); });
+    registry.add(QStringLiteral("notifications/NotificationDetailPage"), [](const PageArgs &args, QWidget *parent) {
+        return createNotificationDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
+    registry.add(QStringLiteral("notifications/EmailProviderDetailPage"), [](const PageArgs &args, QWidget *parent) {
+        return createEmailProviderDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
     registry.add(QStringLiteral("manufacturing/ManufacturingInAppNotificationsPage"),
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ManufacturingInAppNotificationsPage(parent); });
 }

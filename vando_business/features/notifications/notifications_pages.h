@@ -90,3 +90,9 @@ QWidget *createContactsListPage(QWidget *parent);
 // Without an id the add form, with one the edit form of that contact.
 QWidget *createContactForm(std::optional<QString> id, QWidget *parent);
 } // namespace vando::notifications
+
+namespace vando::notifications {
+QWidget *createNotificationsListPage(QWidget *parent);
+QWidget *createNotificationDetailPage(const QString &id, QWidget *parent);
+QWidget *createEmailProviderDetailPage(const QString &id, QWidget *parent);
+} // namespace vando::notifications

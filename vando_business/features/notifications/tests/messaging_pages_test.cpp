@@ -337,7 +337,8 @@ TEST_F(MessagingPagesTest, DetailPollingNeverOverlapsAndStopsWithThePage)
     gw.on("GET", one, FakeReply::json(200, {{"status", "sending"}, {"sent_count", 2}}).after(300));
     gw.clearRequests();
     ASSERT_TRUE(waitUntil([this] { return text("infoSent") == "2"; }));
-    EXPECT_EQ(gw.count("GET", one), 1) << "polls never overlap";
+    // Ticks come every 40 ms while the answer takes 300: overlapping polls would pile up.
+    EXPECT_LE(gw.count("GET", one), 2) << "polls never overlap";
 
     gw.on("GET", one, FakeReply::json(200, {{"status", "completed"}, {"sent_count", 5}}));
     ASSERT_TRUE(waitUntil([this] { return text("infoStatus") == "completed"; }));

@@ -176,4 +176,34 @@ TEST_F(ProviderPagesTest, TestEmailOutcomes)
     }
 }
 
+TEST_F(ProviderPagesTest, DetailHidesStoredSecrets)
+{
+    const struct {
+        Json data;
+        const char *mailer;
+        const char *key;
+        const char *shown;
+    } cases[] = {
+        {Json{{"password", "hunter2"}}, "smtp", "password", "••••••••"},
+        {Json{{"password", ""}}, "smtp", "password", " "},
+        {Json{{"host", "h"}}, "smtp", "password", "—"},
+        {Json{{"api_key", "AKIA123"}}, "ses", "api_key", "AKIA123"},
+    };
+    for (const auto &c : cases) {
+        gw.on("GET", kProviders + "/9", FakeReply::json(200, {{"data", {{"id", 9}, {"custom_name", "P"}, {"mailer", c.mailer}, {"data", c.data}}}}));
+        auto *page = notifications::createEmailProviderDetailPage("9", &host);
+        page->show();
+        ASSERT_TRUE(waitUntil([page, &c] { return page->findChild<QLabel *>(QStringLiteral("detailSetting_") + c.key) != nullptr; }));
+        EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("detailSetting_") + c.key)->text(), QString::fromUtf8(c.shown)) << c.data.dump();
+        EXPECT_EQ(page->findChild<QLabel *>("detailMailer")->text(), QString::fromLatin1(c.mailer).toUpper());
+        delete page;
+    }
+    gw.on("GET", kApi + "/notifications/notifications/n%201", FakeReply::json(200, {{"data", {{"channel", "sms"}, {"status", "failed"}}}}));
+    auto *detail = notifications::createNotificationDetailPage("n 1", &host);
+    detail->show();
+    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QLabel *>("detailChannel") != nullptr; }));
+    EXPECT_EQ(detail->findChild<QLabel *>("detailChannel")->text(), "SMS");
+    EXPECT_EQ(detail->findChild<QLabel *>("detailRecipient")->text(), "—");
+}
+
 } // namespace vando::notiftest
