@@ -8,6 +8,7 @@
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_core/src/api/api_client.h"
+#include "vando_core/src/api/path_encoding.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
