@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace vando::notifications {
@@ -56,7 +57,7 @@ QList<MailerField> mailerFields(const QString &mailer);
 // Stored settings: an object, or JSON text encoded up to three times; anything else is empty.
 Json decodeStoredSettings(const Json &value);
 // A masked input with a reveal toggle (named after the input plus "Reveal").
-QWidget *secretInput(class QLineEdit *edit, QWidget *parent);
+QWidget *secretInput(QLineEdit *edit, QWidget *parent);
 
 QWidget *createEmailProvidersListPage(QWidget *parent);
 // Without an id the add form, with one the edit form of that record.
