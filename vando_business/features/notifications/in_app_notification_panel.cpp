@@ -351,6 +351,12 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     scroll->setWidget(m_listHost);
+    QPalette white = m_listHost->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll->viewport()->setPalette(white);
+    scroll->viewport()->setAutoFillBackground(true);
+    m_listHost->setPalette(white);
+    m_listHost->setAutoFillBackground(true);
     col->addWidget(scroll, 1);
     col->addWidget(divider());
     m_viewAll = new QPushButton(this);
@@ -419,7 +425,10 @@ void NotificationPanelDialog::place()
     const QRect g = inAppPanelGeometry(window, m_bell);
     setFixedWidth(g.width());
     setMaximumHeight(g.height());
-    const int height = std::min(g.height(), std::max(sizeHint().height(), 220));
+    // The list takes what it needs, up to the panel's greatest height, and scrolls beyond it.
+    const int chrome = sizeHint().height() - (m_listHost->parentWidget() ? m_listHost->parentWidget()->sizeHint().height() : 0);
+    const int wanted = std::max(chrome, 0) + m_listHost->sizeHint().height() + 8;
+    const int height = std::min(g.height(), std::max(wanted, 220));
     setGeometry(g.x(), g.y(), g.width(), height);
 }
 
@@ -501,7 +510,12 @@ void NotificationPanelDialog::render()
             m_list->addWidget(empty);
         }
     }
+    // Shown now rather than on the next turn, so that the panel is measured with its rows.
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QWidget *w = m_list->itemAt(i)->widget())
+            w->show();
     m_list->addStretch(1);
+    m_list->activate();
     place();
 }
 

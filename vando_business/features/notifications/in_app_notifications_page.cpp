@@ -7,6 +7,7 @@
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_l10n/src/vando_localizations.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"

@@ -196,7 +196,8 @@ TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
     EXPECT_FALSE(find<QPushButton>("templatesRetry")->isVisibleTo(&host));
 
     // Choosing another template with edits asks first; Cancel keeps everything.
-    auto *card = visible("templateCard_welcome");
+    QWidget *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = visible("templateCard_welcome")) != nullptr; }));
     tap(card);
     ASSERT_TRUE(answer("confirmCancel"));
     EXPECT_EQ(page->selectedKey(), "inv/ due now");
@@ -210,8 +211,7 @@ TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
 
     // Search by category in any letter case.
     find<QLineEdit>("templatesSearch")->setText("ACCOUNTS");
-    settle();
-    EXPECT_TRUE(visible("templateCard_welcome"));
+    ASSERT_TRUE(waitUntil([this] { return visible("templateCard_welcome") != nullptr; }));
     EXPECT_FALSE(visible("templateCard_inv/ due now"));
 }
 

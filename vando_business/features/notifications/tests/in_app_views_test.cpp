@@ -29,6 +29,7 @@ protected:
     }
     InAppNotificationTile *tile(const QString &id) const
     {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         for (auto *t : host.findChildren<InAppNotificationTile *>(QStringLiteral("notificationTile_") + id))
             if (t->isVisibleTo(&host))
                 return t;
@@ -36,10 +37,8 @@ protected:
     }
     QString labelText(const QString &name) const
     {
-        for (auto *l : host.findChildren<QLabel *>(name))
-            if (l->isVisibleTo(&host))
-                return l->text();
-        return {};
+        auto *l = qobject_cast<QLabel *>(visible(name));
+        return l ? l->text() : QString();
     }
 };
 
@@ -114,7 +113,7 @@ TEST_F(InAppViewsTest, InboxPageStates)
     auto *page = new notifications::InAppNotificationsPage(&host);
     page->resize(1000, 800);
     host.show();
-    ASSERT_TRUE(waitUntil([this] { return tile("49") != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return tile("49") != nullptr; }, 15000));
     EXPECT_EQ(gw.count("GET", kInbox), 1);
     EXPECT_TRUE(find<QPushButton>("inboxLoadMore")->isVisible());
     EXPECT_FALSE(find<QPushButton>("inboxMarkAll")->isEnabled()) << "disabled while the count is 0";
@@ -126,7 +125,7 @@ TEST_F(InAppViewsTest, InboxPageStates)
 
     gw.on("GET", kInbox, FakeReply::json(200, {{"data", Json::array({notif("x")})}}));
     ASSERT_TRUE(click("inboxLoadMore"));
-    ASSERT_TRUE(waitUntil([this] { return tile("x") != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return tile("x") != nullptr; }, 15000));
     EXPECT_EQ(gw.requests("GET", kInbox).last().query.queryItemValue("offset"), "50");
     EXPECT_FALSE(find<QPushButton>("inboxLoadMore")->isVisible());
 

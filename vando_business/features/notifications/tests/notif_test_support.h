@@ -51,6 +51,8 @@ protected:
     // The visible widget of that name (replaced views may linger hidden until deleted).
     QWidget *visible(const QString &name) const
     {
+        // Widgets added to a shown layout appear on the next turn of the event loop: deliver that.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         for (auto *w : host.findChildren<QWidget *>(name))
             if (w->isVisibleTo(&host))
                 return w;
@@ -59,6 +61,10 @@ protected:
     // A left click delivered to the widget itself (no hit-testing through scroll areas).
     static void tap(QWidget *w)
     {
+        if (!w) {
+            ADD_FAILURE() << "nothing to tap";
+            return;
+        }
         const QPointF at(5, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(w, &press);

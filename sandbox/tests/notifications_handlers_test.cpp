@@ -1,0 +1,179 @@
+#include "sandbox/src/sandbox_server.h"
+#include "test_support/src/run_task.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sandbox_notifications_tests {
+
+using Json = nlohmann::ordered_json;
+using vando::sandbox::SandboxOptions;
+using vando::sandbox::SandboxServer;
+
+struct NotifReply {
+    int status = 0;
+    Json body;
+};
+
+QCoro::Task<NotifReply> sendNotif(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-User-Token", "Bearer " + token);
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    co_await reply;
+    const QByteArray bytes = reply->readAll();
+    NotifReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
+    reply->deleteLater();
+    co_return answer;
+}
+
+class NotificationsHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SandboxOptions options;
+        options.databasePath = QStringLiteral(":memory:");
+        m_server = std::make_unique<SandboxServer>(options);
+        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
+        const NotifReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
+        ASSERT_EQ(login.status, 200);
+        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
+    }
+    NotifReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
+    {
+        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+        return vando::test::runTask(sendNotif(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+    }
+    std::string created(const QString &path, const Json &doc)
+    {
+        const NotifReply r = call("POST", path, doc);
+        EXPECT_EQ(r.status, 201) << path.toStdString() << r.body.dump();
+        return r.body["data"]["id"].get<std::string>();
+    }
+
+    std::unique_ptr<SandboxServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_token;
+};
+
+TEST_F(NotificationsHandlersTest, InAppInboxCountsReadsAndDeletes)
+{
+    const NotifReply first = call("GET", "/notifications/in-app/me?limit=50&offset=0");
+    ASSERT_EQ(first.status, 200);
+    const Json rows = first.body["data"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(call("GET", "/notifications/in-app/me/unread-count").body["data"]["unread_count"], 3);
+    const QString id = QString::fromStdString(rows[0]["id"].get<std::string>());
+    EXPECT_EQ(call("PATCH", "/notifications/in-app/" + id + "/read", Json::object()).status, 200);
+    EXPECT_EQ(call("GET", "/notifications/in-app/me/unread-count").body["data"]["unread_count"], 2);
+    EXPECT_EQ(call("GET", "/notifications/in-app/me?is_read=false").body["data"].size(), 2u);
+    EXPECT_EQ(call("DELETE", "/notifications/in-app/" + id).status, 200);
+    EXPECT_EQ(call("GET", "/notifications/in-app/me").body["data"].size(), 2u);
+    EXPECT_EQ(call("POST", "/notifications/in-app/me/read-all", Json::object()).status, 200);
+    EXPECT_EQ(call("GET", "/notifications/in-app/me/unread-count").body["data"]["unread_count"], 0);
+    EXPECT_EQ(call("PATCH", "/notifications/in-app/nope/read", Json::object()).status, 404);
+}
+
+TEST_F(NotificationsHandlersTest, CampaignMovesFromSendingToCompletedOverPolls)
+{
+    const std::string a = created("/notifications/contacts", {{"name", "Ada"}, {"phone", "+254700000001"}});
+    const std::string b = created("/notifications/contacts", {{"name", "Bob"}, {"phone", "+254700000002"}});
+    created("/notifications/contacts", {{"name", "No phone"}});
+    const std::string g = created("/notifications/contact-groups", {{"name", "VIP"}});
+    EXPECT_EQ(call("POST", QString::fromStdString("/notifications/contact-groups/" + g + "/members"),
+                   {{"contact_ids", Json::array({a, b})}}).status, 200);
+    EXPECT_EQ(call("GET", QString::fromStdString("/notifications/contact-groups/" + g)).body["data"]["group"]["member_count"], 2);
+    EXPECT_EQ(call("GET", QString::fromStdString("/notifications/contact-groups/" + g)).body["data"]["members"].size(), 2u);
+
+    const NotifReply made = call("POST", "/notifications/campaigns",
+                                 {{"name", "Promo"}, {"channel", "sms"}, {"message", "Hi"}, {"contact_ids", Json::array({a})},
+                                  {"group_ids", Json::array({g})}});
+    ASSERT_EQ(made.status, 201);
+    EXPECT_EQ(made.body["data"]["total_recipients"], 2) << "a contact in a chosen group counts once";
+    const QString path = QString::fromStdString("/notifications/campaigns/" + made.body["data"]["id"].get<std::string>());
+    EXPECT_EQ(call("POST", path + "/send", Json::object()).status, 202);
+    QStringList statuses;
+    for (int i = 0; i < 5; ++i)
+        statuses << QString::fromStdString(call("GET", path).body["data"]["status"].get<std::string>());
+    EXPECT_EQ(statuses.first(), "sending");
+    EXPECT_EQ(statuses.last(), "completed");
+    const Json done = call("GET", path).body["data"];
+    EXPECT_EQ(done["sent_count"], 2);
+    EXPECT_EQ(call("GET", path + "/recipients").body["data"][0]["status"], "sent");
+    EXPECT_EQ(call("POST", path + "/send", Json::object()).status, 409);
+}
+
+TEST_F(NotificationsHandlersTest, TrashOfEveryResource)
+{
+    const struct {
+        const char *resource;
+        const char *segment;
+        Json doc;
+    } cases[] = {
+        {"contacts", "contacts", {{"name", "Ada"}}},
+        {"contact-groups", "contact_groups", {{"name", "VIP"}}},
+        {"campaigns", "campaigns", {{"name", "C"}, {"channel", "sms"}, {"message", "m"}}},
+        {"email-providers", "email_providers", {{"custom_name", "Mailer"}, {"mailer", "smtp"}}},
+        {"sms-channels", "sms_channels", {{"name", "Main"}}},
+        {"instant-message-channels", "instant_message_channels", {{"name", "WA"}}},
+    };
+    for (const auto &c : cases) {
+        const QString base = QStringLiteral("/notifications/") + c.resource;
+        const QString trash = QStringLiteral("/notifications/trash/") + c.segment;
+        const std::string id = created(base, c.doc);
+        ASSERT_EQ(call("DELETE", base + "/" + QString::fromStdString(id)).status, 200) << c.resource;
+        EXPECT_EQ(call("GET", base).body["data"].size(), 0u) << c.resource;
+        const Json listed = call("GET", trash).body["data"];
+        ASSERT_EQ(listed.size(), 1u) << c.resource;
+        EXPECT_FALSE(listed[0]["label"].is_null()) << c.resource;
+        EXPECT_EQ(call("PATCH", trash + "/" + QString::fromStdString(id) + "/restore", Json::object()).status, 200);
+        EXPECT_EQ(call("GET", base).body["data"].size(), 1u) << c.resource;
+        ASSERT_EQ(call("DELETE", base + "/" + QString::fromStdString(id)).status, 200);
+        EXPECT_EQ(call("DELETE", trash + "/" + QString::fromStdString(id)).status, 200);
+        EXPECT_EQ(call("GET", trash).body["data"].size(), 0u) << c.resource;
+        EXPECT_EQ(call("GET", base).body["data"].size(), 0u) << c.resource;
+    }
+}
+
+TEST_F(NotificationsHandlersTest, TemplatesCopySaveRestoreAndPreview)
+{
+    EXPECT_EQ(call("GET", "/notifications/email-templates").body["data"][0]["has_override"], false);
+    EXPECT_EQ(call("PUT", "/notifications/email-templates/welcome", {{"subject", "x"}}).status, 409);
+    EXPECT_EQ(call("POST", "/notifications/email-templates/welcome/copy", Json::object()).body["data"]["has_override"], true);
+    const NotifReply saved = call("PUT", "/notifications/email-templates/welcome",
+                                  {{"subject", "Hi {{name}}"}, {"body", "<p>{{name}}</p>"}, {"active", true}, {"enabled", false}});
+    EXPECT_EQ(saved.body["data"]["subject"], "Hi {{name}}");
+    EXPECT_EQ(saved.body["data"]["enabled"], false);
+    const NotifReply preview = call("POST", "/notifications/email-templates/welcome/preview",
+                                    {{"subject", "Hi {{name}}"}, {"body", "<p>{{name}}</p>"}, {"data", {{"name", "<Ada>"}}}});
+    EXPECT_EQ(preview.body["data"]["subject"], "Hi &lt;Ada&gt;");
+    EXPECT_EQ(preview.body["data"]["html"], "<p>&lt;Ada&gt;</p>");
+    EXPECT_EQ(call("DELETE", "/notifications/email-templates/welcome").body["data"]["has_override"], false);
+}
+
+TEST_F(NotificationsHandlersTest, BatchUpsertCatalogueAndSending)
+{
+    const Json contacts = Json::array({{{"name", "Ada"}, {"email", "ada@x"}, {"source", "crm-contacts"}, {"source_id", "1"}},
+                                       {{"name", ""}, {"email", "skip@x"}}});
+    EXPECT_EQ(call("POST", "/notifications/contacts/batch-upsert", {{"contacts", contacts}, {"group_name", "CRM"}}).body["upserted"], 1);
+    EXPECT_EQ(call("POST", "/notifications/contacts/batch-upsert", {{"contacts", contacts}, {"group_name", "CRM"}}).body["upserted"], 1);
+    EXPECT_EQ(call("GET", "/notifications/contacts").body["data"].size(), 1u) << "the second sync updates";
+    EXPECT_EQ(call("GET", "/notifications/contact-groups").body["data"][0]["member_count"], 1);
+
+    created("/notifications/sms-channels", {{"name", "Main"}, {"is_active", true}});
+    created("/notifications/sms-channels", {{"name", "Off"}, {"is_active", false}});
+    const Json catalog = call("GET", "/notifications/channels/catalog").body["data"];
+    EXPECT_EQ(catalog["sms_channels"].size(), 1u);
+    EXPECT_EQ(catalog["email_providers"].size(), 0u);
+    EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}, {"recipient", "+1"}, {"message", "m"}}).status, 202);
+    EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}}).status, 422);
+}
+
+} // namespace sandbox_notifications_tests

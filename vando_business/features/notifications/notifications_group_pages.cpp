@@ -1,0 +1,971 @@
+#include "vando_business/features/notifications/notifications_pages.h"
+
+#include "vando_business/core/utils/date_format.h"
+#include "vando_business/features/notifications/in_app_notification_controller.h"
+#include "vando_business/features/notifications/notif_trash_dialog.h"
+#include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
+#include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/pickers/tenant_date_pickers.h"
+#include "vando_core/src/api/api_client.h"
+#include "vando_core/src/api/path_encoding.h"
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/page_header.h"
+#include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/kit/vando_spinner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
+
+namespace vando::notifications {
+
+Json extractImportedContact(const QString &source, const Json &row)
+{
+    const auto textOf = [&row](const char *key) {
+        const Json *v = json::find(row, key);
+        return v ? json::textForm(*v).value_or(QString()) : QString();
+    };
+    const auto firstPresent = [&row, &textOf](const char *a, const char *b) {
+        const Json *v = json::find(row, a);
+        return v && !v->is_null() ? textOf(a) : textOf(b);
+    };
+    QString name, email, phone;
+    if (source == QLatin1String("hrm-employees")) {
+        name = QString(textOf("first_name").trimmed() + QLatin1Char(' ') + textOf("last_name").trimmed()).trimmed();
+        email = textOf("work_email");
+        phone = textOf("phone_number");
+    } else if (source == QLatin1String("lms-students") || source == QLatin1String("lms-parents")
+               || source == QLatin1String("logistics-drivers")) {
+        name = firstPresent("full_name", "name");
+        email = textOf("email");
+        phone = textOf("phone");
+    } else {
+        name = firstPresent("name", "full_name");
+        email = textOf("email");
+        phone = textOf("phone");
+    }
+    return Json{{"name", name}, {"email", email}, {"phone", phone}, {"source", source}, {"source_id", textOf("id")}};
+}
+
+namespace {
+
+const Tr3 kGrpComms{"Communications", "Communications", "Mawasiliano"};
+const Tr3 kGrpContacts{"Contacts", "Contacts", "Anwani"};
+const Tr3 kGrpGroups{"Groups", "Groupes", "Vikundi"};
+const Tr3 kGrpTitle{"Contact Groups", "Groupes de contacts", "Vikundi vya Anwani"};
+const Tr3 kGrpCancel{"Cancel", "Annuler", "Ghairi"};
+
+QString memberChip(qint64 n)
+{
+    return QStringLiteral("%1 member%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+class GroupRow : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> onTap;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && onTap)
+            QTimer::singleShot(0, this, onTap);
+        QFrame::mouseReleaseEvent(event);
+    }
+};
+
+void groupClear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->blockSignals(true);
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout *l = item->layout()) {
+            groupClear(l);
+        }
+        delete item;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick campaign to one group
+
+class QuickCampaignSheet : public QDialog {
+public:
+    QuickCampaignSheet(QString groupId, QString groupName, QWidget *parent)
+        : QDialog(parent), m_groupId(std::move(groupId)), m_groupName(std::move(groupName))
+    {
+        setObjectName(QStringLiteral("quickCampaignSheet"));
+        setMaximumWidth(560);
+        if (parent && parent->window())
+            setMaximumHeight(int(parent->window()->height() * 0.88));
+        auto *v = new QVBoxLayout(this);
+        auto *head = new QHBoxLayout;
+        auto *title = new QLabel(tr3("Send to \"%1\"", "Envoyer à \"%1\"", "Tuma kwa \"%1\"").arg(m_groupName), this);
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        auto *close = new QToolButton(this);
+        close->setAutoRaise(true);
+        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+        connect(close, &QToolButton::clicked, this, &QDialog::reject);
+        head->addWidget(title, 1);
+        head->addWidget(close);
+        v->addLayout(head);
+        v->addWidget(new QLabel(tr3("Channel *", "Canal *", "Njia *"), this));
+        m_catalogSpinner = new VandoSpinner(20, 3, this);
+        v->addWidget(m_catalogSpinner, 0, Qt::AlignLeft);
+        m_channel = new QComboBox(this);
+        m_channel->setObjectName(QStringLiteral("quickChannel"));
+        const std::pair<const char *, const char *> channels[] = {
+            {"email", "Email"}, {"sms", "SMS"}, {"whatsapp", "WhatsApp"}, {"telegram", "Telegram"}, {"push", "Push"}};
+        for (const auto &[value, label] : channels)
+            m_channel->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+        m_channel->setCurrentIndex(-1);
+        connect(m_channel, &QComboBox::activated, this, [this] {
+            m_providerId.clear();
+            render();
+        });
+        v->addWidget(m_channel);
+        m_providerLabel = new QLabel(this);
+        v->addWidget(m_providerLabel);
+        m_provider = new QComboBox(this);
+        m_provider->setObjectName(QStringLiteral("quickProvider"));
+        connect(m_provider, &QComboBox::activated, this, [this] { m_providerId = m_provider->currentData().toString(); });
+        v->addWidget(m_provider);
+        m_subjectLabel = new QLabel(tr3("Subject", "Objet", "Kichwa"), this);
+        v->addWidget(m_subjectLabel);
+        m_subject = new QLineEdit(this);
+        m_subject->setObjectName(QStringLiteral("quickSubject"));
+        v->addWidget(m_subject);
+        v->addWidget(new QLabel(tr3("Message *", "Message *", "Ujumbe *"), this));
+        m_message = new QPlainTextEdit(this);
+        m_message->setObjectName(QStringLiteral("quickMessage"));
+        m_message->setFixedHeight(m_message->fontMetrics().lineSpacing() * 6 + 14);
+        v->addWidget(m_message);
+        auto *hint = new QLabel(QStringLiteral("Use {{name}}, {{email}}, {{phone}} for personalisation"), this);
+        hint->setTextFormat(Qt::PlainText);
+        hint->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+        v->addWidget(hint);
+        auto *modes = new QHBoxLayout;
+        m_now = new QRadioButton(tr3("Send now", "Envoyer maintenant", "Tuma sasa"), this);
+        m_now->setObjectName(QStringLiteral("quickSendNow"));
+        m_now->setChecked(true);
+        m_later = new QRadioButton(tr3("Schedule", "Planifier", "Ratiba"), this);
+        m_later->setObjectName(QStringLiteral("quickSchedule"));
+        connect(m_later, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !m_scheduledAt)
+                pickSchedule();
+            render();
+        });
+        modes->addWidget(m_now);
+        modes->addWidget(m_later);
+        modes->addStretch(1);
+        v->addLayout(modes);
+        m_pick = new QPushButton(this);
+        m_pick->setObjectName(QStringLiteral("quickPickTime"));
+        connect(m_pick, &QPushButton::clicked, this, [this] { pickSchedule(); });
+        v->addWidget(m_pick, 0, Qt::AlignLeft);
+        m_error = new QLabel(this);
+        m_error->setObjectName(QStringLiteral("quickError"));
+        m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+        m_error->setWordWrap(true);
+        v->addWidget(m_error);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *cancel = new QPushButton(kGrpCancel.text(), this);
+        cancel->setObjectName(QStringLiteral("quickCancel"));
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        m_submit = new QPushButton(this);
+        m_submit->setObjectName(QStringLiteral("quickSubmit"));
+        connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+        buttons->addWidget(cancel);
+        buttons->addWidget(m_submit);
+        v->addLayout(buttons);
+        render();
+        loadCatalog();
+    }
+
+private:
+    QList<std::pair<QString, QString>> providersFor(const QString &channel) const
+    {
+        return m_providers.value(channel);
+    }
+
+    QCoro::Task<> loadCatalog()
+    {
+        QPointer<QuickCampaignSheet> self(this);
+        std::optional<ApiResponse> res;
+        try {
+            const QString path = QStringLiteral("/notifications/channels/catalog");
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess() && res->body().is_object()) {
+            const ChannelCatalog catalog = ChannelCatalog::fromBody(res->body());
+            const std::pair<const char *, const QList<Json> *> lists[] = {
+                {"email", &catalog.emailProviders}, {"sms", &catalog.smsChannels}, {"whatsapp", &catalog.instantChannels}};
+            for (const auto &[channel, rows] : lists)
+                for (const Json &row : *rows) {
+                    const QString id = json::text(row, "id");
+                    if (!id.isEmpty())
+                        m_providers[QString::fromLatin1(channel)].append({id, json::text(row, "name")});
+                }
+        }
+        m_catalogLoading = false;
+        render();
+    }
+
+    QCoro::Task<> pickSchedule()
+    {
+        QPointer<QuickCampaignSheet> self(this);
+        const QDate first(QDate::currentDate().year() - 1, 1, 1);
+        const QDate last = QDate::currentDate().addDays(365);
+        const QString dateHelp = tr3("Send date (tenant timezone)", "Date d'envoi (fuseau du locataire)", "Tarehe ya kutuma");
+        const QString timeHelp = tr3("Send time (tenant timezone)", "Heure d'envoi (fuseau du locataire)", "Saa ya kutuma");
+        const std::optional<QDateTime> initial = m_scheduledAt;
+        const std::optional<QDateTime> picked = co_await showTenantDateTimePicker(this, first, last, initial, dateHelp, timeHelp);
+        if (!self || !picked)
+            co_return;
+        m_scheduledAt = picked;
+        render();
+    }
+
+    QCoro::Task<> submit()
+    {
+        if (m_submitting)
+            co_return;
+        const QString channel = m_channel->currentData().toString();
+        const bool sendNow = m_now->isChecked();
+        if (channel.isEmpty()) {
+            setError(tr3("Select a channel", "Sélectionnez un canal", "Chagua njia"));
+            co_return;
+        }
+        if (m_message->toPlainText().trimmed().isEmpty()) {
+            setError(tr3("Message is required", "Le message est obligatoire", "Ujumbe unahitajika"));
+            co_return;
+        }
+        if (!sendNow && !m_scheduledAt) {
+            setError(tr3("Pick a scheduled time", "Choisissez une heure d'envoi", "Chagua muda wa kutuma"));
+            co_return;
+        }
+        QPointer<QuickCampaignSheet> self(this);
+        m_submitting = true;
+        setError({});
+        render();
+        const QString campaignName = m_groupName + QStringLiteral(" – ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QStringList groupIds{m_groupId};
+        Json body{{"name", campaignName},
+                  {"channel", channel},
+                  {"provider_id", m_providerId},
+                  {"subject", m_subject->text().trimmed()},
+                  {"message", m_message->toPlainText().trimmed()},
+                  {"contact_ids", Json::array()},
+                  {"group_ids", groupIds}};
+        if (!sendNow)
+            body["scheduled_at"] = m_scheduledAt->toUTC().toString(Qt::ISODateWithMs);
+        std::optional<ApiResponse> created;
+        QString failure;
+        try {
+            const QString path = QStringLiteral("/notifications/campaigns");
+            created = co_await ApiClient::instance().post(path, std::move(body));
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!created || !created->isSuccess()) {
+            m_submitting = false;
+            setError(created ? notifMessage(*created, QStringLiteral("Failed to create campaign")) : failure);
+            render();
+            co_return;
+        }
+        QString id = json::text(created->body(), "id");
+        if (id.isEmpty())
+            id = json::text(json::object(created->body(), "data"), "id");
+        // The campaign exists either way; a send that was refused or never answered must not be
+        // reported as queued.
+        bool sent = !sendNow;
+        QString sendFailure;
+        if (sendNow && isAddressableSegment(id)) {
+            try {
+                const QString sendPath = notifPath(QStringLiteral("/notifications/campaigns"), id, QStringLiteral("/send"));
+                const Json empty = Json::object();
+                const ApiResponse res = co_await ApiClient::instance().post(sendPath, empty);
+                sent = res.isSuccess();
+                if (!sent)
+                    sendFailure = res.message();
+            } catch (...) {
+                sendFailure = notificationFailureText(std::current_exception());
+            }
+            if (!self)
+                co_return;
+        }
+        QWidget *host = parentWidget();
+        accept();
+        if (!sendNow)
+            VandoSnack::success(host, tr3("Campaign scheduled for \"%1\"", "Campagne planifiée pour \"%1\"", "Kampeni imepangwa kwa \"%1\"")
+                                          .arg(m_groupName));
+        else if (sent)
+            VandoSnack::success(host, tr3("Campaign queued — sending to \"%1\" in background",
+                                          "Campagne en file — envoi à \"%1\" en arrière-plan",
+                                          "Kampeni imepangwa — inatumwa kwa \"%1\" chinichini")
+                                          .arg(m_groupName));
+        else
+            VandoSnack::show(host, SnackTone::warning,
+                             tr3("Campaign created but not sent: %1", "Campagne créée mais non envoyée : %1", "Kampeni imeundwa lakini haijatumwa: %1")
+                                 .arg(sendFailure.isEmpty() ? QStringLiteral("Unknown error") : sendFailure));
+        notifGo(id.isEmpty() ? QStringLiteral("/notifications/campaigns/") : notifRoute(QStringLiteral("/notifications/campaigns"), id));
+    }
+
+    void setError(std::optional<QString> text)
+    {
+        m_errorText = std::move(text);
+        m_error->setText(m_errorText.value_or(QString()));
+        m_error->setVisible(m_errorText.has_value());
+    }
+
+    void render()
+    {
+        const QString channel = m_channel->currentData().toString();
+        m_catalogSpinner->setVisible(m_catalogLoading);
+        m_channel->setVisible(!m_catalogLoading);
+        const auto providers = providersFor(channel);
+        m_providerLabel->setVisible(!providers.isEmpty());
+        m_provider->setVisible(!providers.isEmpty());
+        if (!providers.isEmpty()) {
+            m_providerLabel->setText(m_channel->currentText() + QStringLiteral(" Provider"));
+            const QSignalBlocker block(m_provider);
+            m_provider->clear();
+            m_provider->setPlaceholderText(tr3("Use default", "Par défaut", "Tumia chaguo-msingi"));
+            m_provider->addItem(tr3("— Use default —", "— Par défaut —", "— Tumia chaguo-msingi —"), QString());
+            for (const auto &[id, name] : providers)
+                m_provider->addItem(name.isEmpty() ? id : name, id);
+            m_provider->setCurrentIndex(m_providerId.isEmpty() ? -1 : m_provider->findData(m_providerId));
+        }
+        m_subjectLabel->setVisible(channel == QLatin1String("email"));
+        m_subject->setVisible(channel == QLatin1String("email"));
+        const bool schedule = m_later->isChecked();
+        m_pick->setVisible(schedule);
+        m_pick->setText(m_scheduledAt ? formatDateTime(DateValue(*m_scheduledAt))
+                                      : tr3("Pick date and time", "Choisir la date et l'heure", "Chagua tarehe na saa"));
+        m_submit->setText(schedule ? tr3("Schedule Campaign", "Planifier la campagne", "Panga Kampeni")
+                                   : tr3("Send Now", "Envoyer maintenant", "Tuma Sasa"));
+        m_submit->setEnabled(!m_submitting);
+        m_error->setVisible(m_errorText.has_value());
+    }
+
+    QString m_groupId;
+    QString m_groupName;
+    QHash<QString, QList<std::pair<QString, QString>>> m_providers;
+    QString m_providerId;
+    bool m_catalogLoading = true;
+    bool m_submitting = false;
+    std::optional<QDateTime> m_scheduledAt;
+    std::optional<QString> m_errorText;
+    VandoSpinner *m_catalogSpinner = nullptr;
+    QComboBox *m_channel = nullptr;
+    QLabel *m_providerLabel = nullptr;
+    QComboBox *m_provider = nullptr;
+    QLabel *m_subjectLabel = nullptr;
+    QLineEdit *m_subject = nullptr;
+    QPlainTextEdit *m_message = nullptr;
+    QRadioButton *m_now = nullptr;
+    QRadioButton *m_later = nullptr;
+    QPushButton *m_pick = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_submit = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Import from the other modules
+
+struct ImportSource {
+    const char *key;
+    const char *label;
+    const char *path;
+    const char *group;
+};
+const ImportSource kImportSources[] = {
+    {"lms-students", "LMS Students", "/lms/students", "Students"},
+    {"lms-parents", "LMS Parents", "/lms/parents", "Parents"},
+    {"logistics-drivers", "Logistics Drivers", "/logistics/drivers", "Drivers"},
+    {"logistics-customers", "Logistics Customers", "/logistics/customers", "Logistics Customers"},
+    {"crm-contacts", "CRM Contacts", "/crm/contacts", "CRM Contacts"},
+    {"hrm-employees", "Employees", "/hrm/employees", "Employees"},
+};
+
+class ImportFromModuleSheet : public QDialog {
+public:
+    ImportFromModuleSheet(std::function<void()> onSynced, QWidget *parent) : QDialog(parent), m_onSynced(std::move(onSynced))
+    {
+        setObjectName(QStringLiteral("importFromModuleSheet"));
+        setMaximumWidth(560);
+        resize(540, 560);
+        auto *v = new QVBoxLayout(this);
+        auto *head = new QHBoxLayout;
+        auto *title = new QLabel(tr3("Import Contacts from Modules", "Importer des contacts depuis les modules", "Leta Anwani kutoka Moduli"), this);
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        auto *close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("importClose"));
+        close->setAutoRaise(true);
+        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+        connect(close, &QToolButton::clicked, this, &QDialog::accept);
+        head->addWidget(title, 1);
+        head->addWidget(close);
+        v->addLayout(head);
+        auto *intro = new QLabel(tr3("Tap a source to fetch and sync contacts into their group. Existing contacts (matched by source ID) are updated, new ones are created.",
+                                     "Choisissez une source pour récupérer et synchroniser ses contacts dans leur groupe. Les contacts existants (même ID source) sont mis à jour, les nouveaux sont créés.",
+                                     "Gusa chanzo ili kuleta na kusawazisha anwani kwenye kikundi chao. Anwani zilizopo husasishwa, mpya huundwa."),
+                                 this);
+        intro->setWordWrap(true);
+        intro->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        v->addWidget(intro);
+        m_rowsHost = new QWidget(this);
+        m_rows = new QVBoxLayout(m_rowsHost);
+        v->addWidget(m_rowsHost, 1);
+        render();
+    }
+
+    QCoro::Task<> sync(QString key, QString path, QString group)
+    {
+        QPointer<ImportFromModuleSheet> self(this);
+        m_busy.insert(key);
+        m_status.remove(key);
+        render();
+        QString status;
+        try {
+            const ApiResponse list = co_await ApiClient::instance().get(path);
+            if (!self)
+                co_return;
+            if (!list.isSuccess()) {
+                status = QStringLiteral("Fetch failed: ") + list.message();
+            } else if (list.list().empty()) {
+                status = QStringLiteral("No records found");
+            } else {
+                Json contacts = Json::array();
+                for (const Json &row : list.list())
+                    if (row.is_object())
+                        if (Json c = extractImportedContact(key, row); !json::text(c, "name").isEmpty())
+                            contacts.push_back(std::move(c));
+                if (contacts.empty()) {
+                    status = QStringLiteral("No usable records");
+                } else {
+                    const qsizetype sentCount = qsizetype(contacts.size());
+                    const QString upsertPath = QStringLiteral("/notifications/contacts/batch-upsert");
+                    const Json body{{"contacts", contacts}, {"group_name", group}};
+                    const ApiResponse res = co_await ApiClient::instance().post(upsertPath, body);
+                    if (!self)
+                        co_return;
+                    if (!res.isSuccess()) {
+                        status = QStringLiteral("Sync failed: ") + res.message();
+                    } else {
+                        const auto upserted = json::integer(res.body(), "upserted");
+                        status = QStringLiteral("Synced %1 contacts → group \"%2\"").arg(upserted.value_or(sentCount)).arg(group);
+                        if (m_onSynced)
+                            m_onSynced();
+                    }
+                }
+            }
+        } catch (...) {
+            status = QStringLiteral("Error: ") + notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        m_busy.remove(key);
+        m_status.insert(key, status);
+        render();
+    }
+
+private:
+    void render()
+    {
+        groupClear(m_rows);
+        for (const ImportSource &s : kImportSources) {
+            const QString key = QString::fromLatin1(s.key);
+            auto *card = new QFrame(m_rowsHost);
+            card->setObjectName(QStringLiteral("importSource_") + key);
+            card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #e4e6ef; border-radius: 8px; }").arg(card->objectName()));
+            auto *h = new QHBoxLayout(card);
+            auto *texts = new QVBoxLayout;
+            auto *label = new QLabel(QString::fromLatin1(s.label), card);
+            QFont f = label->font();
+            f.setWeight(QFont::DemiBold);
+            label->setFont(f);
+            const QString status = m_status.value(key);
+            auto *line = new QLabel(status.isEmpty() ? QStringLiteral("Group: ") + QString::fromLatin1(s.group) : status, card);
+            line->setObjectName(QStringLiteral("importStatus"));
+            line->setWordWrap(true);
+            line->setStyleSheet(status.isEmpty() ? QStringLiteral("color: #8a8fa3; font-size: 11px;")
+                                : status.startsWith(QLatin1String("Synced")) ? QStringLiteral("color: #2e7d32; font-size: 11px;")
+                                                                              : QStringLiteral("color: #c62828; font-size: 11px;"));
+            texts->addWidget(label);
+            texts->addWidget(line);
+            h->addLayout(texts, 1);
+            if (m_busy.contains(key)) {
+                h->addWidget(new VandoSpinner(20, 3, card));
+            } else {
+                auto *button = new QPushButton(status.startsWith(QLatin1String("Synced")) ? QStringLiteral("Re-sync") : QStringLiteral("Sync"), card);
+                button->setObjectName(QStringLiteral("importSync"));
+                connect(button, &QPushButton::clicked, this,
+                        [this, key, path = QString::fromLatin1(s.path), group = QString::fromLatin1(s.group)] { sync(key, path, group); });
+                h->addWidget(button);
+            }
+            m_rows->addWidget(card);
+        }
+        m_rows->addStretch(1);
+    }
+
+    std::function<void()> m_onSynced;
+    QSet<QString> m_busy;
+    QHash<QString, QString> m_status;
+    QWidget *m_rowsHost = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+};
+
+QCoro::Task<> openDialog(QDialog *dialog)
+{
+    dialog->open();
+    co_await qCoro(dialog, &QDialog::finished);
+    dialog->deleteLater();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups list
+
+class GroupsListPage : public QWidget {
+public:
+    explicit GroupsListPage(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("contactGroupsListPage"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 16, 24, 24);
+        auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
+                                       tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), this);
+        import->setObjectName(QStringLiteral("groupsImport"));
+        connect(import, &QPushButton::clicked, this, [this] {
+            QPointer<GroupsListPage> self(this);
+            openDialog(new ImportFromModuleSheet([self] {
+                if (self)
+                    self->load();
+            }, this));
+        });
+        auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), this);
+        create->setObjectName(QStringLiteral("groupsNew"));
+        create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+        connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
+        auto *trash = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
+                                      tr3("Trash", "Corbeille", "Takataka"), this);
+        trash->setObjectName(QStringLiteral("groupsTrash"));
+        connect(trash, &QPushButton::clicked, this, [this] { showTrash(); });
+        col->addWidget(new VandoPageHeader({.title = kGrpTitle.text(),
+                                            .actions = {import, create, trash},
+                                            .breadcrumbs = QStringList{kGrpComms.text(), kGrpContacts.text(), kGrpGroups.text()}},
+                                           this));
+        m_bodyHost = new QWidget(this);
+        m_body = new QVBoxLayout(m_bodyHost);
+        m_body->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_bodyHost);
+        col->addStretch(1);
+        load();
+    }
+
+    QCoro::Task<> load()
+    {
+        QPointer<GroupsListPage> self(this);
+        m_loading = true;
+        m_error.reset();
+        render();
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = QStringLiteral("/notifications/contact-groups");
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess())
+            m_rows = notifRows(res->list());
+        else
+            m_error = res ? res->message() : failure;
+        m_loading = false;
+        render();
+    }
+
+private:
+    QCoro::Task<> showTrash()
+    {
+        QPointer<GroupsListPage> self(this);
+        const QString resource = QStringLiteral("contact_groups");
+        const QString title = tr3("Groups Trash", "Corbeille groupes", "Takataka ya Vikundi");
+        co_await NotifTrashDialog::openOver(this, resource, title);
+        if (self)
+            co_await self->load();
+    }
+
+    QCoro::Task<> createGroup()
+    {
+        QPointer<GroupsListPage> self(this);
+        auto *dialog = new QDialog(this);
+        dialog->setObjectName(QStringLiteral("newGroupDialog"));
+        dialog->setWindowTitle(tr3("New Contact Group", "Nouveau groupe de contacts", "Kikundi Kipya cha Anwani"));
+        auto *v = new QVBoxLayout(dialog);
+        v->addWidget(new QLabel(tr3("Group Name *", "Nom du groupe *", "Jina la Kikundi *"), dialog));
+        auto *name = new QLineEdit(dialog);
+        name->setObjectName(QStringLiteral("newGroupName"));
+        v->addWidget(name);
+        v->addWidget(new QLabel(tr3("Description", "Description", "Maelezo"), dialog));
+        auto *description = new QLineEdit(dialog);
+        description->setObjectName(QStringLiteral("newGroupDescription"));
+        v->addWidget(description);
+        auto *buttons = new QHBoxLayout;
+        auto *cancel = new QPushButton(kGrpCancel.text(), dialog);
+        cancel->setObjectName(QStringLiteral("newGroupCancel"));
+        auto *ok = new QPushButton(tr3("Create", "Créer", "Unda"), dialog);
+        ok->setObjectName(QStringLiteral("newGroupCreate"));
+        buttons->addStretch(1);
+        buttons->addWidget(cancel);
+        buttons->addWidget(ok);
+        v->addLayout(buttons);
+        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        dialog->open();
+        name->setFocus();
+        const int result = co_await qCoro(dialog, &QDialog::finished);
+        const QString groupName = name->text().trimmed();
+        const QString groupDescription = description->text().trimmed();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || groupName.isEmpty() || !self)
+            co_return;
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = QStringLiteral("/notifications/contact-groups");
+            const Json body{{"name", groupName}, {"description", groupDescription}};
+            res = co_await ApiClient::instance().post(path, body);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess())
+            co_await self->load();
+        else
+            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Create failed")) : failure);
+    }
+
+    QCoro::Task<> remove(QString id, QString name)
+    {
+        QPointer<GroupsListPage> self(this);
+        const QString title = tr3("Delete \"%1\"", "Supprimer \"%1\"", "Futa \"%1\"").arg(name);
+        const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
+                                 "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
+                                 "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
+        const QString cancel = kGrpCancel.text();
+        const QString yesText = tr3("Delete", "Supprimer", "Futa");
+        const bool yes = co_await askConfirmation(this, title, text, cancel, yesText, true);
+        if (!yes || !self)
+            co_return;
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), id);
+            res = co_await ApiClient::instance().del(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess())
+            co_await self->load();
+        else
+            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
+    }
+
+    void render()
+    {
+        groupClear(m_body);
+        if (m_loading) {
+            m_body->addWidget(new VandoSpinner(36, 4, m_bodyHost), 0, Qt::AlignCenter);
+            return;
+        }
+        if (m_error) {
+            auto *e = new QLabel(*m_error, m_bodyHost);
+            e->setObjectName(QStringLiteral("groupsError"));
+            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            auto *retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_bodyHost);
+            retry->setObjectName(QStringLiteral("groupsRetry"));
+            connect(retry, &QPushButton::clicked, this, [this] { load(); });
+            m_body->addWidget(retry, 0, Qt::AlignCenter);
+            return;
+        }
+        if (m_rows.isEmpty()) {
+            auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), m_bodyHost);
+            e->setObjectName(QStringLiteral("groupsEmpty"));
+            e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), m_bodyHost);
+            connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
+            m_body->addWidget(create, 0, Qt::AlignCenter);
+            return;
+        }
+        auto *panel = new QFrame(m_bodyHost);
+        panel->setObjectName(QStringLiteral("groupsPanel"));
+        panel->setStyleSheet(QStringLiteral("QFrame#groupsPanel { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        auto *v = new QVBoxLayout(panel);
+        v->setSpacing(0);
+        for (const Json &g : std::as_const(m_rows)) {
+            const QString id = json::text(g, "id");
+            const QString name = json::text(g, "name");
+            auto *row = new GroupRow(panel);
+            row->setObjectName(QStringLiteral("groupRow_") + id);
+            row->setCursor(Qt::PointingHandCursor);
+            auto *h = new QHBoxLayout(row);
+            auto *texts = new QVBoxLayout;
+            auto *title = new QLabel(name, row);
+            title->setTextFormat(Qt::PlainText);
+            QFont f = title->font();
+            f.setWeight(QFont::DemiBold);
+            title->setFont(f);
+            texts->addWidget(title);
+            const QString description = json::text(g, "description");
+            if (!description.isEmpty()) {
+                auto *d = new QLabel(description, row);
+                d->setTextFormat(Qt::PlainText);
+                d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+                texts->addWidget(d);
+            }
+            h->addLayout(texts, 1);
+            auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)), row);
+            chip->setObjectName(QStringLiteral("groupMembers"));
+            chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+            h->addWidget(chip);
+            auto *del = new QToolButton(row);
+            del->setObjectName(QStringLiteral("groupDelete"));
+            del->setAutoRaise(true);
+            del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
+            del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+            connect(del, &QToolButton::clicked, this, [this, id, name] { remove(id, name); });
+            h->addWidget(del);
+            row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
+            v->addWidget(row);
+        }
+        m_body->addWidget(panel);
+    }
+
+    QList<Json> m_rows;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QWidget *m_bodyHost = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Group detail
+
+class GroupDetailPage : public QWidget {
+public:
+    GroupDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
+    {
+        setObjectName(QStringLiteral("contactGroupDetailPage"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 16, 24, 24);
+        m_campaign = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
+                                     tr3("Send Campaign", "Envoyer la campagne", "Tuma Kampeni"), this);
+        m_campaign->setObjectName(QStringLiteral("groupSendCampaign"));
+        m_campaign->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"
+                                                 "QPushButton:disabled { background: #b9bbf5; }"));
+        connect(m_campaign, &QPushButton::clicked, this, [this] { openQuickCampaign(); });
+        m_header = new VandoPageHeader({.title = tr3("Group", "Group", "Group"), .actions = {m_campaign}}, this);
+        col->addWidget(m_header);
+        m_bodyHost = new QWidget(this);
+        m_body = new QVBoxLayout(m_bodyHost);
+        m_body->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_bodyHost);
+        col->addStretch(1);
+        load();
+    }
+
+    QCoro::Task<> load()
+    {
+        QPointer<GroupDetailPage> self(this);
+        m_loading = true;
+        m_error.reset();
+        render();
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), m_id);
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess()) {
+            const Json &payload = res->body().is_object() ? res->body() : json::emptyObject();
+            const Json *group = json::find(payload, "group");
+            m_group = group && group->is_object() ? *group : payload;
+            m_members = notifRows(json::list(payload, "members"));
+        } else {
+            m_error = res ? res->message() : failure;
+        }
+        m_loading = false;
+        render();
+    }
+
+private:
+    QString title() const
+    {
+        const QString name = m_group ? json::text(*m_group, "name") : QString();
+        return name.isEmpty() ? tr3("Group", "Group", "Group") : name;
+    }
+
+    void openQuickCampaign()
+    {
+        if (!m_group)
+            return;
+        openDialog(new QuickCampaignSheet(m_id, json::text(*m_group, "name"), this));
+    }
+
+    QCoro::Task<> removeMember(QString contactId, QString name)
+    {
+        QPointer<GroupDetailPage> self(this);
+        const QString dialogTitle = tr3("Remove \"%1\"", "Retirer \"%1\"", "Ondoa \"%1\"").arg(name);
+        const QString text = tr3("Remove this contact from the group?", "Retirer ce contact du groupe ?", "Ondoa anwani hii kwenye kikundi?");
+        const QString cancel = kGrpCancel.text();
+        const QString yesText = tr3("Remove", "Supprimer", "Ondoa");
+        const bool yes = co_await askConfirmation(this, dialogTitle, text, cancel, yesText, true);
+        if (!yes || !self)
+            co_return;
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = notifPath(notifPath(QStringLiteral("/notifications/contact-groups"), m_id) + QStringLiteral("/members"), contactId);
+            res = co_await ApiClient::instance().del(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (res && res->isSuccess())
+            co_await self->load();
+        else
+            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Remove failed")) : failure);
+    }
+
+    void render()
+    {
+        m_header->setTitle(title());
+        m_header->setBreadcrumbs(QStringList{kGrpComms.text(), kGrpContacts.text(), kGrpGroups.text(), title()});
+        m_campaign->setEnabled(!m_loading);
+        groupClear(m_body);
+        if (m_loading) {
+            m_body->addWidget(new VandoSpinner(36, 4, m_bodyHost), 0, Qt::AlignCenter);
+            return;
+        }
+        if (m_error) {
+            auto *e = new QLabel(*m_error, m_bodyHost);
+            e->setObjectName(QStringLiteral("groupError"));
+            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            auto *retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_bodyHost);
+            connect(retry, &QPushButton::clicked, this, [this] { load(); });
+            m_body->addWidget(retry, 0, Qt::AlignCenter);
+            return;
+        }
+        m_body->addWidget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("contact-groups"), m_id, m_bodyHost));
+        auto *summary = new QLabel(title() + QStringLiteral("  ·  ") + memberChip(m_members.size()), m_bodyHost);
+        summary->setObjectName(QStringLiteral("groupSummary"));
+        m_body->addWidget(summary);
+        auto *heading = new QLabel(tr3("Members", "Membres", "Wanachama"), m_bodyHost);
+        QFont f = heading->font();
+        f.setBold(true);
+        heading->setFont(f);
+        m_body->addWidget(heading);
+        if (m_members.isEmpty()) {
+            auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), m_bodyHost);
+            none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            m_body->addWidget(none);
+        }
+        for (const Json &m : std::as_const(m_members)) {
+            const QString contactId = json::text(m, "id");
+            const QString name = json::text(m, "name");
+            auto *row = new QFrame(m_bodyHost);
+            row->setObjectName(QStringLiteral("memberRow_") + contactId);
+            auto *h = new QHBoxLayout(row);
+            QStringList parts{name};
+            for (const char *k : {"email", "phone"})
+                if (const QString t = json::text(m, k); !t.isEmpty())
+                    parts << t;
+            auto *l = new QLabel(parts.join(QStringLiteral(" · ")), row);
+            l->setTextFormat(Qt::PlainText);
+            h->addWidget(l, 1);
+            auto *remove = new QToolButton(row);
+            remove->setObjectName(QStringLiteral("memberRemove"));
+            remove->setAutoRaise(true);
+            remove->setIcon(VandoIcons::icon(QStringLiteral("person_remove"), QColor(0xc6, 0x28, 0x28), 18));
+            connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
+            h->addWidget(remove);
+            m_body->addWidget(row);
+        }
+    }
+
+    QString m_id;
+    std::optional<Json> m_group;
+    QList<Json> m_members;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    VandoPageHeader *m_header = nullptr;
+    QPushButton *m_campaign = nullptr;
+    QWidget *m_bodyHost = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
+
+} // namespace
+
+QWidget *createContactGroupsListPage(QWidget *parent)
+{
+    return new GroupsListPage(parent);
+}
+
+QWidget *createContactGroupDetailPage(const QString &id, QWidget *parent)
+{
+    return new GroupDetailPage(id, parent);
+}
+
+QDialog *createQuickCampaignSheet(const QString &groupId, const QString &groupName, QWidget *parent)
+{
+    return new QuickCampaignSheet(groupId, groupName, parent);
+}
+
+QDialog *createImportFromModuleSheet(std::function<void()> onSynced, QWidget *parent)
+{
+    return new ImportFromModuleSheet(std::move(onSynced), parent);
+}
+
+} // namespace vando::notifications

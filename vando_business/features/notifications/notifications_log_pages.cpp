@@ -1,0 +1,268 @@
+#include "vando_business/features/notifications/notifications_pages.h"
+
+#include "vando_business/core/utils/date_format.h"
+#include "vando_business/features/notifications/in_app_notification_controller.h"
+#include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
+#include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_core/src/api/api_client.h"
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/page_header.h"
+#include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/kit/vando_spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vando::notifications {
+
+namespace {
+
+const Tr3 kLogComms{"Communications", "Communications", "Mawasiliano"};
+const Tr3 kLogTitle{"Notifications", "Notifications", "Arifa"};
+
+QColor deliveryColor(const QString &status)
+{
+    if (status == QLatin1String("sent") || status == QLatin1String("delivered"))
+        return QColor(0x2e, 0x7d, 0x32);
+    if (status == QLatin1String("failed"))
+        return QColor(0xc6, 0x28, 0x28);
+    if (status == QLatin1String("pending") || status == QLatin1String("queued"))
+        return QColor(0xf5, 0x7c, 0x00);
+    return QColor(0x75, 0x75, 0x75);
+}
+
+QString dash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+// One read-only page: a title, Back, and label/value rows built from the loaded record.
+class RecordPage : public QWidget {
+public:
+    using Rows = std::function<void(const Json &record, RecordPage *page)>;
+
+    RecordPage(QString path, Tr3 title, QList<Tr3> crumbs, QString backRoute, Rows rows, QWidget *parent)
+        : QWidget(parent), m_path(std::move(path)), m_rows(std::move(rows))
+    {
+        setObjectName(QStringLiteral("notifRecordPage"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 16, 24, 24);
+        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor(0x5a, 0x5f, 0x73), 18),
+                                     tr3("Back", "Retour", "Rudi"), this);
+        back->setObjectName(QStringLiteral("recordBack"));
+        connect(back, &QPushButton::clicked, this, [backRoute] { notifGo(backRoute); });
+        m_actions << back;
+        QStringList crumbTexts;
+        for (const Tr3 &c : crumbs)
+            crumbTexts << c.text();
+        m_header = new VandoPageHeader({.title = title.text(), .actions = {back}, .breadcrumbs = crumbTexts}, this);
+        col->addWidget(m_header);
+        m_bodyHost = new QWidget(this);
+        m_body = new QVBoxLayout(m_bodyHost);
+        m_body->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_bodyHost);
+        col->addStretch(1);
+        load();
+    }
+
+    void row(const QString &label, const QString &value, const QString &name = {})
+    {
+        auto *h = new QHBoxLayout;
+        auto *l = new QLabel(label, m_card);
+        l->setFixedWidth(140);
+        l->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        auto *v = new QLabel(dash(value), m_card);
+        v->setObjectName(name);
+        v->setTextFormat(Qt::PlainText);
+        v->setWordWrap(true);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        h->addWidget(l);
+        h->addWidget(v, 1);
+        m_cardLayout->addLayout(h);
+    }
+    void widget(QWidget *w)
+    {
+        w->setParent(m_card);
+        m_cardLayout->addWidget(w);
+    }
+    QWidget *card() const { return m_card; }
+
+private:
+    QCoro::Task<> load()
+    {
+        QPointer<RecordPage> self(this);
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = m_path;
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        delete m_spinner;
+        m_spinner = nullptr;
+        if (!res || !res->isSuccess()) {
+            auto *e = new QLabel(res ? res->message() : failure, m_bodyHost);
+            e->setObjectName(QStringLiteral("recordError"));
+            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            co_return;
+        }
+        const Json &b = res->body();
+        if (!b.is_object()) {
+            auto *e = new QLabel(tr3("Not found", "Introuvable", "Haipatikani"), m_bodyHost);
+            e->setObjectName(QStringLiteral("recordNotFound"));
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            co_return;
+        }
+        const Json record = b;
+        m_card = new QFrame(m_bodyHost);
+        m_card->setObjectName(QStringLiteral("recordCard"));
+        m_card->setMaximumWidth(720);
+        m_card->setStyleSheet(QStringLiteral("QFrame#recordCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        m_cardLayout = new QVBoxLayout(m_card);
+        m_rows(record, this);
+        m_body->addWidget(m_card);
+    }
+
+    QString m_path;
+    Rows m_rows;
+    QList<QWidget *> m_actions;
+    VandoPageHeader *m_header = nullptr;
+    QWidget *m_bodyHost = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    VandoSpinner *m_spinner = new VandoSpinner(32, 3, this);
+    QFrame *m_card = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+};
+
+ErpCell chipCell(const QString &text, const QColor &color)
+{
+    return ErpCell{.text = dash(text), .foreground = color, .badge = QColor(color.red(), color.green(), color.blue(), 30)};
+}
+
+} // namespace
+
+QWidget *createNotificationsListPage(QWidget *parent)
+{
+    return new ErpListPage(
+        ErpListConfig{
+            .module = "notifications",
+            .resource = "notifications",
+            .title = kLogTitle,
+            .breadcrumbs = {kLogComms, kLogTitle},
+            .columns = {{.label = {"Channel", "Canal", "Njia"},
+                         .key = "channel",
+                         .cellBuilder = [](const Json &v, const Json &) {
+                             return chipCell(json::textForm(v).value_or(QString()).toUpper(), QColor(0x19, 0x76, 0xd2));
+                         }},
+                        {.label = {"Recipient", "Destinataire", "Mpokeaji"}, .key = "recipient"},
+                        {.label = {"Subject", "Objet", "Kichwa"},
+                         .key = "subject",
+                         .cellBuilder = [](const Json &, const Json &row) {
+                             const QString subject = json::text(row, "subject");
+                             return ErpCell{.text = dash(subject.isEmpty() ? json::text(row, "message") : subject)};
+                         }},
+                        {.label = {"Status", "Statut", "Hali"},
+                         .key = "status",
+                         .cellBuilder = [](const Json &v, const Json &) {
+                             const QString status = json::textForm(v).value_or(QString());
+                             return chipCell(status, deliveryColor(status));
+                         }},
+                        {.label = {"Sent", "Envoyé", "Imetumwa"},
+                         .key = "created_at",
+                         .cellBuilder = [](const Json &v, const Json &) {
+                             return ErpCell{.text = dash(formatDateTime(DateValue(v)))};
+                         }}},
+            .recordRoute = QStringLiteral("/notifications"),
+            .headerActions =
+                [](QWidget *p) {
+                    auto *send = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
+                                                 tr3("Send Notification", "Envoyer une notification", "Tuma Arifa"), p);
+                    send->setObjectName(QStringLiteral("notificationsSend"));
+                    send->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+                    QObject::connect(send, &QPushButton::clicked, p, [] { notifGo(QStringLiteral("/notifications/send")); });
+                    return QList<QWidget *>{send};
+                },
+            .showEdit = false,
+            .showDelete = false},
+        parent);
+}
+
+QWidget *createNotificationDetailPage(const QString &id, QWidget *parent)
+{
+    QString path;
+    try {
+        path = notifPath(QStringLiteral("/notifications/notifications"), id);
+    } catch (...) {
+        path = QStringLiteral("/notifications/notifications/%2E");
+    }
+    return new RecordPage(
+        path, {"Notification Detail", "Notification Detail", "Notification Detail"},
+        {kLogComms, kLogTitle, {"Detail", "Détail", "Maelezo"}}, QStringLiteral("/notifications"),
+        [id](const Json &r, RecordPage *page) {
+            page->row(tr3("Channel", "Canal", "Njia"), json::text(r, "channel").toUpper(), QStringLiteral("detailChannel"));
+            page->row(tr3("Provider", "Fournisseur", "Mtoa huduma"), json::text(r, "provider"));
+            page->row(tr3("Recipient", "Destinataire", "Mpokeaji"), json::text(r, "recipient"), QStringLiteral("detailRecipient"));
+            page->row(tr3("Recipient Type", "Type de destinataire", "Aina ya mpokeaji"), json::text(r, "recipient_type"));
+            page->row(tr3("Subject", "Objet", "Kichwa"), json::text(r, "subject"));
+            page->row(tr3("Message", "Message", "Ujumbe"), json::text(r, "message"));
+            page->row(tr3("Status", "Statut", "Hali"), json::text(r, "status"), QStringLiteral("detailStatus"));
+            page->row(tr3("Message ID", "ID du message", "Kitambulisho cha ujumbe"), json::text(r, "message_id"));
+            page->row(tr3("Error", "Erreur", "Hitilafu"), json::text(r, "error_message"));
+            page->row(tr3("Sent", "Envoyé", "Imetumwa"), formatDateTime(DateValue(json::text(r, "created_at"))));
+            page->widget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("notifications"), id, page->card()));
+        },
+        parent);
+}
+
+QWidget *createEmailProviderDetailPage(const QString &id, QWidget *parent)
+{
+    QString path;
+    try {
+        path = notifPath(QStringLiteral("/notifications/email-providers"), id);
+    } catch (...) {
+        path = QStringLiteral("/notifications/email-providers/%2E");
+    }
+    auto *page = new RecordPage(
+        path, {"Email Provider", "Email Provider", "Email Provider"},
+        {kLogComms, {"Email Providers", "Fournisseurs e-mail", "Watoa Barua Pepe"}, {"Detail", "Détail", "Maelezo"}},
+        QStringLiteral("/notifications/email-providers"),
+        [id](const Json &r, RecordPage *page) {
+            page->row(tr3("Display Name", "Nom affiché", "Jina la kuonyesha"), json::text(r, "custom_name"), QStringLiteral("detailName"));
+            page->row(tr3("Mailer", "Expéditeur", "Mtumaji"), json::text(r, "mailer").toUpper(), QStringLiteral("detailMailer"));
+            const bool active = json::find(r, "is_active") && r["is_active"] == true;
+            const bool isDefault = json::find(r, "is_default") && r["is_default"] == true;
+            page->row(tr3("Status", "Statut", "Hali"),
+                      (active ? QStringLiteral("Active") : QStringLiteral("Inactive")) + (isDefault ? QStringLiteral(" · Default") : QString()),
+                      QStringLiteral("detailStatus"));
+            const Json settings = json::find(r, "data") ? decodeStoredSettings(r["data"]) : Json::object();
+            if (!settings.empty()) {
+                const QString mailer = json::text(r, "mailer", QStringLiteral("smtp"));
+                for (const MailerField &f : mailerFields(mailer)) {
+                    const Json *v = json::find(settings, f.key.toStdString());
+                    QString shown;
+                    if (v) {
+                        shown = json::textForm(*v).value_or(QString());
+                        // Stored secrets never show, only whether one is there.
+                        if (f.type == QLatin1String("password") && !shown.isEmpty())
+                            shown = QStringLiteral("••••••••");
+                        else if (shown.isEmpty())
+                            shown = QStringLiteral(" ");
+                    }
+                    page->row(f.label.text(), shown, QStringLiteral("detailSetting_") + f.key);
+                }
+            }
+            page->widget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("email-providers"), id, page->card()));
+        },
+        parent);
+    return page;
+}
+
+} // namespace vando::notifications

@@ -1,0 +1,559 @@
+#include "vando_business/features/notifications/notifications_pages.h"
+
+#include "vando_business/features/notifications/in_app_notification_controller.h"
+#include "vando_business/features/notifications/notif_trash_dialog.h"
+#include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
+#include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_core/src/api/api_client.h"
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/page_header.h"
+#include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/kit/vando_spinner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
+
+namespace vando::notifications {
+
+Json decodeStoredSettings(const Json &value)
+{
+    Json current = value;
+    // Stored settings may arrive as an object or as JSON text encoded more than once.
+    for (int round = 0; round < 3 && current.is_string(); ++round) {
+        const auto decoded = json::parse(QString::fromStdString(current.get<std::string>()));
+        if (!decoded)
+            return Json::object();
+        current = *decoded;
+    }
+    return current.is_object() ? current : Json::object();
+}
+
+QList<MailerField> mailerFields(const QString &mailer)
+{
+    const Tr3 fromEmail{"From Email", "E-mail expéditeur", "Barua pepe ya kutuma"};
+    const Tr3 fromName{"From Name", "Nom de l'expéditeur", "Jina la mtumaji"};
+    const Tr3 apiKey{"API Key", "Clé API", "Ufunguo wa API"};
+    if (mailer == QLatin1String("smtp"))
+        return {{"host", {"SMTP Host", "Hôte SMTP", "Seva ya SMTP"}, true, {}},
+                {"port", {"SMTP Port", "Port SMTP", "Mlango wa SMTP"}, false, "number"},
+                {"username", {"Username", "Nom d'utilisateur", "Jina la mtumiaji"}, false, {}},
+                {"password", {"Password", "Mot de passe", "Nenosiri"}, false, "password"},
+                {"from_email", fromEmail, true, {}},
+                {"from_name", fromName, false, {}},
+                {"encryption", {"Encryption (tls/ssl/none)", "Chiffrement (tls/ssl/none)", "Usimbaji (tls/ssl/none)"}, false, {}}};
+    if (mailer == QLatin1String("sendgrid"))
+        return {{"api_key", apiKey, true, "password"}, {"from_email", fromEmail, true, {}}, {"from_name", fromName, false, {}}};
+    if (mailer == QLatin1String("mailgun"))
+        return {{"api_key", apiKey, true, "password"},
+                {"domain", {"Domain", "Domaine", "Kikoa"}, true, {}},
+                {"from_email", fromEmail, true, {}},
+                {"from_name", fromName, false, {}},
+                {"region", {"Region (us/eu)", "Région (us/eu)", "Eneo (us/eu)"}, false, {}}};
+    if (mailer == QLatin1String("ses"))
+        return {{"api_key", {"Access Key ID", "ID de clé d'accès", "Kitambulisho cha ufunguo"}, true, {}},
+                {"password", {"Secret Access Key", "Clé d'accès secrète", "Ufunguo wa siri"}, true, "password"},
+                {"region", {"Region (e.g. us-east-1)", "Région (ex. us-east-1)", "Eneo (mf. us-east-1)"}, true, {}},
+                {"from_email", fromEmail, true, {}},
+                {"from_name", fromName, false, {}}};
+    if (mailer == QLatin1String("postmark"))
+        return {{"api_key", {"Server Token", "Jeton serveur", "Tokeni ya seva"}, true, "password"},
+                {"from_email", fromEmail, true, {}},
+                {"from_name", fromName, false, {}}};
+    return {};
+}
+
+QWidget *secretInput(QLineEdit *edit, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    edit->setParent(box);
+    edit->setEchoMode(QLineEdit::Password);
+    // The secret never lands in the undo history of another field or a completer's list.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto *reveal = new QToolButton(box);
+    reveal->setObjectName(edit->objectName() + QStringLiteral("Reveal"));
+    reveal->setCheckable(true);
+    reveal->setAutoRaise(true);
+    reveal->setToolTip(tr3("Show", "Afficher", "Onyesha"));
+    reveal->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
+    QObject::connect(reveal, &QToolButton::toggled, edit, [edit, reveal](bool on) {
+        edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        reveal->setIcon(VandoIcons::icon(on ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                         QColor(0x5a, 0x5f, 0x73), 18));
+        reveal->setToolTip(on ? tr3("Hide", "Masquer", "Ficha") : tr3("Show", "Afficher", "Onyesha"));
+    });
+    h->addWidget(edit, 1);
+    h->addWidget(reveal);
+    return box;
+}
+
+namespace {
+
+const Tr3 kProvComms{"Communications", "Communications", "Mawasiliano"};
+const Tr3 kProvList{"Email Providers", "Fournisseurs e-mail", "Watoa Barua Pepe"};
+const Tr3 kProvRequired{"Required", "Obligatoire", "Inahitajika"};
+const QStringList kMailers = {"managed", "smtp", "sendgrid", "mailgun", "ses", "postmark"};
+
+QString mailerLabel(const QString &m)
+{
+    if (m == QLatin1String("managed"))
+        return QStringLiteral("Vando Managed Email");
+    if (m == QLatin1String("ses"))
+        return QStringLiteral("Amazon SES");
+    if (m == QLatin1String("smtp"))
+        return QStringLiteral("SMTP");
+    if (m == QLatin1String("sendgrid"))
+        return QStringLiteral("SendGrid");
+    if (m == QLatin1String("mailgun"))
+        return QStringLiteral("Mailgun");
+    return QStringLiteral("Postmark");
+}
+
+QLabel *providerPanel(QWidget *parent, const QString &name, const QString &colors)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    l->setStyleSheet(colors);
+    l->hide();
+    return l;
+}
+
+const QString kRedPanel = QStringLiteral("background: #ffebee; border: 1px solid #ef9a9a; color: #c62828; border-radius: 8px; padding: 8px;");
+const QString kGreenPanel = QStringLiteral("background: #e8f5e9; border: 1px solid #a5d6a7; color: #2e7d32; border-radius: 8px; padding: 8px;");
+
+// Asks for the recipient of a test e-mail; none when cancelled or blank.
+QCoro::Task<std::optional<QString>> askTestRecipient(QWidget *parent)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("testEmailDialog"));
+    dialog->setWindowTitle(tr3("Send Test Email", "Envoyer un e-mail de test", "Tuma Barua pepe ya Majaribio"));
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(tr3("Recipient email *", "E-mail du destinataire *", "Barua pepe ya mpokeaji *"), dialog));
+    auto *to = new QLineEdit(dialog);
+    to->setObjectName(QStringLiteral("testEmailTo"));
+    to->setPlaceholderText(QStringLiteral("someone@example.com"));
+    v->addWidget(to);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new QPushButton(tr3("Cancel", "Annuler", "Ghairi"), dialog);
+    cancel->setObjectName(QStringLiteral("testEmailCancel"));
+    auto *send = new QPushButton(tr3("Send", "Envoyer", "Tuma"), dialog);
+    send->setObjectName(QStringLiteral("testEmailSend"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(send);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(send, &QPushButton::clicked, dialog, &QDialog::accept);
+    QPointer<QDialog> guard(dialog);
+    dialog->open();
+    to->setFocus();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard)
+        co_return std::nullopt;
+    const QString address = to->text().trimmed();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || address.isEmpty())
+        co_return std::nullopt;
+    co_return address;
+}
+
+// The test e-mail of a stored provider: the result text and whether it failed.
+struct TestOutcome {
+    QString text;
+    bool failed = false;
+};
+
+QCoro::Task<TestOutcome> sendTestEmail(QString id, QString to)
+{
+    TestOutcome out;
+    try {
+        const QString path = notifPath(QStringLiteral("/notifications/email-providers"), id, QStringLiteral("/test"));
+        const Json body{{"to", to}};
+        const ApiResponse res = co_await ApiClient::instance().post(path, body);
+        out.failed = !res.isSuccess();
+        out.text = out.failed ? notifMessage(res, QStringLiteral("Failed to send test email"))
+                              : notifSuccessText(res, QStringLiteral("Test email sent successfully"));
+    } catch (...) {
+        out.failed = true;
+        out.text = notificationFailureText(std::current_exception());
+    }
+    co_return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Add and edit form
+
+class EmailProviderForm : public QWidget {
+public:
+    EmailProviderForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
+    {
+        setObjectName(m_id ? QStringLiteral("emailProviderEditPage") : QStringLiteral("emailProviderAddPage"));
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 16, 24, 24);
+        auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
+        back->setObjectName(QStringLiteral("providerBack"));
+        connect(back, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/email-providers")); });
+        col->addWidget(new VandoPageHeader(
+            {.title = m_id ? tr3("Edit Email Provider", "Modifier le prestataire de messagerie", "Hariri mtoa huduma wa barua pepe")
+                           : tr3("Add Email Provider", "Add Email Provider", "Add Email Provider"),
+             .actions = {back},
+             .breadcrumbs = QStringList{kProvComms.text(), kProvList.text(),
+                                        m_id ? tr3("Edit", "Modifier", "Hariri") : tr3("Add", "Ajouter", "Ongeza")}},
+            this));
+        m_spinner = new VandoSpinner(32, 3, this);
+        col->addWidget(m_spinner, 0, Qt::AlignCenter);
+        m_card = new QWidget(this);
+        m_card->setMaximumWidth(600);
+        m_form = new QVBoxLayout(m_card);
+        m_error = providerPanel(m_card, QStringLiteral("providerError"), kRedPanel);
+        m_form->addWidget(m_error);
+        m_retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_card);
+        m_retry->setObjectName(QStringLiteral("providerRetry"));
+        m_retry->hide();
+        connect(m_retry, &QPushButton::clicked, this, [this] { loadRecord(); });
+        m_form->addWidget(m_retry, 0, Qt::AlignLeft);
+        m_testResult = providerPanel(m_card, QStringLiteral("providerTestResult"), kGreenPanel);
+        m_form->addWidget(m_testResult);
+        m_form->addWidget(new QLabel(tr3("Display Name *", "Nom affiché *", "Jina la kuonyesha *"), m_card));
+        m_name = new QLineEdit(m_card);
+        m_name->setObjectName(QStringLiteral("providerName"));
+        m_form->addWidget(m_name);
+        m_nameError = providerPanel(m_card, QStringLiteral("providerNameError"), QStringLiteral("color: #c62828; font-size: 11px;"));
+        m_form->addWidget(m_nameError);
+        m_form->addWidget(new QLabel(tr3("Mailer *", "Expéditeur *", "Mtumaji *"), m_card));
+        m_mailerBox = new QComboBox(m_card);
+        m_mailerBox->setObjectName(QStringLiteral("providerMailer"));
+        for (const QString &m : kMailers)
+            m_mailerBox->addItem(mailerLabel(m), m);
+        m_mailerBox->setCurrentIndex(m_mailerBox->findData(m_mailer));
+        connect(m_mailerBox, &QComboBox::activated, this, [this] {
+            m_mailer = m_mailerBox->currentData().toString();
+            rebuildSettings({});
+        });
+        m_form->addWidget(m_mailerBox);
+        auto *heading = new QLabel(tr3("Provider Settings", "Paramètres du fournisseur", "Mipangilio ya mtoa huduma"), m_card);
+        QFont f = heading->font();
+        f.setBold(true);
+        heading->setFont(f);
+        m_form->addWidget(heading);
+        m_managed = new QLabel(tr3("Vando sends these emails for you using our own provider — no SMTP host or API key needed. Usage is billed to your Vando service wallet. Managed Email must be enabled for your organisation in the Vando portal first.",
+                                   "Vando envoie ces e-mails pour vous avec son propre fournisseur — aucun hôte SMTP ni clé API. L'usage est facturé sur votre portefeuille de services Vando. L'e-mail géré doit d'abord être activé pour votre organisation dans le portail Vando.",
+                                   "Vando hutuma barua pepe hizi kwa niaba yako — hakuna seva ya SMTP wala ufunguo wa API. Matumizi hutozwa kwenye pochi yako ya huduma ya Vando. Barua pepe inayosimamiwa lazima iwashwe kwanza kwenye lango la Vando."),
+                               m_card);
+        m_managed->setWordWrap(true);
+        m_managed->setStyleSheet(QStringLiteral("background: #e3f2fd; border: 1px solid #90caf9; color: #1565c0; border-radius: 8px; padding: 12px;"));
+        m_form->addWidget(m_managed);
+        m_settingsHost = new QWidget(m_card);
+        m_settings = new QVBoxLayout(m_settingsHost);
+        m_settings->setContentsMargins(0, 0, 0, 0);
+        m_form->addWidget(m_settingsHost);
+        m_active = new QCheckBox(tr3("Active", "Actif", "Hai"), m_card);
+        m_active->setObjectName(QStringLiteral("providerActive"));
+        m_active->setChecked(true);
+        m_default = new QCheckBox(tr3("Set as Default", "Définir par défaut", "Weka kama chaguo-msingi"), m_card);
+        m_default->setObjectName(QStringLiteral("providerDefault"));
+        m_form->addWidget(m_active);
+        m_form->addWidget(m_default);
+        m_save = new QPushButton(m_id ? tr3("Update Email Provider", "Mettre à jour le fournisseur d'e-mail", "Sasisha Mtoa huduma wa Barua pepe")
+                                      : tr3("Save Email Provider", "Enregistrer le fournisseur d'e-mail", "Hifadhi Mtoa huduma wa Barua pepe"),
+                                 m_card);
+        m_save->setObjectName(QStringLiteral("providerSave"));
+        connect(m_save, &QPushButton::clicked, this, [this] { submit(); });
+        m_form->addWidget(m_save);
+        if (m_id) {
+            m_test = new QPushButton(tr3("Send Test Email", "Envoyer un e-mail de test", "Tuma Barua pepe ya Majaribio"), m_card);
+            m_test->setObjectName(QStringLiteral("providerTest"));
+            connect(m_test, &QPushButton::clicked, this, [this] { test(); });
+            m_form->addWidget(m_test);
+        }
+        col->addWidget(m_card);
+        col->addStretch(1);
+        rebuildSettings({});
+        if (m_id)
+            loadRecord();
+        render();
+    }
+
+private:
+    void rebuildSettings(const Json &prefill)
+    {
+        while (QLayoutItem *item = m_settings->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        m_inputs.clear();
+        for (const MailerField &field : mailerFields(m_mailer)) {
+            m_settings->addWidget(new QLabel(field.label.text() + (field.required ? QStringLiteral(" *") : QString()), m_settingsHost));
+            auto *edit = new QLineEdit(m_settingsHost);
+            edit->setObjectName(QStringLiteral("setting_") + field.key);
+            if (const Json *v = json::find(prefill, field.key.toStdString()))
+                edit->setText(json::textForm(*v).value_or(QString()));
+            if (field.type == QLatin1String("number"))
+                edit->setInputMethodHints(Qt::ImhDigitsOnly);
+            m_settings->addWidget(field.type == QLatin1String("password") ? secretInput(edit, m_settingsHost) : edit);
+            auto *err = new QLabel(kProvRequired.text(), m_settingsHost);
+            err->setObjectName(QStringLiteral("settingError_") + field.key);
+            err->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+            err->hide();
+            m_settings->addWidget(err);
+            m_inputs.append({field, edit, err});
+        }
+        m_managed->setVisible(m_mailer == QLatin1String("managed"));
+    }
+
+    QCoro::Task<> loadRecord()
+    {
+        QPointer<EmailProviderForm> self(this);
+        m_loading = true;
+        m_loaded = false;
+        m_errorText.reset();
+        render();
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/email-providers"), *m_id);
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        std::optional<Json> record;
+        if (res && res->isSuccess() && res->data().is_object()) {
+            const Json *data = json::find(res->data(), "data");
+            if (data && data->is_object())
+                record = *data;
+            else if (data && data->is_array() && !data->empty() && (*data)[0].is_object())
+                record = (*data)[0];
+        }
+        m_loading = false;
+        if (record) {
+            m_mailer = json::text(*record, "mailer", QStringLiteral("smtp"));
+            m_mailerBox->setCurrentIndex(m_mailerBox->findData(m_mailer));
+            m_name->setText(json::text(*record, "custom_name"));
+            m_active->setChecked(json::find(*record, "is_active") && (*record)["is_active"] == true);
+            m_default->setChecked(json::find(*record, "is_default") && (*record)["is_default"] == true);
+            const Json *stored = json::find(*record, "data");
+            rebuildSettings(stored ? decodeStoredSettings(*stored) : Json::object());
+            m_loaded = true;
+        } else {
+            const QString message = res ? res->message() : failure;
+            m_errorText = message.isEmpty() ? QStringLiteral("Failed to load") : message;
+        }
+        render();
+    }
+
+    bool validate()
+    {
+        bool ok = true;
+        const bool nameOk = !m_name->text().trimmed().isEmpty();
+        m_nameError->setText(kProvRequired.text());
+        m_nameError->setVisible(!nameOk);
+        ok &= nameOk;
+        for (const Input &in : std::as_const(m_inputs)) {
+            const bool missing = in.field.required && in.edit->text().trimmed().isEmpty();
+            in.error->setVisible(missing);
+            ok &= !missing;
+        }
+        return ok;
+    }
+
+    QCoro::Task<> submit()
+    {
+        // An edit form whose record never loaded holds defaults, not the provider: saving them
+        // would overwrite the stored settings.
+        if (m_saving || (m_id && !m_loaded) || !validate())
+            co_return;
+        QPointer<EmailProviderForm> self(this);
+        m_saving = true;
+        m_errorText.reset();
+        render();
+        Json data = Json::object();
+        for (const Input &in : std::as_const(m_inputs)) {
+            const QString text = in.edit->text().trimmed();
+            if (text.isEmpty())
+                continue;
+            bool whole = false;
+            const qlonglong number = text.toLongLong(&whole);
+            if (in.field.type == QLatin1String("number") && whole)
+                data[in.field.key.toStdString()] = number;
+            else
+                data[in.field.key.toStdString()] = text;
+        }
+        Json body{{"custom_name", m_name->text().trimmed()},
+                  {"mailer", m_mailer},
+                  {"data", data},
+                  {"is_active", m_active->isChecked()},
+                  {"is_default", m_default->isChecked()}};
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            if (m_id) {
+                const QString path = notifPath(QStringLiteral("/notifications/email-providers"), *m_id);
+                res = co_await ApiClient::instance().put(path, std::move(body));
+            } else {
+                const QString path = QStringLiteral("/notifications/email-providers");
+                res = co_await ApiClient::instance().post(path, std::move(body));
+            }
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        m_saving = false;
+        if (res && res->isSuccess()) {
+            if (m_id)
+                notifGo(QStringLiteral("/notifications/email-providers"));
+            else
+                notifBack(QStringLiteral("/notifications/email-providers"));
+        } else {
+            m_errorText = res ? res->message() : failure;
+        }
+        render();
+    }
+
+    QCoro::Task<> test()
+    {
+        if (m_sending || m_saving || !m_id)
+            co_return;
+        QPointer<EmailProviderForm> self(this);
+        const std::optional<QString> to = co_await askTestRecipient(this);
+        if (!self || !to)
+            co_return;
+        m_sending = true;
+        m_testText.reset();
+        render();
+        const TestOutcome outcome = co_await sendTestEmail(*m_id, *to);
+        if (!self)
+            co_return;
+        m_sending = false;
+        m_testText = outcome.text;
+        m_testFailed = outcome.failed;
+        render();
+    }
+
+    void render()
+    {
+        m_spinner->setVisible(m_loading);
+        m_card->setVisible(!m_loading);
+        m_error->setText(m_errorText.value_or(QString()));
+        m_error->setVisible(m_errorText.has_value());
+        m_retry->setVisible(m_id && !m_loaded && !m_loading);
+        m_testResult->setText(m_testText.value_or(QString()));
+        m_testResult->setStyleSheet(m_testFailed ? kRedPanel : kGreenPanel);
+        m_testResult->setVisible(m_testText.has_value());
+        m_save->setEnabled(!m_saving && (!m_id || m_loaded));
+        if (m_test) {
+            m_test->setEnabled(!m_sending && !m_saving && m_loaded);
+            m_test->setText(m_sending ? tr3("Sending...", "Envoi...", "Inatuma...")
+                                      : tr3("Send Test Email", "Envoyer un e-mail de test", "Tuma Barua pepe ya Majaribio"));
+        }
+    }
+
+    struct Input {
+        MailerField field;
+        QLineEdit *edit;
+        QLabel *error;
+    };
+
+    std::optional<QString> m_id;
+    QString m_mailer = QStringLiteral("smtp");
+    bool m_loading = false;
+    bool m_loaded = false;
+    bool m_saving = false;
+    bool m_sending = false;
+    bool m_testFailed = false;
+    std::optional<QString> m_errorText;
+    std::optional<QString> m_testText;
+    QList<Input> m_inputs;
+    VandoSpinner *m_spinner = nullptr;
+    QWidget *m_card = nullptr;
+    QVBoxLayout *m_form = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_retry = nullptr;
+    QLabel *m_testResult = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLabel *m_nameError = nullptr;
+    QComboBox *m_mailerBox = nullptr;
+    QLabel *m_managed = nullptr;
+    QWidget *m_settingsHost = nullptr;
+    QVBoxLayout *m_settings = nullptr;
+    QCheckBox *m_active = nullptr;
+    QCheckBox *m_default = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_test = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+QWidget *trashAction(QWidget *parent, const QString &resource, const Tr3 &title)
+{
+    auto *b = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
+                              tr3("Trash", "Corbeille", "Takataka"), parent);
+    b->setObjectName(QStringLiteral("listTrash"));
+    QObject::connect(b, &QPushButton::clicked, parent, [parent, resource, title] {
+        QPointer<QWidget> guard(parent);
+        auto *page = parent;
+        QCoro::connect(NotifTrashDialog::openOver(page, resource, title.text()), page, [guard] {
+            // The list behind the dialog always reloads when it closes.
+            for (QWidget *w = guard; w; w = w->parentWidget())
+                if (auto *list = qobject_cast<ErpListPage *>(w)) {
+                    list->reload();
+                    break;
+                }
+        });
+    });
+    return b;
+}
+
+ErpCell flagCell(const Json &value, const Json &)
+{
+    const bool on = value.is_boolean() && value.get<bool>();
+    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"),
+                   .foreground = on ? QColor(0x2e, 0x7d, 0x32) : QColor(0x75, 0x75, 0x75)};
+}
+
+} // namespace
+
+QWidget *createEmailProvidersListPage(QWidget *parent)
+{
+    const Tr3 trashTitle{"Email Providers Trash", "Corbeille fournisseurs e-mail", "Takataka ya Watoa Barua Pepe"};
+    return new ErpListPage(
+        ErpListConfig{.module = "notifications",
+                      .resource = "email-providers",
+                      .title = kProvList,
+                      .breadcrumbs = {kProvComms, kProvList},
+                      .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "custom_name"},
+                                  {.label = {"Mailer", "Expéditeur", "Mtumaji"}, .key = "mailer"},
+                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = flagCell},
+                                  {.label = {"Default", "Par défaut", "Chaguo-msingi"}, .key = "is_default", .cellBuilder = flagCell}},
+                      .addRoute = QStringLiteral("/notifications/email-providers/add"),
+                      .recordRoute = QStringLiteral("/notifications/email-providers"),
+                      .headerActions = [trashTitle](QWidget *p) { return QList<QWidget *>{trashAction(p, QStringLiteral("email_providers"), trashTitle)}; }},
+        parent);
+}
+
+QWidget *createEmailProviderForm(std::optional<QString> id, QWidget *parent)
+{
+    return new EmailProviderForm(std::move(id), parent);
+}
+
+} // namespace vando::notifications

@@ -1,0 +1,132 @@
+#include "vando_business/features/notifications/tests/notif_test_support.h"
+
+#include "vando_business/features/notifications/notifications_pages.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vando::notiftest {
+
+const QString kSms = kApi + "/notifications/sms-channels";
+
+class ChannelPagesTest : public NotifTest {
+protected:
+    QWidget *open(QWidget *page)
+    {
+        page->resize(900, 1100);
+        host.show();
+        page->show();
+        settle();
+        return page;
+    }
+    void choose(const QString &combo, const QString &value)
+    {
+        auto *box = qobject_cast<QComboBox *>(visible(combo));
+        ASSERT_TRUE(box) << combo.toStdString();
+        box->setCurrentIndex(box->findData(value));
+        Q_EMIT box->activated(box->currentIndex());
+        settle();
+    }
+    QPlainTextEdit *text(const QString &name) { return host.findChild<QPlainTextEdit *>(name); }
+    QLineEdit *line(const QString &name) { return qobject_cast<QLineEdit *>(visible(name)); }
+};
+
+TEST(ChannelJson, StoredValuesShowAsIndentedJson)
+{
+    const struct {
+        Json stored;
+        QString shown;
+    } cases[] = {
+        {Json{{"a", 1}}, "{\n  \"a\": 1\n}"},
+        {Json("{\"a\":1}"), "{\n  \"a\": 1\n}"},
+        {Json(Json("{\"a\":1}").dump()), "{\n  \"a\": 1\n}"},
+        {Json("plain text"), "plain text"},
+        {Json(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(notifications::prettyJsonText(c.stored), c.shown) << c.stored.dump();
+}
+
+TEST_F(ChannelPagesTest, SmsAddFromTemplateWithMaskedCredentials)
+{
+    gw.on("GET", kSms + "/templates",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "at"}, {"name", "Africa's Talking"}, {"send_message_url", "https://api.at/send"},
+                                                       {"credentials", "{\"api_key\":\"KEY\"}"}, {"success_values", Json::array({"Success", "Sent"})},
+                                                       {"success_path", "status"}}})}}));
+    open(notifications::createSmsChannelForm(std::nullopt, &host));
+    ASSERT_TRUE(waitUntil([this] {
+        auto *t = qobject_cast<QComboBox *>(visible("channelTemplate"));
+        return t && t->count() == 1;
+    }));
+    choose("channelTemplate", "at");
+    EXPECT_EQ(line("channelUrl")->text(), "https://api.at/send");
+    EXPECT_EQ(line("channelSuccessValues")->text(), "Success, Sent");
+    // The credentials stay behind bullets until revealed.
+    EXPECT_FALSE(text("channelCredentials")->isVisibleTo(&host));
+    EXPECT_TRUE(visible("channelCredentialsMask"));
+    qobject_cast<QToolButton *>(visible("channelCredentialsReveal"))->click();
+    EXPECT_TRUE(text("channelCredentials")->isVisibleTo(&host));
+    EXPECT_EQ(text("channelCredentials")->toPlainText(), "{\n  \"api_key\": \"KEY\"\n}");
+
+    text("channelHeaders")->setPlainText("{not json");
+    line("channelName")->setText(" AT ");
+    ASSERT_TRUE(click("channelSave"));
+    settle();
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("channelHeadersError"))->text(), "Invalid JSON");
+    EXPECT_EQ(gw.count("POST", kSms), 0);
+    text("channelHeaders")->setPlainText("");
+    gw.on("POST", kSms, FakeReply::json(201, {}));
+    ASSERT_TRUE(click("channelSave"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    const Json body = gw.requests("POST", kSms).last().json();
+    EXPECT_EQ(body["name"], "AT");
+    EXPECT_EQ(body["credentials"], (Json{{"api_key", "KEY"}}));
+    EXPECT_EQ(body["headers"], Json::object());
+    EXPECT_EQ(body["body"], (Json{{"message", "<message>"}, {"target", "<target>"}}));
+    EXPECT_EQ(body["success_values"], Json::array({"Success", "Sent"}));
+}
+
+TEST_F(ChannelPagesTest, SmsEditThatFailedToLoadCannotSave)
+{
+    gw.on("GET", kSms + "/c1", FakeReply::json(500, {}));
+    open(notifications::createSmsChannelForm(QStringLiteral("c1"), &host));
+    ASSERT_TRUE(waitUntil([this] { return visible("channelError") != nullptr; }));
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("channelError"))->text(), "Failed to load record.");
+    EXPECT_FALSE(qobject_cast<QPushButton *>(visible("channelSave"))->isEnabled());
+    gw.on("GET", kSms + "/c1", FakeReply::json(200, {{"data", {{"id", "c1"}, {"name", "Main"}, {"send_message_url", "https://x"},
+                                                               {"credentials", Json("{\"k\":\"v\"}").dump()}, {"is_default", true}}}}));
+    ASSERT_TRUE(click("channelRetry"));
+    ASSERT_TRUE(waitUntil([this] { return line("channelName") && line("channelName")->text() == "Main"; }));
+    gw.on("PUT", kSms + "/c1", FakeReply::json(200, {}));
+    ASSERT_TRUE(click("channelSave"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    const Json body = gw.requests("PUT", kSms + "/c1").last().json();
+    EXPECT_EQ(body["credentials"], (Json{{"k", "v"}}));
+    EXPECT_EQ(body["body"], Json::object());
+    EXPECT_EQ(body["is_default"], true);
+}
+
+TEST_F(ChannelPagesTest, InstantPresetFillsTheForm)
+{
+    open(notifications::createInstantChannelForm(std::nullopt, &host));
+    ASSERT_TRUE(click("channelSave"));
+    settle();
+    EXPECT_TRUE(visible("channelAppTypeError"));
+    choose("channelAppType", "telegram");
+    line("channelName")->setText("Bot");
+    gw.on("POST", kApi + "/notifications/instant-message-channels", FakeReply::json(201, {}));
+    ASSERT_TRUE(click("channelSave"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    EXPECT_EQ(went.last(), "/notifications/instant-channels");
+    const Json body = gw.requests("POST", kApi + "/notifications/instant-message-channels").last().json();
+    EXPECT_EQ(body["app_type"], "telegram");
+    EXPECT_EQ(body["description"], "Telegram Bot API");
+    EXPECT_EQ(body["success_path"], "ok");
+    EXPECT_TRUE(body["credentials"].is_string()) << "the instant form sends the texts as typed";
+    EXPECT_EQ(body["body"], "{\n  \"chat_id\": \"{{recipient}}\",\n  \"text\": \"{{message}}\"\n}");
+}
+
+} // namespace vando::notiftest

@@ -1,0 +1,124 @@
+#include "vando_business/features/notifications/tests/notif_test_support.h"
+
+#include "vando_business/features/notifications/notifications_pages.h"
+#include "vando_business/shared/documents/file_picker.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace vando::notiftest {
+
+const QString kContacts = kApi + "/notifications/contacts";
+
+class ContactPagesTest : public NotifTest {
+protected:
+    void TearDown() override
+    {
+        FilePicker::setPicker({});
+        NotifTest::TearDown();
+    }
+    QWidget *open(QWidget *page)
+    {
+        page->resize(1100, 800);
+        host.show();
+        page->show();
+        settle();
+        return page;
+    }
+    QString labelOf(const QString &name)
+    {
+        auto *l = qobject_cast<QLabel *>(visible(name));
+        return l ? l->text() : QString();
+    }
+};
+
+TEST(ContactSearch, MatchesAnyFieldAnyCaseUntrimmed)
+{
+    const QList<Json> all = {Json{{"name", "Head office"}, {"email", "ho@x"}}, Json{{"name", "Ada"}, {"phone", "+254 700"}},
+                             Json{{"email", "bob@x"}}};
+    const struct {
+        const char *search;
+        int count;
+    } cases[] = {{"", 3}, {"OFF", 1}, {" ", 2}, {"@X", 2}, {"254", 1}, {"zzz", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(notifications::filterContacts(all, QString::fromLatin1(c.search)).size(), c.count) << c.search;
+}
+
+TEST_F(ContactPagesTest, ListRowsExportAndImport)
+{
+    gw.on("GET", kContacts, FakeReply::json(200, {{"data", Json::array({{{"id", "k1"}, {"email", "a@x"}}, {{"id", "k2"}, {"name", "Bo"}, {"is_active", true}}})}}));
+    open(notifications::createContactsListPage(&host));
+    ASSERT_TRUE(waitUntil([this] { return visible("contactRow_k1") != nullptr; }));
+    EXPECT_EQ(visible("contactRow_k1")->findChild<QLabel *>("contactSubtitle")->text(), "a@x");
+    EXPECT_EQ(visible("contactRow_k1")->findChild<QLabel *>("contactStatus")->text(), "Inactive");
+    EXPECT_EQ(visible("contactRow_k2")->findChild<QLabel *>("contactStatus")->text(), "Active");
+    tap(visible("contactRow_k2"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    EXPECT_EQ(went.last(), "/notifications/contacts/k2/edit");
+
+    QStandardPaths::setTestModeEnabled(true);
+    gw.on("GET", kContacts + "/export", FakeReply::text(200, QByteArray(1536, 'x'), "text/csv"));
+    ASSERT_TRUE(click("contactsExport"));
+    ASSERT_TRUE(waitUntil([this] { return snackText().startsWith("Export saved (1.5 KB) → "); })) << snackText().toStdString();
+    gw.on("GET", kContacts + "/export", FakeReply::empty(204));
+    ASSERT_TRUE(click("contactsExport"));
+    ASSERT_TRUE(waitUntil([this] { return snackText() == "Export failed"; }));
+
+    // A cancelled file choice sends nothing; a refused import shows the message and keeps the list.
+    FilePicker::setPicker([](QWidget *, FilePickRequest) -> QCoro::Task<std::optional<QList<PickedFile>>> { co_return std::nullopt; });
+    ASSERT_TRUE(click("contactsImport"));
+    settle(50);
+    EXPECT_EQ(gw.count("POST", kContacts + "/import"), 0);
+    FilePicker::setPicker([](QWidget *, FilePickRequest) -> QCoro::Task<std::optional<QList<PickedFile>>> {
+        co_return QList<PickedFile>{PickedFile{.name = "c.csv", .size = 10, .path = {}, .bytes = QByteArray("name\nAda\n")}};
+    });
+    gw.on("POST", kContacts + "/import", FakeReply::json(422, {{"message", "Row 2: bad phone"}}));
+    const int loads = gw.count("GET", kContacts);
+    ASSERT_TRUE(click("contactsImport"));
+    ASSERT_TRUE(waitUntil([this] { return labelOf("contactsImportResult") == "Row 2: bad phone"; }));
+    EXPECT_EQ(gw.count("GET", kContacts), loads);
+    gw.on("POST", kContacts + "/import", FakeReply::json(200, {}));
+    ASSERT_TRUE(click("contactsImport"));
+    ASSERT_TRUE(waitUntil([this] { return labelOf("contactsImportResult") == "Import successful"; }));
+    ASSERT_TRUE(waitUntil([this, loads] { return gw.count("GET", kContacts) == loads + 1; }));
+}
+
+TEST_F(ContactPagesTest, EditFormThatFailedToLoadCannotSave)
+{
+    gw.on("GET", kContacts + "/k%2F1/groups", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", kContacts + "/k%2F1", FakeReply::json(500, {{"message", "Down"}}));
+    open(notifications::createContactForm(QStringLiteral("k/1"), &host));
+    ASSERT_TRUE(waitUntil([this] { return labelOf("contactError") == "Down"; }));
+    EXPECT_FALSE(qobject_cast<QPushButton *>(visible("contactSave"))->isEnabled());
+    EXPECT_EQ(labelOf("contactNoGroups"), "Not in any group");
+
+    gw.on("GET", kContacts + "/k%2F1", FakeReply::json(200, {{"data", {{"id", "k/1"}, {"name", "Ada"}, {"is_active", true}}}}));
+    ASSERT_TRUE(click("contactRetry"));
+    ASSERT_TRUE(waitUntil([this] { return qobject_cast<QLineEdit *>(visible("contactName")) &&
+                                          qobject_cast<QLineEdit *>(visible("contactName"))->text() == "Ada"; }));
+    gw.on("PUT", kContacts + "/k%2F1", FakeReply::json(422, {{"message", ""}}));
+    ASSERT_TRUE(click("contactSave"));
+    ASSERT_TRUE(waitUntil([this] { return labelOf("contactError") == "Save failed"; }));
+    EXPECT_EQ(gw.requests("PUT", kContacts + "/k%2F1").last().json(),
+              (Json{{"name", "Ada"}, {"email", ""}, {"phone", ""}, {"is_active", true}}));
+}
+
+TEST_F(ContactPagesTest, AddFormRequiresAName)
+{
+    open(notifications::createContactForm(std::nullopt, &host));
+    qobject_cast<QLineEdit *>(visible("contactName"))->setText("  ");
+    ASSERT_TRUE(click("contactSave"));
+    settle();
+    EXPECT_TRUE(visible("contactNameError"));
+    EXPECT_EQ(gw.requests().size(), 0);
+    qobject_cast<QLineEdit *>(visible("contactName"))->setText(" Ada ");
+    gw.on("POST", kContacts, FakeReply::json(201, {}));
+    ASSERT_TRUE(click("contactSave"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    EXPECT_EQ(went.last(), "/notifications/contacts");
+    EXPECT_EQ(gw.requests("POST", kContacts).last().json()["name"], "Ada");
+}
+
+} // namespace vando::notiftest
