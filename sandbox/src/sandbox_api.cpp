@@ -182,7 +182,9 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
     const QString path = segments.join(QLatin1Char('/'));
     const bool hasBody = method == "POST" || method == "PUT" || method == "PATCH";
     Json body = Json::object();
-    if (hasBody && !request.body.trimmed().isEmpty()) {
+    // A file upload is no JSON: its handler reads the parts itself.
+    const bool isMultipart = request.header("Content-Type").toLower().startsWith("multipart/form-data");
+    if (hasBody && !isMultipart && !request.body.trimmed().isEmpty()) {
         bool tooDeep = false;
         body = json::parseBounded<Json>(request.body.constData(),
                                         request.body.constData() + request.body.size(), &tooDeep);

@@ -9,6 +9,7 @@ void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
+void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 
@@ -22,6 +23,7 @@ void registerAllHandlers(HandlerTable &table)
     registerPaymentGatewayHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
+    registerImportHandlers(table);
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
 }

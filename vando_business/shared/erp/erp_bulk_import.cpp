@@ -1,6 +1,7 @@
 #include "vando_business/shared/erp/erp_bulk_import.h"
 
 #include "vando_business/shared/custom_fields/custom_field_def.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/file_saving.h"
@@ -81,6 +82,20 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *p
     label->setFixedSize(size, size);
     return label;
 }
+
+// Record lists with their import flag on show this button in their header. The list only knows
+// the factory, so that it builds without the dialog; the library installs it when it loads.
+const bool kListImportButtonInstalled = [] {
+    ErpListPage::setImportButtonFactory([](const ErpBulkImportButtonArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpBulkImportButton(ErpBulkImportOptions{.module = args.module,
+                                                            .resource = args.resource,
+                                                            .title = Tr3{args.title, args.title, args.title},
+                                                            .onDone = args.onDone,
+                                                            .conflictModes = args.conflictModes},
+                                       parent);
+    });
+    return true;
+}();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "vando_business/shared/documents/tests/documents_test_support.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/tests/core_fixture.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/vando_theme.h"
@@ -441,6 +442,41 @@ TEST_F(ErpBulkImportTest, AnswersArrivingAfterTheDialogClosedChangeNothing)
     pumpEvents(50);
     QTest::qWait(400);
     EXPECT_EQ(snackText(), QString());
+}
+
+TEST_F(ErpBulkImportTest, ListWithItsImportFlagOnReloadsAfterACleanImport)
+{
+    gw.on("GET", "/api/v1/party/persons", FakeReply::json(200, Json{{"data", Json::array({Json{{"id", "1"}, {"name", "Amina"}}})}}));
+    gw.on("GET", "/api/v1/custom-fields/definitions", FakeReply::json(200, Json{{"data", Json::array()}}));
+    gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
+    gw.on("POST", kRunPath, FakeReply::json(200, Json{{"data", {{"total", 1}, {"imported", 1}, {"failed", 0}}}}));
+    for (const bool showImport : {false, true}) {
+        SCOPED_TRACE(showImport);
+        auto *list = new ErpListPage({.module = "party", .resource = "persons", .title = {"Persons", "", ""},
+                                      .columns = {{.label = {"NAME"}, .key = "name"}}, .showImport = showImport},
+                                     window.get());
+        window->layout() ? void() : void(new QVBoxLayout(window.get()));
+        window->layout()->addWidget(list);
+        ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
+        auto *button = doctest::shown<ErpBulkImportButton>(list, QStringLiteral("erpBulkImportButton"));
+        ASSERT_EQ(button != nullptr, showImport);
+        if (!button) {
+            delete list;
+            continue;
+        }
+        EXPECT_EQ(button->options().conflictModes, (QStringList{"skip", "update", "error"}));
+        const int loads = gw.count("GET", "/api/v1/party/persons");
+        button->click();
+        ASSERT_TRUE(waitUntil([&] {
+            dialog = window->findChild<ErpBulkImportDialog *>();
+            return dialog && !dialog->isLoadingSpec();
+        }));
+        EXPECT_EQ(dialog->windowTitle(), "Import Persons");
+        pick(QStringLiteral("people.csv"), "first_name\r\nAmina\r\n");
+        shown<QPushButton>(QStringLiteral("bulkImportRun"))->click();
+        ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/party/persons") > loads; }));
+        delete list;
+    }
 }
 
 // Saves pictures of the dialog for review when VANDO_SCREENSHOT_DIR names a folder; else nothing.
