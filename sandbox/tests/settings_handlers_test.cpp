@@ -144,3 +144,22 @@ TEST_F(SettingsHandlersTest, WalletTopUpCompletesOverPollsAndBackups)
 }
 
 } // namespace sandbox_settings_tests
+
+namespace sandbox_settings_tests {
+
+TEST_F(SettingsHandlersTest, MapsConfigCredentialsAndUsage)
+{
+    EXPECT_EQ(call("GET", "/maps-config").body["data"]["can_configure"], false);
+    ASSERT_EQ(call("POST", "/maps-credentials", {{"provider", "google"}, {"enabled", true}, {"web_key", "abcdef"}}).status, 200);
+    EXPECT_EQ(call("GET", "/maps-config").body["data"]["can_configure"], true);
+    const Json credentials = call("GET", "/maps-credentials").body["data"];
+    ASSERT_EQ(credentials.size(), 2u);
+    EXPECT_EQ(credentials[1]["hint"]["web_key"], "…def");
+    EXPECT_EQ(call("POST", "/maps-credentials/google/test", Json::object()).status, 200);
+    EXPECT_EQ(call("PUT", "/maps-config", {{"render_provider", "osm"}, {"service_routing", {{"geocoding", "google"}}}, {"fallback_order", {"osm"}}}).status, 200);
+    EXPECT_EQ(call("GET", "/maps-config").body["data"]["config"]["render_provider"], "osm");
+    EXPECT_EQ(call("DELETE", "/maps-credentials/google").status, 200);
+    EXPECT_EQ(call("GET", "/maps-usage/summary?days=7").body["data"]["rows"][0]["total_calls"], 287);
+}
+
+} // namespace sandbox_settings_tests

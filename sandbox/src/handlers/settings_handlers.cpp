@@ -794,6 +794,77 @@ SandboxReply topUpStatus(HandlerContext &c)
     return SandboxReply{200, *topUp};
 }
 
+// ---- maps ------------------------------------------------------------------------------------
+
+SandboxReply getMapsConfig(HandlerContext &c)
+{
+    const bool tenantKeys = !c.store.records(c.tenantId(), kSetMod, "maps-credentials").isEmpty();
+    return SandboxReply{200, Json{{"data", {{"can_configure", tenantKeys},
+                                            {"provider_names", {"google", "mapbox", "here", "osm", "maplibre"}},
+                                            {"capability_matrix", {{"google", {"geocoding", "reverse_geocoding", "autocomplete", "place_details", "directions", "distance_matrix", "static_map"}},
+                                                                   {"mapbox", {"geocoding", "reverse_geocoding", "directions", "static_map"}},
+                                                                   {"osm", {"geocoding", "reverse_geocoding", "directions"}}}},
+                                            {"all_capabilities", {"geocoding", "reverse_geocoding", "autocomplete", "place_details", "directions", "distance_matrix", "static_map"}},
+                                            {"config", settingsDoc(c, QStringLiteral("maps-config"),
+                                                                   Json{{"render_provider", "maplibre"}, {"service_routing", Json::object()}, {"fallback_order", Json::array()}})}}}}};
+}
+
+SandboxReply putMapsConfig(HandlerContext &c)
+{
+    if (!c.body.is_object() || !c.body.value("service_routing", Json::object()).is_object())
+        return SandboxReply::error(422, QStringLiteral("service_routing must be an object"));
+    putSettingsDoc(c, QStringLiteral("maps-config"), c.body);
+    return SandboxReply{200, Json{{"data", c.body}}};
+}
+
+SandboxReply listMapsCredentials(HandlerContext &c)
+{
+    Json rows = Json::array({{{"provider", "osm"}, {"source", "platform"}, {"enabled", true}}});
+    for (const Json &credential : c.store.records(c.tenantId(), kSetMod, "maps-credentials")) {
+        Json hint = Json::object();
+        for (auto it = credential.begin(); it != credential.end(); ++it)
+            if (it.value().is_string() && it.key() != "provider" && it.key() != "server_key")
+                hint[it.key()] = "…" + it.value().get<std::string>().substr(std::max<size_t>(3, it.value().get<std::string>().size()) - 3);
+        rows.push_back({{"provider", credential["provider"]}, {"source", "tenant"}, {"enabled", credential.value("enabled", true)}, {"hint", hint}});
+    }
+    return SandboxReply{200, Json{{"data", rows}}};
+}
+
+SandboxReply upsertMapsCredential(HandlerContext &c)
+{
+    const QString provider = setText(c.body, "provider");
+    if (provider.isEmpty())
+        return SandboxReply::error(422, QStringLiteral("provider is required"));
+    if (!c.store.replaceRecord(c.tenantId(), kSetMod, "maps-credentials", provider, c.body))
+        c.store.insertRecord(c.tenantId(), kSetMod, "maps-credentials", provider, c.body);
+    return SandboxReply{200, Json{{"message", "Saved"}}};
+}
+
+SandboxReply testMapsCredential(HandlerContext &c)
+{
+    if (!findIn(c, "maps-credentials", c.param("provider")))
+        return SandboxReply::error(404, QStringLiteral("No credential for this provider"));
+    return SandboxReply{200, Json{{"ok", true}}};
+}
+
+SandboxReply deleteMapsCredential(HandlerContext &c)
+{
+    const std::optional<Json> credential = findIn(c, "maps-credentials", c.param("provider"));
+    if (!credential)
+        return SandboxReply::error(404, QStringLiteral("No credential for this provider"));
+    c.store.softDeleteRecord(c.tenantId(), kSetMod, "maps-credentials", c.param("provider"), *credential, c.now.toString(Qt::ISODate));
+    return SandboxReply{200, Json{{"message", "Deleted"}}};
+}
+
+SandboxReply mapsUsage(HandlerContext &c)
+{
+    const int days = std::max(1, setQuery(c, "days").toInt());
+    return SandboxReply{200, Json{{"data", {{"rows", Json::array({{{"provider", "osm"}, {"capability", "geocoding"}, {"total_calls", days * 41},
+                                                                   {"cache_hits", days * 12}, {"errors", 2}, {"cost_estimate_usd", 0.0}, {"avg_latency_ms", 143.2}},
+                                                                  {{"provider", "google"}, {"capability", "directions"}, {"total_calls", days * 7},
+                                                                   {"cache_hits", 0}, {"errors", 0}, {"cost_estimate_usd", days * 0.035}, {"avg_latency_ms", 96.4}}})}}}}};
+}
+
 } // namespace
 
 void registerSettingsHandlers(HandlerTable &table)
@@ -850,6 +921,13 @@ void registerSettingsHandlers(HandlerTable &table)
         {"POST", "erp/services/wallet/topups/:provider", startTopUp},
         {"GET", "erp/services/wallet/topups/:id/status", topUpStatus},
         {"GET", "erp/payment-gateway/provider-connections", providerConnections},
+        {"GET", "maps-config", getMapsConfig},
+        {"PUT", "maps-config", putMapsConfig},
+        {"GET", "maps-credentials", listMapsCredentials},
+        {"POST", "maps-credentials", upsertMapsCredential},
+        {"POST", "maps-credentials/:provider/test", testMapsCredential},
+        {"DELETE", "maps-credentials/:provider", deleteMapsCredential},
+        {"GET", "maps-usage/summary", mapsUsage},
     };
     for (const Row &row : rows)
         table.add(row.method, QString::fromLatin1(row.pattern), row.handler);

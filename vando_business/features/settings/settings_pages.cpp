@@ -7,6 +7,7 @@
 #include "vando_business/features/settings/automations_page.h"
 #include "vando_business/features/settings/email_settings_page.h"
 #include "vando_business/features/settings/general_settings_page.h"
+#include "vando_business/features/settings/maps_settings_page.h"
 #include "vando_business/features/settings/notification_settings_page.h"
 #include "vando_business/features/settings/integrations_settings_page.h"
 #include "vando_business/features/settings/security_settings_page.h"
@@ -33,6 +34,7 @@ void registerSettingsPages(PageRegistry &registry)
     plain("settings/EmailSettingsPage", &EmailSettingsPage::create);
     plain("settings/BackupSettingsPage", &BackupSettingsPage::create);
     plain("settings/ServiceWalletPage", &ServiceWalletPage::create);
+    plain("settings/MapsSettingsPage", &MapsSettingsPage::create);
     registry.add(QStringLiteral("logs/ServiceLogsPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         const bool gateway = args.textOr(QStringLiteral("kind")) == QLatin1String("gateway");
         return ServiceLogsPage::create(gateway ? ServiceLogKind::gateway : ServiceLogKind::application, parent);

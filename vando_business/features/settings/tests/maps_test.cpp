@@ -1,0 +1,82 @@
+#include "vando_business/features/settings/tests/settings_fixture.h"
+
+#include "vando_business/features/settings/maps_settings_page.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace vando::settings::settingstest {
+
+using test::FakeReply;
+using test::waitUntil;
+
+TEST_F(SettingsPageTest, MapsRoutingCredentialsAndUsage)
+{
+    gw.on("GET", "/api/v1/maps-config",
+          FakeReply::json(200, {{"can_configure", true}, {"provider_names", Json::array()},
+                                {"capability_matrix", {{"google", {"geocoding", "directions"}}, {"osm", {"geocoding"}}, {"here", "bad"}}},
+                                {"all_capabilities", {"geocoding", "directions", "static_map"}},
+                                {"config", {{"render_provider", "osm"}, {"service_routing", {{"geocoding", "google"}}}, {"fallback_order", {"osm", "google"}}}}}));
+    gw.on("GET", "/api/v1/maps-credentials",
+          FakeReply::json(200, Json::array({{{"provider", "google"}, {"source", "tenant"}, {"enabled", true}, {"hint", {{"web_key", "…9f2"}}}},
+                                            {{"provider", "osm"}}})));
+    gw.on("PUT", "/api/v1/maps-config", FakeReply::json(200, Json::object()));
+    gw.on("POST", "/api/v1/maps-credentials/google/test", FakeReply::json(400, {{"message", "Key rejected"}}));
+    gw.on("POST", "/api/v1/maps-credentials", FakeReply::json(200, Json::object()));
+    gw.on("GET", "/api/v1/maps-usage/summary",
+          FakeReply::json(200, {{"rows", Json::array({{{"provider", "google"}, {"capability", "geocoding"}, {"total_calls", 12},
+                                                       {"cost_estimate_usd", 0.06}, {"avg_latency_ms", 81.6}}})}}));
+    open(&MapsSettingsPage::create);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QComboBox *>("route_geocoding") != nullptr; }));
+    auto *geocoding = page->findChild<QComboBox *>("route_geocoding");
+    EXPECT_EQ(geocoding->itemText(0), QString::fromUtf8("— OpenStreetMap —"));
+    EXPECT_EQ(geocoding->currentData().toString(), "google");
+    EXPECT_EQ(page->findChild<QComboBox *>("route_static_map")->count(), 1);
+    EXPECT_EQ(page->findChild<QComboBox *>("renderProvider")->count(), 5);
+
+    geocoding->setCurrentIndex(0);
+    Q_EMIT geocoding->activated(0);
+    page->findChildren<QToolButton *>("fallbackDown").first()->click();
+    QTest::qWait(20);
+    page->findChild<QPushButton *>("saveRouting")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", "/api/v1/maps-config") == 1; }));
+    EXPECT_EQ(gw.requests("PUT", "/api/v1/maps-config").last().json().dump(),
+              R"({"render_provider":"osm","service_routing":{},"fallback_order":["google","osm"]})");
+    ASSERT_TRUE(waitUntil([&] { return lastSnack() == "Save"; }));
+
+    ASSERT_TRUE(waitUntil([&] { return page->findChildren<QFrame *>("credentialRow").size() == 2; }));
+    const QList<QFrame *> rows = page->findChildren<QFrame *>("credentialRow");
+    EXPECT_NE(rows[0]->findChild<QToolButton *>("testCredential"), nullptr);
+    EXPECT_EQ(rows[1]->findChild<QToolButton *>("testCredential"), nullptr);
+    EXPECT_TRUE(rows[1]->findChild<QLabel *>("credentialChips")->text().startsWith("Platform default"));
+    rows[0]->findChild<QToolButton *>("testCredential")->click();
+    ASSERT_TRUE(waitUntil([&] { return lastSnack() == "Key rejected"; }));
+
+    page->findChild<QPushButton *>("addCredential")->click();
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = page->findChild<QDialog *>("addCredentialDialog")) && dialog->isVisible(); }));
+    dialog->findChild<QLineEdit *>("cred_web_key")->setText("  wk  ");
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("cred_server_key")->echoMode(), QLineEdit::Password);
+    dialog->findChild<QPushButton *>("credentialSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/maps-config") == 2; }));
+    EXPECT_EQ(gw.requests("POST", "/api/v1/maps-credentials").last().json().dump(), R"({"provider":"google","enabled":true,"web_key":"wk"})");
+
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QTabWidget *>("mapsTabs")->isVisible(); }));
+    page->findChild<QTabWidget *>("mapsTabs")->setCurrentIndex(2);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QTableWidget *>("usageTable") != nullptr; }));
+    auto *table = page->findChild<QTableWidget *>("usageTable");
+    EXPECT_EQ(table->item(0, 0)->text(), "Google Maps");
+    EXPECT_EQ(table->item(0, 3)->text(), "0");
+    EXPECT_EQ(table->item(0, 5)->text(), "$0.0600");
+    EXPECT_EQ(table->item(0, 6)->text(), "82");
+    EXPECT_EQ(gw.requests("GET", "/api/v1/maps-usage/summary").last().query.queryItemValue("days"), "30");
+}
+
+} // namespace vando::settings::settingstest
