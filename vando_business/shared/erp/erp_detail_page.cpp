@@ -5,6 +5,7 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
+#include "vando_business/shared/erp/erp_value_views.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
@@ -269,9 +270,12 @@ void ErpDetailPage::setConfig(ErpDetailConfig config)
     const bool fresh = config.identityKey != m_config.identityKey || config.module != m_config.module
         || config.resource != m_config.resource || config.recordId != m_config.recordId;
     m_config = std::move(config);
+    m_headerStale = true;
     rebuildHeader();
     if (fresh) {
         m_record.reset();
+        m_tilesStale = true;
+        m_headerStale = true;
         m_labels.clear();
         if (m_customFields)
             m_customFields->setRecord(m_config.module, m_config.resource, m_config.recordId);
@@ -311,6 +315,8 @@ QCoro::Task<> ErpDetailPage::load()
         m_error = erpDetailT("Record not found.", "Enregistrement introuvable.", "Rekodi haikupatikana.");
     } else {
         m_record = std::move(*record);
+        m_tilesStale = true;
+        m_headerStale = true;
     }
     render();
     Q_EMIT loadFinished();
@@ -330,7 +336,9 @@ QCoro::Task<std::optional<QString>> ErpDetailPage::lookupLabel(ErpField field, Q
         const std::optional<Json> answer = co_await service.getById(raw);
         if (!answer)
             co_return std::nullopt;
-        const Json &inner = json::object(*answer, person ? "person" : "organization");
+        // The record service may already have unwrapped the named object.
+        const Json *named = json::find(*answer, person ? "person" : "organization");
+        const Json &inner = named && named->is_object() ? *named : *answer;
         QString label = json::text(inner, person ? "full_name" : "trading_name");
         if (label.isEmpty())
             label = json::text(inner, person ? "display_name" : "legal_name");
@@ -537,14 +545,18 @@ void ErpDetailPage::render()
     if (auto *edit = findChild<QPushButton *>(QStringLiteral("erpDetailEdit")))
         edit->setText(erpDetailT("Edit", "Modifier", "Hariri"));
 
-    if (m_headerView) {
-        m_headerView->deleteLater();
-        m_headerView = nullptr;
-    }
-    if (m_config.headerBuilder && m_record) {
-        m_headerView = m_config.headerBuilder(*m_record, this);
-        if (m_headerView)
-            m_column->insertWidget(1, m_headerView);
+    // The module's header view is made once per loaded record.
+    if (m_headerStale) {
+        m_headerStale = false;
+        if (m_headerView) {
+            m_headerView->deleteLater();
+            m_headerView = nullptr;
+        }
+        if (m_config.headerBuilder && m_record) {
+            m_headerView = m_config.headerBuilder(*m_record, this);
+            if (m_headerView)
+                m_column->insertWidget(1, m_headerView);
+        }
     }
     m_loadingView->setVisible(m_loading);
     m_errorBox->setVisible(!m_loading && m_error.has_value());
@@ -563,8 +575,34 @@ void ErpDetailPage::render()
 
 void ErpDetailPage::layoutValues()
 {
-    for (QWidget *tile : std::as_const(m_tiles))
+    // Tiles are rebuilt only when the record, the visible fields or the columns change; a label
+    // that drops in only replaces a text (an image tile is not fetched again).
+    QStringList visible;
+    if (m_record)
+        for (const ErpField &field : std::as_const(m_config.fields))
+            if (ErpDetailValues::isVisible(field, *m_record))
+                visible.append(field.key);
+    const int columns = width() >= kTwoColumnWidth ? 2 : 1;
+    if (!m_tilesStale && visible == m_tileKeys && columns == m_laidOutColumns && m_record) {
+        for (const ErpField &field : std::as_const(m_config.fields)) {
+            auto *value = m_valuesCard->findChild<QLabel *>(QStringLiteral("erpDetailValue_") + field.key);
+            if (!value || !visible.contains(field.key))
+                continue;
+            const QString text = ErpDetailValues::displayText(field, *m_record, m_labels);
+            value->setText(text);
+            value->setStyleSheet(text == kErpDetailDash
+                                     ? QStringLiteral("color: %1;").arg(VandoTheme::current().palette.textSecondary.name())
+                                     : QString());
+        }
+        return;
+    }
+    m_tilesStale = false;
+    m_tileKeys = visible;
+    for (QWidget *tile : std::as_const(m_tiles)) {
+        tile->hide();
+        tile->setParent(nullptr);
         tile->deleteLater();
+    }
     m_tiles.clear();
     m_rows.clear();
     while (m_grid->count() > 0)
@@ -590,14 +628,25 @@ void ErpDetailPage::layoutValues()
         auto *label = new QLabel(field.label.text().toUpper(), tile);
         label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(palette.textSecondary.name()));
         layout->addWidget(label);
-        const QString text = ErpDetailValues::displayText(field, *m_record, m_labels);
-        auto *value = new QLabel(text, tile);
-        value->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
-        value->setWordWrap(true);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (text == kErpDetailDash)
-            value->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textSecondary.name()));
-        layout->addWidget(value);
+        const Json *raw = json::find(*m_record, field.key.toStdString());
+        if (field.type == ErpFieldType::openingHours) {
+            auto *hours = new OpeningHoursSummary(raw ? *raw : Json(), tile);
+            hours->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
+            layout->addWidget(hours);
+        } else if (field.showAsImage) {
+            auto *image = new ErpImagePreview(erpDetailTextOf(raw).trimmed(), field.label.text(), tile);
+            image->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
+            layout->addWidget(image);
+        } else {
+            const QString text = ErpDetailValues::displayText(field, *m_record, m_labels);
+            auto *value = new QLabel(text, tile);
+            value->setObjectName(QStringLiteral("erpDetailValue_") + field.key);
+            value->setWordWrap(true);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (text == kErpDetailDash)
+                value->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textSecondary.name()));
+            layout->addWidget(value);
+        }
         auto *divider = new QFrame(tile);
         divider->setFrameShape(QFrame::HLine);
         divider->setStyleSheet(QStringLiteral("color: %1;").arg(palette.border.name()));

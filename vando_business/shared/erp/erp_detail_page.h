@@ -116,6 +116,9 @@ private:
     QHash<QString, QString> m_labels;
     QList<QStringList> m_rows;
     int m_laidOutColumns = 0;
+    bool m_tilesStale = true;
+    bool m_headerStale = true;
+    QStringList m_tileKeys;
 
     QVBoxLayout *m_column = nullptr;
     VandoPageHeader *m_header = nullptr;

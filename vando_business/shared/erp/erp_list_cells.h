@@ -2,7 +2,10 @@
 
 #include "vando_core/src/json/json.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +23,11 @@ QString erpListTextForm(const Json &value);
 // An export field: empty for nothing, lists joined by ", ", maps as compact JSON, booleans
 // "true"/"false", else the text form.
 QString erpListExportText(const Json *value);
+
+// The CSV export of rows: a header of labels, then one line per row with each key's export text.
+// Text from the server is neutralised where a spreadsheet would run it as a formula.
+QByteArray erpListCsv(const QStringList &labels, const QStringList &keys, const QList<Json> &rows,
+                      const QList<int> &positions);
 
 // "Credit Notes" → "credit_notes.csv".
 QString erpListExportFileName(const QString &title);

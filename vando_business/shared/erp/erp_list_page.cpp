@@ -2,9 +2,9 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/export/csv.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
 #include "vando_core/src/services/file_saving.h"
@@ -29,9 +29,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringMatcher>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QCoro/QCoroSignal>
 
@@ -295,10 +297,12 @@ public:
             painter->fillRect(option.rect, tint.value<QColor>());
         const QString text = index.data(Qt::DisplayRole).toString();
         const QColor fill = badge.value<QColor>();
-        const QFontMetrics metrics(option.font);
-        const int width = std::min(metrics.horizontalAdvance(text) + 16, option.rect.width() - 8);
-        const QRect pill(option.rect.left() + 6, option.rect.center().y() - 11, width, 22);
         painter->save();
+        painter->setFont(option.font);
+        // The painter's own metrics: the device it paints on decides the text's width.
+        const QFontMetrics metrics = painter->fontMetrics();
+        const int width = std::min(metrics.horizontalAdvance(text) + 18, option.rect.width() - 8);
+        const QRect pill(option.rect.left() + 6, option.rect.center().y() - 11, width, 22);
         painter->setRenderHint(QPainter::Antialiasing);
         QColor back = fill;
         back.setAlpha(36);
@@ -308,7 +312,7 @@ public:
         const QVariant fg = index.data(Qt::ForegroundRole);
         painter->setPen(fg.isValid() ? fg.value<QColor>() : fill);
         painter->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          metrics.elidedText(text, Qt::ElideRight, pill.width() - 16));
+                          metrics.elidedText(text, Qt::ElideRight, pill.width() - 14));
         painter->restore();
     }
 
@@ -501,9 +505,15 @@ QList<Json> ErpListPage::visibleRows() const
     return out;
 }
 
+// The width the table is offered: the page less its margins and the card's border.
+int ErpListPage::tableAvailableWidth() const
+{
+    return width() - 2 * kErpListMargin - 2;
+}
+
 bool ErpListPage::isCompact() const
 {
-    return width() - 2 * kErpListMargin < kCompactWidth;
+    return tableAvailableWidth() < kCompactWidth;
 }
 
 QString ErpListPage::rowId(const Json &row) const
@@ -633,6 +643,12 @@ QCoro::Task<> ErpListPage::load()
         Q_EMIT loadFinished();
         co_return;
     }
+    // Freeing a large previous answer takes as long as reading a new one: it waits until the
+    // new rows are on screen.
+    if (!m_rows.isEmpty()) {
+        auto previous = std::make_shared<QList<Json>>(std::move(m_rows));
+        QTimer::singleShot(0, this, [previous] {});
+    }
     m_rows = std::move(*rows);
     m_haystacks.clear();
     applySearch();
@@ -641,6 +657,7 @@ QCoro::Task<> ErpListPage::load()
     m_customValuesReady = false;
     render();
     Q_EMIT loadFinished();
+    prepareSearchWhenIdle();
     mergeCustomValues(generation);
 }
 
@@ -681,6 +698,7 @@ QCoro::Task<> ErpListPage::mergeCustomValues(int generation)
             applySearch();
         render();
         Q_EMIT customValuesMerged();
+        prepareSearchWhenIdle();
     } catch (...) {
         if (self && generation == m_generation) {
             m_customValuesReady = true;
@@ -711,6 +729,13 @@ void ErpListPage::ensureHaystacks()
     }
 }
 
+// The search text of every row is made once the first page is on screen, so that the first
+// keystroke does not pay for it.
+void ErpListPage::prepareSearchWhenIdle()
+{
+    QTimer::singleShot(0, this, [this] { ensureHaystacks(); });
+}
+
 void ErpListPage::applySearch()
 {
     const QString query = searchText().toLower();
@@ -722,8 +747,9 @@ void ErpListPage::applySearch()
         return;
     }
     ensureHaystacks();
+    const QStringMatcher matcher(query);
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_haystacks.at(i).contains(query))
+        if (matcher.indexIn(m_haystacks.at(i)) >= 0)
             m_filtered.append(i);
 }
 
@@ -845,31 +871,18 @@ QCoro::Task<> ErpListPage::exportCsv()
     QList<ErpColumn> columns = m_config.columns;
     for (const CustomFieldDef &def : m_defs)
         columns.append(ErpColumn{.label = {def.label, def.label, def.label}, .key = QStringLiteral("cf.") + def.fieldKey});
-    CsvWriter writer;
-    QStringList header;
-    std::vector<std::string> keys;
-    for (const ErpColumn &column : columns) {
-        header.append(column.label.text());
-        keys.push_back(column.key.toStdString());
+    QStringList labels;
+    QStringList keys;
+    for (const ErpColumn &column : std::as_const(columns)) {
+        labels.append(column.label.text());
+        keys.append(column.key);
     }
-    writer.addRow(header);
-    for (const int position : std::as_const(m_filtered)) {
-        const Json &row = m_rows.at(position);
-        QList<CsvField> fields;
-        fields.reserve(qsizetype(keys.size()));
-        for (const std::string &key : keys) {
-            const Json *value = json::find(row, key);
-            // Only text from the server can carry a formula; numbers and flags are written as is.
-            fields.append(value && !value->is_string() ? CsvField::raw(erpListExportText(value))
-                                                       : CsvField(erpListExportText(value)));
-        }
-        writer.addRow(fields);
-    }
+    const QByteArray bytes = erpListCsv(labels, keys, m_rows, m_filtered);
     const int count = int(m_filtered.size());
     const QString fileName = erpListExportFileName(resolvedTitle());
     std::exception_ptr raised;
     try {
-        QCoro::Task<QString> saving = saveOrShareBytes(writer.bytes(), fileName);
+        QCoro::Task<QString> saving = saveOrShareBytes(bytes, fileName);
         co_await std::move(saving);
     } catch (...) {
         raised = std::current_exception();
@@ -1021,6 +1034,7 @@ void ErpListPage::buildUi()
     m_table->verticalHeader()->setDefaultSectionSize(kErpListRowHeight);
     m_table->horizontalHeader()->setFixedHeight(kErpListHeaderHeight);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setMinimumSectionSize(kActionWidthCompact);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     QFont headerFont = m_table->horizontalHeader()->font();
@@ -1032,6 +1046,7 @@ void ErpListPage::buildUi()
     m_table->setFont(cellFont);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->installEventFilter(this);
     cardLayout->addWidget(m_table);
 
     m_pager = new QWidget(m_tableCard);
@@ -1075,20 +1090,30 @@ void ErpListPage::rebuildHeader()
     connect(m_export, &QPushButton::clicked, this, [this] { exportCsv(); });
     actions.append(m_export);
     if (m_config.showImport) {
+        QPointer<ErpListPage> self(this);
+        const auto reloadIfShown = [self] {
+            if (self)
+                self->reload();
+        };
+        const QStringList modes{QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("error")};
         if (const ImportButtonFactory &factory = erpListImportSlot()) {
-            QPointer<ErpListPage> self(this);
-            const ErpBulkImportButtonArgs args{
-                .module = m_config.module,
-                .resource = m_config.resource,
-                .title = resolvedTitle(),
-                .conflictModes = {QStringLiteral("skip"), QStringLiteral("update"), QStringLiteral("error")},
-                .onDone = [self] {
-                    if (self)
-                        self->reload();
-                },
-            };
+            const ErpBulkImportButtonArgs args{.module = m_config.module,
+                                               .resource = m_config.resource,
+                                               .title = resolvedTitle(),
+                                               .conflictModes = modes,
+                                               .onDone = reloadIfShown};
             if (QWidget *button = factory(args, this))
                 actions.append(button);
+        } else {
+            // The school's own word replaces the title in every language when it has one.
+            const QString resolved = resolvedTitle();
+            const Tr3 title = resolved == m_config.title.text() ? m_config.title : Tr3{resolved, resolved, resolved};
+            auto *button = new ErpBulkImportButton(
+                ErpBulkImportOptions{.module = m_config.module, .resource = m_config.resource, .title = title,
+                                     .onDone = reloadIfShown, .conflictModes = modes},
+                this);
+            button->setObjectName(QStringLiteral("erpListImport"));
+            actions.append(button);
         }
     }
     if (m_config.addRoute) {
@@ -1185,18 +1210,36 @@ void ErpListPage::render()
     Q_EMIT rendered();
 }
 
-void ErpListPage::layoutTable()
+// Each column needs 140, the action column 130 (52 compact) and 32 more; the columns share what
+// the table's viewport offers beyond that, and the table scrolls when it offers less. Answers the
+// width needed.
+int ErpListPage::fitColumns()
 {
-    const int available = width() - 2 * kErpListMargin;
+    const int available = tableAvailableWidth();
     const bool compact = available < kCompactWidth;
     const int actionWidth = compact ? kActionWidthCompact : kActionWidthWide;
     const int columns = m_model->columnCount() - 1;
     const int needed = columns * kColumnWidth + actionWidth + 32;
-    const int tableWidth = std::max(available, needed);
+    const int viewport = m_table->viewport()->width() > 0 && m_table->isVisible() ? m_table->viewport()->width() : available;
+    const int tableWidth = std::max(viewport, needed);
     const int columnWidth = columns > 0 ? std::max(kColumnWidth, (tableWidth - actionWidth - 32) / columns) : 0;
     for (int c = 0; c < columns; ++c)
         m_table->setColumnWidth(c, columnWidth);
-    m_table->setColumnWidth(columns, actionWidth + 32 + (tableWidth - actionWidth - 32 - columnWidth * columns));
+    m_table->setColumnWidth(columns, tableWidth - columnWidth * columns);
+    return needed;
+}
+
+bool ErpListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ErpListPage::layoutTable()
+{
+    const int available = tableAvailableWidth();
+    const int needed = fitColumns();
     const int scrollbar = needed > available ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(kErpListHeaderHeight + kErpListRowHeight * m_model->rowCount() + scrollbar + 2);
 

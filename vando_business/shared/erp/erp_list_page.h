@@ -125,8 +125,7 @@ public:
     // The school's plural word for a title key; installed by the school module.
     using TerminologyResolver = std::function<std::optional<QString>(const QString &termKey)>;
     static void setTerminologyResolver(TerminologyResolver resolver);
-    // The bulk import button of the header (installed by the import dialog's owner); without
-    // one the header has no import button.
+    // Replaces the bulk import button of the header (ErpBulkImportButton unless one is set).
     using ImportButtonFactory = std::function<QWidget *(const ErpBulkImportButtonArgs &, QWidget *parent)>;
     static void setImportButtonFactory(ImportButtonFactory factory);
 
@@ -149,6 +148,7 @@ public:
     // The table's columns: configured ones, then the custom fields shown in lists.
     QList<ErpColumn> tableColumns() const;
     bool isCompact() const;
+    int tableAvailableWidth() const;
     // The row actions a visible row offers, in order: "custom", "view", "edit", "delete".
     QStringList rowActions(int visibleRow) const;
 
@@ -178,6 +178,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ErpListModel;
@@ -187,8 +188,10 @@ private:
     void rebuildHeader();
     void render();
     void layoutTable();
+    int fitColumns();
     void applySearch();
     void ensureHaystacks();
+    void prepareSearchWhenIdle();
     QueryParams buildQuery() const;
     QCoro::Task<> mergeCustomValues(int generation);
     QCoro::Task<> pushAndReload(QString route);

@@ -150,13 +150,12 @@ QString reportChartTypeName(ReportChartType type)
 
 ReportChartCard::ReportChartCard(ReportSection section, QList<Json> rows,
                                  std::function<void(const QString &)> onDownload, QWidget *parent)
-    : QWidget(parent)
+    : QFrame(parent)
     , m_section(std::move(section))
     , m_rows(std::move(rows))
     , m_onDownload(std::move(onDownload))
 {
     setObjectName(QStringLiteral("reportChartCard"));
-    setAttribute(Qt::WA_StyledBackground);
     setProperty("vandoCard", true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -249,7 +248,7 @@ void ReportChartCard::retranslate()
 
 void ReportChartCard::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    QFrame::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
 }
@@ -562,8 +561,13 @@ QCoro::Task<> ErpModuleReportPage::reload()
 
 void ErpModuleReportPage::notify(const QPointer<VandoSnackHost> &host, const QString &message)
 {
+    // A plain bar: the neutral dark one, without a tone's icon.
     if (host)
-        host->showMessage(SnackTone::info, message);
+        host->showBar(SnackBarSpec{.tone = SnackTone::info,
+                                   .message = message,
+                                   .background = QColor(0x32, 0x32, 0x32),
+                                   .foreground = QColor(Qt::white),
+                                   .icon = QString()});
     Q_EMIT notified(message);
 }
 

@@ -5,6 +5,7 @@
 #include "vando_core/src/json/json.h"
 #include "vando_l10n/src/tr3.h"
 
+#include <QFrame>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -93,7 +94,7 @@ struct ReportTable {
 
 // The card of one report section: its title, a download menu (CSV, Excel) and its rows drawn as
 // bars, one or two lines, or a pie with its legend; "No data available" without rows.
-class ReportChartCard : public QWidget {
+class ReportChartCard : public QFrame {
     Q_OBJECT
 public:
     ReportChartCard(ReportSection section, QList<Json> rows,

@@ -1,5 +1,7 @@
 #include "api_response.h"
 
+#include "vando_core/src/json/fast_json.h"
+
 #include <QStringDecoder>
 
 namespace vando {
@@ -52,6 +54,11 @@ Json ApiResponse::decode(const QByteArray &body, const QByteArray &contentType)
     const QByteArray charset = charsetOf(contentType);
     const bool utf8 = charset == "utf-8" || charset == "utf8" || (charset.isEmpty() && isJsonType(contentType));
     if (utf8) {
+        // Large answers (whole resources for the list pages) take the fast path; anything it
+        // cannot read exactly as the ordinary parser would goes the ordinary way.
+        if (body.size() >= json::kFastParseMinBytes)
+            if (std::optional<Json> parsed = json::fastParse(QByteArrayView(body)))
+                return std::move(*parsed);
         // The common case parses the bytes directly, without a detour through a QString.
         if (std::optional<Json> parsed = json::parse(QByteArrayView(body)))
             return std::move(*parsed);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QToolTip>
 #include <QVariantAnimation>
 
@@ -536,7 +537,25 @@ protected:
         const QRectF outer(c.x() - r, c.y() - r, 2 * r, 2 * r);
         const QRectF inner(c.x() - spec.holeRadius, c.y() - spec.holeRadius, 2 * spec.holeRadius,
                            2 * spec.holeRadius);
+        // Gaps and the hole are cut out of the slices, so whatever lies behind shows through.
+        QPainterPath cuts;
+        if (spec.holeRadius > 0)
+            cuts.addEllipse(inner);
+        if (spec.gap > 0 && slices.size() > 1) {
+            QPainterPath spokes;
+            for (const PieSliceGeometry &s : slices) {
+                if (s.spanAngle == 0)
+                    continue;
+                const double a = (s.startAngle * t + 90 * (1 - t)) * std::numbers::pi / 180;
+                spokes.moveTo(c);
+                spokes.lineTo(c + QPointF(std::cos(a) * (r + 1), -std::sin(a) * (r + 1)));
+            }
+            QPainterPathStroker stroker;
+            stroker.setWidth(spec.gap);
+            cuts = cuts.united(stroker.createStroke(spokes));
+        }
         bool drewSlice = false;
+        p.setPen(Qt::NoPen);
         for (int i = 0; i < slices.size(); ++i) {
             const PieSliceGeometry &s = slices[i];
             if (s.spanAngle == 0)
@@ -546,31 +565,14 @@ protected:
             path.moveTo(c);
             path.arcTo(outer, s.startAngle * t + 90 * (1 - t), s.spanAngle * t);
             path.closeSubpath();
-            p.setPen(Qt::NoPen);
             p.setBrush(spec.slices[i].color);
-            p.drawPath(path);
+            p.drawPath(cuts.isEmpty() ? path : path.subtracted(cuts));
         }
         if (!drewSlice) {
             // Nothing to share out: an empty ring keeps the chart's place.
             p.setPen(QPen(chartGridColor(), 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(outer.adjusted(1, 1, -1, -1));
-        }
-        // The gaps between slices and the hole are cut out in the background colour.
-        const QColor cut = palette().color(QPalette::Window);
-        if (drewSlice && spec.gap > 0 && slices.size() > 1) {
-            p.setPen(QPen(cut, spec.gap));
-            for (const PieSliceGeometry &s : slices) {
-                if (s.spanAngle == 0)
-                    continue;
-                const double a = (s.startAngle * t + 90 * (1 - t)) * std::numbers::pi / 180;
-                p.drawLine(c, c + QPointF(std::cos(a) * r, -std::sin(a) * r));
-            }
-        }
-        if (spec.holeRadius > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(cut);
-            p.drawEllipse(inner);
         }
         if (t < 1)
             return;

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_route_table.h"
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/export/csv.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -228,6 +230,64 @@ TEST_F(ErpListTest, EmptyStatesTellNoRowsFromNoMatches)
     EXPECT_EQ(widget<QLabel>("erpListEmptyText")->text(), QStringLiteral("No products found."));
 }
 
+TEST_F(ErpListTest, NewConfigurationsReloadOnlyWhenTheyMust)
+{
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(30)}}));
+    ErpListConfig config = erpListProducts();
+    config.extraQuery = QueryParams{{"status", "open"}};
+    open(config);
+    waitLoaded();
+    page->nextPage();
+    page->setSearchText(QStringLiteral("item"));
+
+    config.title = {"Goods", "Biens", "Bidhaa"};
+    page->setConfig(config); // same query: no reload
+    pumpEvents(20);
+    EXPECT_EQ(gw.count("GET", kErpListPath), 1);
+    EXPECT_EQ(page->resolvedTitle(), QStringLiteral("Goods"));
+
+    config.extraQuery = QueryParams{{"status", "closed"}};
+    page->setConfig(config);
+    waitLoaded();
+    EXPECT_EQ(gw.count("GET", kErpListPath), 2);
+    EXPECT_EQ(gw.requests("GET", kErpListPath).last().query.toString(), QStringLiteral("status=closed"));
+    EXPECT_EQ(page->searchText(), QStringLiteral("item")) << "a reload keeps the search";
+
+    config.identityKey = QStringLiteral("seeded");
+    page->setConfig(config);
+    EXPECT_EQ(page->searchText(), QString()) << "a new identity starts afresh";
+    EXPECT_EQ(page->pageIndex(), 0);
+    waitLoaded();
+    EXPECT_EQ(gw.count("GET", kErpListPath), 3);
+}
+
+TEST_F(ErpListTest, AddNewAndImportInTheHeader)
+{
+    ErpListRouter nav;
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(2)}}));
+    ErpListConfig config = erpListProducts();
+    config.addRoute = "/scm/products/add";
+    config.showImport = true;
+    open(config);
+    waitLoaded();
+    EXPECT_NE(page->findChild<ErpBulkImportButton *>(), nullptr);
+    QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
+    EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
+    EXPECT_TRUE(nav.router.canPop()) << "opened on top";
+    nav.router.pop();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kErpListPath) == 2; }));
+
+    config.addReplacesRoute = true;
+    config.showImport = false;
+    open(config);
+    waitLoaded();
+    EXPECT_EQ(page->findChild<ErpBulkImportButton *>(), nullptr);
+    nav.router.go(QStringLiteral("/scm/products"));
+    QTest::mouseClick(widget<QPushButton>("erpListAdd"), Qt::LeftButton);
+    EXPECT_EQ(nav.router.location(), QStringLiteral("/scm/products/add"));
+    EXPECT_FALSE(nav.router.canPop()) << "replaced";
+}
+
 // ---- search and custom fields ----
 
 TEST_F(ErpListTest, SearchLooksInEveryValueIncludingNestedOnes)
@@ -397,15 +457,16 @@ TEST_F(ErpListTest, CompactModeAndTableWidthFollowTheAvailableWidth)
     ErpListConfig config = erpListProducts();
     for (int i = 0; i < 2; ++i)
         config.columns.append({.label = {"X", "X", "X"}, .key = QStringLiteral("x%1").arg(i)});
-    open(config, 599 + 48);
+    open(config, 599 + 50);
     waitLoaded();
     EXPECT_TRUE(page->isCompact());
-    window->resize(600 + 48, 900);
+    window->resize(600 + 50, 900);
     pumpEvents(10);
     EXPECT_FALSE(page->isCompact());
 
-    // Five columns at 800: 5 × 140 + 130 + 32 = 862 needed, so the table scrolls.
-    window->resize(800 + 48, 900);
+    // Five columns at 800: 5 × 140 + 130 + 32 = 862 needed, so the table scrolls. (The window
+    // adds the page's margins of 24 and the card's border of 1 on each side.)
+    window->resize(800 + 50, 900);
     pumpEvents(10);
     const auto total = [&] {
         int sum = 0;
@@ -414,9 +475,12 @@ TEST_F(ErpListTest, CompactModeAndTableWidthFollowTheAvailableWidth)
         return sum;
     };
     EXPECT_EQ(total(), 862);
-    window->resize(900 + 48, 900);
+    EXPECT_GT(page->table()->horizontalScrollBar()->maximum(), 0);
+    window->resize(900 + 50, 900);
     pumpEvents(10);
-    EXPECT_EQ(total(), 900);
+    EXPECT_EQ(total(), page->table()->viewport()->width());
+    EXPECT_GE(total(), 896);
+    EXPECT_EQ(page->table()->horizontalScrollBar()->maximum(), 0);
 }
 
 // ---- deletion ----

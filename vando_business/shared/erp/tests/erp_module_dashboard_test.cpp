@@ -4,10 +4,15 @@
 #include "vando_business/shared/erp/erp_module_dashboard.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/charts/chart_views.h"
+#include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/stat_card.h"
 #include "vando_ui/src/kit/elided_label.h"
 
+#include "vando_l10n/src/locale_controller.h"
+#include "vando_ui/src/theme/vando_theme.h"
+
 #include <QBoxLayout>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -170,6 +175,27 @@ TEST_F(ErpModuleDashboardTest, AnOlderRefreshNeverReplacesANewerOne)
     EXPECT_EQ(page->statText(0), "3");
 }
 
+TEST_F(ErpModuleDashboardTest, AChangeOfLanguageRerendersTheTexts)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    scriptCrm(Json::object(), Json::array(), Json::array());
+    open(crmDashboard());
+    runTask(locale.setLocale("fr"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Voir les rapports");
+    EXPECT_EQ(find<QLabel>("dashChartEmpty")->text(), "Aucune donnée");
+    EXPECT_EQ(find<QLabel>("dashRecentEmpty")->text(), "Aucun enregistrement");
+    EXPECT_EQ(find<QLabel>("dashQuickActionsHeading")->text(), "Actions rapides");
+    EXPECT_EQ(page->findChild<VandoPageHeader *>()->title(), "Tableau de bord CRM");
+    runTask(locale.setLocale("sw"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Angalia Ripoti");
+    EXPECT_EQ(find<QToolButton>("dashRefresh")->toolTip(), "Onyesha upya");
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
+}
+
 TEST_F(ErpModuleDashboardTest, StatTexts)
 {
     struct Case {
@@ -309,6 +335,42 @@ TEST_F(ErpModuleDashboardTest, LayoutFollowsTheAvailableWidth)
     pumpEvents(20);
     EXPECT_EQ(recent->y(), chart->y());
     EXPECT_GT(recent->x(), chart->x());
+}
+
+} // namespace vando::test::dashtest
+
+namespace vando::test::dashtest {
+
+// Saves a picture of a dashboard for review when VANDO_SCREENSHOT_DIR names a folder.
+TEST_F(ErpModuleDashboardTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    VandoTheme::apply(VandoTheme::light());
+    Json monthly = Json::array();
+    const char *months[] = {"January", "February", "March", "April", "May", "June",
+                            "July", "August", "September", "October", "November", "December"};
+    const int counts[] = {12, 18, 9, 22, 30, 26, 34, 28, 41, 37, 45, 39};
+    for (int i = 0; i < 12; ++i)
+        monthly.push_back({{"month", std::string(months[i]) + " 2026"}, {"count", counts[i]}});
+    scriptCrm({{"total_customers", 1284}, {"pipeline_value", 4520000}, {"status", "healthy"}, {"currency", "KES"}},
+              monthly,
+              {{"data", Json::array({{{"id", 1}, {"name", "Acme Traders"}, {"total_amount", 120000}},
+                                     {{"id", 2}, {"name", "Baraka Foods"}, {"total_amount", 56000.5}},
+                                     {{"id", 3}, {"person", {{"full_name", "Jane Wanjiru"}}}},
+                                     {{"id", 4}, {"name", "Coastline Logistics"}, {"total_amount", 9800}}})}});
+    ErpModuleDashboard config = crmDashboard();
+    config.recentAmountKey = "total_amount";
+    config.quickActions.append({.label = {"New Lead"}, .route = "/crm/leads/add", .icon = "add_circle_outline"});
+    config.quickActions.append({.label = {"Pipeline Kanban"}, .route = "/crm/opportunities/kanban", .icon = "view_kanban"});
+    config.stats.append({.label = {"Won This Month"}, .key = "won", .icon = "emoji_events",
+                         .color = QColor(0xFFFFCD3C), .background = QColor(0xFFFFFBEB)});
+    open(config, 1200);
+    window->resize(1200, 900);
+    pumpEvents(400); // the bars grow in
+    window->grab().save(dir + "/erp_module_dashboard.png");
 }
 
 } // namespace vando::test::dashtest

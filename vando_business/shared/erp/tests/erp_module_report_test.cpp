@@ -2,11 +2,16 @@
 
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/shared/erp/erp_module_report.h"
+#include "vando_core/src/tabular/xlsx_reader.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/charts/chart_views.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include "vando_l10n/src/locale_controller.h"
+#include "vando_ui/src/theme/vando_theme.h"
+
 #include <QBoxLayout>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -221,6 +226,73 @@ TEST_F(ErpModuleReportTest, ExportMenuOffersEachTypeInBothFormats)
     EXPECT_EQ(find<QToolButton>("reportExport"), nullptr);
 }
 
+TEST_F(ErpModuleReportTest, SectionDataDownloadsAsCsvWithEveryColumn)
+{
+    gw.on("GET", "/api/v1/hrm/reports/headcount-by-department",
+          FakeReply::rawJson(200, R"j({"data": [
+              {"department": "Ops, North", "count": 4},
+              {"department": "Say \"hi\"", "count": 2.0, "note": "line\nbreak"},
+              {"department": "trailing ", "count": -5, "active": true},
+              {"department": "=HYPERLINK(\"x\")", "count": 0}]})j"));
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    const QString message = download([&] { page->downloadChartData(0, "csv"); });
+    ASSERT_TRUE(message.startsWith("Headcount by Department saved (")) << message.toStdString();
+    const QString path = message.section(" \u2192 ", 1);
+    EXPECT_TRUE(path.endsWith("hrm-headcount-by-department.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Union of the keys as columns; quoting where needed; numbers and booleans in their text
+    // form; a text that a spreadsheet would run as a formula is neutralised.
+    EXPECT_EQ(file.readAll(), QByteArray("department,count,note,active\r\n"
+                                         "\"Ops, North\",4,,\r\n"
+                                         "\"Say \"\"hi\"\"\",2.0,\"line\nbreak\",\r\n"
+                                         "\"trailing \",-5,,true\r\n"
+                                         "\"'=HYPERLINK(\"\"x\"\")\",0,,"));
+
+    // The section of another module is named after it; no rows still give the header line.
+    const QString empty = download([&] { page->downloadChartData(3, "csv"); });
+    QFile posFile(empty.section(" \u2192 ", 1));
+    EXPECT_TRUE(posFile.fileName().endsWith("pos-top-products.csv"));
+    ASSERT_TRUE(posFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(posFile.readAll(), QByteArray("product,qty"));
+}
+
+TEST_F(ErpModuleReportTest, AChangeOfLanguageRerendersTheTexts)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    page->setRange(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    runTask(locale.setLocale("fr"));
+    pumpEvents(10);
+    EXPECT_EQ(find<QPushButton>("reportRange")->text(), "Plage de dates (année en cours)");
+    EXPECT_EQ(find<QToolButton>("reportExport")->toolTip(), "Exporter les données");
+    EXPECT_EQ(find<QToolButton>("reportExport")->menu()->actions()[0]->text(), "Employés (CSV)");
+    EXPECT_EQ(page->cards()[0]->findChild<QLabel *>("reportCardEmpty")->text(), "Aucune donnée disponible");
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
+}
+
+TEST_F(ErpModuleReportTest, SectionDataDownloadsAsXlsxWithTextCells)
+{
+    gw.on("GET", "/api/v1/hrm/reports/headcount-by-department",
+          FakeReply::rawJson(200, R"j({"data": [{"department": "=1+1", "count": 4}, {"department": "Ops", "count": 2.5, "note": "x"}]})j"));
+    gw.setFallback(FakeReply::json(200, Json::array()));
+    open(hrmReport());
+    const QString message = download([&] { page->downloadChartData(0, "xlsx"); });
+    const QString path = message.section(" \u2192 ", 1);
+    ASSERT_TRUE(path.endsWith("hrm-headcount-by-department.xlsx")) << message.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QList<QStringList>> sheet = XlsxReader::readFirstSheet(file.readAll(), &error);
+    ASSERT_TRUE(sheet.has_value()) << error.toStdString();
+    EXPECT_EQ(*sheet, (QList<QStringList>{{"department", "count", "note"}, {"=1+1", "4"}, {"Ops", "2.5", "x"}}));
+}
+
 TEST(ErpModuleReportRules, ReportTypesAndSectionTables)
 {
     const std::pair<const char *, const char *> types[] = {
@@ -282,6 +354,12 @@ TEST(ErpModuleReportRules, ChartCardDrawsRowsAsItsSectionSays)
     // Only a line section shows the legend of two series.
     ReportChartCard lineCard(line, few, nullptr);
     EXPECT_NE(lineCard.findChild<QWidget *>("reportCardLegend"), nullptr);
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&lineCard, &languageChange); // the legend is rebuilt, not added to
+    const QList<charts::ChartLegendItem *> legend = lineCard.findChildren<charts::ChartLegendItem *>();
+    ASSERT_EQ(legend.size(), 2);
+    EXPECT_EQ(legend[0]->text(), "v");
+    EXPECT_EQ(legend[1]->color(), QColor(0xFFFF4D4F));
     ReportChartCard barCard(bar, few, nullptr);
     EXPECT_EQ(barCard.findChild<QWidget *>("reportCardLegend"), nullptr);
     ReportSection pie = bar;
@@ -302,6 +380,52 @@ TEST(ErpModuleReportRules, ChartCardDrawsRowsAsItsSectionSays)
         EXPECT_EQ(asked, "xlsx");
     }
     EXPECT_EQ(reportChartTypeName(ReportChartType::pie), "ReportChartType.pie");
+}
+
+} // namespace vando::test::reporttest
+
+namespace vando::test::reporttest {
+
+// Saves a picture of a report for review when VANDO_SCREENSHOT_DIR names a folder.
+TEST_F(ErpModuleReportTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    VandoTheme::apply(VandoTheme::light());
+    gw.on("GET", "/api/v1/sales/reports/by-region",
+          FakeReply::json(200, Json::array({{{"region", "Nairobi"}, {"total", 420000}}, {{"region", "Mombasa"}, {"total", 260000}},
+                                            {{"region", "Kisumu"}, {"total", 180000}}, {{"region", "Nakuru"}, {"total", 120000}},
+                                            {{"region", "Eldoret"}, {"total", 90000}}})));
+    Json monthly = Json::array();
+    const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i)
+        monthly.push_back({{"month", months[i]}, {"revenue", 200 + 40 * i + (i % 3) * 60}, {"expenses", 150 + 25 * i}});
+    gw.on("GET", "/api/v1/sales/reports/monthly", FakeReply::json(200, {{"data", monthly}}));
+    gw.on("GET", "/api/v1/sales/reports/by-channel",
+          FakeReply::json(200, Json::array({{{"channel", "Shop"}, {"count", 540}}, {{"channel", "Online"}, {"count", 310}},
+                                            {{"channel", "Phone"}, {"count", 95}}, {{"channel", "Agents"}, {"count", 30}}})));
+    open({
+        .module = "sales",
+        .title = {"Sales Reports"},
+        .breadcrumbs = {{"Sales"}, {"Reports"}},
+        .sections = {
+            {.title = {"Revenue by Region"}, .endpoint = "reports/by-region", .chartType = ReportChartType::bar,
+             .labelKey = "region", .valueKey = "total"},
+            {.title = {"Revenue and Expenses"}, .endpoint = "reports/monthly", .chartType = ReportChartType::line,
+             .labelKey = "month", .valueKey = "revenue", .secondaryValueKey = "expenses",
+             .valueLegend = Tr3{"Revenue"}, .secondaryLegend = Tr3{"Expenses"}},
+            {.title = {"Orders by Channel"}, .endpoint = "reports/by-channel", .chartType = ReportChartType::pie,
+             .labelKey = "channel", .valueKey = "count"},
+            {.title = {"Returns"}, .endpoint = "reports/returns", .chartType = ReportChartType::bar,
+             .labelKey = "reason", .valueKey = "count"},
+        },
+        .exportTypes = {{.label = {"Sales Orders"}, .type = "sales-orders"}},
+    });
+    window->resize(1000, 1800);
+    pumpEvents(400);
+    window->grab().save(dir + "/erp_module_report.png");
 }
 
 } // namespace vando::test::reporttest
