@@ -9,7 +9,6 @@ void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
-void registerReportsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
@@ -27,7 +26,6 @@ void registerAllHandlers(HandlerTable &table)
     registerPaymentGatewayHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
-    registerReportsHandlers(table);
     registerImportHandlers(table);
     registerApprovalsHandlers(table);
     registerImportHandlers(table);
