@@ -29,6 +29,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStringMatcher>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -1081,6 +1082,13 @@ void ErpListPage::rebuildHeader()
     m_refresh->setAutoRaise(true);
     connect(m_refresh, &QToolButton::clicked, this, &ErpListPage::reload);
     actions.append(m_refresh);
+    // The desktop's pull-to-refresh: F5 anywhere in the page, as the button (not while loading).
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (!m_loading)
+            reload();
+    });
     if (m_config.headerActions)
         actions.append(m_config.headerActions(this));
     m_export = new QPushButton(this);

@@ -88,6 +88,20 @@ TEST_F(ErpListTest, ReloadAfterTheLastPageEmptiedReturnsToARealPage)
     EXPECT_EQ(page->table()->model()->rowCount(), 20);
 }
 
+TEST_F(ErpListTest, F5ReloadsLikeTheRefreshButton)
+{
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(3)}}));
+    gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(5)}}));
+    open(erpListProducts());
+    waitLoaded();
+    page->activateWindow();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_F5);
+    waitLoaded();
+    EXPECT_EQ(gw.requests("GET", kErpListPath).size(), 2);
+    EXPECT_EQ(page->allRowCount(), 5);
+}
+
 TEST_F(ErpListTest, QueryCarriesExtraParametersAndTheSortValue)
 {
     struct Case {
