@@ -165,6 +165,33 @@ void approvalSwap(QVBoxLayout *layout, QWidget *&current, QWidget *next)
     layout->addWidget(next, 1);
 }
 
+// One page of approvals for either tab: the object rows, or the reason the load failed.
+struct ApprovalRows {
+    QList<Json> rows;
+    std::optional<QString> error;
+};
+
+QCoro::Task<ApprovalRows> fetchApprovalRows(ApiClient *api, QueryParams query)
+{
+    ApprovalRows result;
+    const QString path = QStringLiteral("/compliance/approvals");
+    std::optional<ApiResponse> response;
+    try {
+        response = co_await api->get(path, query);
+    } catch (...) {
+        result.error = approvalFailure(std::current_exception());
+        co_return result;
+    }
+    if (!response->isSuccess()) {
+        result.error = response->message();
+        co_return result;
+    }
+    for (const Json &row : response->list())
+        if (row.is_object())
+            result.rows << row;
+    co_return result;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -237,26 +264,13 @@ QCoro::Task<> ApprovalsPage::loadInbox()
     if (m_filter != QLatin1String("ALL"))
         query.append({QStringLiteral("status"), m_filter});
     query.append({QStringLiteral("page_size"), QStringLiteral("50")});
-    std::optional<ApiResponse> response;
-    std::optional<QString> failure;
-    try {
-        response = co_await m_api->get(QStringLiteral("/compliance/approvals"), query);
-    } catch (...) {
-        failure = approvalFailure(std::current_exception());
-    }
+    ApprovalRows answer = co_await fetchApprovalRows(m_api, query);
     if (!self)
         co_return;
-    if (failure) {
-        m_queueError = *failure;
-    } else if (!response->isSuccess()) {
-        m_queueError = response->message();
-    } else {
-        QList<Json> rows;
-        for (const Json &row : response->list())
-            if (row.is_object())
-                rows << row;
-        m_queue = rows;
-    }
+    if (answer.error)
+        m_queueError = answer.error;
+    else
+        m_queue = std::move(answer.rows);
     m_queueLoading = false;
     render();
     Q_EMIT inboxLoaded();
@@ -269,26 +283,13 @@ QCoro::Task<> ApprovalsPage::loadSubmissions()
     m_submissionsError.reset();
     render();
     const QueryParams query{{QStringLiteral("my_submissions"), QStringLiteral("true")}, {QStringLiteral("page_size"), QStringLiteral("50")}};
-    std::optional<ApiResponse> response;
-    std::optional<QString> failure;
-    try {
-        response = co_await m_api->get(QStringLiteral("/compliance/approvals"), query);
-    } catch (...) {
-        failure = approvalFailure(std::current_exception());
-    }
+    ApprovalRows answer = co_await fetchApprovalRows(m_api, query);
     if (!self)
         co_return;
-    if (failure) {
-        m_submissionsError = *failure;
-    } else if (!response->isSuccess()) {
-        m_submissionsError = response->message();
-    } else {
-        QList<Json> rows;
-        for (const Json &row : response->list())
-            if (row.is_object())
-                rows << row;
-        m_submissions = rows;
-    }
+    if (answer.error)
+        m_submissionsError = answer.error;
+    else
+        m_submissions = std::move(answer.rows);
     m_submissionsLoading = false;
     render();
     Q_EMIT submissionsLoaded();

@@ -94,7 +94,7 @@ protected:
     QPointer<ErpBulkImportDialog> dialog;
 };
 
-// --- the import specification -------------------------------------------------------------------
+// --- what the server says an import takes: columns and conflict modes ---------------------------
 
 struct SpecCase {
     const char *name;
