@@ -120,9 +120,9 @@ TEST_F(ErpFormTest, EditLoadsTheRecordIntoEveryKindAndSavesItBack)
         .recordId = "a1",
         .returnTo = "/hrm/assets",
     });
-    EXPECT_TRUE(page->isLoadingRecord());
     waitIdle();
     ASSERT_FALSE(page->loadError()) << page->loadError()->toStdString();
+    EXPECT_EQ(gw.requests("GET", "/api/v1/hrm/assets/a1").size(), 1);
     EXPECT_EQ(page->text("opened_on"), "2024-03-05");
     EXPECT_EQ(page->text("serviced_at"), "2024-03-05 17:30") << "shown in the tenant's zone";
     EXPECT_EQ(page->text("price"), "1,234,567.50") << "a money key is grouped";
