@@ -351,6 +351,13 @@ QWidget *ChartOfAccountDetailPage::_linkedBanksSection(QWidget *parent)
     return box;
 }
 
+void ChartOfAccountDetailPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        renderSections();
+    QWidget::changeEvent(event);
+}
+
 void ChartOfAccountDetailPage::renderSections()
 {
     renderChildren();
