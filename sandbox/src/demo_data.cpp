@@ -201,6 +201,9 @@ QStringList permissionsForRoles(const QStringList &roles)
     return out;
 }
 
+// Kept beside the accounting handlers that act on these records.
+void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
@@ -247,6 +250,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
         stamp = stamp.addSecs(60);
     }
+    seedAccountingInvoices(store, now);
     store.commit();
 }
 
