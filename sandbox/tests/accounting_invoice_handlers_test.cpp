@@ -89,8 +89,9 @@ TEST_F(AccountingInvoiceHandlersTest, NextNumbersFollowTheHighestOfTheirKind)
     for (const auto &c : cases) {
         const InvReply reply = call("GET", QStringLiteral("/accounting/document-sequences/next?type=") + c.type);
         EXPECT_EQ(reply.status, c.status) << c.type;
-        if (c.next)
+        if (c.next) {
             EXPECT_EQ(reply.body["data"]["next"], c.next);
+        }
     }
     ASSERT_EQ(call("POST", "/accounting/credit-notes", {{"credit_note_number", "CN-000041"}, {"status", "issued"}}).status, 201);
     EXPECT_EQ(call("GET", "/accounting/document-sequences/next?type=credit_note").body["data"]["next"], "CN-000042");

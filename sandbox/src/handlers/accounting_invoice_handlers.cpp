@@ -10,12 +10,12 @@ namespace vando::sandbox {
 
 namespace {
 
-const QString kAccounting = QStringLiteral("accounting");
-const QString kInvoices = QStringLiteral("invoices");
-const QString kCreditNotes = QStringLiteral("credit-notes");
-const QString kPayments = QStringLiteral("payments");
-const QString kTemplates = QStringLiteral("invoice_templates");
-const QString kTemplateId = QStringLiteral("tenant");
+const QString kInvAccounting = QStringLiteral("accounting");
+const QString kInvInvoices = QStringLiteral("invoices");
+const QString kInvCreditNotes = QStringLiteral("credit-notes");
+const QString kInvPayments = QStringLiteral("payments");
+const QString kInvTemplates = QStringLiteral("invoice_templates");
+const QString kInvTemplateId = QStringLiteral("tenant");
 
 QString invText(const Json &object, const char *key)
 {
@@ -60,7 +60,7 @@ SandboxReply invSetStatus(HandlerContext &c, const QString &resource, Json doc, 
     for (auto it = extra.begin(); it != extra.end(); ++it)
         doc[it.key()] = it.value();
     doc["updated_at"] = invTime(c);
-    if (!c.store.replaceRecord(c.tenantId(), kAccounting, resource, c.param(QStringLiteral("id")), doc))
+    if (!c.store.replaceRecord(c.tenantId(), kInvAccounting, resource, c.param(QStringLiteral("id")), doc))
         return SandboxReply::error(404, QStringLiteral("Record not found"));
     return {200, Json{{"data", doc}}};
 }
@@ -71,19 +71,19 @@ bool invIsDraft(const QString &status)
     return s.isEmpty() || s == QLatin1String("draft") || s == QLatin1String("pending");
 }
 
-SandboxReply sendInvoice(HandlerContext &c)
+SandboxReply invSendInvoice(HandlerContext &c)
 {
-    const auto invoice = c.store.record(c.tenantId(), kAccounting, kInvoices, c.param(QStringLiteral("id")));
+    const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
     if (!invoice)
         return SandboxReply::error(404, QStringLiteral("Invoice not found"));
     if (!invIsDraft(invText(*invoice, "status")))
         return SandboxReply::error(409, QStringLiteral("Only draft invoices can be sent"));
-    return invSetStatus(c, kInvoices, *invoice, "sent", Json{{"sent_at", invTime(c)}});
+    return invSetStatus(c, kInvInvoices, *invoice, "sent", Json{{"sent_at", invTime(c)}});
 }
 
-SandboxReply voidInvoice(HandlerContext &c)
+SandboxReply invVoidInvoice(HandlerContext &c)
 {
-    const auto invoice = c.store.record(c.tenantId(), kAccounting, kInvoices, c.param(QStringLiteral("id")));
+    const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
     if (!invoice)
         return SandboxReply::error(404, QStringLiteral("Invoice not found"));
     const QString status = invText(*invoice, "status").toLower();
@@ -91,22 +91,22 @@ SandboxReply voidInvoice(HandlerContext &c)
         return SandboxReply::error(409, QStringLiteral("The invoice is already void"));
     if (invNumber(*invoice, "amount_paid") > 0.0001 || status == QLatin1String("paid"))
         return SandboxReply::error(409, QStringLiteral("An invoice with recorded payments cannot be voided"));
-    return invSetStatus(c, kInvoices, *invoice, "void", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+    return invSetStatus(c, kInvInvoices, *invoice, "void", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
 }
 
-SandboxReply voidCreditNote(HandlerContext &c)
+SandboxReply invVoidCreditNote(HandlerContext &c)
 {
-    const auto note = c.store.record(c.tenantId(), kAccounting, kCreditNotes, c.param(QStringLiteral("id")));
+    const auto note = c.store.record(c.tenantId(), kInvAccounting, kInvCreditNotes, c.param(QStringLiteral("id")));
     if (!note)
         return SandboxReply::error(404, QStringLiteral("Credit note not found"));
     const QString status = invText(*note, "status").toLower();
     if (status != QLatin1String("issued"))
         return SandboxReply::error(409, QStringLiteral("Only issued credit notes can be voided"));
-    return invSetStatus(c, kCreditNotes, *note, "voided", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+    return invSetStatus(c, kInvCreditNotes, *note, "voided", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
 }
 
 // The number the next document of a kind would get; asking does not use it up.
-SandboxReply nextNumber(HandlerContext &c)
+SandboxReply invNextNumber(HandlerContext &c)
 {
     const QString type = c.query().queryItemValue(QStringLiteral("type"));
     struct Sequence {
@@ -117,14 +117,14 @@ SandboxReply nextNumber(HandlerContext &c)
         int width;
     };
     const Sequence sequences[] = {
-        {"invoice", kInvoices, "invoice_number", QStringLiteral("INV-"), 4},
-        {"credit_note", kCreditNotes, "credit_note_number", QStringLiteral("CN-"), 6},
+        {"invoice", kInvInvoices, "invoice_number", QStringLiteral("INV-"), 4},
+        {"credit_note", kInvCreditNotes, "credit_note_number", QStringLiteral("CN-"), 6},
     };
     for (const Sequence &s : sequences) {
         if (type != QLatin1String(s.type))
             continue;
         int highest = 0;
-        for (const Json &record : c.store.records(c.tenantId(), kAccounting, s.resource)) {
+        for (const Json &record : c.store.records(c.tenantId(), kInvAccounting, s.resource)) {
             const QString number = invText(record, s.key);
             if (number.startsWith(s.prefix))
                 highest = std::max(highest, number.mid(s.prefix.size()).toInt());
@@ -136,14 +136,14 @@ SandboxReply nextNumber(HandlerContext &c)
 }
 
 // A customer's payments that still hold money not yet allocated to an invoice.
-SandboxReply creditBalance(HandlerContext &c)
+SandboxReply invCreditBalance(HandlerContext &c)
 {
     const QString customer = c.query().queryItemValue(QStringLiteral("customer_id"));
     if (customer.isEmpty())
         return SandboxReply::error(422, QStringLiteral("customer_id is required"));
     double total = 0;
     Json open = Json::array();
-    for (const Json &payment : c.store.recordsWhere(c.tenantId(), kAccounting, kPayments, QStringLiteral("$.customer_id"), customer)) {
+    for (const Json &payment : c.store.recordsWhere(c.tenantId(), kInvAccounting, kInvPayments, QStringLiteral("$.customer_id"), customer)) {
         const double available = invNumber(payment, "amount") - invNumber(payment, "amount_allocated");
         if (available <= 0.0001)
             continue;
@@ -156,13 +156,13 @@ SandboxReply creditBalance(HandlerContext &c)
     return {200, Json{{"data", {{"customer_id", customer.toStdString()}, {"credit_balance", total}, {"open_payments", open}}}}};
 }
 
-SandboxReply readTemplate(HandlerContext &c)
+SandboxReply invReadTemplate(HandlerContext &c)
 {
-    const auto stored = c.store.record(c.tenantId(), kAccounting, kTemplates, kTemplateId);
+    const auto stored = c.store.record(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId);
     return {200, Json{{"data", stored ? *stored : Json::object()}}};
 }
 
-SandboxReply writeTemplate(HandlerContext &c)
+SandboxReply invWriteTemplate(HandlerContext &c)
 {
     if (!c.body.is_object())
         return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
@@ -179,10 +179,10 @@ SandboxReply writeTemplate(HandlerContext &c)
     if (!layout.isEmpty() && layout != QLatin1String("classic") && layout != QLatin1String("compact") && layout != QLatin1String("services"))
         return SandboxReply::error(422, QStringLiteral("Unknown layout"));
     doc["updated_at"] = invTime(c);
-    if (c.store.record(c.tenantId(), kAccounting, kTemplates, kTemplateId))
-        c.store.replaceRecord(c.tenantId(), kAccounting, kTemplates, kTemplateId, doc);
+    if (c.store.record(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId))
+        c.store.replaceRecord(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId, doc);
     else
-        c.store.insertRecord(c.tenantId(), kAccounting, kTemplates, kTemplateId, doc);
+        c.store.insertRecord(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId, doc);
     return {200, Json{{"data", doc}}};
 }
 
@@ -205,7 +205,7 @@ void seedAccountingInvoices(SandboxStore &store, const QDateTime &now)
                  {"invoice_date", date}, {"due_date", due},        {"status", status},        {"total_amount", total},
                  {"amount_paid", paid}, {"amount_credited", 0},    {"amount_due", total - paid}, {"notes", ""},
                  {"lines", lines},     {"created_at", time},       {"updated_at", time}};
-        store.insertRecord(QStringLiteral("acme"), kAccounting, kInvoices, QString::fromLatin1(id), doc);
+        store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvInvoices, QString::fromLatin1(id), doc);
     };
     invoice("inv-1001", "INV-0001", "cus-1001", "Baraka Hardware", "2026-11-02", "2026-12-02", "sent", 0,
             Json::array({{{"description", "Solar Lantern"}, {"quantity", 12}, {"unit_price", 2450.0}},
@@ -215,7 +215,7 @@ void seedAccountingInvoices(SandboxStore &store, const QDateTime &now)
                          {{"description", "Cooking Oil 1L"}, {"quantity", 40}, {"unit_price", 385.0}}}));
     invoice("inv-1003", "INV-0003", "cus-1002", "Wanjiru Mwangi", "2026-12-10", "2027-01-09", "draft", 0,
             Json::array({{{"description", "Installation support"}, {"quantity", 2.5}, {"unit_price", 3000.0}}}));
-    store.insertRecord(QStringLiteral("acme"), kAccounting, kPayments, QStringLiteral("pay-1001"),
+    store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvPayments, QStringLiteral("pay-1001"),
                        Json{{"id", "pay-1001"}, {"customer_id", "cus-1001"}, {"reference", "MPESA-QX81"}, {"payment_date", "2026-11-28"},
                             {"amount", 12500.0}, {"amount_allocated", 0}, {"created_at", time}, {"updated_at", time}});
 }
@@ -228,13 +228,13 @@ void registerAccountingInvoiceHandlers(HandlerTable &table)
         SandboxHandler handler;
     };
     const Row rows[] = {
-        {"POST", "accounting/invoices/:id/send", sendInvoice},
-        {"POST", "accounting/invoices/:id/void", voidInvoice},
-        {"POST", "accounting/credit-notes/:id/void", voidCreditNote},
-        {"GET", "accounting/document-sequences/next", nextNumber},
-        {"GET", "accounting/payments/credit-balance", creditBalance},
-        {"GET", "accounting/invoice-templates", readTemplate},
-        {"PUT", "accounting/invoice-templates", writeTemplate},
+        {"POST", "accounting/invoices/:id/send", invSendInvoice},
+        {"POST", "accounting/invoices/:id/void", invVoidInvoice},
+        {"POST", "accounting/credit-notes/:id/void", invVoidCreditNote},
+        {"GET", "accounting/document-sequences/next", invNextNumber},
+        {"GET", "accounting/payments/credit-balance", invCreditBalance},
+        {"GET", "accounting/invoice-templates", invReadTemplate},
+        {"PUT", "accounting/invoice-templates", invWriteTemplate},
     };
     for (const Row &row : rows)
         table.add(row.method, QString::fromLatin1(row.pattern), row.handler);
