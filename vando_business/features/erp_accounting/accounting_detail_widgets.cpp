@@ -81,8 +81,10 @@ QFrame *accountingCard(const QString &heading, QWidget *parent, QVBoxLayout **la
 {
     const VandoPalette &palette = VandoTheme::current().palette;
     auto *card = new QFrame(parent);
+    // Styled by a property rather than its name, so that pages can name their cards.
     card->setObjectName(QStringLiteral("accountingCard"));
-    card->setStyleSheet(QStringLiteral("#accountingCard { border: 1px solid %1; border-radius: 10px; background: %2; }")
+    card->setProperty("accountingCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[accountingCard=\"true\"] { border: 1px solid %1; border-radius: 10px; background: %2; }")
                             .arg(palette.border.name(), palette.card.name()));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(16, 14, 16, 14);

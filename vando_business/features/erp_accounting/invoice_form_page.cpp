@@ -1082,6 +1082,10 @@ void InvoiceFormPage::renderLines()
         return;
     while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
+            // Until it is deleted, an old row must not be taken for the line of its index.
+            w->setObjectName(QString());
+            for (QWidget *child : w->findChildren<QWidget *>())
+                child->setObjectName(QString());
             w->hide();
             w->deleteLater();
         }
