@@ -8,6 +8,9 @@
 
 namespace vando::sandbox {
 
+// Kept beside the accounting handlers that act on these records.
+void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+
 namespace {
 
 // Every permission code the application checks, so that the demo administrator sees every page.
@@ -201,9 +204,6 @@ QStringList permissionsForRoles(const QStringList &roles)
     return out;
 }
 
-// Kept beside the accounting handlers that act on these records.
-void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
-
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
@@ -238,6 +238,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         for (const DemoMembership &m : u.memberships)
             store.insertMembership(u.id, {m.tenantId, m.roles});
     }
+    seedAccountingInvoices(store, now);
     // Staggered creation times, so that a list sorted by "created_at" has a visible order.
     const QList<SeedRecord> records = seedRecords();
     QDateTime stamp = now.addSecs(-60 * records.size());
@@ -250,7 +251,6 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
         stamp = stamp.addSecs(60);
     }
-    seedAccountingInvoices(store, now);
     store.commit();
 }
 
