@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -517,7 +518,7 @@ void CreditNoteDetailPage::render()
         addRow(QStringLiteral("creditNoteRowNumber"), QStringLiteral("Credit note #"), creditNoteText(record, "credit_note_number"));
         addRow(QStringLiteral("creditNoteRowInvoice"), QStringLiteral("Linked invoice"), creditNoteText(record, "invoice_number"));
         addRow(QStringLiteral("creditNoteRowDate"), QStringLiteral("Issue date"), formatDate(creditNoteDate(record, "issue_date")));
-        const double amount = invoiceAmountOf(json::find(record, "total_amount")).value_or(0.0);
+        const double amount = _toDouble(record, "total_amount");
         addRow(QStringLiteral("creditNoteRowTotal"), QStringLiteral("Total amount"), _withCurrency(formatThousands(amount)));
         addRow(QStringLiteral("creditNoteRowReason"), QStringLiteral("Reason"), creditNoteText(record, "reason"));
         addRow(QStringLiteral("creditNoteRowNotes"), cnt::notes.text(), creditNoteText(record, "notes"));

@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -504,9 +505,9 @@ void AccountingInvoiceDetailPage::render()
         QVBoxLayout *fields = nullptr;
         QFrame *card = accountingCard(idt::invoiceDetails.text(), body, &fields);
         card->setObjectName(QStringLiteral("invoiceFieldsCard"));
-        const double totalAmount = invoiceAmountOf(json::find(invoice, "total_amount")).value_or(0.0);
-        const double paid = invoiceAmountOf(json::find(invoice, "amount_paid")).value_or(0.0);
-        const double credited = invoiceAmountOf(json::find(invoice, "amount_credited")).value_or(0.0);
+        const double totalAmount = _toDouble(invoice, "total_amount");
+        const double paid = _toDouble(invoice, "amount_paid");
+        const double credited = _toDouble(invoice, "amount_credited");
         const double balance = invoiceAmountOf(json::find(invoice, "amount_due")).value_or(totalAmount - paid - credited);
         const auto divider = [&] {
             auto *line = new QFrame(card);

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/widgets/page_header.h"
@@ -456,7 +457,7 @@ QCoro::Task<> InvoiceFormPage::loadCredit()
     if (answer && answer->isSuccess()) {
         const Json &body = answer->body().is_object() ? answer->body() : json::emptyObject();
         m_openPayments = invoiceFormObjects(json::list(body, "open_payments"));
-        m_credit = invoiceAmountOf(json::find(body, "credit_balance")).value_or(0.0);
+        m_credit = _toDouble(body, "credit_balance");
     }
     m_creditLoading = false;
     renderBanner();
@@ -1059,7 +1060,7 @@ void InvoiceFormPage::renderBanner()
         const Json &payment = m_openPayments[i];
         const QString reference = invoiceFormText(payment, "reference");
         const QString label = reference.isEmpty() ? invoiceFormText(payment, "payment_date") : reference;
-        const double available = invoiceAmountOf(json::find(payment, "available")).value_or(0.0);
+        const double available = _toDouble(payment, "available");
         auto *chip = new QPushButton(label + QStringLiteral(" • ") + _withCurrency(formatThousands(available)), chips);
         chip->setObjectName(QStringLiteral("invoiceCreditChip"));
         chip->setCursor(Qt::PointingHandCursor);

@@ -8,9 +8,8 @@
 
 namespace vando::accounting {
 
-// An amount of an invoice answer: a number as it is, any other value read from its text form as a
-// decimal number; absent when missing or unreadable (infinities and NaN included, so no total on
-// screen turns into "inf").
+// An amount of an invoice answer read as _toDouble reads it, but absent when missing or unreadable:
+// for the amounts whose absence means "work it out" (the balance due).
 std::optional<double> invoiceAmountOf(const Json *value);
 // A typed quantity or price: trimmed and read as a decimal number, 0 when it does not read.
 double invoiceDecimal(const QString &text);

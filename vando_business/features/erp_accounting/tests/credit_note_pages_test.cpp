@@ -89,7 +89,7 @@ TEST_F(CreditNotePagesTest, TheTotalCarriesTheTenantCurrencyAndLinesShowOnlyWhen
 TEST_F(CreditNotePagesTest, VoidingSendsTheReasonAndHoldsTheButtonsUntilTheAnswer)
 {
     CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}});
-    gw.on("POST", kNotePath + "/void", FakeReply::json(200, Json::object()).after(300));
+    gw.on("POST", kNotePath + "/void", FakeReply::json(200, Json::object()).after(1500));
     gw.on("GET", kNotePath, FakeReply::json(200, {{"data", {{"id", "cn-1"}, {"status", "voided"}}}}));
     child<QPushButton>(page, CreditNoteActions::kVoid)->click();
     ASSERT_TRUE(press(CreditNoteDetailPage::kVoidDialog, CreditNoteDetailPage::kVoidConfirm));
