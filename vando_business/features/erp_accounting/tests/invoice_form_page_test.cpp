@@ -1,5 +1,6 @@
 #include "vando_business/features/erp_accounting/invoice_form_page.h"
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
+#include "vando_business/shared/erp/erp_form_sections.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -175,6 +176,67 @@ TEST_F(InvoiceFormPageTest, CreatingPostsTheBodyAndReturnsToTheList)
     EXPECT_TRUE(waitUntil([&] { return router->location() == "/accounting/invoices"; }));
     EXPECT_EQ(snackText(), "Invoice created");
     EXPECT_EQ(snackColor(), QColor(0xFF388E3C));
+}
+
+TEST_F(InvoiceFormPageTest, DocumentsFollowTheSavedInvoiceAndTheirFailuresAreNamed)
+{
+    struct Calls {
+        QStringList uploads;
+        QStringList custom;
+    };
+    auto calls = std::make_shared<Calls>();
+    // The real sections come back however the test ends.
+    struct RestoreSections {
+        ~RestoreSections()
+        {
+            ErpFormSections::setPendingDocsFactory({});
+            ErpFormSections::setCustomFieldsFactory({});
+        }
+    } restore;
+    ErpFormSections::setPendingDocsFactory([calls](const ErpPendingDocsSectionArgs &, QWidget *parent) {
+        ErpPendingDocsSectionHandle handle;
+        handle.widget = new QWidget(parent);
+        handle.uploadAndLink = [calls](QString recordId) -> QCoro::Task<QStringList> {
+            calls->uploads << recordId;
+            co_return QStringList{"scan.pdf: too large", "photo.jpg: refused"};
+        };
+        return handle;
+    });
+    ErpFormSections::setCustomFieldsFactory([calls](const ErpCustomFieldsSectionArgs &, QWidget *parent) {
+        ErpCustomFieldsSectionHandle handle;
+        handle.widget = new QWidget(parent);
+        handle.saveFor = [calls](std::optional<QString> id, Json, bool pending) -> QCoro::Task<> {
+            calls->custom << id.value_or("none") + (pending ? " pending" : "");
+            co_return;
+        };
+        return handle;
+    });
+    const struct {
+        FakeReply answer;
+        QStringList uploads;
+        QStringList custom;
+        const char *message;
+    } cases[] = {
+        {FakeReply::json(201, {{"data", {{"id", "inv-9"}}}}), {"inv-9"}, {"inv-9"},
+         "Invoice saved, but some documents failed: scan.pdf: too large, photo.jpg: refused"},
+        // No id in the answer: nothing can be linked, and the custom fields say so themselves.
+        {FakeReply::json(201, {{"data", {{"status", "draft"}}}}), {}, {"none"}, "Invoice created"},
+    };
+    for (const auto &c : cases) {
+        calls->uploads.clear();
+        calls->custom.clear();
+        gw.on("POST", "/api/v1/accounting/invoices", c.answer);
+        InvoiceFormPage *page = openNew();
+        page->chooseCustomer("cus-1");
+        gw.clearRequests();
+        child<QPushButton>(page, "invoiceSave")->click();
+        ASSERT_TRUE(waitUntil([&] { return router->location() == "/accounting/invoices"; }));
+        EXPECT_EQ(calls->uploads, c.uploads);
+        EXPECT_EQ(calls->custom, c.custom);
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.message));
+        router->go("/accounting/invoices/add");
+        delete page;
+    }
 }
 
 TEST_F(InvoiceFormPageTest, AnAnswer202SaysTheChangeAwaitsApprovalWithItsLink)
