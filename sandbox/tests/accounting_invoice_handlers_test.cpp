@@ -34,7 +34,7 @@ QCoro::Task<InvReply> sendInv(QNetworkAccessManager &nam, QByteArray method, QUr
     co_return answer;
 }
 
-// The demo administrator of the seeded workspace (three invoices INV-0001..0003, one payment).
+// The demo administrator of the seeded workspace (invoices INV-0001..0004, one customer payment).
 class AccountingInvoiceHandlersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ TEST_F(AccountingInvoiceHandlersTest, NextNumbersFollowTheHighestOfTheirKind)
         const char *type;
         int status;
         const char *next;
-    } cases[] = {{"invoice", 200, "INV-0004"}, {"credit_note", 200, "CN-000001"}, {"receipt", 422, nullptr}};
+    } cases[] = {{"invoice", 200, "INV-0005"}, {"credit_note", 200, "CN-000001"}, {"receipt", 422, nullptr}};
     for (const auto &c : cases) {
         const InvReply reply = call("GET", QStringLiteral("/accounting/document-sequences/next?type=") + c.type);
         EXPECT_EQ(reply.status, c.status) << c.type;

@@ -188,33 +188,11 @@ SandboxReply invWriteTemplate(HandlerContext &c)
 
 } // namespace
 
-// A few invoices of the demo company in several states and a customer payment with credit left,
-// so that the invoice pages open on something to look at.
+// A customer payment with money not yet allocated, so that the invoice form shows a customer's
+// credit (the invoices themselves are seeded with the ledger's demo records).
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now)
 {
     const std::string time = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
-    const auto invoice = [&](const char *id, const char *number, const char *customer, const char *customerName, const char *date,
-                             const char *due, const char *status, double paid, Json lines) {
-        double total = 0;
-        for (Json &line : lines) {
-            const double lineTotal = line["quantity"].get<double>() * line["unit_price"].get<double>();
-            line["total"] = lineTotal;
-            total += lineTotal;
-        }
-        Json doc{{"id", id},          {"invoice_number", number}, {"customer_id", customer}, {"customer_name", customerName},
-                 {"invoice_date", date}, {"due_date", due},        {"status", status},        {"total_amount", total},
-                 {"amount_paid", paid}, {"amount_credited", 0},    {"amount_due", total - paid}, {"notes", ""},
-                 {"lines", lines},     {"created_at", time},       {"updated_at", time}};
-        store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvInvoices, QString::fromLatin1(id), doc);
-    };
-    invoice("inv-1001", "INV-0001", "cus-1001", "Baraka Hardware", "2026-11-02", "2026-12-02", "sent", 0,
-            Json::array({{{"description", "Solar Lantern"}, {"quantity", 12}, {"unit_price", 2450.0}},
-                         {{"description", "Delivery to Nairobi CBD"}, {"quantity", 1}, {"unit_price", 1500.0}}}));
-    invoice("inv-1002", "INV-0002", "cus-1003", "Coastline Supermarkets", "2026-11-20", "2026-12-20", "partially_paid", 20000,
-            Json::array({{{"description", "Maize Flour 2kg"}, {"quantity", 200}, {"unit_price", 210.0}},
-                         {{"description", "Cooking Oil 1L"}, {"quantity", 40}, {"unit_price", 385.0}}}));
-    invoice("inv-1003", "INV-0003", "cus-1002", "Wanjiru Mwangi", "2026-12-10", "2027-01-09", "draft", 0,
-            Json::array({{{"description", "Installation support"}, {"quantity", 2.5}, {"unit_price", 3000.0}}}));
     store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvPayments, QStringLiteral("pay-1001"),
                        Json{{"id", "pay-1001"}, {"customer_id", "cus-1001"}, {"reference", "MPESA-QX81"}, {"payment_date", "2026-11-28"},
                             {"amount", 12500.0}, {"amount_allocated", 0}, {"created_at", time}, {"updated_at", time}});
