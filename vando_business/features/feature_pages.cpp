@@ -10,6 +10,7 @@
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -33,6 +34,7 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
+    accounting::registerInvoicePages(registry);
     accounting::registerAccountingReportPages(registry);
 }
 

@@ -15,6 +15,7 @@ void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
+void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -33,6 +34,7 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
+    registerAccountingInvoiceHandlers(table);
     registerAccountingReportHandlers(table);
 }
 
