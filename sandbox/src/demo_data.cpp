@@ -201,6 +201,8 @@ QStringList permissionsForRoles(const QStringList &roles)
     return out;
 }
 
+void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
+
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
@@ -247,6 +249,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
         stamp = stamp.addSecs(60);
     }
+    seedAccountingLedgerRecords(store, now);
     store.commit();
 }
 

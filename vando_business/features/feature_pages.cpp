@@ -8,6 +8,7 @@
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
+#include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
@@ -32,6 +33,7 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
+    accounting::registerLedgerPages(registry);
 }
 
 } // namespace vando
