@@ -246,6 +246,7 @@ void registerAccountingLedgerHandlers(HandlerTable &table)
 // something and every action has a record it applies to.
 void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now)
 {
+    using accounting_ledger_detail::ledgerLine;
     const std::string time = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
     const auto put = [&](const char *resource, const char *id, Json doc) {
         Json full{{"id", id}};

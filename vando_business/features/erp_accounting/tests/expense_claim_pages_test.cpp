@@ -2,6 +2,7 @@
 
 #include "vando_business/features/erp_accounting/expense_claim_pages.h"
 #include "vando_business/shared/erp/erp_form_page.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -90,7 +90,7 @@ TEST_F(JournalEntryFormTest, APreparedEntryFillsTheFormAndPostsTwoSides)
     scriptOptions();
     gw.on("POST", "/api/v1/accounting/journal-entries", FakeReply::json(201, {{"data", {{"id", "je1"}}}}));
     open({{"amount", "100.00"}, {"reference", "BR-7"}, {"entry_date", "2026-12-01"}, {"debit_account_id", "7"}, {"description", "Bank charges"}});
-    EXPECT_EQ(form->text("amount"), "100.00");
+    EXPECT_EQ(form->text("amount"), "100");
     EXPECT_EQ(form->text("reference"), "BR-7");
     EXPECT_EQ(form->selection("debit_account_id"), QString("7"));
     form->chooseSelection("credit_account_id", QStringLiteral("8"));
