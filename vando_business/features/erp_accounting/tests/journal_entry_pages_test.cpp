@@ -7,6 +7,10 @@
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_ui/src/theme/vando_theme.h"
+
+#include <QDir>
+#include <QLabel>
 
 namespace vando::accounting::ledgertest {
 namespace {
@@ -82,6 +86,17 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !form->isLoadingOptions("debit_account_id") && !form->isLoadingOptions("cost_center_id"); }));
         return form;
     }
+    QList<QStringList> previewRows() const
+    {
+        QList<QStringList> rows;
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (int column = 0; column < 3; ++column)
+                cells << child<QLabel>(QStringLiteral("journalEntryLine%1%2").arg(row).arg(column))->text();
+            rows << cells;
+        }
+        return rows;
+    }
     ErpFormPage *form = nullptr;
 };
 
@@ -94,6 +109,9 @@ TEST_F(JournalEntryFormTest, APreparedEntryFillsTheFormAndPostsTwoSides)
     EXPECT_EQ(form->text("reference"), "BR-7");
     EXPECT_EQ(form->selection("debit_account_id"), QString("7"));
     form->chooseSelection("credit_account_id", QStringLiteral("8"));
+    pumpEvents(10);
+    EXPECT_EQ(previewRows(), (QList<QStringList>{{"Debit", "Bank", "100"}, {"Credit", "Sales", "100"}}));
+    EXPECT_EQ(child<QLabel>("journalEntryBalance")->text(), "Balanced: debits equal credits.");
     vando::test::runTask(form->submitAndWait());
     ASSERT_EQ(gw.count("POST", "/api/v1/accounting/journal-entries"), 1);
     const Json sent = gw.requests("POST", "/api/v1/accounting/journal-entries").first().json();
@@ -118,6 +136,9 @@ TEST_F(JournalEntryFormTest, AnEntryThatWouldNotBalanceIsStoppedAndKeepsWhatWasT
     form->chooseSelection("debit_account_id", QStringLiteral("7"));
     form->chooseSelection("credit_account_id", QStringLiteral("7"));
     form->editText("amount", "2,500");
+    pumpEvents(10);
+    EXPECT_EQ(previewRows(), (QList<QStringList>{{"Debit", "Bank", "2,500"}, {"Credit", "Bank", "2,500"}}));
+    EXPECT_EQ(child<QLabel>("journalEntryBalance")->text(), "The debit and credit accounts must be different.");
     vando::test::runTask(form->submitAndWait());
     pumpEvents(10);
     EXPECT_EQ(gw.count("POST", "/api/v1/accounting/journal-entries"), 0);
@@ -140,6 +161,26 @@ TEST_F(JournalEntryFormTest, TheListViewsAndDeletesAnyEntryButOffersNoEdit)
     ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
     EXPECT_EQ(list->rowActions(0), (QStringList{"view", "delete"}));
     EXPECT_EQ(list->rowActions(1), (QStringList{"view", "delete"}));
+}
+
+// Saves pictures of the ledger pages for review when VANDO_SCREENSHOT_DIR names a folder.
+TEST_F(JournalEntryFormTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
+    QDir().mkpath(dir);
+    VandoTheme::apply(VandoTheme::light());
+    gw.on("GET", "/api/v1/accounting/accounts",
+          FakeReply::json(200, {{"data", {{{"id", 7}, {"name", "Bank - Equity Current"}}, {{"id", 8}, {"name", "Bank Charges"}}}}}));
+    gw.on("GET", "/api/v1/accounting/cost-centers", FakeReply::json(200, {{"data", {{{"id", "cc1"}, {"code", "OPS"}, {"name", "Operations"}}}}}));
+    window->resize(1100, 1000);
+    open({{"entry_date", "2026-11-30"}, {"amount", "1250.50"}, {"credit_account_id", "7"}, {"reference", "BR-2026-11"},
+          {"description", "November bank charges from the reconciliation"}});
+    form->chooseSelection("debit_account_id", QStringLiteral("8"));
+    form->chooseSelection("cost_center_id", QStringLiteral("cc1"));
+    pumpEvents(100);
+    window->grab().save(dir + "/journal_entry_form.png");
 }
 
 } // namespace
