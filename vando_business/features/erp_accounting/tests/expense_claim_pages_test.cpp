@@ -1,6 +1,10 @@
 #include "vando_business/features/erp_accounting/tests/ledger_test_fixture.h"
 
+#include "vando_business/core/router/app_route_table.h"
+#include "vando_business/core/router/route_resolver.h"
 #include "vando_business/features/erp_accounting/expense_claim_pages.h"
+#include "vando_business/features/notifications/in_app_notification_controller.h"
+#include "vando_business/features/notifications/in_app_notification_navigation.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 
@@ -75,6 +79,23 @@ TEST(ExpenseClaimPayChoices, AssetAccountsOnlyAndTheCashAccountFirst)
         EXPECT_EQ(labels, c.labels) << c.name;
         EXPECT_EQ(expenseClaimPreselected(choices), c.preselected) << c.name;
     }
+}
+
+TEST(ExpenseClaimNotifications, APendingClaimOpensItsDetailPage)
+{
+    notifications::InAppNotification pending;
+    pending.type = QStringLiteral("expense_claim_pending");
+    pending.entityId = QStringLiteral("c/7");
+    const std::optional<QString> route = notifications::inAppNotificationRoute(pending);
+    ASSERT_TRUE(route.has_value());
+    SignInSnapshot admin;
+    admin.isServerConfigured = true;
+    admin.isLoggedIn = true;
+    admin.activeRole = QStringLiteral("admin");
+    const Resolution r = RouteResolver(appRouteTable()).resolve(*route, admin);
+    ASSERT_TRUE(r.isPage()) << route->toStdString();
+    EXPECT_EQ(r.pageKey, "accounting/ExpenseClaimDetailPage");
+    EXPECT_EQ(r.args.textOr(QStringLiteral("id")), "c/7");
 }
 
 TEST_F(ExpenseClaimDetailTest, TheStatusDecidesWhichActionsAreOffered)
