@@ -8,6 +8,9 @@
 
 namespace vando::sandbox {
 
+// The ledger's demo records, kept beside the handlers that act on them.
+void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
+
 namespace {
 
 // Every permission code the application checks, so that the demo administrator sees every page.
@@ -201,11 +204,10 @@ QStringList permissionsForRoles(const QStringList &roles)
     return out;
 }
 
-void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
-
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
+    seedAccountingLedgerRecords(store, now);
     for (const DemoTenant &t : demoTenants()) {
         const Json profile{{"country", t.country.toStdString()},
                            {"currency", t.currency.toStdString()},
@@ -249,7 +251,6 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
         stamp = stamp.addSecs(60);
     }
-    seedAccountingLedgerRecords(store, now);
     store.commit();
 }
 

@@ -13,7 +13,6 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
-#include "vando_core/src/api/path_encoding.h"
 
 #include <QAbstractTableModel>
 #include <QActionGroup>
@@ -559,14 +558,14 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
     AppRouter *router = AppServices::find<AppRouter>();
     if (action == QLatin1String("custom")) {
         QString route = *m_config.rowActionRoute;
-        route.replace(QStringLiteral(":id"), encodePathSegment(id));
+        route.replace(QStringLiteral(":id"), id);
         if (router)
             router->go(route);
     } else if (action == QLatin1String("view")) {
         if (router)
-            router->go(*m_config.recordRoute + QLatin1Char('/') + encodePathSegment(id));
+            router->go(*m_config.recordRoute + QLatin1Char('/') + id);
     } else if (action == QLatin1String("edit")) {
-        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + encodePathSegment(id) + QStringLiteral("/edit"));
+        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + id + QStringLiteral("/edit"));
     } else if (action == QLatin1String("delete")) {
         deleteRecord(id);
     }
