@@ -8,9 +8,6 @@
 
 namespace vando::sandbox {
 
-// The ledger's demo records, kept beside the handlers that act on them.
-void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
-
 namespace {
 
 // Every permission code the application checks, so that the demo administrator sees every page.
@@ -150,6 +147,9 @@ QList<SeedRecord> seedRecords()
 }
 
 } // namespace
+
+// The ledger's demo records, kept beside the handlers that act on them.
+void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
 
 const QList<DemoTenant> &demoTenants()
 {
