@@ -91,16 +91,20 @@ TEST_F(LedgerHandlersTest, EntriesBalanceAndOnlyIssuedOnesAreVoided)
                   .status,
               422);
     const LedgerReply created = call("POST", "/accounting/journal-entries",
-                                     {{"entry_date", "2026-12-16"}, {"amount", "1,250.50"}, {"debit_account_id", "x"}, {"description", "Fees"}});
+                                     {{"entry_date", "2026-12-16"}, {"amount", "1,250.50"}, {"debit_account_id", "acc-6100"}, {"description", "Fees"}, {"status", "draft"}});
     ASSERT_EQ(created.status, 201);
     const Json entry = created.body["data"];
     EXPECT_EQ(entry["status"], "draft");
+    EXPECT_EQ(entry["lines"][0]["account_id"], "acc-6100");
+    EXPECT_EQ(entry["lines"][0]["account_name"], "Rent");
     EXPECT_EQ(entry["total_amount"], 1250.5);
     EXPECT_EQ(entry["lines"][0]["debit"], 1250.5);
     EXPECT_EQ(entry["lines"][1]["credit"], 1250.5);
     const QString id = QString::fromStdString(entry["id"].get<std::string>());
     EXPECT_EQ(call("POST", "/accounting/journal-entries/" + id + "/void", {{"reason", "typo"}}).status, 409);
 
+    const LedgerReply posted = call("POST", "/accounting/journal-entries", {{"entry_date", "2026-12-16"}, {"amount", 10}, {"description", "Fees"}});
+    EXPECT_EQ(posted.body["data"]["status"], "issued");
     const LedgerReply voided = call("POST", "/accounting/journal-entries/je-1001/void", {{"reason", "posted twice"}});
     ASSERT_EQ(voided.status, 200);
     EXPECT_EQ(voided.body["data"]["status"], "voided");

@@ -58,14 +58,37 @@ QString ledgerAccountName(HandlerContext &ctx, const QString &id, const QString 
     return fallback.isEmpty() ? id : fallback;
 }
 
-Json ledgerLine(const QString &account, const QString &description, double debit, double credit)
+struct LedgerAccount {
+    QString id;
+    QString name;
+};
+
+Json ledgerLine(const LedgerAccount &account, const QString &description, double debit, double credit)
 {
-    return Json{{"account_name", account.toStdString()}, {"description", description.toStdString()}, {"debit", debit}, {"credit", credit}};
+    return Json{{"account_id", account.id.toStdString()},
+                {"account_name", account.name.toStdString()},
+                {"description", description.toStdString()},
+                {"debit", debit},
+                {"credit", credit}};
+}
+
+LedgerAccount ledgerAccount(HandlerContext &ctx, const QString &id, const QString &fallback)
+{
+    return {id, ledgerAccountName(ctx, id, fallback)};
+}
+
+// The first account of the chart of that type, for postings the user names no account for.
+LedgerAccount ledgerAccountOfType(HandlerContext &ctx, const char *type, const QString &fallback)
+{
+    for (const Json &account : ctx.store.records(ctx.tenantId(), kAccounting, QStringLiteral("accounts")))
+        if (ledgerText(account, "type").toLower() == QLatin1String(type))
+            return {ledgerText(account, "id"), ledgerText(account, "name")};
+    return {QString(), fallback};
 }
 
 // Stores a two-line entry of the ledger and answers it.
 Json ledgerPost(HandlerContext &ctx, const QString &reference, const QString &date, const QString &description, double amount,
-                const QString &debitAccount, const QString &creditAccount, const char *status, const Json &extra = Json::object())
+                const LedgerAccount &debitAccount, const LedgerAccount &creditAccount, const char *status, const Json &extra = Json::object())
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::string time = ledgerIso(ctx.now);
@@ -73,6 +96,7 @@ Json ledgerPost(HandlerContext &ctx, const QString &reference, const QString &da
              {"reference", reference.toStdString()},
              {"entry_date", date.toStdString()},
              {"description", description.toStdString()},
+             {"amount", amount},
              {"total_amount", amount},
              {"status", status},
              {"lines", Json::array({ledgerLine(debitAccount, description, amount, 0), ledgerLine(creditAccount, description, 0, amount)})}};
@@ -114,9 +138,11 @@ SandboxReply createEntry(HandlerContext &ctx)
         if (ctx.body.contains(key))
             extra[key] = ctx.body[key];
     const QString description = ledgerText(ctx.body, "description");
+    // An entry is posted as it is made unless the caller keeps it as a draft.
+    const std::string status = ledgerText(ctx.body, "status").isEmpty() ? std::string("issued") : ledgerText(ctx.body, "status").toStdString();
     const Json doc = ledgerPost(ctx, ledgerText(ctx.body, "reference"), date.left(10), description, amount,
-                                ledgerAccountName(ctx, debit, QStringLiteral("Suspense")),
-                                ledgerAccountName(ctx, credit, QStringLiteral("Suspense")), "draft", extra);
+                                ledgerAccount(ctx, debit, QStringLiteral("Suspense")),
+                                ledgerAccount(ctx, credit, QStringLiteral("Suspense")), status.c_str(), extra);
     return {201, Json{{"data", doc}, {"message", "Journal entry created"}}};
 }
 
@@ -172,8 +198,9 @@ SandboxReply claimAction(HandlerContext &ctx, const QString &action)
     if (action == QLatin1String("approve")) {
         if (!open)
             return SandboxReply::error(409, QStringLiteral("Only a draft or submitted claim can be approved"));
-        const Json entry = ledgerPost(ctx, reference, date, what, std::isnan(amount) ? 0 : amount, QStringLiteral("Staff Expenses"),
-                                      QStringLiteral("Employee Reimbursements Payable"), "issued");
+        const Json entry = ledgerPost(ctx, reference, date, what, std::isnan(amount) ? 0 : amount,
+                                      ledgerAccountOfType(ctx, "expense", QStringLiteral("Staff Expenses")),
+                                      ledgerAccountOfType(ctx, "liability", QStringLiteral("Employee Reimbursements Payable")), "issued");
         (*claim)["status"] = "approved";
         (*claim)["approved_at"] = ledgerIso(ctx.now);
         (*claim)["journal_entry_id"] = entry["id"];
@@ -189,7 +216,8 @@ SandboxReply claimAction(HandlerContext &ctx, const QString &action)
         if (account.isEmpty())
             return SandboxReply::error(422, QStringLiteral("payment_account_id is required"));
         const Json entry = ledgerPost(ctx, reference + QStringLiteral("-P"), date, what, std::isnan(amount) ? 0 : amount,
-                                      QStringLiteral("Employee Reimbursements Payable"), ledgerAccountName(ctx, account, account), "issued");
+                                      ledgerAccountOfType(ctx, "liability", QStringLiteral("Employee Reimbursements Payable")),
+                                      ledgerAccount(ctx, account, account), "issued");
         (*claim)["status"] = "paid";
         (*claim)["paid_at"] = ledgerIso(ctx.now);
         (*claim)["payment_account_id"] = account.toStdString();
@@ -242,11 +270,10 @@ void registerAccountingLedgerHandlers(HandlerTable &table)
     table.add("POST", QStringLiteral("accounting/assets/:id/register-eam"), registerAsset);
 }
 
-// A few assets, claims and entries per demo workspace, so that the ledger's pages open on
-// something and every action has a record it applies to.
+// A few assets and claims of the demo workspace, so that the ledger's pages open on something
+// and every action has a record it applies to (the journal entries come with the chart of accounts).
 void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now)
 {
-    using accounting_ledger_detail::ledgerLine;
     const std::string time = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
     const auto put = [&](const char *resource, const char *id, Json doc) {
         Json full{{"id", id}};
@@ -268,14 +295,6 @@ void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now)
                                       {"description", "Spare parts bought on the road"}, {"status", "approved"}, {"notes", "Receipts attached"}});
     put("expense-claims", "ec-1003", {{"employee_name", "Grace Njeri"}, {"claim_date", "2026-11-10"}, {"total_amount", 2300},
                                       {"description", "Courier of signed contracts"}, {"status", "paid"}});
-    put("journal-entries", "je-1001", {{"reference", "JE-1001"}, {"entry_date", "2026-12-01"}, {"description", "Monthly depreciation of vehicles"},
-                                       {"total_amount", 40417}, {"status", "issued"},
-                                       {"lines", Json::array({ledgerLine("Depreciation Expense", "Vehicles", 40417, 0),
-                                                              ledgerLine("Accumulated Depreciation", "Vehicles", 0, 40417)})}});
-    put("journal-entries", "je-1002", {{"reference", "JE-1002"}, {"entry_date", "2026-12-05"}, {"description", "Bank charges for November"},
-                                       {"total_amount", 1250.5}, {"status", "draft"},
-                                       {"lines", Json::array({ledgerLine("Bank Charges", "November", 1250.5, 0),
-                                                              ledgerLine("Bank", "November", 0, 1250.5)})}});
 }
 
 } // namespace vando::sandbox
