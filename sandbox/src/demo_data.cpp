@@ -151,6 +151,9 @@ QList<SeedRecord> seedRecords()
 
 } // namespace
 
+// The ledger's demo records, kept beside the handlers that act on them.
+void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
+
 const QList<DemoTenant> &demoTenants()
 {
     static const QList<DemoTenant> tenants{
@@ -315,6 +318,7 @@ void seedAccountingReportDemo(SandboxStore &store, const QDateTime &now)
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
+    seedAccountingLedgerRecords(store, now);
     for (const DemoTenant &t : demoTenants()) {
         const Json profile{{"country", t.country.toStdString()},
                            {"currency", t.currency.toStdString()},

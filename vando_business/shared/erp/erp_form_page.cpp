@@ -14,6 +14,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
+#include "vando_core/src/api/path_encoding.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -1955,7 +1956,7 @@ void ErpFormPage::buildUi()
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_config.readOnly) {
             if (AppRouter *router = AppServices::find<AppRouter>(); router && m_config.recordId)
-                router->go(m_config.returnTo + QLatin1Char('/') + *m_config.recordId + QStringLiteral("/edit"));
+                router->go(m_config.returnTo + QLatin1Char('/') + encodePathSegment(*m_config.recordId) + QStringLiteral("/edit"));
             return;
         }
         submit();
@@ -2027,7 +2028,7 @@ void ErpFormPage::render()
             m_views.at(index)->refresh();
 
         const bool readOnly = m_config.readOnly;
-        m_primary->setVisible(!readOnly || m_config.recordId.has_value());
+        m_primary->setVisible(!readOnly || (m_config.recordId.has_value() && m_config.readOnlyEdit));
         if (readOnly) {
             m_primary->setText(tr3(QStringLiteral("Edit"), QStringLiteral("Modifier"), QStringLiteral("Hariri")));
             m_primary->setIcon(VandoIcons::icon(QStringLiteral("edit"), Qt::white, 18));
