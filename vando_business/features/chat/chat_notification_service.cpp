@@ -51,8 +51,8 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("#chatBanner { background: #075E54; border-radius: 12px; border: 1px solid rgba(0,0,0,40); }"
-                                 "#chatBannerTitle { color: white; font-weight: bold; }"
-                                 "#chatBannerContent { color: #D9FDD3; }"
+                                 "#chatBannerTitle { color: white; font-weight: bold; background: transparent; }"
+                                 "#chatBannerContent { color: #D9FDD3; background: transparent; }"
                                  "#chatBannerAvatar { background: rgba(95,99,242,200); color: white; border-radius: 18px;"
                                  " font-weight: bold; }"
                                  "#chatBannerReply { color: white; background: transparent; border: none; font-weight: bold; }"

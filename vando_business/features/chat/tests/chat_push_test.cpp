@@ -290,3 +290,25 @@ TEST_F(ChatBannerTest, OtherPushesBecomeSnackBars)
 }
 
 } // namespace vando::chat::pushtest
+
+namespace vando::chat::pushtest {
+
+// Renders the banner over a window into a PNG for review when VANDO_SCREENSHOTS names a folder.
+TEST_F(ChatBannerTest, BannerScreenshot)
+{
+    const QString folder = qEnvironmentVariable("VANDO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VANDO_SCREENSHOTS not set";
+    ChatBanner::setTimesForTests(60000, 20);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0xF4, 0xF5, 0xF7));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    PushMessage message = chatPush("c1", "Could you send me the signed delivery note for order 1042 before noon? The driver is waiting.");
+    message.notificationTitle = "Amina Otieno";
+    push(message);
+    test::pumpEvents(200);
+    EXPECT_TRUE(window.grab(QRect(0, 0, 800, 140)).save(folder + "/chat_banner.png"));
+}
+
+} // namespace vando::chat::pushtest
