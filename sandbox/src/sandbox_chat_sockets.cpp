@@ -2,6 +2,7 @@
 
 #include "sandbox/src/handlers/chat_handlers.h"
 #include "sandbox/src/sandbox_api.h"
+#include "vando_core/src/json/json_limits.h"
 
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -68,8 +69,10 @@ void SandboxChatSockets::onText(QWebSocket *socket, const QString &text)
     const auto it = m_clients.find(socket);
     if (it == m_clients.end())
         return;
-    const Json frame = Json::parse(text.toStdString(), nullptr, false);
-    if (!frame.is_object())
+    // Frames come from outside: nesting is bounded as for request bodies.
+    const QByteArray utf8 = text.toUtf8();
+    const Json frame = json::parseBounded<Json>(utf8.constData(), utf8.constData() + utf8.size());
+    if (frame.is_discarded() || !frame.is_object())
         return;
     const QString type = chatSocketText(frame, "type");
     const QString conversationId = chatSocketText(frame, "conversation_id");

@@ -230,3 +230,28 @@ TEST_F(ChatHandlersTest, UploadAndDirectorySearch)
 }
 
 } // namespace sandbox_chat_tests
+
+namespace sandbox_chat_tests {
+
+// Bodies of the wrong shape are refused with a message, never a crash.
+TEST_F(ChatHandlersTest, MalformedBodiesAreRefused)
+{
+    const QString conv = directWithJane();
+    const struct {
+        QByteArray method;
+        QString path;
+        Json body;
+        int status;
+    } cases[] = {
+        {"POST", "/chat/conversations/group", Json::array({1, 2}), 422},
+        {"POST", "/chat/conversations/group", {{"name", "G"}, {"member_ids", "usr-jane"}}, 422},
+        {"POST", "/chat/conversations/direct", Json(5), 404},
+        {"POST", "/chat/conversations/" + conv + "/messages", Json::array(), 422},
+        {"POST", "/chat/conversations/" + conv + "/messages", {{"content", "   "}}, 422},
+        {"POST", "/chat/conversations/nope/messages", {{"content", "hi"}}, 404},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(call(c.method, c.path, c.body, admin).status, c.status) << c.path.toStdString() << " " << c.body.dump();
+}
+
+} // namespace sandbox_chat_tests

@@ -219,7 +219,10 @@ SandboxReply chatCreateGroup(HandlerContext &c)
         return SandboxReply::error(422, QStringLiteral("A group needs a name"));
     Json members = Json::array({chatMember(c.session->user, "owner")});
     QStringList seen{c.session->user.id};
-    for (const Json &value : c.body.value("member_ids", Json::array())) {
+    const Json &memberIds = chatAt(c.body, "member_ids");
+    if (!memberIds.is_null() && !memberIds.is_array())
+        return SandboxReply::error(422, QStringLiteral("member_ids must be a list of user ids"));
+    for (const Json &value : memberIds.is_array() ? memberIds : Json::array()) {
         const QString userId = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
         if (seen.contains(userId))
             continue;
@@ -440,7 +443,10 @@ SandboxReply chatAddMembers(HandlerContext &c)
         return refusal;
     if (!chatCanManage(*conv, c.session->user.id))
         return SandboxReply::error(403, QStringLiteral("Only the group's owner and admins can add members"));
-    for (const Json &value : c.body.value("user_ids", Json::array())) {
+    const Json &userIds = chatAt(c.body, "user_ids");
+    if (!userIds.is_array())
+        return SandboxReply::error(422, QStringLiteral("user_ids must be a list of user ids"));
+    for (const Json &value : userIds) {
         const QString userId = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
         const auto user = chatTenantUser(c.store, c.tenantId(), userId);
         if (!user)
@@ -515,10 +521,10 @@ SandboxReply chatUsers(HandlerContext &c)
         if (!q.isEmpty() && !haystack.contains(q, Qt::CaseInsensitive))
             continue;
         users.push_back(Json{{"id", user.id.toStdString()},
-                             {"first_name", p.value("first_name", "")},
-                             {"last_name", p.value("last_name", "")},
+                             {"first_name", chatText(p, "first_name").toStdString()},
+                             {"last_name", chatText(p, "last_name").toStdString()},
                              {"username", user.username.toStdString()},
-                             {"email", p.value("email", "")}});
+                             {"email", chatText(p, "email").toStdString()}});
     }
     return {200, Json{{"data", {{"users", users}}}}};
 }

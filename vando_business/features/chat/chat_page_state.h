@@ -192,7 +192,6 @@ Q_SIGNALS:
     void newConversationRequested();
 
 private:
-    void setSelectedMessages(QList<ChatMessage> messages);
     void applyFrame(const QString &type, const QString &conversationId, const Json &data);
     void flushPending();
     void matchEcho(const ChatMessage &message, const QString &conversationId);
