@@ -18,6 +18,7 @@ void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
+void registerChatHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -38,6 +39,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingInvoiceHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingReportHandlers(table);
+    registerChatHandlers(table);
 }
 
 } // namespace vando::sandbox

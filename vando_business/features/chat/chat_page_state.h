@@ -149,6 +149,10 @@ public:
     static QString messageText(const ChatMessage &message);
     // Copies messageText to the clipboard and shows "Message copied.".
     void copyMessage(const ChatMessage &message);
+    // Fetches a message's file through the signed-in client (only an http or https address with a
+    // host) and saves it in the user's downloads; the notice names where it went. The file is not
+    // opened: it came from another user.
+    QCoro::Task<> downloadFile(ChatMessage message);
 
     // ---- live connection
     void connectWS();
@@ -159,6 +163,9 @@ public:
     // Tests replace the chooser used by pickAndSendFile (absent: cancelled).
     using FileChooser = std::function<QCoro::Task<std::optional<ChatPickedFile>>()>;
     void setFileChooser(FileChooser chooser);
+    // Tests replace where downloaded files are written (answers the saved path; throws on failure).
+    using FileSaver = std::function<QCoro::Task<QString>(QByteArray bytes, QString fileName)>;
+    void setFileSaver(FileSaver saver);
     // Tests shorten the chat's timers (own typing 2 s, others' typing 3 s).
     void setTypingDelays(int ownIdleMs, int othersExpiryMs);
 
@@ -185,7 +192,6 @@ Q_SIGNALS:
     void newConversationRequested();
 
 private:
-    void setSelectedMessages(QList<ChatMessage> messages);
     void applyFrame(const QString &type, const QString &conversationId, const Json &data);
     void flushPending();
     void matchEcho(const ChatMessage &message, const QString &conversationId);
@@ -220,6 +226,7 @@ private:
     quint64 m_selectSeq = 0; // the latest selection; older message loads are dropped
     int m_othersTypingMs = 3000;
     FileChooser m_chooser;
+    FileSaver m_saver;
     bool m_disposed = false;
 };
 
