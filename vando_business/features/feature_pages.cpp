@@ -14,6 +14,7 @@
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
+#include "vando_business/features/chat/chat_page.h"
 
 namespace vando {
 
@@ -32,6 +33,7 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
+    chat::registerChatPages(registry);
 }
 
 } // namespace vando
