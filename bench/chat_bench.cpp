@@ -141,6 +141,31 @@ void BM_ChatLiveAppend(benchmark::State &state)
 }
 BENCHMARK(BM_ChatLiveAppend)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The parts of opening, apart: the rows set from the state's list (times read), and every row's
+// layout computed.
+void BM_ChatModelSync10k(benchmark::State &state)
+{
+    const QList<ChatMessage> messages = chatBenchMessages(10000);
+    vando::chat::ChatMessageListModel model;
+    for (auto _ : state) {
+        model.sync({}, {});
+        model.sync(messages, {});
+    }
+}
+BENCHMARK(BM_ChatModelSync10k)->Unit(benchmark::kMillisecond);
+
+void BM_ChatRowLayout10k(benchmark::State &state)
+{
+    ChatBenchWindow view;
+    view.list->messageModel()->sync(chatBenchMessages(10000), {});
+    for (auto _ : state) {
+        view.list->bubbleDelegate()->clearCache();
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize(view.list->bubbleDelegate()->geometry(view.list->messageModel()->index(i), 1200).height);
+    }
+}
+BENCHMARK(BM_ChatRowLayout10k)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -20,6 +20,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vando::chat {
 
@@ -34,9 +35,50 @@ constexpr int kChatTailMargin = 4;
 constexpr int kChatPad = 8;
 constexpr int kChatPadV = 6;
 
-QFont chatBodyFont() { return VandoFonts::font(14); }
-QFont chatSmallFont() { return VandoFonts::font(11); }
-QFont chatNameFont() { return VandoFonts::font(12, 700); }
+// Fonts and metrics are made once: building them per row cost more than the rest of the layout.
+struct ChatFontSet {
+    QFont body = VandoFonts::font(14);
+    QFont small = VandoFonts::font(11);
+    QFont name = VandoFonts::font(12, 700);
+    QFontMetrics bodyFm{body};
+    QFontMetrics smallFm{small};
+    QFontMetrics nameFm{name};
+};
+
+const ChatFontSet &chatFonts()
+{
+    static const ChatFontSet fonts;
+    return fonts;
+}
+
+const QFont &chatBodyFont() { return chatFonts().body; }
+const QFont &chatSmallFont() { return chatFonts().small; }
+const QFont &chatNameFont() { return chatFonts().name; }
+
+// Row times ("09:05"), sender names and reaction chips repeat through a conversation: their
+// widths are measured once.
+int chatCachedAdvance(const QFontMetrics &fm, QHash<QString, int> &widths, const QString &text)
+{
+    auto it = widths.constFind(text);
+    if (it != widths.constEnd())
+        return *it;
+    const int w = fm.horizontalAdvance(text);
+    if (widths.size() < 4096)
+        widths.insert(text, w);
+    return w;
+}
+
+int chatSmallAdvance(const QString &text)
+{
+    static QHash<QString, int> widths;
+    return chatCachedAdvance(chatFonts().smallFm, widths, text);
+}
+
+int chatNameAdvance(const QString &text)
+{
+    static QHash<QString, int> widths;
+    return chatCachedAdvance(chatFonts().nameFm, widths, text);
+}
 
 struct ChatBubbleColors {
     QColor text, muted, own, other, quoteFill, chip, chipText;
@@ -51,10 +93,6 @@ ChatBubbleColors chatColors(bool dark)
             QColor(Qt::white), QColor(0x111B21)};
 }
 
-QString chatKey(const ChatListItem &item)
-{
-    return item.pending ? QStringLiteral("p:") + item.pendingLocalId : QStringLiteral("m:") + item.message.id;
-}
 
 bool chatIsFileType(const QString &type)
 {
@@ -79,6 +117,203 @@ QSize chatTextSize(const QFontMetrics &fm, const QString &text, int width, int m
     if (maxLines > 0)
         h = std::min(h, maxLines * fm.lineSpacing());
     return {std::min(r.width() + 2, width), std::max(h, fm.height())};
+}
+
+// Body texts are laid out here rather than by the text engine: shaping every message of a long
+// conversation to learn its height cost tens of microseconds a row. For the Latin scripts the
+// width of a text is the sum of its characters' advances (kerning only narrows it, and two pixels
+// of slack cover the rest); the lines found here are also the lines painted, so layout and paint
+// never disagree. Texts with other characters take the text engine's way.
+struct ChatBodyLayout {
+    QSize size;
+    QList<QPair<int, int>> lines; // start and length of each painted line; empty: the engine wraps
+};
+
+bool chatIsSimpleText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u != u'\n' && (u < 0x20 || u > 0x24F))
+            return false;
+    }
+    return true;
+}
+
+// Advances in fractions of a pixel: rounding each character's advance loses up to half a pixel
+// per character, and a long line would then be wider than measured.
+qreal chatBodyAdvance(char16_t u)
+{
+    static qreal table[0x250];
+    static bool filled = false;
+    if (!filled) {
+        const QFontMetricsF fm(chatFonts().body);
+        for (int i = 0; i < 0x250; ++i)
+            table[i] = fm.horizontalAdvance(QChar(char16_t(i)));
+        filled = true;
+    }
+    return u < 0x250 ? table[u] : 0;
+}
+
+ChatBodyLayout chatLayoutBody(const QString &text, int width)
+{
+    const QFontMetrics &fm = chatFonts().bodyFm;
+    ChatBodyLayout out;
+    if (text.isEmpty()) {
+        out.size = {0, fm.height()};
+        return out;
+    }
+    if (!chatIsSimpleText(text)) {
+        // Short texts in other scripts and emoji-only messages repeat: measured once per width.
+        static QHash<QPair<QString, int>, QSize> measured;
+        const bool cacheable = text.size() <= 64;
+        if (cacheable) {
+            auto it = measured.constFind({text, width});
+            if (it != measured.constEnd()) {
+                out.size = *it;
+                return out;
+            }
+        }
+        QRect r = fm.boundingRect(QRect(0, 0, width - 2, 1 << 20), Qt::TextWordWrap, text);
+        out.size = {std::min(r.width() + 2, width), std::max(r.height(), fm.height())};
+        if (cacheable) {
+            if (measured.size() > 8192)
+                measured.clear();
+            measured.insert({text, width}, out.size);
+        }
+        return out;
+    }
+    const qreal limit = width - 2;
+    qreal widest = 0;
+    const qsizetype n = text.size();
+    qsizetype lineStart = 0;
+    qreal lineWidth = 0;      // up to the last character placed
+    qsizetype lastBreak = -1; // index of the last space on the line
+    qreal widthAtBreak = 0;
+    const auto endLine = [&](qsizetype end, qreal w) {
+        // Trailing spaces are not painted and take no width.
+        qsizetype e = end;
+        while (e > lineStart && text.at(e - 1) == QLatin1Char(' ')) {
+            w -= chatBodyAdvance(u' ');
+            --e;
+        }
+        out.lines.append({int(lineStart), int(e - lineStart)});
+        widest = std::max(widest, w);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == u'\n') {
+            endLine(i, lineWidth);
+            lineStart = i + 1;
+            lineWidth = 0;
+            lastBreak = -1;
+            continue;
+        }
+        const qreal a = chatBodyAdvance(u);
+        if (lineWidth + a > limit && i > lineStart && u != u' ') {
+            if (lastBreak >= lineStart) {
+                endLine(lastBreak, widthAtBreak);
+                lineStart = lastBreak + 1;
+                lineWidth = 0;
+                for (qsizetype k = lineStart; k < i; ++k)
+                    lineWidth += chatBodyAdvance(text.at(k).unicode());
+            } else {
+                // One word wider than the line: it breaks where it must.
+                endLine(i, lineWidth);
+                lineStart = i;
+                lineWidth = 0;
+            }
+            lastBreak = -1;
+        }
+        if (u == u' ') {
+            lastBreak = i;
+            widthAtBreak = lineWidth;
+        }
+        lineWidth += a;
+    }
+    endLine(n, lineWidth);
+    out.size = {std::min(int(std::ceil(widest)) + 2, width), int(out.lines.size()) * fm.lineSpacing()};
+    if (out.lines.size() == 1)
+        out.size.setHeight(fm.height());
+    return out;
+}
+
+// The server's usual time form "2026-01-02T03:04:05[.fff](Z|+03:00)", read without the general
+// parser: opening a long conversation reads every message's time. Anything else goes the
+// general way.
+bool chatFastLocalTime(const QString &text, QDate &day, QString &time)
+{
+    const qsizetype n = text.size();
+    if (n < 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') || text.at(10) != QLatin1Char('T') ||
+        text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+        return false;
+    const auto num = [&text](qsizetype at, int digits, bool &ok) {
+        int v = 0;
+        for (int k = 0; k < digits; ++k) {
+            const char16_t c = text.at(at + k).unicode();
+            if (c < u'0' || c > u'9') {
+                ok = false;
+                return 0;
+            }
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    bool ok = true;
+    const int year = num(0, 4, ok), month = num(5, 2, ok), dayOfMonth = num(8, 2, ok);
+    const int hour = num(11, 2, ok), minute = num(14, 2, ok), second = num(17, 2, ok);
+    if (!ok)
+        return false;
+    qsizetype i = 19;
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text.at(i).isDigit())
+            ++i;
+    }
+    int offsetSecs = 0;
+    if (i < n && (text.at(i) == QLatin1Char('Z') || text.at(i) == QLatin1Char('z'))) {
+        ++i;
+    } else if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        const int sign = text.at(i) == QLatin1Char('-') ? -1 : 1;
+        if (i + 3 > n)
+            return false;
+        const int oh = num(i + 1, 2, ok);
+        i += 3;
+        int om = 0;
+        if (i < n && text.at(i) == QLatin1Char(':'))
+            ++i;
+        if (i + 2 <= n) {
+            om = num(i, 2, ok);
+            i += 2;
+        }
+        if (!ok)
+            return false;
+        offsetSecs = sign * (oh * 3600 + om * 60);
+    } else {
+        return false; // no zone: local time, the general parser's case
+    }
+    const QDate date(year, month, dayOfMonth);
+    if (i != n || !date.isValid() || hour > 23 || minute > 59 || second > 60)
+        return false;
+    const qint64 utc = (date.toJulianDay() - 2440588) * 86400 + hour * 3600 + minute * 60 + second - offsetSecs;
+    // The local offset, looked up once per hour of the conversation.
+    static QHash<qint64, int> offsets;
+    const qint64 bucket = utc >= 0 ? utc / 3600 : (utc - 3599) / 3600;
+    auto it = offsets.constFind(bucket);
+    int local = 0;
+    if (it != offsets.constEnd()) {
+        local = *it;
+    } else {
+        local = QDateTime::fromSecsSinceEpoch(bucket * 3600, Qt::UTC).toLocalTime().offsetFromUtc();
+        if (offsets.size() > 100000)
+            offsets.clear();
+        offsets.insert(bucket, local);
+    }
+    const qint64 t = utc + local;
+    const qint64 days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
+    const int secs = int(t - days * 86400);
+    day = QDate::fromJulianDay(days + 2440588);
+    time = QStringLiteral("%1:%2").arg(secs / 3600, 2, 10, QLatin1Char('0')).arg((secs / 60) % 60, 2, 10, QLatin1Char('0'));
+    return true;
 }
 
 QString chatPendingLabel(bool written)
@@ -243,10 +478,12 @@ ChatListItem ChatMessageListModel::makeItem(const ChatMessage &message) const
 {
     ChatListItem item;
     item.message = message;
-    const QDateTime at = parseChatTime(message.createdAt);
-    if (at.isValid()) {
-        item.day = at.date();
-        item.time = at.toString(QStringLiteral("HH:mm"));
+    if (!chatFastLocalTime(message.createdAt, item.day, item.time)) {
+        const QDateTime at = parseChatTime(message.createdAt);
+        if (at.isValid()) {
+            item.day = at.date();
+            item.time = at.toString(QStringLiteral("HH:mm"));
+        }
     }
     item.revision = m_revision;
     return item;
@@ -444,7 +681,7 @@ void ChatBubbleDelegate::setWindowWidth(int width)
     if (width == m_windowWidth)
         return;
     m_windowWidth = width;
-    m_cache.clear();
+    ++m_epoch;
 }
 
 void ChatBubbleDelegate::setDark(bool dark)
@@ -457,7 +694,6 @@ const ChatBubbleGeometry &ChatBubbleDelegate::geometry(const QModelIndex &index,
     const auto *model = static_cast<const ChatMessageListModel *>(index.model());
     const int row = index.row();
     const ChatListItem &item = model->item(row);
-    const QString key = chatKey(item);
     const bool pill = model->showsDatePill(row);
     const bool quote = model->quoted(row) != nullptr;
     int imageState = 0;
@@ -468,14 +704,16 @@ const ChatBubbleGeometry &ChatBubbleDelegate::geometry(const QModelIndex &index,
         imageState = int(e.state);
         imageSize = e.pixmap.size();
     }
-    auto it = m_cache.find(key);
-    if (it != m_cache.end() && it->width == width && it->windowWidth == m_windowWidth && it->revision == item.revision &&
-        it->pill == pill && it->hasQuote == quote && it->imageState == imageState && it->imageSize == imageSize)
-        return *it;
+    const std::optional<ChatBubbleGeometry> &cached = item.geometry;
+    if (cached && item.geometryEpoch == m_epoch && cached->width == width && cached->revision == item.revision &&
+        cached->pill == pill && cached->hasQuote == quote && cached->imageState == imageState && cached->imageSize == imageSize)
+        return *cached;
     ChatBubbleGeometry g = compute(*model, row, width);
     g.imageState = imageState;
     g.imageSize = imageSize;
-    return *m_cache.insert(key, g);
+    item.geometry = std::move(g);
+    item.geometryEpoch = m_epoch;
+    return *item.geometry;
 }
 
 ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model, int row, int width) const
@@ -487,9 +725,9 @@ ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model
     g.windowWidth = m_windowWidth;
     g.revision = item.revision;
     g.pill = model.showsDatePill(row);
-    const QFontMetrics small(chatSmallFont());
-    const QFontMetrics body(chatBodyFont());
-    const QFontMetrics name(chatNameFont());
+    const QFontMetrics &small = chatFonts().smallFm;
+    const QFontMetrics &body = chatFonts().bodyFm;
+    const QFontMetrics &name = chatFonts().nameFm;
 
     int y = 2;
     if (g.pill) {
@@ -524,7 +762,7 @@ ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model
     if (q) {
         g.hasQuote = true;
         const QSize qt = chatTextSize(small, chatQuoteText(*q), maxInner - 13, 2);
-        const int qw = std::min(maxInner, std::max(name.horizontalAdvance(q->senderName), qt.width()) + 13);
+        const int qw = std::min(maxInner, std::max(chatNameAdvance(q->senderName), qt.width()) + 13);
         quoteSize = QSize(qw, 6 + name.height() + 2 + qt.height() + 6);
         inner += quoteSize.height() + 4;
         innerW = std::max(innerW, qw);
@@ -533,7 +771,7 @@ ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model
     QString timeText = item.pending ? chatPendingLabel(item.pendingWritten) : item.time;
     if (m.isEdited && !item.pending)
         timeText += (timeText.isEmpty() ? QString() : QStringLiteral("  ")) + chatEditedText();
-    const int timeW = small.horizontalAdvance(timeText) + (g.own ? 20 : 0);
+    const int timeW = chatSmallAdvance(timeText) + (g.own ? 20 : 0);
     const int timeH = std::max(small.height(), 16);
 
     QSize bodySize;
@@ -569,7 +807,9 @@ ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model
         g.timeRect = QRect(0, inner, timeW, timeH);
         inner += timeH;
     } else {
-        bodySize = chatTextSize(body, m.content, maxInner);
+        ChatBodyLayout text = chatLayoutBody(m.content, maxInner);
+        bodySize = text.size;
+        g.bodyLines = std::move(text.lines);
         g.bodyRect = QRect(0, inner, bodySize.width(), bodySize.height());
         innerW = std::max(innerW, bodySize.width());
         inner += bodySize.height() + 2;
@@ -583,8 +823,8 @@ ChatBubbleGeometry ChatBubbleDelegate::compute(const ChatMessageListModel &model
     const int bubbleH = inner + 2 * kChatPadV;
     const int nameH = (g.showSender && !m.senderName.isEmpty()) ? name.height() + 2 : 0;
     const int chipH = (m.reactionCount > 0 && !item.pending) ? small.height() + 10 : 0;
-    const int chipW = chipH ? small.horizontalAdvance(chatReactionText(m.reactionCount)) + 16 : 0;
-    const int nameW = nameH ? std::min(name.horizontalAdvance(m.senderName) + 2, maxBubble) : 0;
+    const int chipW = chipH ? chatSmallAdvance(chatReactionText(m.reactionCount)) + 16 : 0;
+    const int nameW = nameH ? std::min(chatNameAdvance(m.senderName) + 2, maxBubble) : 0;
     const int columnW = std::max({bubbleW + kChatTailMargin, nameW, chipW});
     const int columnH = nameH + bubbleH + (chipH ? chipH + 4 : 0);
     const int top = y + 2;
@@ -700,7 +940,7 @@ void ChatBubbleDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->translate(option.rect.topLeft());
     p->setClipRect(QRect(0, 0, option.rect.width(), option.rect.height()));
 
-    const QFont smallFont = chatSmallFont();
+    const QFont &smallFont = chatSmallFont();
     if (g.pill) {
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(0xDCF4FA));
@@ -851,7 +1091,16 @@ void ChatBubbleDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
         } else {
             p->setFont(chatBodyFont());
             p->setPen(c.text);
-            p->drawText(g.bodyRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m.content);
+            if (g.bodyLines.isEmpty()) {
+                p->drawText(g.bodyRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m.content);
+            } else {
+                const QFontMetrics &fm = chatFonts().bodyFm;
+                int y = g.bodyRect.top() + fm.ascent();
+                for (const auto &[start, length] : g.bodyLines) {
+                    p->drawText(QPoint(g.bodyRect.left(), y), m.content.mid(start, length));
+                    y += fm.lineSpacing();
+                }
+            }
         }
         p->setFont(smallFont);
         p->setPen(c.muted);

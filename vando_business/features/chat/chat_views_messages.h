@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace vando::chat {
 
@@ -50,6 +51,28 @@ private:
     QStringList m_order; // oldest first, to bound the cache
 };
 
+// Where everything of one row goes, in the row's own coordinates.
+struct ChatBubbleGeometry {
+    int height = 0;
+    bool pill = false;
+    bool system = false;
+    bool own = false;
+    bool showSender = false; // avatar and name of other people in a group
+    bool hasQuote = false;
+    QRect pillRect, noteRect, avatarRect, moreRect, nameRect, bubbleRect, quoteRect, bodyRect,
+        timeRect, chipRect, downloadRect, removeRect, tileRect, fileTextRect;
+    QString pillText;
+    QString noteText;
+    // The body's lines as laid out (start, length); empty when the text engine wraps it.
+    QList<QPair<int, int>> bodyLines;
+    // What the geometry was computed for.
+    int width = 0;
+    int windowWidth = 0;
+    quint32 revision = 0;
+    int imageState = 0;
+    QSize imageSize;
+};
+
 // One row of the message list: a message of the open conversation, or a message the user sent
 // that the server has not echoed yet (shown after the others, marked as waiting).
 struct ChatListItem {
@@ -61,6 +84,9 @@ struct ChatListItem {
     QDate day;
     QString time;
     quint32 revision = 0;
+    // The layout last computed for the row (the delegate checks what it was computed for).
+    mutable std::optional<ChatBubbleGeometry> geometry;
+    mutable quint32 geometryEpoch = 0;
 };
 
 // The open conversation's messages for the list view: own copies of the state's messages, kept
@@ -105,26 +131,6 @@ private:
     quint32 m_revision = 0;
 };
 
-// Where everything of one row goes, in the row's own coordinates.
-struct ChatBubbleGeometry {
-    int height = 0;
-    bool pill = false;
-    bool system = false;
-    bool own = false;
-    bool showSender = false; // avatar and name of other people in a group
-    bool hasQuote = false;
-    QRect pillRect, noteRect, avatarRect, moreRect, nameRect, bubbleRect, quoteRect, bodyRect,
-        timeRect, chipRect, downloadRect, removeRect, tileRect, fileTextRect;
-    QString pillText;
-    QString noteText;
-    // What the geometry was computed for.
-    int width = 0;
-    int windowWidth = 0;
-    quint32 revision = 0;
-    int imageState = 0;
-    QSize imageSize;
-};
-
 // Paints the bubbles, date pills, system notes, quotes, images, file cards and chips. Layout is
 // computed once per row and width and cached, so scrolling only paints.
 class ChatBubbleDelegate : public QStyledItemDelegate {
@@ -140,7 +146,8 @@ public:
     void setWindowWidth(int width);
     void setDark(bool dark);
     bool isDark() const { return m_dark; }
-    void clearCache() { m_cache.clear(); }
+    // Every row's layout is computed again on its next use (language, fonts, theme).
+    void clearCache() { ++m_epoch; }
     const ChatBubbleGeometry &geometry(const QModelIndex &index, int width) const;
 
 private:
@@ -148,7 +155,7 @@ private:
 
     int m_windowWidth = 1000;
     bool m_dark = false;
-    mutable QHash<QString, ChatBubbleGeometry> m_cache;
+    quint32 m_epoch = 1;
 };
 
 // The list of the open conversation: one view over the model, no widget per message. Clicks on a

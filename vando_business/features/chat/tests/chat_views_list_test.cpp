@@ -3,6 +3,9 @@
 #include "vando_business/features/chat/chat_views_conversations.h"
 #include "vando_business/features/chat/chat_views_input.h"
 
+#include "vando_business/features/chat/chat_views_common.h"
+#include "vando_ui/src/theme/vando_fonts.h"
+
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -125,6 +128,25 @@ TEST(ChatMessageModel, DatePillsQuotesAndOwnership)
     EXPECT_FALSE(model.isMe(anonymous));
 }
 
+TEST(ChatMessageModel, TimesReadTheSameAsTheGeneralParser)
+{
+    const char *times[] = {
+        "2026-01-02T03:04:05Z", "2026-01-02T03:04:05.123Z", "2026-01-02T23:59:59+03:00", "2026-01-02T00:30:00-05:00",
+        "2026-01-02T10:00:00+0530", "2024-02-29T12:00:00Z", "2026-01-02T10:00:00", "2026-01-02 10:00:00",
+        "2026-13-02T10:00:00Z", "2026-01-02T10:00:00Zjunk", "garbage", "",
+    };
+    ChatMessageListModel model;
+    QList<ChatMessage> list;
+    for (const char *t : times)
+        list.append(listMsg(QString::fromUtf8(t), "x", QString::fromUtf8(t)));
+    model.sync(list, {});
+    for (int i = 0; i < list.size(); ++i) {
+        const QDateTime general = parseChatTime(list[i].createdAt);
+        EXPECT_EQ(model.item(i).day, general.isValid() ? general.date() : QDate()) << times[i];
+        EXPECT_EQ(model.item(i).time, general.isValid() ? general.toString("HH:mm") : QString()) << times[i];
+    }
+}
+
 class ChatBubbleLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,6 +157,44 @@ protected:
     const ChatBubbleGeometry &geo(int row) { return view.bubbleDelegate()->geometry(view.messageModel()->index(row), 800); }
     ChatMessageListView view;
 };
+
+// Body lines are found without the text engine; each painted line must fit the bubble as the
+// engine measures it, or its end would be cut off.
+TEST_F(ChatBubbleLayoutTest, LaidOutLinesFitTheirBubble)
+{
+    const QString texts[] = {
+        QStringLiteral("Morning team! Who is on site today?"),
+        QString("The supplier confirmed the cement delivery for Thursday morning, but the truck can only reach ").repeated(3),
+        QStringLiteral("line one\nline two\n\nafter an empty line   "),
+        QString(300, QLatin1Char('W')),
+        QStringLiteral("Ça coûte 1 500 KSh — déjà payé, ñandú, Łódź, Straße"),
+        QStringLiteral("mixed 😊 emoji take the engine's way"),
+    };
+    QList<ChatMessage> list;
+    for (int i = 0; i < 6; ++i) {
+        ChatMessage m = listMsg(QString::number(i), "amina");
+        m.content = texts[i];
+        list.append(m);
+    }
+    view.messageModel()->sync(list, {});
+    const QFontMetrics fm(VandoFonts::font(14));
+    for (int i = 0; i < 6; ++i) {
+        const ChatBubbleGeometry &g = geo(i);
+        QString rebuilt;
+        for (const auto &[start, length] : g.bodyLines) {
+            const QString line = texts[i].mid(start, length);
+            EXPECT_LE(fm.horizontalAdvance(line), g.bodyRect.width()) << i << ": " << line.toStdString();
+            rebuilt += line;
+        }
+        if (!g.bodyLines.isEmpty()) {
+            EXPECT_EQ(QString(rebuilt).remove(' '), QString(texts[i]).remove(' ').remove('\n')) << i;
+            EXPECT_EQ(g.bodyRect.height(), g.bodyLines.size() == 1 ? fm.height() : int(g.bodyLines.size()) * fm.lineSpacing());
+        }
+        EXPECT_LE(g.bubbleRect.width(), 450) << i;
+    }
+    EXPECT_EQ(geo(2).bodyLines.size(), 4);
+    EXPECT_TRUE(geo(5).bodyLines.isEmpty()) << "emoji: the text engine wraps";
+}
 
 TEST_F(ChatBubbleLayoutTest, SidesSendersChipsAndFileCards)
 {
