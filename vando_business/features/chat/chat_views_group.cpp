@@ -359,7 +359,8 @@ QCoro::Task<> ChatGroupInfoSheet::addMember()
     auto *dialog = new ChatAddMemberDialog(search, this);
     QPointer<QDialog> guard(dialog);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog *>(dialog), &QDialog::finished);
+    QDialog *asDialog = dialog;
+    const int result = co_await qCoro(asDialog, &QDialog::finished);
     std::optional<ChatUserEntry> picked;
     if (guard) {
         picked = dialog->picked();
@@ -490,7 +491,8 @@ QCoro::Task<> showGroupInfo(QWidget *page, ChatPageState *state, Json conversati
     auto *sheet = new ChatGroupInfoSheet(state, conversation, members, page);
     QPointer<QDialog> sheetGuard(sheet);
     sheet->open();
-    co_await qCoro(static_cast<QDialog *>(sheet), &QDialog::finished);
+    QDialog *asDialog = sheet;
+    co_await qCoro(asDialog, &QDialog::finished);
     if (sheetGuard)
         sheetGuard->deleteLater();
 }
