@@ -494,6 +494,7 @@ void ChatMessageListModel::sync(const QList<ChatMessage> &messages, const QList<
     const int oldCount = m_messageCount;
     const int newCount = int(messages.size());
     bool structural = false;
+    bool reindex = false;
 
     // Messages: the common live changes (appends, edits, reactions, one removal) become row
     // changes; anything else (another conversation) a reset.
@@ -514,8 +515,11 @@ void ChatMessageListModel::sync(const QList<ChatMessage> &messages, const QList<
         }
         if (newCount > oldCount) {
             beginInsertRows({}, oldCount, newCount - 1);
-            for (int i = oldCount; i < newCount; ++i)
+            for (int i = oldCount; i < newCount; ++i) {
                 m_items.insert(i, makeItem(messages.at(i)));
+                // Appended rows come after every row indexed so far: the first row of an id stays.
+                m_firstRow.insert(messages.at(i).id, m_firstRow.value(messages.at(i).id, i));
+            }
             m_messageCount = newCount;
             endInsertRows();
         }
@@ -542,7 +546,9 @@ void ChatMessageListModel::sync(const QList<ChatMessage> &messages, const QList<
                 m_items.insert(k, makeItem(messages.at(k)));
             m_messageCount = newCount;
             endResetModel();
+            reindex = true;
         } else {
+            reindex = true;
             for (int k = int(removed.size()) - 1; k >= 0; --k) {
                 beginRemoveRows({}, removed.at(k), removed.at(k));
                 m_items.removeAt(removed.at(k));
@@ -568,6 +574,7 @@ void ChatMessageListModel::sync(const QList<ChatMessage> &messages, const QList<
         m_items = std::move(fresh);
         m_messageCount = newCount;
         endResetModel();
+        reindex = true;
     }
 
     // Pending rows: few, replaced as a block.
@@ -605,7 +612,8 @@ void ChatMessageListModel::sync(const QList<ChatMessage> &messages, const QList<
             endInsertRows();
         }
     }
-    rebuildIndex();
+    if (reindex)
+        rebuildIndex();
     if (structural) {
         Q_EMIT layoutAboutToBeChanged();
         Q_EMIT layoutChanged();
