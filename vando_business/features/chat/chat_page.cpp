@@ -188,8 +188,8 @@ void ChatPage::build()
     m_messageStack->addWidget(msgSpinnerBox);
     m_messageStack->addWidget(m_noMessages);
     m_messageStack->addWidget(m_messages);
-    m_replyBanner = new ChatBanner(ChatBanner::Kind::Reply, m_conversation);
-    m_editBanner = new ChatBanner(ChatBanner::Kind::Edit, m_conversation);
+    m_replyBanner = new ChatComposeBanner(ChatComposeBanner::Kind::Reply, m_conversation);
+    m_editBanner = new ChatComposeBanner(ChatComposeBanner::Kind::Edit, m_conversation);
     m_input = new ChatInputBar(m_conversation);
     col->addWidget(m_topBar);
     col->addWidget(m_typing);
@@ -264,8 +264,8 @@ void ChatPage::wire()
         if (!m_state->uploading())
             chatPageDetached(m_state->pickAndSendFile());
     });
-    connect(m_replyBanner, &ChatBanner::cancelRequested, this, [this] { m_state->setReplyTo(std::nullopt); });
-    connect(m_editBanner, &ChatBanner::cancelRequested, this, [this] {
+    connect(m_replyBanner, &ChatComposeBanner::cancelRequested, this, [this] { m_state->setReplyTo(std::nullopt); });
+    connect(m_editBanner, &ChatComposeBanner::cancelRequested, this, [this] {
         m_state->cancelEdit();
         m_input->setText(QString());
         m_state->setInputText(QString());

@@ -26,7 +26,7 @@ class ChatEmptyState;
 class ChatMessageListView;
 class ChatInputBar;
 class ChatTypingBar;
-class ChatBanner;
+class ChatComposeBanner;
 struct ChatPageConfig;
 
 // Team chat at "/chat": the conversation panel beside the open conversation (one of the two at a
@@ -103,8 +103,8 @@ private:
     VandoSpinner *m_messagesSpinner = nullptr;
     QLabel *m_noMessages = nullptr;
     ChatMessageListView *m_messages = nullptr;
-    ChatBanner *m_replyBanner = nullptr;
-    ChatBanner *m_editBanner = nullptr;
+    ChatComposeBanner *m_replyBanner = nullptr;
+    ChatComposeBanner *m_editBanner = nullptr;
     ChatInputBar *m_input = nullptr;
 };
 

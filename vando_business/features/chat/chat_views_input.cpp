@@ -219,7 +219,7 @@ QString ChatTypingBar::text() const
 
 // ---------------------------------------------------------------------------------------------
 
-ChatBanner::ChatBanner(Kind kind, QWidget *parent)
+ChatComposeBanner::ChatComposeBanner(Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
 {
@@ -252,27 +252,27 @@ ChatBanner::ChatBanner(Kind kind, QWidget *parent)
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addLayout(col, 1);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
-    connect(m_close, &QToolButton::clicked, this, &ChatBanner::cancelRequested);
+    connect(m_close, &QToolButton::clicked, this, &ChatComposeBanner::cancelRequested);
 }
 
-void ChatBanner::setMessage(const QString &title, const QString &content)
+void ChatComposeBanner::setMessage(const QString &title, const QString &content)
 {
     m_title->setText(title);
     m_fullContent = content;
     elide();
 }
 
-QString ChatBanner::titleText() const
+QString ChatComposeBanner::titleText() const
 {
     return m_title->text();
 }
 
-QString ChatBanner::contentText() const
+QString ChatComposeBanner::contentText() const
 {
     return m_fullContent;
 }
 
-void ChatBanner::setDark(bool dark)
+void ChatComposeBanner::setDark(bool dark)
 {
     m_dark = dark;
     QPalette cp = m_content->palette();
@@ -281,19 +281,19 @@ void ChatBanner::setDark(bool dark)
     update();
 }
 
-void ChatBanner::elide()
+void ChatComposeBanner::elide()
 {
     const QString oneLine = QString(m_fullContent).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_content->setText(m_content->fontMetrics().elidedText(oneLine, Qt::ElideRight, std::max(20, m_content->width())));
 }
 
-void ChatBanner::resizeEvent(QResizeEvent *event)
+void ChatComposeBanner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     elide();
 }
 
-void ChatBanner::paintEvent(QPaintEvent *)
+void ChatComposeBanner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const bool reply = m_kind == Kind::Reply;

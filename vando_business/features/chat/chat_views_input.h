@@ -72,11 +72,11 @@ private:
 
 // The reply and edit banners share one layout: a coloured bar, an icon, a title and one line of
 // the message, and a close cross.
-class ChatBanner : public QWidget {
+class ChatComposeBanner : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { Reply, Edit };
-    explicit ChatBanner(Kind kind, QWidget *parent = nullptr);
+    explicit ChatComposeBanner(Kind kind, QWidget *parent = nullptr);
     void setMessage(const QString &title, const QString &content);
     void setDark(bool dark);
     QString titleText() const;

@@ -420,7 +420,7 @@ TEST_F(ChatViewsTest, BannersTypingBarAndUploadSpinner)
     s->setReplyTo(*s->messageById("m1"));
     settle();
     ASSERT_TRUE(find("chatReplyBanner"));
-    EXPECT_EQ(find<ChatBanner>("chatReplyBanner")->titleText(), "amina");
+    EXPECT_EQ(find<ChatComposeBanner>("chatReplyBanner")->titleText(), "amina");
     QTest::keyClicks(field, "draft");
     ASSERT_TRUE(click("chatReplyBannerClose"));
     settle();
