@@ -593,6 +593,32 @@ void ChatPageState::cancelEdit()
     Q_EMIT editingChanged();
 }
 
+void ChatPageState::closeConversation()
+{
+    if (m_disposed || !m_selected)
+        return;
+    m_selected.reset();
+    m_messages.clear();
+    m_typingUsers.clear();
+    m_editing.reset();
+    m_replyTo.reset();
+    Q_EMIT selectedChanged();
+    Q_EMIT messagesChanged();
+    Q_EMIT typingUsersChanged();
+    Q_EMIT editingChanged();
+    Q_EMIT replyChanged();
+}
+
+void ChatPageState::leftConversation(const QString &id)
+{
+    if (m_disposed)
+        return;
+    m_conversations.removeIf([&](const Json &c) { return conversationId(c) == id; });
+    Q_EMIT conversationsChanged();
+    if (m_selected && selectedId() == id)
+        closeConversation();
+}
+
 void ChatPageState::removePending(const QString &localId)
 {
     const auto removed = m_pending.removeIf([&](const ChatPendingMessage &p) { return p.localId == localId; });

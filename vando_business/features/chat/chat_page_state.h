@@ -131,6 +131,11 @@ public:
     void startEdit(const ChatMessage &message);
     void cancelEdit();
 
+    // Closes the open conversation (the narrow layout's back arrow); the list shows again.
+    void closeConversation();
+    // The viewer left a group: it leaves the list, and is closed when it was the open one.
+    void leftConversation(const QString &conversationId);
+
     // A pending message the user gives up; its text is not sent again.
     void removePending(const QString &localId);
 
