@@ -184,6 +184,11 @@ public:
     AuditDetailDialog(const Json &entry, QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("auditDetailDialog"));
+        // A pop-up window: a click anywhere outside it closes it (and goes no further), as
+        // Escape and the close buttons do.
+        setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("QDialog#auditDetailDialog { background: white; border: 1px solid #E0E0E0; }"));
         setModal(true);
         setMaximumWidth(560);
         resize(560, 640);

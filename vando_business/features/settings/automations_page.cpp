@@ -1079,6 +1079,7 @@ protected:
             m_header->setTitle(auto_text::title.text());
             m_header->setBreadcrumbs(QStringList{kit_text::settings.text(), auto_text::title.text()});
             m_new->setText(auto_text::newAutomation.text());
+            m_refresh->setToolTip(kit_text::refresh.text());
             render();
         }
     }

@@ -5,6 +5,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -106,6 +107,64 @@ QVBoxLayout *makeScrollColumn(QWidget *page, int margin)
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(12);
     return column;
+}
+
+BreakpointRow::BreakpointRow(Config config, QWidget *lead, QWidget *trail, QWidget *parent)
+    : QFrame(parent), m_config(std::move(config)), m_lead(lead), m_trail(trail)
+{
+    setObjectName(QStringLiteral("breakpointRow"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(m_config.spacing);
+    m_lead->setParent(this);
+    m_trail->setParent(this);
+    arrange();
+}
+
+void BreakpointRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    arrange();
+}
+
+void BreakpointRow::arrange()
+{
+    const int width = m_config.measure ? m_config.measure() : this->width();
+    const bool side = m_config.inclusive ? width >= m_config.breakpoint : width > m_config.breakpoint;
+    if (m_placed && side == m_sideBySide)
+        return;
+    m_sideBySide = side;
+    m_placed = true;
+    place();
+}
+
+void BreakpointRow::place()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->removeWidget(m_lead);
+    grid->removeWidget(m_trail);
+    for (int i = 0; i < 2; ++i) {
+        grid->setColumnStretch(i, 0);
+        grid->setRowStretch(i, 0);
+    }
+    if (m_sideBySide) {
+        if (m_config.leadWidth > 0)
+            m_lead->setFixedWidth(m_config.leadWidth);
+        grid->addWidget(m_lead, 0, 0);
+        grid->addWidget(m_trail, 0, 1, m_config.trailStretch > 0 ? Qt::Alignment() : Qt::AlignTop);
+        grid->setColumnStretch(0, m_config.leadStretch);
+        grid->setColumnStretch(1, m_config.trailStretch);
+    } else {
+        if (m_config.leadWidth > 0) {
+            m_lead->setMinimumWidth(0);
+            m_lead->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        grid->addWidget(m_lead, 0, 0);
+        grid->addWidget(m_trail, 1, 0, m_config.trailStretch > 0 ? Qt::Alignment() : m_config.trailBelow);
+        grid->setColumnStretch(0, 1);
+    }
+    m_lead->show();
+    m_trail->show();
 }
 
 QFrame *makeCard(QWidget *parent, int radius)

@@ -54,6 +54,13 @@ public:
     void tooltip(QWidget *widget, Tr3 text);
     void placeholder(QLineEdit *edit, Tr3 text);
     void custom(QObject *owner, std::function<void()> apply);
+    // Binds the widget's own text (a label, a button, a check box) and hands the widget back.
+    template <typename W>
+    W *text(W *widget, Tr3 text)
+    {
+        custom(widget, [widget, text] { widget->setText(text.text()); });
+        return widget;
+    }
     void apply();
 
 private:
@@ -73,6 +80,44 @@ public:
 
 private:
     bool m_error = false;
+};
+
+// Two parts that stand side by side while there is room and one above the other below a width
+// (the "lead" first): a heading and its button, a label and its field, a tile's text and its
+// actions, two panels.
+class BreakpointRow : public QFrame {
+public:
+    struct Config {
+        int breakpoint = 0;
+        // Side by side from the breakpoint on (false: only above it).
+        bool inclusive = true;
+        int leadStretch = 1;
+        int trailStretch = 0;
+        // Where the trail stands on its own line.
+        Qt::Alignment trailBelow = Qt::AlignLeft;
+        // The width that decides; the row's own when unset.
+        std::function<int()> measure{};
+        // The lead's width while side by side (0: by stretch).
+        int leadWidth = 0;
+        int spacing = 8;
+    };
+
+    BreakpointRow(Config config, QWidget *lead, QWidget *trail, QWidget *parent = nullptr);
+    bool isSideBySide() const { return m_sideBySide; }
+    // Looks at the width again (the row calls it on its own resizes).
+    void arrange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+
+    Config m_config;
+    QWidget *m_lead;
+    QWidget *m_trail;
+    bool m_sideBySide = true;
+    bool m_placed = false;
 };
 
 // Gives the page one vertically scrolling column with the usual margins and answers its layout.

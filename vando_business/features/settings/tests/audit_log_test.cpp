@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,6 +172,24 @@ TEST_F(SettingsPageTest, AuditRowsAndDetail)
     detail->findChild<QToolButton *>("copyChanges")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "{\"a\":1}");
     delete detail;
+}
+
+TEST_F(SettingsPageTest, AuditDetailClosesOnAClickOutsideButNotInside)
+{
+    gw.on("GET", "/api/v1/settings/audit-log/retention", FakeReply::json(200, Json::array()));
+    gw.on("GET", "/api/v1/settings/audit-log", FakeReply::json(200, Json::array()));
+    open(&AuditLogPage::create);
+    QPointer<QWidget> detail = AuditLogPage::openDetail(page, Json{{"action", "login"}, {"actor_name", "Ada"}});
+    ASSERT_TRUE(waitUntil([&] { return detail && detail->isVisible(); }));
+    auto *inside = detail->findChild<QLabel *>("value_actor_name");
+    QTest::mouseClick(inside, Qt::LeftButton);
+    test::pumpEvents(3);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isVisible()) << "a click inside keeps it open";
+
+    const QPoint outside = detail->geometry().bottomRight() + QPoint(20, 20);
+    QTest::mouseClick(&host, Qt::LeftButton, {}, host.mapFromGlobal(outside));
+    EXPECT_TRUE(waitUntil([&] { return !detail || !detail->isVisible(); }));
 }
 
 TEST_F(SettingsPageTest, AuditRetentionValidatesAndSaves)
