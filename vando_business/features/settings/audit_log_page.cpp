@@ -184,12 +184,9 @@ public:
     AuditDetailDialog(const Json &entry, QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("auditDetailDialog"));
-        // A pop-up window: a click anywhere outside it closes it (and goes no further), as
-        // Escape and the close buttons do.
-        setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("QDialog#auditDetailDialog { background: white; border: 1px solid #E0E0E0; }"));
-        setModal(true);
+        // Not modal: the window behind it carries a barrier that takes a click outside the
+        // dialog and closes it (see openDetail).
+        setModal(false);
         setMaximumWidth(560);
         resize(560, 640);
         const QString action = entryText(entry, "action");
@@ -1211,11 +1208,53 @@ QString AuditLogPage::exportFileName(QDate from, QDate to, const QString &format
            + auditFmt(to).remove(QLatin1Char('-')) + QLatin1Char('.') + extension;
 }
 
+namespace {
+
+// Covers the window behind the detail dialog: it keeps the page from being used while the dialog
+// is open, as a modal dialog would, and a click on it closes the dialog.
+class AuditDetailBarrier : public QWidget {
+public:
+    AuditDetailBarrier(QDialog *dialog, QWidget *window) : QWidget(window), m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("auditDetailBarrier"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        show();
+        raise();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_dialog)
+            m_dialog->reject();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
+} // namespace
+
 QWidget *AuditLogPage::openDetail(QWidget *parent, const Json &entry)
 {
     auto *dialog = new AuditDetailDialog(entry, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    if (QWidget *window = parent ? parent->window() : nullptr) {
+        auto *barrier = new AuditDetailBarrier(dialog, window);
+        QObject::connect(dialog, &QDialog::finished, barrier, &QObject::deleteLater);
+        QObject::connect(dialog, &QObject::destroyed, barrier, &QObject::deleteLater);
+    }
+    // Shown, not opened: open() would make it window-modal and the barrier would never see a click.
+    dialog->show();
     return dialog;
 }
 

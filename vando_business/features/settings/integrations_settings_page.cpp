@@ -739,7 +739,7 @@ public:
         connect(add, &QPushButton::clicked, this, [this] { openWebhookDialog(std::nullopt); });
         // The button shares the heading's line while the card is at least 480 wide.
         QPointer<QFrame> card = m_hooksCard;
-        auto *hookHead = new BreakpointRow({.breakpoint = 480, .measure = [card] { return card ? card->width() : 0; }},
+        auto *hookHead = new BreakpointRow({.breakpoint = 480, .measure = [card] { return card ? availableWidth(card) : 0; }},
                                            headingBlock, add, m_hooksCard);
         hookHead->setObjectName(QStringLiteral("webhooksHeading"));
         hookRows->addWidget(hookHead);
@@ -1181,7 +1181,7 @@ private:
         // From 560 the actions end the tile's line; narrower they get a line of their own at the end.
         auto *tileBox = new QVBoxLayout(frame);
         tileBox->addWidget(new BreakpointRow({.breakpoint = 560, .trailBelow = Qt::AlignRight,
-                                              .measure = [frame] { return frame->width(); }},
+                                              .measure = [frame] { return availableWidth(frame); }},
                                              lead, trail, frame));
         return frame;
     }

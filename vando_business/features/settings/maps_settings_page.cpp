@@ -540,7 +540,7 @@ private:
         connect(add, &QPushButton::clicked, this, [this] { addCredential(); });
         // The button beside the sentence while the tab is at least 520 wide, else under it.
         QPointer<QWidget> tab = m_credentialsTab;
-        auto *top = new BreakpointRow({.breakpoint = 520, .measure = [tab] { return tab ? tab->width() : 0; }}, intro, add,
+        auto *top = new BreakpointRow({.breakpoint = 520, .measure = [tab] { return tab ? availableWidth(tab) : 0; }}, intro, add,
                                       m_credentialsTab);
         top->setObjectName(QStringLiteral("credentialsTop"));
         m_credentialRows->addWidget(top);

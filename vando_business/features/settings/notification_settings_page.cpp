@@ -175,7 +175,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        const int mode = categoryModeFor(m_categoriesCard->width() - 32);
+        const int mode = categoryModeFor(availableWidth(m_categoriesCard) - 32);
         if (mode != m_mode) {
             m_mode = mode;
             render();

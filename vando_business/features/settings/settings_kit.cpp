@@ -5,6 +5,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -109,6 +110,18 @@ QVBoxLayout *makeScrollColumn(QWidget *page, int margin)
     return column;
 }
 
+int availableWidth(const QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area || !area->widget())
+            continue;
+        const int overflow = std::max(0, area->widget()->width() - area->viewport()->width());
+        return widget->width() - overflow;
+    }
+    return widget->width();
+}
+
 BreakpointRow::BreakpointRow(Config config, QWidget *lead, QWidget *trail, QWidget *parent)
     : QFrame(parent), m_config(std::move(config)), m_lead(lead), m_trail(trail)
 {
@@ -127,9 +140,36 @@ void BreakpointRow::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
+void BreakpointRow::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    watchViewport();
+    arrange();
+}
+
+void BreakpointRow::watchViewport()
+{
+    if (m_viewport)
+        return;
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            m_viewport = area->viewport();
+            m_viewport->installEventFilter(this);
+            return;
+        }
+    }
+}
+
+bool BreakpointRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        arrange();
+    return QFrame::eventFilter(watched, event);
+}
+
 void BreakpointRow::arrange()
 {
-    const int width = m_config.measure ? m_config.measure() : this->width();
+    const int width = m_config.measure ? m_config.measure() : availableWidth(this);
     const bool side = m_config.inclusive ? width >= m_config.breakpoint : width > m_config.breakpoint;
     if (m_placed && side == m_sideBySide)
         return;

@@ -82,6 +82,11 @@ private:
     bool m_error = false;
 };
 
+// The width a widget of a scrolling page would have if the page's content were no wider than its
+// viewport: what decides a width-dependent layout (content held wider by its minimum size does
+// not count as room).
+int availableWidth(const QWidget *widget);
+
 // Two parts that stand side by side while there is room and one above the other below a width
 // (the "lead" first): a heading and its button, a label and its field, a tile's text and its
 // actions, two panels.
@@ -109,15 +114,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The page's viewport: a narrower window may leave the row's own width unchanged.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
+    void watchViewport();
 
     Config m_config;
     QWidget *m_lead;
     QWidget *m_trail;
     bool m_sideBySide = true;
     bool m_placed = false;
+    QPointer<QWidget> m_viewport;
 };
 
 // Gives the page one vertically scrolling column with the usual margins and answers its layout.

@@ -187,8 +187,10 @@ TEST_F(SettingsPageTest, AuditDetailClosesOnAClickOutsideButNotInside)
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->isVisible()) << "a click inside keeps it open";
 
-    const QPoint outside = detail->geometry().bottomRight() + QPoint(20, 20);
-    QTest::mouseClick(&host, Qt::LeftButton, {}, host.mapFromGlobal(outside));
+    // A click on the page behind it reaches whatever is on top there.
+    QWidget *under = host.childAt(QPoint(5, 5));
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&host, QPoint(5, 5)));
     EXPECT_TRUE(waitUntil([&] { return !detail || !detail->isVisible(); }));
 }
 

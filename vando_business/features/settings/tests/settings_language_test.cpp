@@ -73,8 +73,9 @@ TEST_F(SettingsPageTest, PagesTakeANewLanguageInPlace)
         QApplication::sendEvent(page, &change);
         EXPECT_TRUE(languageShows(page, QString::fromUtf8(c.french))) << c.name;
         EXPECT_FALSE(languageShows(page, QString::fromUtf8(c.english))) << c.name;
-        if (typed)
+        if (typed) {
             EXPECT_EQ(typed->text(), "typed 42") << c.name;
+        }
         delete page;
         page = nullptr;
     }

@@ -310,6 +310,7 @@ TEST_F(ShellServicesTest, HotelSwitcherMenuNamesBranchesAndHotelsWithoutThem)
     };
     for (const auto &c : cases) {
         test::runTask(TokenStorage::clearActiveHotelBranchId());
+        gw.reset(); // each case's answers only
         gw.on("GET", "/api/v1/hotel/hotels", FakeReply::json(200, {{"data", c.hotels}}));
         gw.on("GET", "/api/v1/hotel/hotels/1/branches", FakeReply::json(200, c.branches));
         hotel::HotelBranchSwitcher switcher;
