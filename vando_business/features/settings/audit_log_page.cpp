@@ -669,11 +669,7 @@ private:
         render();
         const QString path = QStringLiteral("/settings/audit-log?page=") + QString::number(m_page) + QStringLiteral("&limit=50")
                              + AuditLogPage::filterQuery(m_filters);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(path);
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(path);
         if (!self || self->m_generation != generation)
             co_return;
         self->applyPage(append, response);
@@ -815,11 +811,7 @@ private:
         m_retentionLoading = true;
         m_retentionErrorText.reset();
         renderRetention();
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/audit-log/retention"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/audit-log/retention"));
         if (!self)
             co_return;
         self->applyRetention(response);

@@ -204,11 +204,7 @@ private:
     QCoro::Task<> load()
     {
         QPointer<BackupWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/backup"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/backup"));
         if (!self)
             co_return;
         self->applyLoad(response);

@@ -370,11 +370,7 @@ private:
     QCoro::Task<> loadCatalog()
     {
         QPointer<WebhookDialog> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations/events/catalog"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations/events/catalog"));
         if (!self || !response || !response->isSuccess() || !response->body().is_object())
             co_return;
         QStringList chips{QStringLiteral("*")};
@@ -770,11 +766,7 @@ private:
     QCoro::Task<> load()
     {
         QPointer<IntegrationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations"));
         if (!self)
             co_return;
         if (self->applyLoad(response))
@@ -820,11 +812,7 @@ private:
     QCoro::Task<> loadMetrics()
     {
         QPointer<IntegrationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations/webhooks/metrics"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations/webhooks/metrics"));
         if (!self || !response || !response->isSuccess() || !response->body().is_object())
             co_return;
         const Json *metrics = json::find(response->body(), "metrics");

@@ -278,11 +278,7 @@ private:
     QCoro::Task<> load()
     {
         QPointer<NotificationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/notifications"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/notifications"));
         if (!self)
             co_return;
         self->applyLoad(response);

@@ -110,6 +110,16 @@ QVBoxLayout *makeScrollColumn(QWidget *page, int margin)
     return column;
 }
 
+QCoro::Task<std::optional<ApiResponse>> settingsGet(QString path, QueryParams query)
+{
+    std::optional<ApiResponse> response;
+    try {
+        response = co_await ApiClient::instance().get(path, query);
+    } catch (...) {
+    }
+    co_return response;
+}
+
 int availableWidth(const QWidget *widget)
 {
     for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {

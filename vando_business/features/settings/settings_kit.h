@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vando_core/src/api/api_client.h"
 #include "vando_l10n/src/tr3.h"
 
 #include <QColor>
@@ -129,6 +130,10 @@ private:
     bool m_placed = false;
     QPointer<QWidget> m_viewport;
 };
+
+// A settings read: the server's answer, or none when the request never got one (a dropped
+// connection); the page then shows its own failure state.
+QCoro::Task<std::optional<ApiResponse>> settingsGet(QString path, QueryParams query = {});
 
 // Gives the page one vertically scrolling column with the usual margins and answers its layout.
 QVBoxLayout *makeScrollColumn(QWidget *page, int margin = 24);

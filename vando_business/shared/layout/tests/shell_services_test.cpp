@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace vando::shellservicestest {
@@ -141,6 +142,19 @@ TEST_F(ShellServicesTest, SchoolWordsPreferTheTenantThenLevelThenCategory)
     }
     EXPECT_EQ(LmsInstitutionController::levelLabel("primary"), "Primary");
     EXPECT_EQ(LmsInstitutionController::levelLabel("year_9"), "year_9");
+}
+
+TEST_F(ShellServicesTest, ALateTerminologyAnswerDoesNotReachTheNextInstitution)
+{
+    gw.on("GET", "/api/v1/lms/lms-settings",
+          FakeReply::json(200, Json::array({{{"key", "term.student"}, {"value", "Scholar"}}})).after(300));
+    gw.on("GET", "/api/v1/lms/lms-settings", FakeReply::json(200, Json::array()));
+    auto first = school->selectInstitution(svcInstitution("a", "higher_education", "", {}));
+    ASSERT_TRUE(test::waitUntil([&] { return gw.count("GET", "/api/v1/lms/lms-settings") == 1; }));
+    test::runTask(school->selectInstitution(svcInstitution("b", "higher_education", "", {})));
+    ASSERT_TRUE(test::waitUntil([&] { return first.isReady(); }));
+    EXPECT_EQ(school->activeInstitutionId(), "b");
+    EXPECT_EQ(school->label("student", "Student"), "Student") << "the first institution's words stay with it";
 }
 
 TEST_F(ShellServicesTest, InstitutionListSettlesTheActiveInstitutionAndItsLevel)
