@@ -48,8 +48,8 @@ LmsCalendarBanner::LmsCalendarBanner(QWidget *parent) : QFrame(parent)
     column->setContentsMargins(0, 0, 0, 12);
     if (auto *router = AppServices::find<AppRouter>())
         connect(router, &AppRouter::locationChanged, this, &LmsCalendarBanner::refresh);
-    if (auto *auth = AppServices::find<AuthController>())
-        connect(auth, &AuthController::changed, this, &LmsCalendarBanner::refresh);
+    if (auto *auth = AppServices::find<VandoAuthController>())
+        connect(auth, &VandoAuthController::changed, this, &LmsCalendarBanner::refresh);
     if (auto *school = AppServices::find<LmsInstitutionController>())
         connect(school, &LmsInstitutionController::changed, this, &LmsCalendarBanner::refresh);
     refresh();
@@ -63,7 +63,7 @@ AcademicCalendarBanner *LmsCalendarBanner::banner() const
 void LmsCalendarBanner::refresh()
 {
     const QString path = lmsBannerPath();
-    const auto *auth = AppServices::find<AuthController>();
+    const auto *auth = AppServices::find<VandoAuthController>();
     const auto *school = AppServices::find<LmsInstitutionController>();
     const bool schoolPage = path == QLatin1String("/lms") || path.startsWith(QLatin1String("/lms/"));
     const bool allowed = auth && auth->hasPermission(QStringLiteral("academic_year.read"))
