@@ -19,6 +19,7 @@ void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
+void registerBranchHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -40,6 +41,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingLedgerHandlers(table);
     registerAccountingReportHandlers(table);
     registerChatHandlers(table);
+    registerBranchHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -45,6 +45,8 @@ public:
     void pop(const QVariant &result = {});
     // Judges the current location again; runs on every change of the sign-in state.
     void refresh();
+    // Builds the page on top afresh for the same location (its state goes, it loads again).
+    void reload();
 
     const QList<Entry> &stack() const { return stack_; }
     const Entry &top() const { return stack_.last(); }
@@ -56,6 +58,7 @@ public:
 Q_SIGNALS:
     void stackChanged();
     void locationChanged(const QString &location);
+    void reloadRequested();
 
 private:
     Resolution resolveNow(const QString &location, const QVariant &extra);

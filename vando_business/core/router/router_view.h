@@ -35,6 +35,7 @@ private:
         bool shell = false;
     };
     void sync();
+    void rebuildTop();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
 
