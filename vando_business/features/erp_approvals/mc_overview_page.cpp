@@ -250,7 +250,7 @@ QWidget *classificationCell(const RouteRow &row, QWidget *parent)
     auto *h = new QHBoxLayout(cell);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(tierPill(row.tier, cell), 0, Qt::AlignTop);
+    h->addWidget(tierPill(row.tier, cell), 0, Qt::AlignVCenter);
     auto *text = overviewLabel(row.classification.text(), QStringLiteral("color: %1;").arg(overviewGrey().name()), cell);
     text->setObjectName(QStringLiteral("mcClassification"));
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -598,9 +598,14 @@ void ModuleSection::buildBody()
         if (m_wide) {
             auto *h = new QHBoxLayout(line);
             h->setContentsMargins(16, 10, 16, 10);
+            // One line per cell keeps the rows even; the columns are wide enough from 900 pixels.
             name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            name->setWordWrap(false);
+            name->setToolTip(row.operation.text());
             QLabel *endpoint = endpointLabel(row.endpoint, line);
             endpoint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            endpoint->setWordWrap(false);
+            endpoint->setToolTip(row.endpoint);
             QWidget *cell = classificationCell(row, line);
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             h->addWidget(name, 3);
