@@ -65,6 +65,22 @@ TEST(PartyContactRow, ListRowFromFiveHundredTwentyPixelsStackedBelow)
     }
 }
 
+TEST(PartyFieldRow, LabelBesideTheValueFromTwoHundredEightyPixels)
+{
+    for (const auto &[width, stacked] : {std::pair{279, true}, std::pair{280, false}, std::pair{600, false}, std::pair{200, true}}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        auto *row = new tabs::FieldRow("Nationality", "Kenyan", 130, &host);
+        row->resize(width, 60);
+        host.resize(width, 60);
+        host.show();
+        pumpEvents(10);
+        EXPECT_EQ(row->isStacked(), stacked);
+        const QWidget *value = row->findChild<QLabel *>("fieldValue");
+        EXPECT_EQ(value->y() > 10, stacked) << "the value goes under its label only when stacked";
+    }
+}
+
 TEST_F(PartyTest, TheTabStripStaysPinnedWhileTheHeaderScrollsAway)
 {
     gw.on("GET", "/api/v1/party/persons/p1", FakeReply::json(200, busyParty("person", {{"full_name", "Ann Lee"}})));
