@@ -49,29 +49,29 @@ const Tr3 tier{"Tier ", "Niveau ", "Ngazi ya "};
 
 namespace {
 
-struct FlowStep {
+struct McFlowStep {
     QString icon;
     QColor colour;
     Tr3 title;
     Tr3 text;
 };
 
-struct RuleChip {
+struct McRuleChip {
     QString icon;
     QColor colour;
     Tr3 text;
 };
 
-struct ExplainerRow {
+struct McExplainerRow {
     QString icon;
     QColor colour;
     Tr3 title;
     Tr3 text;
 };
 
-const QList<FlowStep> &flowSteps()
+const QList<McFlowStep> &mcFlowSteps()
 {
-    static const QList<FlowStep> steps{
+    static const QList<McFlowStep> steps{
         {"edit", QColor(0x21, 0x96, 0xF3),
          {"1 · Maker submits", "1 · L'initiateur soumet", "1 · Mwanzilishi anawasilisha"},
          {"A user performs a protected action (e.g. create payment). Instead of executing immediately, the system intercepts the request and "
@@ -105,9 +105,9 @@ const QList<FlowStep> &flowSteps()
     return steps;
 }
 
-const QList<RuleChip> &ruleChips()
+const QList<McRuleChip> &mcRuleChips()
 {
-    static const QList<RuleChip> chips{
+    static const QList<McRuleChip> chips{
         {"block", QColor(0xFF, 0x98, 0x00),
          {"A maker cannot approve their own submission", "Un initiateur ne peut pas approuver sa propre soumission",
           "Mwanzilishi hawezi kuidhinisha wasilisho lake mwenyewe"}},
@@ -123,9 +123,9 @@ const QList<RuleChip> &ruleChips()
     return chips;
 }
 
-const QList<ExplainerRow> &explainerRows()
+const QList<McExplainerRow> &mcExplainerRows()
 {
-    static const QList<ExplainerRow> rows{
+    static const QList<McExplainerRow> rows{
         {"currency_exchange", QColor(0x21, 0x96, 0xF3),
          {"Threshold", "Seuil", "Kikomo"},
          {"Skip maker-checker for low-value transactions. E.g. only require approval for payments above KES 50,000 by setting "
@@ -166,9 +166,18 @@ const QList<ExplainerRow> &explainerRows()
     return rows;
 }
 
-QString rgba(const QColor &colour, double alpha)
+QString mcRgba(const QColor &colour, double alpha)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(int(alpha * 255));
+}
+
+// The theme's card colour when the page is drawn in the active theme, else the stock one.
+QColor mcCardColour(bool dark)
+{
+    const VandoPalette &palette = VandoTheme::current().palette;
+    if (palette.dark == dark && palette.card.isValid())
+        return palette.card;
+    return dark ? QColor(0x27, 0x2B, 0x41) : QColor(Qt::white);
 }
 
 QColor overviewGrey()
@@ -187,17 +196,17 @@ QLabel *overviewLabel(const QString &text, const QString &style, QWidget *parent
 }
 
 // A round (or rounded-square) badge with an icon on a tint of its colour.
-QLabel *iconBadge(const QString &icon, const QColor &colour, int size, int radius, double tint, QWidget *parent)
+QLabel *mcIconBadge(const QString &icon, const QColor &colour, int size, int radius, double tint, QWidget *parent)
 {
     auto *badge = new QLabel(parent);
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(VandoIcons::pixmap(icon, size * 11 / 20, colour));
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(rgba(colour, tint)).arg(radius));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(mcRgba(colour, tint)).arg(radius));
     return badge;
 }
 
-QLabel *sectionHeading(const QString &text, QWidget *parent)
+QLabel *mcSectionHeading(const QString &text, QWidget *parent)
 {
     auto *label = overviewLabel(text, QString(), parent);
     QFont font = label->font();
@@ -208,11 +217,11 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
 }
 
 // A full-width bordered card in the theme's colours holding one child view.
-QFrame *infoCard(QWidget *child, bool dark, QWidget *parent)
+QFrame *mcInfoCard(QWidget *child, bool dark, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("mcInfoCard"));
-    const QColor background = dark ? QColor(0x1E, 0x1E, 0x2D) : QColor(Qt::white);
+    const QColor background = mcCardColour(dark);
     const QString border = dark ? QStringLiteral("rgba(255,255,255,31)") : QStringLiteral("rgba(0,0,0,31)");
     card->setStyleSheet(QStringLiteral("QFrame#mcInfoCard { background: %1; border: 1px solid %2; border-radius: 12px; }").arg(background.name(), border));
     auto *v = new QVBoxLayout(card);
@@ -222,19 +231,19 @@ QFrame *infoCard(QWidget *child, bool dark, QWidget *parent)
     return card;
 }
 
-QLabel *tierPill(int tier, QWidget *parent)
+QLabel *mcTierPill(int tier, QWidget *parent)
 {
     const QColor colour = tierColour(tier);
     auto *pill = new QLabel(tierText(tier), parent);
     pill->setObjectName(QStringLiteral("mcTierPill"));
     pill->setProperty("tier", tier);
     pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px; font-size: 11px; font-weight: 600;")
-                            .arg(colour.name(), rgba(colour, 0.10)));
+                            .arg(colour.name(), mcRgba(colour, 0.10)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
 
-QLabel *endpointLabel(const QString &endpoint, QWidget *parent)
+QLabel *mcEndpointLabel(const QString &endpoint, QWidget *parent)
 {
     auto *label = overviewLabel(endpoint, QStringLiteral("color: #009688;"), parent);
     label->setObjectName(QStringLiteral("mcEndpoint"));
@@ -244,13 +253,13 @@ QLabel *endpointLabel(const QString &endpoint, QWidget *parent)
 }
 
 // The tier pill followed by the classification, wrapping together as one row.
-QWidget *classificationCell(const RouteRow &row, QWidget *parent)
+QWidget *mcClassificationCell(const RouteRow &row, QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *h = new QHBoxLayout(cell);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(tierPill(row.tier, cell), 0, Qt::AlignVCenter);
+    h->addWidget(mcTierPill(row.tier, cell), 0, Qt::AlignVCenter);
     auto *text = overviewLabel(row.classification.text(), QStringLiteral("color: %1;").arg(overviewGrey().name()), cell);
     text->setObjectName(QStringLiteral("mcClassification"));
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -259,9 +268,9 @@ QWidget *classificationCell(const RouteRow &row, QWidget *parent)
 }
 
 // The header row of a module section: a click or Space/Enter folds and unfolds it.
-class SectionHeader : public QFrame {
+class McSectionHeader : public QFrame {
 public:
-    explicit SectionHeader(std::function<void()> onToggle, QWidget *parent) : QFrame(parent), m_onToggle(std::move(onToggle))
+    explicit McSectionHeader(std::function<void()> onToggle, QWidget *parent) : QFrame(parent), m_onToggle(std::move(onToggle))
     {
         setObjectName(QStringLiteral("mcSectionHeader"));
         setCursor(Qt::PointingHandCursor);
@@ -288,14 +297,14 @@ private:
     std::function<void()> m_onToggle;
 };
 
-QWidget *flowStepCard(const FlowStep &step, QWidget *parent)
+QWidget *mcFlowStepCard(const McFlowStep &step, QWidget *parent)
 {
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("mcFlowStep"));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(8, 8, 8, 8);
     v->setSpacing(8);
-    v->addWidget(iconBadge(step.icon, step.colour, 48, 24, 0.12, card), 0, Qt::AlignHCenter);
+    v->addWidget(mcIconBadge(step.icon, step.colour, 48, 24, 0.12, card), 0, Qt::AlignHCenter);
     auto *title = overviewLabel(step.title.text(), QStringLiteral("font-weight: 700;"), card);
     title->setAlignment(Qt::AlignHCenter);
     v->addWidget(title);
@@ -306,17 +315,17 @@ QWidget *flowStepCard(const FlowStep &step, QWidget *parent)
     return card;
 }
 
-QWidget *flowRow(bool wide, QWidget *parent)
+QWidget *mcFlowRowView(bool wide, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("mcFlowRow"));
     row->setProperty("sideBySide", wide);
-    const QList<FlowStep> &steps = flowSteps();
+    const QList<McFlowStep> &steps = mcFlowSteps();
     if (wide) {
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            QWidget *card = flowStepCard(steps[i], row);
+            QWidget *card = mcFlowStepCard(steps[i], row);
             card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             h->addWidget(card, 1);
             if (i + 1 < steps.size()) {
@@ -330,19 +339,19 @@ QWidget *flowRow(bool wide, QWidget *parent)
         auto *v = new QVBoxLayout(row);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(12);
-        for (const FlowStep &step : steps)
-            v->addWidget(flowStepCard(step, row));
+        for (const McFlowStep &step : steps)
+            v->addWidget(mcFlowStepCard(step, row));
     }
     return row;
 }
 
-QWidget *processFlow(bool wide, bool dark, QWidget *parent)
+QWidget *mcProcessFlow(bool wide, bool dark, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    v->addWidget(sectionHeading(overview_text::process.text(), box));
+    v->addWidget(mcSectionHeading(overview_text::process.text(), box));
     auto *inner = new QWidget;
     auto *iv = new QVBoxLayout(inner);
     iv->setContentsMargins(0, 0, 0, 0);
@@ -350,8 +359,8 @@ QWidget *processFlow(bool wide, bool dark, QWidget *parent)
     auto *intro = overviewLabel(overview_text::intro.text(), QString(), inner);
     intro->setObjectName(QStringLiteral("mcIntro"));
     iv->addWidget(intro);
-    iv->addWidget(flowRow(wide, inner));
-    for (const RuleChip &chip : ruleChips()) {
+    iv->addWidget(mcFlowRowView(wide, inner));
+    for (const McRuleChip &chip : mcRuleChips()) {
         auto *line = new QWidget(inner);
         line->setObjectName(QStringLiteral("mcRuleChip"));
         auto *h = new QHBoxLayout(line);
@@ -362,29 +371,29 @@ QWidget *processFlow(bool wide, bool dark, QWidget *parent)
         h->addWidget(overviewLabel(chip.text.text(), QString(), line), 1);
         iv->addWidget(line);
     }
-    v->addWidget(infoCard(inner, dark, box));
+    v->addWidget(mcInfoCard(inner, dark, box));
     return box;
 }
 
-QWidget *rulesExplainer(bool dark, QWidget *parent)
+QWidget *mcRulesExplainer(bool dark, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    v->addWidget(sectionHeading(overview_text::configuring.text(), box));
+    v->addWidget(mcSectionHeading(overview_text::configuring.text(), box));
     auto *inner = new QWidget;
     auto *iv = new QVBoxLayout(inner);
     iv->setContentsMargins(0, 0, 0, 0);
     iv->setSpacing(14);
     iv->addWidget(overviewLabel(overview_text::rulesIntro.text(), QString(), inner));
-    for (const ExplainerRow &row : explainerRows()) {
+    for (const McExplainerRow &row : mcExplainerRows()) {
         auto *line = new QWidget(inner);
         line->setObjectName(QStringLiteral("mcExplainerRow"));
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(12);
-        h->addWidget(iconBadge(row.icon, row.colour, 36, 8, 0.10, line), 0, Qt::AlignTop);
+        h->addWidget(mcIconBadge(row.icon, row.colour, 36, 8, 0.10, line), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(overviewLabel(row.title.text(), QStringLiteral("font-weight: 700;"), line));
@@ -392,7 +401,7 @@ QWidget *rulesExplainer(bool dark, QWidget *parent)
         h->addLayout(texts, 1);
         iv->addWidget(line);
     }
-    v->addWidget(infoCard(inner, dark, box));
+    v->addWidget(mcInfoCard(inner, dark, box));
     return box;
 }
 
@@ -493,17 +502,17 @@ ModuleSection::ModuleSection(ModuleBlock block, bool dark, bool wide, QWidget *p
 {
     setObjectName(QStringLiteral("mcModuleSection"));
     const QString border = m_dark ? QStringLiteral("rgba(255,255,255,31)") : QStringLiteral("rgba(0,0,0,31)");
-    const QString background = m_dark ? QStringLiteral("#1E1E2D") : QStringLiteral("#FFFFFF");
+    const QString background = mcCardColour(m_dark).name();
     setStyleSheet(QStringLiteral("QFrame#mcModuleSection { background: %1; border: 1px solid %2; border-radius: 12px; }").arg(background, border));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
 
-    auto *header = new SectionHeader([this] { toggle(); }, this);
+    auto *header = new McSectionHeader([this] { toggle(); }, this);
     auto *h = new QHBoxLayout(header);
     h->setContentsMargins(16, 12, 16, 12);
     h->setSpacing(12);
-    h->addWidget(iconBadge(m_block.icon, m_block.colour, 36, 18, 0.12, header));
+    h->addWidget(mcIconBadge(m_block.icon, m_block.colour, 36, 18, 0.12, header));
     auto *title = new QLabel(header);
     title->setObjectName(QStringLiteral("mcSectionTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -514,7 +523,7 @@ ModuleSection::ModuleSection(ModuleBlock block, bool dark, bool wide, QWidget *p
     auto *count = new QLabel(countText(), header);
     count->setObjectName(QStringLiteral("mcSectionCount"));
     count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px; font-size: 12px; font-weight: 600;")
-                             .arg(m_block.colour.name(), rgba(m_block.colour, 0.12)));
+                             .arg(m_block.colour.name(), mcRgba(m_block.colour, 0.12)));
     h->addWidget(count);
     m_chevron = new QLabel(header);
     m_chevron->setObjectName(QStringLiteral("mcSectionChevron"));
@@ -602,11 +611,11 @@ void ModuleSection::buildBody()
             name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             name->setWordWrap(false);
             name->setToolTip(row.operation.text());
-            QLabel *endpoint = endpointLabel(row.endpoint, line);
+            QLabel *endpoint = mcEndpointLabel(row.endpoint, line);
             endpoint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             endpoint->setWordWrap(false);
             endpoint->setToolTip(row.endpoint);
-            QWidget *cell = classificationCell(row, line);
+            QWidget *cell = mcClassificationCell(row, line);
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             h->addWidget(name, 3);
             h->addWidget(endpoint, 4);
@@ -616,8 +625,8 @@ void ModuleSection::buildBody()
             col->setContentsMargins(16, 10, 16, 10);
             col->setSpacing(4);
             col->addWidget(name);
-            col->addWidget(endpointLabel(row.endpoint, line));
-            col->addWidget(classificationCell(row, line));
+            col->addWidget(mcEndpointLabel(row.endpoint, line));
+            col->addWidget(mcClassificationCell(row, line));
         }
         v->addWidget(line);
     }
@@ -690,8 +699,8 @@ void MCOverviewPage::render()
                                  {.breadcrumbs = QStringList{overview_text::compliance.text(), overview_text::approvals.text(), overview_text::howItWorks.text()},
                                   .subtitle = overview_text::subtitle.text()},
                                  content));
-    v->addWidget(processFlow(m_wide, m_dark, content));
-    v->addWidget(sectionHeading(overview_text::protectedOps.text(), content));
+    v->addWidget(mcProcessFlow(m_wide, m_dark, content));
+    v->addWidget(mcSectionHeading(overview_text::protectedOps.text(), content));
     const QList<ModuleBlock> &modules = protectedModules();
     for (qsizetype i = 0; i < modules.size(); ++i) {
         auto *section = new ModuleSection(modules[i], m_dark, m_wide, content);
@@ -702,7 +711,7 @@ void MCOverviewPage::render()
         });
         v->addWidget(section);
     }
-    v->addWidget(rulesExplainer(m_dark, content));
+    v->addWidget(mcRulesExplainer(m_dark, content));
     v->addStretch(1);
     scroll->setWidget(content);
 
