@@ -17,6 +17,7 @@ void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
+void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
@@ -39,6 +40,7 @@ void registerAllHandlers(HandlerTable &table)
     registerNotificationsHandlers(table);
     registerAccountingInvoiceHandlers(table);
     registerAccountingLedgerHandlers(table);
+    registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
