@@ -4,12 +4,14 @@
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 #include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/features/notifications/notifications_group_dialogs.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,12 +78,31 @@ QString memberChip(qint64 n)
     return QStringLiteral("%1 member%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
+// A group of the list. From 500 px the member chip and the delete button sit at the end of the
+// line; narrower, the delete button moves up beside the name and the chip goes under the
+// description, so a long name keeps the free width.
 class GroupRow : public QFrame {
 public:
-    using QFrame::QFrame;
+    static constexpr int kWideFrom = 500;
+
+    GroupRow(QWidget *avatar, QWidget *title, QWidget *description, QWidget *chip, QWidget *remove, QWidget *parent)
+        : QFrame(parent), m_avatar(avatar), m_title(title), m_description(description), m_chip(chip), m_remove(remove)
+    {
+        m_grid = new QGridLayout(this);
+        m_grid->setHorizontalSpacing(10);
+        m_grid->setVerticalSpacing(2);
+        arrange(true);
+    }
     std::function<void()> onTap;
+    bool isWide() const { return m_wide; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        if ((width() >= kWideFrom) != m_wide)
+            arrange(!m_wide);
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -88,6 +110,39 @@ protected:
             QTimer::singleShot(0, this, onTap);
         QFrame::mouseReleaseEvent(event);
     }
+
+private:
+    void arrange(bool wide)
+    {
+        m_wide = wide;
+        for (QWidget *w : {m_avatar, m_title, m_description, m_chip, m_remove})
+            if (w)
+                m_grid->removeWidget(w);
+        m_grid->setColumnStretch(1, 1);
+        m_grid->addWidget(m_avatar, 0, 0, 2, 1, Qt::AlignTop);
+        if (wide) {
+            m_grid->addWidget(m_title, 0, 1);
+            if (m_description)
+                m_grid->addWidget(m_description, 1, 1);
+            m_grid->addWidget(m_chip, 0, 2, 2, 1, Qt::AlignVCenter);
+            m_grid->addWidget(m_remove, 0, 3, 2, 1, Qt::AlignVCenter);
+        } else {
+            m_grid->addWidget(m_title, 0, 1);
+            m_grid->addWidget(m_remove, 0, 2);
+            int row = 1;
+            if (m_description)
+                m_grid->addWidget(m_description, row++, 1, 1, 2);
+            m_grid->addWidget(m_chip, row, 1, 1, 2, Qt::AlignLeft);
+        }
+    }
+
+    QWidget *m_avatar;
+    QWidget *m_title;
+    QWidget *m_description;
+    QWidget *m_chip;
+    QWidget *m_remove;
+    QGridLayout *m_grid = nullptr;
+    bool m_wide = true;
 };
 
 void groupClear(QLayout *layout)
@@ -680,7 +735,7 @@ private:
     QCoro::Task<> remove(QString id, QString name)
     {
         QPointer<GroupsListPage> self(this);
-        const QString title = tr3("Delete \"%1\"", "Supprimer \"%1\"", "Futa \"%1\"").arg(name);
+        const QString title = tr3("Delete \"%1\"", "Supprimer « %1 »", "Futa \"%1\"").arg(name);
         const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
                                  "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
                                  "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
@@ -741,37 +796,37 @@ private:
         for (const Json &g : std::as_const(m_rows)) {
             const QString id = json::text(g, "id");
             const QString name = json::text(g, "name");
-            auto *row = new GroupRow(panel);
-            row->setObjectName(QStringLiteral("groupRow_") + id);
-            row->setCursor(Qt::PointingHandCursor);
-            auto *h = new QHBoxLayout(row);
-            auto *texts = new QVBoxLayout;
-            auto *title = new QLabel(name, row);
+            auto *title = new QLabel(name);
+            title->setObjectName(QStringLiteral("groupName"));
             title->setTextFormat(Qt::PlainText);
             QFont f = title->font();
             f.setWeight(QFont::DemiBold);
             title->setFont(f);
-            texts->addWidget(title);
-            const QString description = json::text(g, "description");
-            if (!description.isEmpty()) {
-                auto *d = new QLabel(description, row);
-                d->setTextFormat(Qt::PlainText);
-                d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-                texts->addWidget(d);
+            ElidedLabel *describe = nullptr;
+            if (const QString description = json::text(g, "description"); !description.isEmpty()) {
+                describe = new ElidedLabel(description, 1);
+                describe->setObjectName(QStringLiteral("groupDescription"));
+                describe->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
             }
-            h->addLayout(texts, 1);
-            auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)), row);
+            auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)));
             chip->setObjectName(QStringLiteral("groupMembers"));
             chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
-            h->addWidget(chip);
-            auto *del = new QToolButton(row);
+            auto *del = new QToolButton;
             del->setObjectName(QStringLiteral("groupDelete"));
             del->setAutoRaise(true);
             del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
             del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
             connect(del, &QToolButton::clicked, this, [this, id, name] { remove(id, name); });
-            h->addWidget(del);
+            auto *row = new GroupRow(notifAvatar(nullptr, 36, QString(), QStringLiteral("group")), title, describe, chip, del, panel);
+            row->setObjectName(QStringLiteral("groupRow_") + id);
+            row->setCursor(Qt::PointingHandCursor);
             row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
+            if (v->count() > 0) {
+                auto *divider = new QFrame(panel);
+                divider->setFixedHeight(1);
+                divider->setStyleSheet(QStringLiteral("background: #e4e6ef;"));
+                v->addWidget(divider);
+            }
             v->addWidget(row);
         }
         m_body->addWidget(panel);
@@ -855,7 +910,7 @@ private:
     QCoro::Task<> removeMember(QString contactId, QString name)
     {
         QPointer<GroupDetailPage> self(this);
-        const QString dialogTitle = tr3("Remove \"%1\"", "Retirer \"%1\"", "Ondoa \"%1\"").arg(name);
+        const QString dialogTitle = tr3("Remove \"%1\"", "Retirer « %1 »", "Ondoa \"%1\"").arg(name);
         const QString text = tr3("Remove this contact from the group?", "Retirer ce contact du groupe ?", "Ondoa anwani hii kwenye kikundi?");
         const QString cancel = kGrpCancel.text();
         const QString yesText = tr3("Remove", "Supprimer", "Ondoa");
@@ -899,40 +954,188 @@ private:
             return;
         }
         m_body->addWidget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("contact-groups"), m_id, m_bodyHost));
-        auto *summary = new QLabel(title() + QStringLiteral("  ·  ") + memberChip(m_members.size()), m_bodyHost);
-        summary->setObjectName(QStringLiteral("groupSummary"));
-        m_body->addWidget(summary);
+        m_body->addWidget(summaryCard());
+        auto *head = new QHBoxLayout;
         auto *heading = new QLabel(tr3("Members", "Membres", "Wanachama"), m_bodyHost);
         QFont f = heading->font();
         f.setBold(true);
         heading->setFont(f);
-        m_body->addWidget(heading);
+        head->addWidget(heading, 1);
+        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("person_add"), QColor(0x5f, 0x63, 0xf2), 18),
+                                    tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"), m_bodyHost);
+        add->setObjectName(QStringLiteral("groupAddContact"));
+        add->setFlat(true);
+        connect(add, &QPushButton::clicked, this, [this] { addContactManually(); });
+        auto *manage = new QPushButton(VandoIcons::icon(QStringLiteral("manage_accounts"), QColor(0x5f, 0x63, 0xf2), 18),
+                                       tr3("Manage", "Gérer", "Simamia"), m_bodyHost);
+        manage->setObjectName(QStringLiteral("groupManage"));
+        manage->setFlat(true);
+        connect(manage, &QPushButton::clicked, this, [this] { manageMembers(); });
+        head->addWidget(add);
+        head->addWidget(manage);
+        m_body->addLayout(head);
         if (m_members.isEmpty()) {
-            auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), m_bodyHost);
-            none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            m_body->addWidget(none);
+            auto *panel = new QFrame(m_bodyHost);
+            panel->setObjectName(QStringLiteral("groupNoMembers"));
+            panel->setStyleSheet(QStringLiteral("QFrame#groupNoMembers { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+            auto *pv = new QVBoxLayout(panel);
+            auto *icon = new QLabel(panel);
+            icon->setPixmap(VandoIcons::pixmap(QStringLiteral("person_outline"), 32, QColor(0xb0, 0xb4, 0xc5)));
+            pv->addWidget(icon, 0, Qt::AlignCenter);
+            auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), panel);
+            none->setStyleSheet(QStringLiteral("color: #8a8fa3; border: none;"));
+            pv->addWidget(none, 0, Qt::AlignCenter);
+            m_body->addWidget(panel);
         }
-        for (const Json &m : std::as_const(m_members)) {
-            const QString contactId = json::text(m, "id");
-            const QString name = json::text(m, "name");
-            auto *row = new QFrame(m_bodyHost);
-            row->setObjectName(QStringLiteral("memberRow_") + contactId);
-            auto *h = new QHBoxLayout(row);
-            QStringList parts{name};
-            for (const char *k : {"email", "phone"})
-                if (const QString t = json::text(m, k); !t.isEmpty())
-                    parts << t;
-            auto *l = new QLabel(parts.join(QStringLiteral(" · ")), row);
-            l->setTextFormat(Qt::PlainText);
-            h->addWidget(l, 1);
-            auto *remove = new QToolButton(row);
-            remove->setObjectName(QStringLiteral("memberRemove"));
-            remove->setAutoRaise(true);
-            remove->setIcon(VandoIcons::icon(QStringLiteral("person_remove"), QColor(0xc6, 0x28, 0x28), 18));
-            connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
-            h->addWidget(remove);
-            m_body->addWidget(row);
+        for (const Json &m : std::as_const(m_members))
+            m_body->addWidget(memberCard(m));
+    }
+
+    QWidget *summaryCard()
+    {
+        auto *card = new QFrame(m_bodyHost);
+        card->setObjectName(QStringLiteral("groupSummary"));
+        card->setStyleSheet(QStringLiteral("QFrame#groupSummary { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        auto *h = new QHBoxLayout(card);
+        h->addWidget(notifAvatar(card, 44, QString(), QStringLiteral("group")));
+        auto *texts = new QVBoxLayout;
+        auto *name = new QLabel(title(), card);
+        name->setObjectName(QStringLiteral("groupSummaryTitle"));
+        name->setTextFormat(Qt::PlainText);
+        QFont f = name->font();
+        f.setBold(true);
+        name->setFont(f);
+        texts->addWidget(name);
+        if (const QString description = m_group ? json::text(*m_group, "description") : QString(); !description.isEmpty()) {
+            auto *d = new QLabel(description, card);
+            d->setObjectName(QStringLiteral("groupSummaryDescription"));
+            d->setTextFormat(Qt::PlainText);
+            d->setWordWrap(true);
+            d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            texts->addWidget(d);
         }
+        h->addLayout(texts, 1);
+        auto *chip = new QLabel(memberChip(m_members.size()), card);
+        chip->setObjectName(QStringLiteral("groupMemberChip"));
+        chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+        h->addWidget(chip, 0, Qt::AlignVCenter);
+        return card;
+    }
+
+    QWidget *memberCard(const Json &m)
+    {
+        const QString contactId = json::text(m, "id");
+        const QString name = json::text(m, "name");
+        auto *row = new QFrame(m_bodyHost);
+        row->setObjectName(QStringLiteral("memberRow_") + contactId);
+        row->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #e4e6ef; border-radius: 8px; }").arg(row->objectName()));
+        auto *h = new QHBoxLayout(row);
+        h->addWidget(notifAvatar(row, 36, name));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new QLabel(name, row);
+        title->setObjectName(QStringLiteral("memberName"));
+        title->setTextFormat(Qt::PlainText);
+        texts->addWidget(title);
+        const std::pair<const char *, const char *> lines[] = {{"email", "mail_outline"}, {"phone", "phone"}};
+        for (const auto &[key, icon] : lines) {
+            const QString text = json::text(m, key);
+            if (text.isEmpty())
+                continue;
+            auto *line = new QHBoxLayout;
+            auto *glyph = new QLabel(row);
+            glyph->setPixmap(VandoIcons::pixmap(QString::fromLatin1(icon), 14, QColor(0x8a, 0x8f, 0xa3)));
+            line->addWidget(glyph);
+            auto *value = new ElidedLabel(text, 1, row);
+            value->setObjectName(QStringLiteral("member_") + QString::fromLatin1(key));
+            value->setStyleSheet(QStringLiteral("color: #5a5f73; font-size: 12px;"));
+            line->addWidget(value, 1);
+            texts->addLayout(line);
+        }
+        h->addLayout(texts, 1);
+        auto *remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("memberRemove"));
+        remove->setAutoRaise(true);
+        remove->setToolTip(tr3("Remove from group", "Retirer du groupe", "Ondoa kwenye kikundi"));
+        remove->setIcon(VandoIcons::icon(QStringLiteral("remove_circle_outline"), QColor(0xc6, 0x28, 0x28), 20));
+        connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
+        h->addWidget(remove);
+        return row;
+    }
+
+    // The whole membership is sent back, so a contact unticked in the dialog simply leaves.
+    QCoro::Task<> manageMembers()
+    {
+        QPointer<GroupDetailPage> self(this);
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = QStringLiteral("/notifications/contacts");
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!res || !res->isSuccess()) {
+            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Failed to load contacts")) : failure);
+            co_return;
+        }
+        QStringList selection;
+        for (const Json &member : std::as_const(m_members))
+            if (const QString id = json::text(member, "id"); !selection.contains(id))
+                selection.append(id);
+        auto *dialog = new ManageGroupContactsDialog(notifRows(res->list()), selection, this);
+        dialog->open();
+        const int result = co_await qCoro(dialog, &QDialog::finished);
+        const QStringList chosen = dialog->selection();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || !self)
+            co_return;
+        std::optional<ApiResponse> saved;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), m_id);
+            const Json body{{"name", m_group ? json::text(*m_group, "name") : QString()},
+                            {"description", m_group ? json::text(*m_group, "description") : QString()},
+                            {"contact_ids", chosen}};
+            saved = co_await ApiClient::instance().put(path, body);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (saved && saved->isSuccess())
+            co_await self->load();
+        else
+            VandoSnack::error(this, saved ? notifMessage(*saved, QStringLiteral("Save failed")) : failure);
+    }
+
+    QCoro::Task<> addContactManually()
+    {
+        QPointer<GroupDetailPage> self(this);
+        auto *dialog = new AddGroupContactDialog(this);
+        dialog->open();
+        const int result = co_await qCoro(dialog, &QDialog::finished);
+        const std::optional<Json> created = dialog->created();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || !created || !self)
+            co_return;
+        if (const QString contactId = json::text(*created, "id"); !contactId.isEmpty()) {
+            std::optional<ApiResponse> res;
+            QString failure;
+            try {
+                const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), m_id, QStringLiteral("/members"));
+                const Json body{{"contact_ids", QStringList{contactId}}};
+                res = co_await ApiClient::instance().post(path, body);
+            } catch (...) {
+                failure = notificationFailureText(std::current_exception());
+            }
+            if (!self)
+                co_return;
+            if (!res || !res->isSuccess())
+                VandoSnack::show(this, SnackTone::warning, QStringLiteral("Contact created but could not add to group: ") + (res ? res->message() : failure));
+        }
+        co_await self->load();
     }
 
     QString m_id;

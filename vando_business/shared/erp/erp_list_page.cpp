@@ -517,6 +517,36 @@ bool ErpListPage::isCompact() const
     return tableAvailableWidth() < kCompactWidth;
 }
 
+bool ErpListPage::showsCards() const
+{
+    return m_config.rowCard && tableAvailableWidth() < m_config.cardsBelow;
+}
+
+void ErpListPage::renderCards()
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_cards->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<Json> rows = visibleRows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            auto *divider = new QFrame(m_cards);
+            divider->setObjectName(QStringLiteral("erpListCardDivider"));
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(VandoTheme::current().palette.border.name()));
+            layout->addWidget(divider);
+        }
+        if (QWidget *card = m_config.rowCard(rows.at(i), m_cards))
+            layout->addWidget(card);
+    }
+    m_cardsStale = false;
+}
+
 QString ErpListPage::rowId(const Json &row) const
 {
     return json::text(row, "id");
@@ -1049,6 +1079,13 @@ void ErpListPage::buildUi()
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->installEventFilter(this);
     cardLayout->addWidget(m_table);
+    m_cards = new QWidget(m_tableCard);
+    m_cards->setObjectName(QStringLiteral("erpListCards"));
+    auto *cardsLayout = new QVBoxLayout(m_cards);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(0);
+    m_cards->hide();
+    cardLayout->addWidget(m_cards);
 
     m_pager = new QWidget(m_tableCard);
     m_pager->setObjectName(QStringLiteral("erpListPager"));
@@ -1205,6 +1242,7 @@ void ErpListPage::render()
     for (qsizetype i = from; i < m_filtered.size() && i < from + kPageSize; ++i)
         positions.append(m_filtered.at(i));
     m_model->setPage(tableColumns(), positions);
+    m_cardsStale = true;
 
     m_showing->setText(tr3(QStringLiteral("Showing %1–%2 of %3"), QStringLiteral("Affichage de %1–%2 sur %3"),
                            QStringLiteral("Inaonyesha %1–%2 kati ya %3"))
@@ -1247,6 +1285,11 @@ bool ErpListPage::eventFilter(QObject *watched, QEvent *event)
 void ErpListPage::layoutTable()
 {
     const int available = tableAvailableWidth();
+    const bool cards = showsCards();
+    m_table->setVisible(!cards);
+    m_cards->setVisible(cards);
+    if (cards && m_cardsStale)
+        renderCards();
     const int needed = fitColumns();
     const int scrollbar = needed > available ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(kErpListHeaderHeight + kErpListRowHeight * m_model->rowCount() + scrollbar + 2);
@@ -1254,7 +1297,7 @@ void ErpListPage::layoutTable()
     auto *grid = static_cast<QGridLayout *>(m_pager->layout());
     while (grid->count() > 0)
         grid->takeAt(0);
-    if (available >= kErpListPagerNarrow) {
+    if (available >= (m_config.pagerStackBelow > 0 ? m_config.pagerStackBelow : kErpListPagerNarrow)) {
         grid->addWidget(m_showing, 0, 0);
         grid->setColumnStretch(0, 1);
         grid->addWidget(m_prev, 0, 1);

@@ -99,6 +99,12 @@ struct ErpListConfig {
     std::function<QCoro::Task<QList<Json>>(QueryParams query)> customLoader;
     // A change of identity key starts the page afresh (new state, new first load).
     std::optional<QString> identityKey;
+    // Narrow windows: below cardsBelow pixels of list width each row of the page shows as the
+    // card this builds (cards separated by dividers) instead of a table line.
+    std::function<QWidget *(const Json &row, QWidget *parent)> rowCard;
+    int cardsBelow = 0;
+    // Below this list width the paging text stands above its buttons (0: the family's 420).
+    int pagerStackBelow = 0;
 };
 
 // The generic list page: the whole resource in one request, searched and paged on the client
@@ -148,6 +154,8 @@ public:
     // The table's columns: configured ones, then the custom fields shown in lists.
     QList<ErpColumn> tableColumns() const;
     bool isCompact() const;
+    // Whether the rows show as cards (rowCard set and the list narrower than cardsBelow).
+    bool showsCards() const;
     int tableAvailableWidth() const;
     // The row actions a visible row offers, in order: "custom", "view", "edit", "delete".
     QStringList rowActions(int visibleRow) const;
@@ -188,6 +196,7 @@ private:
     void rebuildHeader();
     void render();
     void layoutTable();
+    void renderCards();
     int fitColumns();
     void applySearch();
     void ensureHaystacks();
@@ -229,6 +238,8 @@ private:
     QWidget *m_emptyContent = nullptr;
     QWidget *m_tableCard = nullptr;
     QTableView *m_table = nullptr;
+    QWidget *m_cards = nullptr;
+    bool m_cardsStale = true;
     ErpListModel *m_model = nullptr;
     ErpListDelegate *m_delegate = nullptr;
     QLabel *m_showing = nullptr;
