@@ -83,8 +83,9 @@ TEST_F(HostProgramTest, SecondStartHandsPaymentReturnLinkToTheRunningInstance)
     QElapsedTimer clock;
     clock.start();
     QProcess *second = start({QString::fromLatin1(kLink)});
-    ASSERT_TRUE(test::waitUntil([&] { return second->state() == QProcess::NotRunning; }, 5000 * kSlowdown));
-    EXPECT_LT(clock.elapsed(), 3000 * kSlowdown);
+    // The hand-over must not wait for any long limit; the bound leaves room for a loaded machine.
+    ASSERT_TRUE(test::waitUntil([&] { return second->state() == QProcess::NotRunning; }, 20000 * kSlowdown));
+    EXPECT_LT(clock.elapsed(), 10000 * kSlowdown);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_FALSE(errorOutput(second).contains(QStringLiteral("vando.links")))

@@ -86,7 +86,7 @@ public:
     void clearRequests() { m_requests.clear(); }
     void reset();
     // Processes events until n requests in all have arrived.
-    bool waitForRequests(int n, int timeoutMs = 5000) const;
+    bool waitForRequests(int n, int timeoutMs = 20000) const;
 
 Q_SIGNALS:
     void requestArrived(const vando::test::RecordedRequest &request);

@@ -78,8 +78,10 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
         return std::move(*state->value);
 }
 
-// Processes events until the condition holds or the limit passes; answers the condition.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+// Processes events until the condition holds or the limit passes; answers the condition. The
+// default limit is generous because the whole suite runs in parallel on machines of any load: a
+// condition that holds returns at once, so only a failing wait pays for it.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();

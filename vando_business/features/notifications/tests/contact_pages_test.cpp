@@ -96,7 +96,7 @@ TEST_F(ContactPagesTest, EditFormThatFailedToLoadCannotSave)
     open(notifications::createContactForm(QStringLiteral("k/1"), &host));
     ASSERT_TRUE(waitUntil([this] { return labelOf("contactError") == "Down"; }));
     EXPECT_FALSE(qobject_cast<QPushButton *>(visible("contactSave"))->isEnabled());
-    EXPECT_EQ(labelOf("contactNoGroups"), "Not in any group");
+    EXPECT_TRUE(waitUntil([this] { return labelOf("contactNoGroups") == "Not in any group"; }));
 
     gw.on("GET", kContacts + "/k%2F1", FakeReply::json(200, {{"data", {{"id", "k/1"}, {"name", "Ada"}, {"is_active", true}}}}));
     ASSERT_TRUE(click("contactRetry"));

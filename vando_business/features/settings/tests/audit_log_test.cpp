@@ -117,6 +117,7 @@ TEST_F(SettingsPageTest, AuditListPagesFiltersAndLoadMoreOnePageAtATime)
     more->click();
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<QFrame *>("auditRow").size() == 100; }));
     EXPECT_EQ(gw.count("GET", "/api/v1/settings/audit-log"), 2);
+    ASSERT_TRUE(waitUntil([&] { return more->isEnabled(); }));
     more->click();
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<QFrame *>("auditRow").size() == 110; }));
     EXPECT_FALSE(more->isVisible());

@@ -150,6 +150,7 @@ TEST_F(SettingsPageTest, WebhookActionsRunOneAtATime)
     gw.on("DELETE", "/api/v1/settings/integrations/webhooks/w3", FakeReply::json(200, Json::object()));
     open(&IntegrationsSettingsPage::create);
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<QFrame *>("webhookTile").size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kMetrics) == 1; }));
 
     // A record without an id cannot be addressed.
     page->findChildren<QFrame *>("webhookTile")[1]->findChild<QCheckBox *>("toggleWebhook")->click();

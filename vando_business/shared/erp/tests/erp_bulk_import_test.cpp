@@ -274,6 +274,9 @@ TEST_F(ErpBulkImportTest, RunsShowTheServersCountersAndCloseOnlyAfterACleanImpor
     const QByteArray csv = "first_name,gender\r\nAmina,female\r\n";
     for (const RunCase &c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's dialog is deleted later: finding it again would leave a dangling pointer.
+        dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return window->findChildren<ErpBulkImportDialog *>().isEmpty(); }));
         gw.reset();
         gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
         gw.on("POST", kRunPath, c.reply);

@@ -616,7 +616,7 @@ TEST_F(ErpListTest, ExportWritesTheFilteredRowsAsCsvThatAnotherReaderReadsBack)
                                  "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
                                  "print(json.dumps(rows))"),
                   path});
-    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_TRUE(python.waitForFinished(60000)); // a loaded machine starts python slowly
     const std::optional<Json> rows = json::parse(QByteArrayView(python.readAllStandardOutput()));
     ASSERT_TRUE(rows) << python.readAllStandardError().toStdString();
     const Json expected = Json::parse(R"js([

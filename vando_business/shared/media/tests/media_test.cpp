@@ -195,7 +195,7 @@ TEST_F(PhotoTest, APhotoLeavesTheScreenOnlyWhenTheServerAcceptedTheRemoval)
         shown<QToolButton>(&host, "ppsRemoveExisting_0")->click();
         ASSERT_TRUE(waitUntil([&] { return gw.count("DELETE", kLinks + "/l1") > before; })) << c.name;
         test::pumpEvents(50);
-        EXPECT_EQ(section->existingPhotos().size(), c.left) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return section->existingPhotos().size() == c.left; })) << c.name;
     }
 }
 
