@@ -20,10 +20,10 @@ RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFa
     layout_ = new QStackedLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(router_, &AppRouter::stackChanged, this, &RouterView::sync);
-    checkedRouter_ = router_;
-    router_->setPopCheck([this] { return askTopPage(); });
     installPageShellBack();
     sync();
+    checkedRouter_ = router_;
+    router_->setPopCheck([this] { return askTopPage(); });
 }
 
 RouterView::~RouterView()

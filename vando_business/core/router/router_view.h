@@ -39,10 +39,10 @@ private:
         bool shell = false;
     };
     void sync();
-    // The router's pop check: the page on top may refuse (GuardedPage).
-    QCoro::Task<bool> askTopPage();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
+    // The router's pop check: the page on top may refuse (GuardedPage).
+    QCoro::Task<bool> askTopPage();
 
     AppRouter *router_;
     QPointer<AppRouter> checkedRouter_; // the router whose pop check this view installed

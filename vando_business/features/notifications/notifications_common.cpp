@@ -1,6 +1,7 @@
 #include "vando_business/features/notifications/notifications_common.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -114,6 +115,21 @@ QList<Json> notifRows(const Json &list)
         if (row.is_object())
             rows.append(row);
     return rows;
+}
+
+namespace {
+QCoro::Task<QList<Json>> notifLoadRows(QString path)
+{
+    const ApiResponse res = co_await ApiClient::instance().get(path);
+    if (!res.isSuccess())
+        throw std::runtime_error(res.message().toStdString());
+    co_return notifRows(res.list());
+}
+} // namespace
+
+std::function<QCoro::Task<QList<Json>>(QueryParams)> notifListLoader(QString path)
+{
+    return [path](QueryParams) { return notifLoadRows(path); };
 }
 
 ErpCell notifFlagCell(const Json &value, const Json &)

@@ -53,6 +53,10 @@ QList<Json> notifRows(const Json &list);
 QLabel *notifAvatar(QWidget *parent, int size, const QString &name, const QString &icon = {});
 QString notifInitial(const QString &name);
 
+// The loader of a messaging list: GET the path as it is; the rows of a 2xx answer, else it throws
+// with the answer's message (or the transport failure).
+std::function<QCoro::Task<QList<Json>>(QueryParams)> notifListLoader(QString path);
+
 // A list cell for a stored flag: "Yes" in green only for the boolean true, else "No" in grey.
 ErpCell notifFlagCell(const Json &value, const Json &row);
 

@@ -7,6 +7,7 @@
 #include "vando_business/features/notifications/notifications_group_dialogs.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -609,235 +610,165 @@ QCoro::Task<> openDialog(QDialog *dialog)
 // ---------------------------------------------------------------------------------------------
 // Groups list
 
-class GroupsListPage : public QWidget {
-public:
-    explicit GroupsListPage(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("contactGroupsListPage"));
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(24, 16, 24, 24);
-        auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
-                                       tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), this);
-        import->setObjectName(QStringLiteral("groupsImport"));
-        connect(import, &QPushButton::clicked, this, [this] {
-            QPointer<GroupsListPage> self(this);
-            openDialog(new ImportFromModuleSheet([self] {
-                if (self)
-                    self->load();
-            }, this));
-        });
-        auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), this);
-        create->setObjectName(QStringLiteral("groupsNew"));
-        create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
-        connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
-        auto *trash = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                                      tr3("Trash", "Corbeille", "Takataka"), this);
-        trash->setObjectName(QStringLiteral("groupsTrash"));
-        connect(trash, &QPushButton::clicked, this, [this] { showTrash(); });
-        col->addWidget(new VandoPageHeader({.title = kGrpTitle.text(),
-                                            .actions = {import, create, trash},
-                                            .breadcrumbs = QStringList{kGrpComms.text(), kGrpContacts.text(), kGrpGroups.text()}},
-                                           this));
-        m_bodyHost = new QWidget(this);
-        m_body = new QVBoxLayout(m_bodyHost);
-        m_body->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(m_bodyHost);
-        col->addStretch(1);
-        load();
-    }
-
-    QCoro::Task<> load()
-    {
-        QPointer<GroupsListPage> self(this);
-        m_loading = true;
-        m_error.reset();
-        render();
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = QStringLiteral("/notifications/contact-groups");
-            res = co_await ApiClient::instance().get(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            m_rows = notifRows(res->list());
-        else
-            m_error = res ? res->message() : failure;
-        m_loading = false;
-        render();
-    }
-
-private:
-    QCoro::Task<> showTrash()
-    {
-        QPointer<GroupsListPage> self(this);
-        const QString resource = QStringLiteral("contact_groups");
-        const QString title = tr3("Groups Trash", "Corbeille groupes", "Takataka ya Vikundi");
-        co_await NotifTrashDialog::openOver(this, resource, title);
-        if (self)
-            co_await self->load();
-    }
-
-    QCoro::Task<> createGroup()
-    {
-        QPointer<GroupsListPage> self(this);
-        auto *dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("newGroupDialog"));
-        dialog->setWindowTitle(tr3("New Contact Group", "Nouveau groupe de contacts", "Kikundi Kipya cha Anwani"));
-        auto *v = new QVBoxLayout(dialog);
-        v->addWidget(new QLabel(tr3("Group Name *", "Nom du groupe *", "Jina la Kikundi *"), dialog));
-        auto *name = new QLineEdit(dialog);
-        name->setObjectName(QStringLiteral("newGroupName"));
-        v->addWidget(name);
-        v->addWidget(new QLabel(tr3("Description", "Description", "Maelezo"), dialog));
-        auto *description = new QLineEdit(dialog);
-        description->setObjectName(QStringLiteral("newGroupDescription"));
-        v->addWidget(description);
-        auto *buttons = new QHBoxLayout;
-        auto *cancel = new QPushButton(kGrpCancel.text(), dialog);
-        cancel->setObjectName(QStringLiteral("newGroupCancel"));
-        auto *ok = new QPushButton(tr3("Create", "Créer", "Unda"), dialog);
-        ok->setObjectName(QStringLiteral("newGroupCreate"));
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        buttons->addWidget(ok);
-        v->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        dialog->open();
-        name->setFocus();
-        const int result = co_await qCoro(dialog, &QDialog::finished);
-        const QString groupName = name->text().trimmed();
-        const QString groupDescription = description->text().trimmed();
-        dialog->deleteLater();
-        if (result != QDialog::Accepted || groupName.isEmpty() || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = QStringLiteral("/notifications/contact-groups");
-            const Json body{{"name", groupName}, {"description", groupDescription}};
-            res = co_await ApiClient::instance().post(path, body);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            co_await self->load();
-        else
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Create failed")) : failure);
-    }
-
-    QCoro::Task<> remove(QString id, QString name)
-    {
-        QPointer<GroupsListPage> self(this);
-        const QString title = tr3("Delete \"%1\"", "Supprimer « %1 »", "Futa \"%1\"").arg(name);
-        const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
-                                 "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
-                                 "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
-        const QString cancel = kGrpCancel.text();
-        const QString yesText = tr3("Delete", "Supprimer", "Futa");
-        const bool yes = co_await askConfirmation(this, title, text, cancel, yesText, true);
-        if (!yes || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), id);
-            res = co_await ApiClient::instance().del(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            co_await self->load();
-        else
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
-    }
-
-    void render()
-    {
-        groupClear(m_body);
-        if (m_loading) {
-            m_body->addWidget(new VandoSpinner(36, 4, m_bodyHost), 0, Qt::AlignCenter);
+// The list page a row or header action sits in, to reload it after a change.
+void groupsReload(QPointer<QWidget> from)
+{
+    for (QWidget *w = from; w; w = w->parentWidget())
+        if (auto *list = qobject_cast<ErpListPage *>(w)) {
+            list->reload();
             return;
         }
-        if (m_error) {
-            auto *e = new QLabel(*m_error, m_bodyHost);
-            e->setObjectName(QStringLiteral("groupsError"));
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
-            m_body->addWidget(e, 0, Qt::AlignCenter);
-            auto *retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_bodyHost);
-            retry->setObjectName(QStringLiteral("groupsRetry"));
-            connect(retry, &QPushButton::clicked, this, [this] { load(); });
-            m_body->addWidget(retry, 0, Qt::AlignCenter);
-            return;
-        }
-        if (m_rows.isEmpty()) {
-            auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), m_bodyHost);
-            e->setObjectName(QStringLiteral("groupsEmpty"));
-            e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            m_body->addWidget(e, 0, Qt::AlignCenter);
-            auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), m_bodyHost);
-            connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
-            m_body->addWidget(create, 0, Qt::AlignCenter);
-            return;
-        }
-        auto *panel = new QFrame(m_bodyHost);
-        panel->setObjectName(QStringLiteral("groupsPanel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#groupsPanel { border: 1px solid #e4e6ef; border-radius: 10px; }"));
-        auto *v = new QVBoxLayout(panel);
-        v->setSpacing(0);
-        for (const Json &g : std::as_const(m_rows)) {
-            const QString id = json::text(g, "id");
-            const QString name = json::text(g, "name");
-            auto *title = new QLabel(name);
-            title->setObjectName(QStringLiteral("groupName"));
-            title->setTextFormat(Qt::PlainText);
-            QFont f = title->font();
-            f.setWeight(QFont::DemiBold);
-            title->setFont(f);
-            ElidedLabel *describe = nullptr;
-            if (const QString description = json::text(g, "description"); !description.isEmpty()) {
-                describe = new ElidedLabel(description, 1);
-                describe->setObjectName(QStringLiteral("groupDescription"));
-                describe->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            }
-            auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)));
-            chip->setObjectName(QStringLiteral("groupMembers"));
-            chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
-            auto *del = new QToolButton;
-            del->setObjectName(QStringLiteral("groupDelete"));
-            del->setAutoRaise(true);
-            del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
-            del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
-            connect(del, &QToolButton::clicked, this, [this, id, name] { remove(id, name); });
-            auto *row = new GroupRow(notifAvatar(nullptr, 36, QString(), QStringLiteral("group")), title, describe, chip, del, panel);
-            row->setObjectName(QStringLiteral("groupRow_") + id);
-            row->setCursor(Qt::PointingHandCursor);
-            row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
-            if (v->count() > 0) {
-                auto *divider = new QFrame(panel);
-                divider->setFixedHeight(1);
-                divider->setStyleSheet(QStringLiteral("background: #e4e6ef;"));
-                v->addWidget(divider);
-            }
-            v->addWidget(row);
-        }
-        m_body->addWidget(panel);
-    }
+}
 
-    QList<Json> m_rows;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    QWidget *m_bodyHost = nullptr;
-    QVBoxLayout *m_body = nullptr;
-};
+QCoro::Task<> groupCreate(QPointer<QWidget> from)
+{
+    auto *dialog = new QDialog(from);
+    dialog->setObjectName(QStringLiteral("newGroupDialog"));
+    dialog->setWindowTitle(tr3("New Contact Group", "Nouveau groupe de contacts", "Kikundi Kipya cha Anwani"));
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(tr3("Group Name *", "Nom du groupe *", "Jina la Kikundi *"), dialog));
+    auto *name = new QLineEdit(dialog);
+    name->setObjectName(QStringLiteral("newGroupName"));
+    v->addWidget(name);
+    v->addWidget(new QLabel(tr3("Description", "Description", "Maelezo"), dialog));
+    auto *description = new QLineEdit(dialog);
+    description->setObjectName(QStringLiteral("newGroupDescription"));
+    v->addWidget(description);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new QPushButton(kGrpCancel.text(), dialog);
+    cancel->setObjectName(QStringLiteral("newGroupCancel"));
+    auto *ok = new QPushButton(tr3("Create", "Créer", "Unda"), dialog);
+    ok->setObjectName(QStringLiteral("newGroupCreate"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->open();
+    name->setFocus();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const QString groupName = name->text().trimmed();
+    const QString groupDescription = description->text().trimmed();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || groupName.isEmpty() || !from)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = QStringLiteral("/notifications/contact-groups");
+        const Json body{{"name", groupName}, {"description", groupDescription}};
+        res = co_await ApiClient::instance().post(path, body);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!from)
+        co_return;
+    if (res && res->isSuccess())
+        groupsReload(from);
+    else
+        VandoSnack::error(from, res ? notifMessage(*res, QStringLiteral("Create failed")) : failure);
+}
+
+QCoro::Task<> groupRemove(QPointer<QWidget> row, QString id, QString name)
+{
+    const QString title = tr3("Delete \"%1\"", "Supprimer « %1 »", "Futa \"%1\"").arg(name);
+    const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
+                             "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
+                             "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
+    const QString cancel = kGrpCancel.text();
+    const QString yesText = tr3("Delete", "Supprimer", "Futa");
+    const bool yes = co_await askConfirmation(row, title, text, cancel, yesText, true);
+    if (!yes || !row)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), id);
+        res = co_await ApiClient::instance().del(path);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!row)
+        co_return;
+    if (res && res->isSuccess())
+        groupsReload(row);
+    else
+        VandoSnack::error(row, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
+}
+
+QWidget *groupCard(const Json &g, QWidget *parent)
+{
+    const QString id = json::text(g, "id");
+    const QString name = json::text(g, "name");
+    auto *title = new QLabel(name);
+    title->setObjectName(QStringLiteral("groupName"));
+    title->setTextFormat(Qt::PlainText);
+    QFont f = title->font();
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    ElidedLabel *describe = nullptr;
+    if (const QString description = json::text(g, "description"); !description.isEmpty()) {
+        describe = new ElidedLabel(description, 1);
+        describe->setObjectName(QStringLiteral("groupDescription"));
+        describe->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    }
+    auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)));
+    chip->setObjectName(QStringLiteral("groupMembers"));
+    chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+    auto *del = new QToolButton;
+    del->setObjectName(QStringLiteral("groupDelete"));
+    del->setAutoRaise(true);
+    del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
+    del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+    auto *row = new GroupRow(notifAvatar(nullptr, 36, QString(), QStringLiteral("group")), title, describe, chip, del, parent);
+    row->setObjectName(QStringLiteral("groupRow_") + id);
+    row->setCursor(Qt::PointingHandCursor);
+    const QPointer<QWidget> guard(row);
+    QObject::connect(del, &QToolButton::clicked, row, [guard, id, name] { groupRemove(guard, id, name); });
+    row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
+    return row;
+}
+
+QWidget *groupsEmpty(QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    auto *v = new QVBoxLayout(empty);
+    auto *icon = new QLabel(empty);
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    icon->setAlignment(Qt::AlignCenter);
+    v->addWidget(icon);
+    auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), empty);
+    e->setObjectName(QStringLiteral("groupsEmpty"));
+    e->setAlignment(Qt::AlignCenter);
+    e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    v->addWidget(e);
+    auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), empty);
+    create->setObjectName(QStringLiteral("groupsCreate"));
+    const QPointer<QWidget> guard(empty);
+    QObject::connect(create, &QPushButton::clicked, empty, [guard] { groupCreate(guard); });
+    v->addWidget(create, 0, Qt::AlignCenter);
+    return empty;
+}
+
+QList<QWidget *> groupsHeaderActions(QWidget *page)
+{
+    auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
+                                   tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), page);
+    import->setObjectName(QStringLiteral("groupsImport"));
+    const QPointer<QWidget> guard(page);
+    // Each successful synchronisation reloads the list; closing the dialog does not.
+    QObject::connect(import, &QPushButton::clicked, page, [guard] {
+        openDialog(new ImportFromModuleSheet([guard] { groupsReload(guard); }, guard));
+    });
+    auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), page);
+    create->setObjectName(QStringLiteral("groupsNew"));
+    create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+    QObject::connect(create, &QPushButton::clicked, page, [guard] { groupCreate(guard); });
+    QWidget *trash = notifListTrashAction(page, QStringLiteral("contact_groups"), Tr3{"Groups Trash", "Corbeille groupes", "Takataka ya Vikundi"});
+    trash->setObjectName(QStringLiteral("groupsTrash"));
+    return {import, create, trash};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Group detail
@@ -1153,7 +1084,20 @@ private:
 
 QWidget *createContactGroupsListPage(QWidget *parent)
 {
-    return new GroupsListPage(parent);
+    return new ErpListPage(ErpListConfig{.module = QStringLiteral("notifications"),
+                                         .resource = QStringLiteral("contact-groups"),
+                                         .title = kGrpTitle,
+                                         .breadcrumbs = {kGrpComms, kGrpContacts, kGrpGroups},
+                                         .headerActions = groupsHeaderActions,
+                                         .showEdit = false,
+                                         .showDelete = false,
+                                         .emptyContent = groupsEmpty,
+                                         .customLoader = notifListLoader(QStringLiteral("/notifications/contact-groups")),
+                                         .rowCard = groupCard,
+                                         .allCards = true,
+                                         .showSearch = false,
+                                         .bareLoadError = true},
+                           parent);
 }
 
 QWidget *createContactGroupDetailPage(const QString &id, QWidget *parent)

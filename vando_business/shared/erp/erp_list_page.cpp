@@ -481,27 +481,32 @@ const Json &ErpListPage::filteredRow(int position) const
     return m_rows.at(m_filtered.at(position));
 }
 
+int ErpListPage::pageSize() const
+{
+    return m_config.allCards ? std::max(1, int(m_filtered.size())) : kPageSize;
+}
+
 int ErpListPage::pageCount() const
 {
-    const int pages = int((m_filtered.size() + kPageSize - 1) / kPageSize);
+    const int pages = int((m_filtered.size() + pageSize() - 1) / pageSize());
     return std::clamp(pages, 1, kMaxPages);
 }
 
 int ErpListPage::firstPosition() const
 {
-    return m_filtered.isEmpty() ? 0 : m_pageIndex * kPageSize + 1;
+    return m_filtered.isEmpty() ? 0 : m_pageIndex * pageSize() + 1;
 }
 
 int ErpListPage::lastPosition() const
 {
-    return std::clamp(m_pageIndex * kPageSize + kPageSize, 0, int(m_filtered.size()));
+    return std::clamp(m_pageIndex * pageSize() + pageSize(), 0, int(m_filtered.size()));
 }
 
 QList<Json> ErpListPage::visibleRows() const
 {
     QList<Json> out;
-    const qsizetype from = qsizetype(m_pageIndex) * kPageSize;
-    for (qsizetype i = from; i < m_filtered.size() && i < from + kPageSize; ++i)
+    const qsizetype from = qsizetype(m_pageIndex) * pageSize();
+    for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
         out.append(m_rows.at(m_filtered.at(i)));
     return out;
 }
@@ -519,7 +524,7 @@ bool ErpListPage::isCompact() const
 
 bool ErpListPage::showsCards() const
 {
-    return m_config.rowCard && tableAvailableWidth() < m_config.cardsBelow;
+    return m_config.rowCard && (m_config.allCards || tableAvailableWidth() < m_config.cardsBelow);
 }
 
 void ErpListPage::renderCards()
@@ -562,8 +567,8 @@ bool ErpListPage::rowAllows(const std::function<std::optional<bool>(const Json &
 QStringList ErpListPage::rowActions(int visibleRow) const
 {
     QStringList actions;
-    const qsizetype position = qsizetype(m_pageIndex) * kPageSize + visibleRow;
-    if (visibleRow < 0 || visibleRow >= kPageSize || position >= m_filtered.size())
+    const qsizetype position = qsizetype(m_pageIndex) * pageSize() + visibleRow;
+    if (visibleRow < 0 || visibleRow >= pageSize() || position >= m_filtered.size())
         return actions;
     const Json &row = m_rows.at(m_filtered.at(position));
     const QString id = rowId(row);
@@ -584,7 +589,7 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
 {
     if (!rowActions(visibleRow).contains(action))
         return;
-    const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow)));
+    const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * pageSize() + visibleRow)));
     AppRouter *router = AppServices::find<AppRouter>();
     if (action == QLatin1String("custom")) {
         QString route = *m_config.rowActionRoute;
@@ -669,7 +674,8 @@ QCoro::Task<> ErpListPage::load()
         failure = erpListFailureText(raised);
     m_loading = false;
     if (failure) {
-        m_error = erpListT("Failed to load: ", "Échec du chargement : ", "Imeshindwa kupakia: ") + *failure;
+        m_error = m_config.bareLoadError ? *failure
+                                         : erpListT("Failed to load: ", "Échec du chargement : ", "Imeshindwa kupakia: ") + *failure;
         render();
         Q_EMIT loadFinished();
         co_return;
@@ -775,6 +781,12 @@ void ErpListPage::applySearch()
     if (query.isEmpty()) {
         for (int i = 0; i < m_rows.size(); ++i)
             m_filtered.append(i);
+        return;
+    }
+    if (m_config.searchMatches) {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_config.searchMatches(m_rows.at(i), query))
+                m_filtered.append(i);
         return;
     }
     ensureHaystacks();
@@ -1201,15 +1213,16 @@ void ErpListPage::render()
     m_refresh->setToolTip(erpListT("Refresh", "Actualiser", "Onyesha upya"));
     m_refresh->setEnabled(!m_loading);
     m_export->setText(erpListT("Export CSV", "Exporter en CSV", "Hamisha CSV"));
-    m_export->setVisible(!m_filtered.isEmpty());
+    m_export->setVisible(!m_filtered.isEmpty() && !m_config.allCards);
     m_export->setEnabled(m_customValuesReady);
     if (auto *add = findChild<QPushButton *>(QStringLiteral("erpListAdd")))
         add->setText(erpListT("Add New", "Ajouter nouveau", "Ongeza Mpya"));
 
     const bool hasRows = !m_rows.isEmpty();
-    m_searchBar->setVisible(!m_loading && !m_error && hasRows);
-    m_search->setPlaceholderText(erpListT("Search ", "Rechercher ", "Tafuta ") + m_config.title.text()
-                                 + QStringLiteral("..."));
+    m_searchBar->setVisible(!m_loading && !m_error && hasRows && m_config.showSearch);
+    m_search->setPlaceholderText(m_config.searchHint ? m_config.searchHint->text()
+                                                     : erpListT("Search ", "Rechercher ", "Tafuta ") + m_config.title.text()
+                                                           + QStringLiteral("..."));
     m_sortButton->setVisible(!m_config.sortOptions.isEmpty());
     QString sortLabel = erpListT("Default", "Par défaut", "Msingi");
     for (const ErpSortOption &option : std::as_const(m_config.sortOptions))
@@ -1238,8 +1251,8 @@ void ErpListPage::render()
     m_tableCard->setVisible(!showSpinner && !showError && !showEmpty);
 
     QList<int> positions;
-    const qsizetype from = qsizetype(m_pageIndex) * kPageSize;
-    for (qsizetype i = from; i < m_filtered.size() && i < from + kPageSize; ++i)
+    const qsizetype from = qsizetype(m_pageIndex) * pageSize();
+    for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
         positions.append(m_filtered.at(i));
     m_model->setPage(tableColumns(), positions);
     m_cardsStale = true;
@@ -1288,6 +1301,7 @@ void ErpListPage::layoutTable()
     const bool cards = showsCards();
     m_table->setVisible(!cards);
     m_cards->setVisible(cards);
+    m_pager->setVisible(!m_config.allCards);
     if (cards && m_cardsStale)
         renderCards();
     const int needed = fitColumns();

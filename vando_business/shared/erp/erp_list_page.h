@@ -105,6 +105,14 @@ struct ErpListConfig {
     int cardsBelow = 0;
     // Below this list width the paging text stands above its buttons (0: the family's 420).
     int pagerStackBelow = 0;
+    // Lists that show every record at once, each as its card: no table, pages or CSV export.
+    bool allCards = false;
+    bool showSearch = true;
+    std::optional<Tr3> searchHint;
+    // Replaces the search over every value: whether the row matches the lower-cased query.
+    std::function<bool(const Json &row, const QString &query)> searchMatches;
+    // A failed load shows the reason alone, without "Failed to load: ".
+    bool bareLoadError = false;
 };
 
 // The generic list page: the whole resource in one request, searched and paged on the client
@@ -146,6 +154,8 @@ public:
     QList<Json> visibleRows() const;
     int pageIndex() const { return m_pageIndex; }
     int pageCount() const;
+    // 20 rows, or every row for a list of cards.
+    int pageSize() const;
     int firstPosition() const;
     int lastPosition() const;
     std::optional<QString> sortValue() const { return m_sort; }

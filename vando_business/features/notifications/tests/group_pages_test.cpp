@@ -289,8 +289,9 @@ TEST_F(GroupMembersTest, ManageFailuresKeepThePage)
             dialog->findChild<QPushButton *>("manageSave")->click();
         }
         ASSERT_TRUE(waitUntil([&] { return snacks->current() && snackTone() == SnackTone::error; }));
-        if (*c.snack)
+        if (*c.snack) {
             EXPECT_EQ(snackText(), c.snack);
+        }
         EXPECT_EQ(gw.count("GET", kGroups + "/g1"), reads);
         EXPECT_TRUE(visible("memberRow_k1"));
         snacks->dismiss();
@@ -361,13 +362,15 @@ TEST_F(GroupMembersTest, AddContactCreatesThenJoinsTheGroup)
         dialog->findChild<QPushButton *>("addContactSave")->click();
         ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVisible(); }));
         settle(100);
-        if (c.reloads)
+        if (c.reloads) {
             ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kGroups + "/g1") == reads + 1; }));
-        else
+        } else {
             EXPECT_EQ(gw.count("GET", kGroups + "/g1"), reads);
+        }
         EXPECT_EQ(gw.count("POST", kGroups + "/g1/members"), posts + (*c.joinedId ? 1 : 0));
-        if (*c.joinedId)
+        if (*c.joinedId) {
             EXPECT_EQ(gw.requests("POST", kGroups + "/g1/members").last().json(), (Json{{"contact_ids", Json::array({c.joinedId})}}));
+        }
         if (*c.warning) {
             EXPECT_EQ(snackTone(), SnackTone::warning);
             EXPECT_EQ(snackText(), c.warning);
