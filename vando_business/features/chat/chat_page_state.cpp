@@ -1,0 +1,937 @@
+#include "vando_business/features/chat/chat_page_state.h"
+
+#include "vando_business/features/chat/chat_api.h"
+#include "vando_business/features/chat/chat_live_connection.h"
+#include "vando_business/shared/documents/file_picker.h"
+#include "vando_core/src/api/api_client.h"
+#include "vando_core/src/auth/token_storage.h"
+#include "vando_core/src/errors/connection_failure.h"
+#include "vando_core/src/errors/state_error.h"
+#include "vando_core/src/server/server_config.h"
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/vando_snack.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace vando::chat {
+
+namespace {
+namespace chatstate_texts {
+const Tr3 kMissing{QStringLiteral("This conversation is no longer available."),
+                   QStringLiteral("Cette conversation n'est plus disponible."),
+                   QStringLiteral("Mazungumzo haya hayapatikani tena.")};
+const Tr3 kSomethingWrong{QStringLiteral("Something went wrong. Please try again."),
+                          QString::fromUtf8("Une erreur s’est produite. Veuillez réessayer."),
+                          QStringLiteral("Kuna hitilafu. Tafadhali jaribu tena.")};
+const Tr3 kErrorPrefix{QStringLiteral("Error: "), QStringLiteral("Erreur : "), QStringLiteral("Kosa: ")};
+const Tr3 kUploadFailed{QStringLiteral("Upload failed"), QString::fromUtf8("Échec du téléversement"),
+                        QStringLiteral("Upakiaji umeshindikana")};
+const Tr3 kUploadError{QStringLiteral("Upload error: "), QString::fromUtf8("Erreur de téléversement : "),
+                       QStringLiteral("Hitilafu ya kupakia: ")};
+const Tr3 kStartAnother{QStringLiteral("Start another conversation before forwarding a message."),
+                        QString::fromUtf8("Commencez une autre conversation avant de transférer un message."),
+                        QStringLiteral("Anzisha mazungumzo mengine kabla ya kusambaza ujumbe.")};
+const Tr3 kForwarded{QStringLiteral("Message forwarded."), QString::fromUtf8("Message transféré."),
+                     QStringLiteral("Ujumbe umesambazwa.")};
+const Tr3 kCopied{QStringLiteral("Message copied."), QString::fromUtf8("Message copié."),
+                  QStringLiteral("Ujumbe umenakiliwa.")};
+const Tr3 kReported{QStringLiteral("Message reported."), QString::fromUtf8("Message signalé."),
+                    QStringLiteral("Ujumbe umeripotiwa.")};
+const Tr3 kBadUpload{QStringLiteral("The server's answer did not describe the file."),
+                     QString::fromUtf8("La réponse du serveur ne décrit pas le fichier."),
+                     QStringLiteral("Jibu la seva halikueleza faili.")};
+} // namespace chatstate_texts
+
+QString chatStateErrorText(const std::exception &error)
+{
+    if (const auto *failure = dynamic_cast<const ConnectionFailure *>(&error))
+        return failure->message();
+    return QString::fromUtf8(error.what());
+}
+
+// Runs a task nobody waits for; its failure must not end the program.
+QCoro::Task<> chatStateDetached(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> chatStateDetachedCall(QCoro::Task<ApiResponse> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::optional<ChatPickedFile>> chatStateSystemChooser(QPointer<QWidget> parent)
+{
+    FilePickRequest request;
+    const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(parent.data(), request);
+    if (!picked || picked->isEmpty())
+        co_return std::nullopt;
+    const PickedFile &file = picked->first();
+    const std::optional<QByteArray> bytes = file.content();
+    if (!bytes)
+        co_return std::nullopt;
+    co_return ChatPickedFile{file.name, *bytes};
+}
+
+QString chatStateNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+} // namespace
+
+ChatPageState::ChatPageState(ChatPageConfig config, QObject *parent)
+    : ChatPageState(std::move(config), ApiClient::instance(), parent)
+{
+}
+
+ChatPageState::ChatPageState(ChatPageConfig config, ApiClient &api, QObject *parent)
+    : QObject(parent),
+      m_config(std::move(config)),
+      m_api(std::make_unique<ChatApi>(api)),
+      m_live(new ChatLiveConnection(this)),
+      m_typingTimer(new QTimer(this))
+{
+    m_typingTimer->setSingleShot(true);
+    m_typingTimer->setInterval(2000);
+    connect(m_typingTimer, &QTimer::timeout, this, [this] {
+        if (!m_isTyping || m_disposed)
+            return;
+        m_isTyping = false;
+        wsSend(ChatLiveConnection::envelope(QStringLiteral("stop_typing"), m_typingConversation));
+    });
+    connect(m_live, &ChatLiveConnection::textReceived, this, &ChatPageState::onWSMessage);
+    connect(m_live, &ChatLiveConnection::connectedChanged, this, &ChatPageState::onLiveConnected);
+}
+
+ChatPageState::~ChatPageState()
+{
+    dispose();
+}
+
+QString ChatPageState::selectedId() const
+{
+    return m_selected ? conversationId(*m_selected) : QString();
+}
+
+QList<ChatPendingMessage> ChatPageState::pendingFor(const QString &id) const
+{
+    QList<ChatPendingMessage> out;
+    for (const ChatPendingMessage &p : m_pending)
+        if (p.conversationId == id)
+            out.append(p);
+    return out;
+}
+
+std::optional<ChatMessage> ChatPageState::messageById(const QString &id) const
+{
+    for (const ChatMessage &m : m_messages)
+        if (m.id == id)
+            return m;
+    return std::nullopt;
+}
+
+bool ChatPageState::isMine(const ChatMessage &message) const
+{
+    return (!m_myUserId.isEmpty() && message.senderId == m_myUserId)
+        || (!m_myUsername.isEmpty() && message.senderId == m_myUsername);
+}
+
+void ChatPageState::start()
+{
+    m_input = m_config.initialText.value_or(QString());
+    Q_EMIT inputTextChanged(m_input);
+    chatStateDetached(init());
+}
+
+void ChatPageState::updateConfig(ChatPageConfig config)
+{
+    const ChatPageConfig old = m_config;
+    m_config = std::move(config);
+    if (m_config.conversationId != old.conversationId || m_config.reply != old.reply)
+        chatStateDetached(openRequestedConversation());
+    if (m_config.initialText != old.initialText && m_config.initialText) {
+        m_input = *m_config.initialText;
+        Q_EMIT inputTextChanged(m_input);
+    }
+}
+
+void ChatPageState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_typingTimer->stop();
+    m_live->close();
+}
+
+void ChatPageState::setNoticeView(QWidget *view)
+{
+    m_noticeView = view;
+}
+
+QCoro::Task<> ChatPageState::init()
+{
+    QPointer<ChatPageState> self(this);
+    std::optional<Json> profile;
+    try {
+        profile = co_await TokenStorage::getUserProfile();
+    } catch (...) {
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (profile) {
+        m_myUsername = json::text(*profile, "username");
+        m_myUserId = json::text(*profile, "id");
+    }
+    co_await loadConversations();
+    if (!self || m_disposed)
+        co_return;
+    if (m_config.conversationId)
+        co_await openRequestedConversation();
+    if (!self || m_disposed)
+        co_return;
+    connectWS();
+}
+
+QCoro::Task<> ChatPageState::loadConversations()
+{
+    QPointer<ChatPageState> self(this);
+    m_loadingConversations = true;
+    Q_EMIT loadingChanged();
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->listConversations();
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    m_loadingConversations = false;
+    if (!failure.isEmpty()) {
+        // The list the user sees stays as it was; the failure says why nothing changed.
+        Q_EMIT loadingChanged();
+        noticeError(failure);
+        co_return;
+    }
+    m_conversations = ChatApi::conversationsFrom(answer);
+    Q_EMIT loadingChanged();
+    Q_EMIT conversationsChanged();
+}
+
+QCoro::Task<> ChatPageState::openRequestedConversation()
+{
+    QPointer<ChatPageState> self(this);
+    if (!m_config.conversationId)
+        co_return;
+    const QString wanted = *m_config.conversationId;
+    std::optional<Json> found;
+    for (const Json &c : m_conversations)
+        if (conversationId(c) == wanted) {
+            found = c;
+            break;
+        }
+    if (!found) {
+        messageNotice(chatstate_texts::kMissing.text());
+        co_return;
+    }
+    if (!m_selected || selectedId() != wanted)
+        co_await selectConversation(*found);
+    if (!self || m_disposed)
+        co_return;
+    if (m_config.reply)
+        Q_EMIT focusInputRequested();
+}
+
+QCoro::Task<> ChatPageState::selectConversation(Json conversation)
+{
+    QPointer<ChatPageState> self(this);
+    if (m_disposed)
+        co_return;
+    if (m_selected)
+        wsSend(ChatLiveConnection::envelope(QStringLiteral("leave_conversation"), selectedId()));
+    m_selected = conversation;
+    m_messages.clear();
+    m_loadingMessages = true;
+    m_typingUsers.clear();
+    m_editing.reset();
+    m_replyTo.reset();
+    Q_EMIT selectedChanged();
+    Q_EMIT messagesChanged();
+    Q_EMIT loadingChanged();
+    Q_EMIT typingUsersChanged();
+    Q_EMIT editingChanged();
+    Q_EMIT replyChanged();
+    Q_EMIT pendingChanged();
+
+    const QString id = conversationId(conversation);
+    wsSend(ChatLiveConnection::envelope(QStringLiteral("join_conversation"), id));
+    const quint64 seq = ++m_selectSeq;
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->messages(id);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    // A later selection owns the list now: this answer is stale.
+    if (!self || m_disposed || seq != m_selectSeq)
+        co_return;
+    m_loadingMessages = false;
+    if (!failure.isEmpty()) {
+        Q_EMIT loadingChanged();
+        noticeError(failure);
+        co_return;
+    }
+    m_messages = ChatApi::messagesFrom(answer).value_or(QList<ChatMessage>());
+    Q_EMIT loadingChanged();
+    Q_EMIT messagesChanged();
+    scrollToBottom(true);
+
+    wsSend(ChatLiveConnection::envelope(QStringLiteral("mark_read"), id));
+    chatStateDetachedCall(m_api->markRead(id));
+
+    for (Json &c : m_conversations)
+        if (conversationId(c) == id) {
+            c["unread_count"] = 0;
+            break;
+        }
+    if (m_selected)
+        (*m_selected)["unread_count"] = 0;
+    Q_EMIT conversationsChanged();
+}
+
+void ChatPageState::scrollToBottom(bool jump)
+{
+    if (!m_disposed)
+        Q_EMIT scrollToBottomRequested(jump);
+}
+
+QCoro::Task<> ChatPageState::sendOrEdit()
+{
+    QPointer<ChatPageState> self(this);
+    const QString text = m_input.trimmed();
+    if (text.isEmpty() || !m_selected || m_disposed)
+        co_return;
+    const QString id = selectedId();
+    m_input.clear();
+    Q_EMIT inputTextChanged(m_input);
+    m_isTyping = false;
+    wsSend(ChatLiveConnection::envelope(QStringLiteral("stop_typing"), id));
+
+    if (!m_editing) {
+        ChatPendingMessage pending;
+        pending.localId = QStringLiteral("local-%1").arg(++m_pendingSeq);
+        pending.conversationId = id;
+        pending.content = text;
+        if (m_replyTo)
+            pending.replyToId = m_replyTo->id;
+        m_replyTo.reset();
+        Q_EMIT replyChanged();
+        m_pending.append(pending);
+        flushPending();
+        Q_EMIT pendingChanged();
+        co_return;
+    }
+
+    const ChatMessage original = *m_editing;
+    m_editing.reset();
+    Q_EMIT editingChanged();
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->editMessage(original.id, text);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (failure.isEmpty() && answer.isSuccess()) {
+        for (ChatMessage &m : m_messages)
+            if (m.id == original.id) {
+                m.content = text;
+                m.isEdited = true;
+                break;
+            }
+        Q_EMIT messagesChanged();
+        co_return;
+    }
+    // Refused: the message keeps its old text, and the edit comes back so nothing typed is lost
+    // (unless the user has moved on to another conversation or started typing again).
+    if (selectedId() == id && m_input.isEmpty() && !m_editing) {
+        m_editing = original;
+        m_input = text;
+        Q_EMIT editingChanged();
+        Q_EMIT inputTextChanged(m_input);
+    }
+    if (!failure.isEmpty())
+        noticeError(failure);
+    else
+        messageNotice(answer.message());
+}
+
+QCoro::Task<> ChatPageState::pickAndSendFile()
+{
+    QPointer<ChatPageState> self(this);
+    if (!m_selected || m_disposed)
+        co_return;
+    std::optional<ChatPickedFile> file;
+    if (m_chooser)
+        file = co_await m_chooser();
+    else
+        file = co_await chatStateSystemChooser(m_noticeView);
+    if (!self || m_disposed || !file || file->bytes.isEmpty())
+        co_return;
+    co_await sendFile(std::move(*file));
+}
+
+QCoro::Task<> ChatPageState::sendFile(ChatPickedFile file)
+{
+    QPointer<ChatPageState> self(this);
+    if (!m_selected || m_disposed || file.bytes.isEmpty())
+        co_return;
+    setUploading(true);
+    const QString id = selectedId();
+    QString failure;
+    try {
+        const ApiResponse answer = co_await m_api->upload(id, file.bytes, file.name);
+        if (!self || m_disposed)
+            co_return;
+        if (!answer.isSuccess()) {
+            showSnack(chatstate_texts::kUploadFailed.text());
+        } else {
+            const Json *data = json::find(answer.data(), "data");
+            if (!data || !data->is_object())
+                throw StateError(chatstate_texts::kBadUpload.text());
+            Json message = Json::object();
+            const QString fileName = json::text(*data, "file_name", file.name);
+            const Json *size = json::find(*data, "file_size");
+            qint64 fileSize = 0;
+            if (size && size->is_number_integer())
+                fileSize = size->get<qint64>();
+            else if (size && size->is_number_float() && std::isfinite(size->get<double>()))
+                fileSize = static_cast<qint64>(std::trunc(size->get<double>()));
+            message["content"] = fileName;
+            message["message_type"] = json::text(*data, "message_type", QStringLiteral("file"));
+            message["file_url"] = json::text(*data, "file_url");
+            message["file_name"] = fileName;
+            message["file_size"] = fileSize;
+            if (m_replyTo)
+                message["reply_to_id"] = m_replyTo->id;
+            m_replyTo.reset();
+            Q_EMIT replyChanged();
+            const ApiResponse posted = co_await m_api->postMessage(id, std::move(message));
+            if (!self || m_disposed)
+                co_return;
+            if (!posted.isSuccess())
+                showSnack(posted.message());
+            const ApiResponse refreshed = co_await m_api->messages(id);
+            if (!self || m_disposed)
+                co_return;
+            const std::optional<QList<ChatMessage>> list = ChatApi::messagesFrom(refreshed);
+            if (list && selectedId() == id) {
+                m_messages = *list;
+                Q_EMIT messagesChanged();
+                scrollToBottom(false);
+            }
+        }
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!failure.isEmpty())
+        showSnack(chatstate_texts::kUploadError.text() + failure);
+    setUploading(false);
+}
+
+void ChatPageState::onTypingChanged(const QString &text)
+{
+    if (!m_selected || m_disposed)
+        return;
+    m_typingConversation = selectedId();
+    if (!text.isEmpty() && !m_isTyping) {
+        m_isTyping = true;
+        wsSend(ChatLiveConnection::envelope(QStringLiteral("typing"), m_typingConversation));
+    }
+    m_typingTimer->start();
+}
+
+QCoro::Task<> ChatPageState::replyPrivately(ChatMessage message)
+{
+    QPointer<ChatPageState> self(this);
+    QString failure;
+    try {
+        const ApiResponse answer = co_await m_api->createDirect(message.senderId, message.senderName);
+        if (!self || m_disposed)
+            co_return;
+        if (!answer.isSuccess()) {
+            messageNotice(answer.message());
+            co_return;
+        }
+        const QString id = ChatApi::createdIdFrom(answer);
+        if (id.isEmpty()) {
+            messageNotice(chatstate_texts::kSomethingWrong.text());
+            co_return;
+        }
+        co_await loadConversations();
+        if (!self || m_disposed)
+            co_return;
+        Json target;
+        bool found = false;
+        for (const Json &c : m_conversations)
+            if (conversationId(c) == id) {
+                target = c;
+                found = true;
+                break;
+            }
+        if (!found) {
+            target = Json::object();
+            target["id"] = id;
+            target["type"] = "direct";
+            target["other_user_name"] = message.senderName;
+        }
+        co_await selectConversation(std::move(target));
+        if (!self || m_disposed)
+            co_return;
+        Q_EMIT focusInputRequested();
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (self && !m_disposed && !failure.isEmpty())
+        noticeError(failure);
+}
+
+void ChatPageState::messageNotice(const QString &text)
+{
+    if (m_disposed)
+        return;
+    Q_EMIT noticeShown(text);
+    if (!m_noticeView)
+        return;
+    if (VandoSnackHost *host = VandoSnackHost::of(m_noticeView)) {
+        host->dismiss();
+        host->showMessage(SnackTone::info, text);
+    }
+}
+
+void ChatPageState::showSnack(const QString &text)
+{
+    if (m_disposed)
+        return;
+    Q_EMIT snackShown(text);
+    if (!m_noticeView)
+        return;
+    if (VandoSnackHost *host = VandoSnackHost::of(m_noticeView))
+        host->showMessage(SnackTone::info, text);
+}
+
+void ChatPageState::noticeError(const QString &text)
+{
+    messageNotice(chatstate_texts::kErrorPrefix.text() + text);
+}
+
+void ChatPageState::showNewConvDialog()
+{
+    if (!m_disposed)
+        Q_EMIT newConversationRequested();
+}
+
+void ChatPageState::setInputText(const QString &text)
+{
+    m_input = text;
+}
+
+void ChatPageState::setConvFilter(const QString &filter)
+{
+    if (filter == m_convFilter)
+        return;
+    m_convFilter = filter;
+    Q_EMIT convFilterChanged();
+}
+
+void ChatPageState::setReplyTo(std::optional<ChatMessage> message)
+{
+    m_replyTo = std::move(message);
+    Q_EMIT replyChanged();
+}
+
+void ChatPageState::startEdit(const ChatMessage &message)
+{
+    m_editing = message;
+    m_input = message.content;
+    Q_EMIT editingChanged();
+    Q_EMIT inputTextChanged(m_input);
+}
+
+void ChatPageState::cancelEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing.reset();
+    Q_EMIT editingChanged();
+}
+
+void ChatPageState::removePending(const QString &localId)
+{
+    const auto removed = m_pending.removeIf([&](const ChatPendingMessage &p) { return p.localId == localId; });
+    if (removed)
+        Q_EMIT pendingChanged();
+}
+
+QCoro::Task<> ChatPageState::addReaction(QString messageId, QString emoji)
+{
+    QPointer<ChatPageState> self(this);
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->react(messageId, emoji);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!failure.isEmpty()) {
+        noticeError(failure);
+        co_return;
+    }
+    if (!answer.isSuccess()) {
+        messageNotice(answer.message());
+        co_return;
+    }
+    for (ChatMessage &m : m_messages)
+        if (m.id == messageId) {
+            ++m.reactionCount;
+            Q_EMIT messagesChanged();
+            break;
+        }
+}
+
+QCoro::Task<> ChatPageState::deleteMessage(QString messageId)
+{
+    QPointer<ChatPageState> self(this);
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->deleteMessage(messageId);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!failure.isEmpty()) {
+        noticeError(failure);
+        co_return;
+    }
+    if (!answer.isSuccess()) {
+        messageNotice(answer.message());
+        co_return;
+    }
+    if (m_messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; }) > 0)
+        Q_EMIT messagesChanged();
+}
+
+QCoro::Task<std::optional<QList<Json>>> ChatPageState::forwardCandidates()
+{
+    QPointer<ChatPageState> self(this);
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->listConversations();
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return std::nullopt;
+    if (!failure.isEmpty()) {
+        noticeError(failure);
+        co_return std::nullopt;
+    }
+    if (!answer.isSuccess()) {
+        messageNotice(answer.message());
+        co_return std::nullopt;
+    }
+    if (!answer.body().is_array()) {
+        messageNotice(chatstate_texts::kSomethingWrong.text());
+        co_return std::nullopt;
+    }
+    const QString open = selectedId();
+    QList<Json> candidates;
+    for (const Json &c : ChatApi::conversationsFrom(answer))
+        if (conversationId(c) != open)
+            candidates.append(c);
+    if (candidates.isEmpty()) {
+        messageNotice(chatstate_texts::kStartAnother.text());
+        co_return std::nullopt;
+    }
+    co_return candidates;
+}
+
+QCoro::Task<bool> ChatPageState::forwardMessage(ChatMessage message, Json target)
+{
+    QPointer<ChatPageState> self(this);
+    const QString targetId = conversationId(target);
+    Json body = Json::object();
+    body["content"] = message.content.isEmpty() ? message.fileName : message.content;
+    body["message_type"] = message.messageType;
+    body["file_url"] = message.fileUrl;
+    body["file_name"] = message.fileName;
+    body["file_size"] = message.fileSize;
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->postMessage(targetId, std::move(body));
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return false;
+    if (!failure.isEmpty()) {
+        noticeError(failure);
+        co_return false;
+    }
+    if (!answer.isSuccess()) {
+        messageNotice(answer.message());
+        co_return false;
+    }
+    bumpConv(targetId, message.content);
+    messageNotice(chatstate_texts::kForwarded.text());
+    co_return true;
+}
+
+QCoro::Task<bool> ChatPageState::reportMessage(QString messageId, QString reason)
+{
+    QPointer<ChatPageState> self(this);
+    ApiResponse answer;
+    QString failure;
+    try {
+        answer = co_await m_api->report(messageId, reason);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return false;
+    if (!failure.isEmpty()) {
+        noticeError(failure);
+        co_return false;
+    }
+    if (!answer.isSuccess()) {
+        messageNotice(answer.message());
+        co_return false;
+    }
+    messageNotice(chatstate_texts::kReported.text());
+    co_return true;
+}
+
+QString ChatPageState::messageText(const ChatMessage &message)
+{
+    QStringList parts;
+    if (!message.content.isEmpty())
+        parts.append(message.content);
+    if (!message.fileName.isEmpty() && message.fileName != message.content)
+        parts.append(message.fileName);
+    if (!message.fileUrl.isEmpty())
+        parts.append(ChatApi::absoluteFileUrl(message.fileUrl));
+    return parts.join(QLatin1Char('\n'));
+}
+
+void ChatPageState::copyMessage(const ChatMessage &message)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(messageText(message));
+    messageNotice(chatstate_texts::kCopied.text());
+}
+
+void ChatPageState::connectWS()
+{
+    if (m_disposed)
+        return;
+    chatStateDetached(m_live->connectWS());
+}
+
+bool ChatPageState::wsSend(const Json &frame)
+{
+    if (m_disposed)
+        return false;
+    return m_live->send(frame);
+}
+
+void ChatPageState::onLiveConnected(bool connected)
+{
+    if (m_disposed)
+        return;
+    m_wsConnected = connected;
+    Q_EMIT connectionChanged(connected);
+    if (!connected)
+        return;
+    if (m_selected)
+        wsSend(ChatLiveConnection::envelope(QStringLiteral("join_conversation"), selectedId()));
+    // Everything not yet echoed goes again: a frame written just before a drop may not have
+    // reached the server.
+    for (ChatPendingMessage &p : m_pending)
+        p.state = ChatPendingMessage::State::Waiting;
+    flushPending();
+    Q_EMIT pendingChanged();
+}
+
+void ChatPageState::flushPending()
+{
+    if (!m_live->isConnected())
+        return;
+    for (ChatPendingMessage &p : m_pending) {
+        if (p.state != ChatPendingMessage::State::Waiting)
+            continue;
+        Json data = Json::object();
+        data["content"] = p.content;
+        data["message_type"] = "text";
+        if (!p.replyToId.isEmpty())
+            data["reply_to_id"] = p.replyToId;
+        if (wsSend(ChatLiveConnection::envelope(QStringLiteral("send_message"), p.conversationId, std::move(data))))
+            p.state = ChatPendingMessage::State::Sent;
+    }
+}
+
+void ChatPageState::matchEcho(const ChatMessage &message, const QString &id)
+{
+    if (!isMine(message))
+        return;
+    for (qsizetype i = 0; i < m_pending.size(); ++i)
+        if (m_pending[i].conversationId == id && m_pending[i].content == message.content) {
+            m_pending.removeAt(i);
+            Q_EMIT pendingChanged();
+            return;
+        }
+}
+
+void ChatPageState::onWSMessage(const QString &text)
+{
+    if (m_disposed)
+        return;
+    const std::optional<Json> frame = json::parse(text);
+    if (!frame || !frame->is_object())
+        return;
+    const QString type = json::text(*frame, "type");
+    Json data = Json::object();
+    if (const Json *raw = json::find(*frame, "data"); raw && !raw->is_null()) {
+        if (raw->is_string()) {
+            const std::optional<Json> decoded = json::parse(QString::fromStdString(raw->get<std::string>()));
+            if (!decoded)
+                return;
+            data = *decoded;
+        } else {
+            data = *raw;
+        }
+    }
+    if (!data.is_object())
+        return;
+    const Json *conv = json::find(*frame, "conversation_id");
+    const QString id = conv ? json::textForm(*conv).value_or(QString()) : QString();
+    try {
+        applyFrame(type, id, data);
+    } catch (const std::exception &) {
+        // A malformed frame is dropped; the connection stays.
+    }
+}
+
+void ChatPageState::applyFrame(const QString &type, const QString &id, const Json &data)
+{
+    if (type == QLatin1String("new_message")) {
+        const ChatMessage message = ChatMessage::fromJson(data);
+        if (m_selected && id == selectedId()) {
+            m_messages.append(message);
+            Q_EMIT messagesChanged();
+            scrollToBottom(false);
+            wsSend(ChatLiveConnection::envelope(QStringLiteral("mark_read"), id));
+        }
+        matchEcho(message, id);
+        bumpConv(id, json::text(data, "content"));
+    } else if (type == QLatin1String("message_edited")) {
+        const QString messageId = json::text(data, "id");
+        for (ChatMessage &m : m_messages)
+            if (m.id == messageId) {
+                if (const Json *content = json::find(data, "content"); content && !content->is_null())
+                    m.content = json::textForm(*content).value_or(m.content);
+                m.isEdited = true;
+                Q_EMIT messagesChanged();
+                break;
+            }
+    } else if (type == QLatin1String("message_deleted")) {
+        const QString messageId = json::text(data, "id");
+        if (m_messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; }) > 0)
+            Q_EMIT messagesChanged();
+    } else if (type == QLatin1String("user_typing")) {
+        const QString userId = json::text(data, "user_id");
+        if (userId == m_myUserId || userId == m_myUsername)
+            return;
+        m_typingUsers.insert(userId, json::text(data, "username", userId));
+        Q_EMIT typingUsersChanged();
+        QTimer::singleShot(m_othersTypingMs, this, [this, userId] {
+            if (!m_disposed && m_typingUsers.remove(userId) > 0)
+                Q_EMIT typingUsersChanged();
+        });
+    } else if (type == QLatin1String("user_stop_typing")) {
+        if (m_typingUsers.remove(json::text(data, "user_id")) > 0)
+            Q_EMIT typingUsersChanged();
+    } else if (type == QLatin1String("new_reaction")) {
+        const QString messageId = json::text(data, "message_id");
+        for (ChatMessage &m : m_messages)
+            if (m.id == messageId) {
+                ++m.reactionCount;
+                Q_EMIT messagesChanged();
+                break;
+            }
+    }
+}
+
+void ChatPageState::bumpConv(const QString &id, const QString &text)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_conversations.size(); ++i)
+        if (conversationId(m_conversations[i]) == id) {
+            index = i;
+            break;
+        }
+    if (index < 0)
+        return;
+    Json copy = m_conversations[index];
+    copy["last_message"] = text;
+    copy["last_message_at"] = chatStateNow();
+    if (!m_selected || id != selectedId())
+        copy["unread_count"] = unreadCount(copy) + 1;
+    m_conversations.removeAt(index);
+    m_conversations.prepend(std::move(copy));
+    Q_EMIT conversationsChanged();
+}
+
+void ChatPageState::setUploading(bool uploading)
+{
+    if (m_uploading == uploading)
+        return;
+    m_uploading = uploading;
+    Q_EMIT uploadingChanged();
+}
+
+void ChatPageState::setFileChooser(FileChooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void ChatPageState::setTypingDelays(int ownIdleMs, int othersExpiryMs)
+{
+    m_typingTimer->setInterval(ownIdleMs);
+    m_othersTypingMs = othersExpiryMs;
+}
+
+} // namespace vando::chat

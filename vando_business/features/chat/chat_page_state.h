@@ -1,0 +1,226 @@
+#pragma once
+
+#include "vando_business/features/chat/chat_records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace vando {
+class ApiClient;
+}
+
+namespace vando::chat {
+
+class ChatApi;
+class ChatLiveConnection;
+
+// What the "/chat" route hands the page.
+struct ChatPageConfig {
+    std::optional<QString> conversationId; // query "conversation_id"
+    bool reply = false;                    // query "reply" == "true"
+    std::optional<QString> initialText;    // the navigation's extra text
+
+    bool operator==(const ChatPageConfig &) const = default;
+};
+
+// A text message the user sent that the server has not echoed back yet. It stays visible (and
+// is sent again when the connection returns) until its echo arrives or the user removes it.
+struct ChatPendingMessage {
+    enum class State { Waiting, Sent };
+
+    QString localId;
+    QString conversationId;
+    QString content;
+    QString replyToId;
+    State state = State::Waiting; // Waiting: not written yet; Sent: written, no echo yet
+
+    bool operator==(const ChatPendingMessage &) const = default;
+};
+
+// One file the user chose to send.
+struct ChatPickedFile {
+    QString name;
+    QByteArray bytes;
+};
+
+// The chat page's state: the conversation list, the open conversation and its messages, the
+// pending reply and edit, the typing users, the connection flag, and every operation that changes
+// them. The views read its fields and call its operations; they learn of changes through its
+// signals. Every result that arrives after dispose() is dropped.
+class ChatPageState : public QObject {
+    Q_OBJECT
+public:
+    explicit ChatPageState(ChatPageConfig config, QObject *parent = nullptr);
+    ChatPageState(ChatPageConfig config, ApiClient &api, QObject *parent = nullptr);
+    ~ChatPageState() override;
+
+    // ---- fields (read by the views)
+    const ChatPageConfig &config() const { return m_config; }
+    const QString &inputText() const { return m_input; }
+    bool wsConnected() const { return m_wsConnected; }
+    const QList<Json> &conversations() const { return m_conversations; }
+    const QList<ChatMessage> &messages() const { return m_messages; }
+    // The open conversation (a copy of its list entry, or a local object), absent when none.
+    const std::optional<Json> &selected() const { return m_selected; }
+    QString selectedId() const;
+    const QString &myUsername() const { return m_myUsername; }
+    const QString &myUserId() const { return m_myUserId; }
+    bool loadingConversations() const { return m_loadingConversations; }
+    bool loadingMessages() const { return m_loadingMessages; }
+    bool uploading() const { return m_uploading; }
+    // user id -> name of the users typing now
+    const QMap<QString, QString> &typingUsers() const { return m_typingUsers; }
+    bool isTyping() const { return m_isTyping; }
+    const QString &convFilter() const { return m_convFilter; }
+    const std::optional<ChatMessage> &editing() const { return m_editing; }
+    const std::optional<ChatMessage> &replyTo() const { return m_replyTo; }
+    // Messages not yet echoed by the server, oldest first; pendingFor() those of one conversation.
+    const QList<ChatPendingMessage> &pendingMessages() const { return m_pending; }
+    QList<ChatPendingMessage> pendingFor(const QString &conversationId) const;
+    // The first message of the open conversation with that id.
+    std::optional<ChatMessage> messageById(const QString &id) const;
+    bool isOpen() const { return !m_disposed; }
+    bool isMine(const ChatMessage &message) const;
+
+    ChatApi &api() { return *m_api; }
+    ChatLiveConnection *live() const { return m_live; }
+
+    // ---- lifecycle
+    // Puts initialText into the input and starts init() (not waited for).
+    void start();
+    // The route changed while the page is shown.
+    void updateConfig(ChatPageConfig config);
+    // Stops timers, closes the connection; every later result is dropped.
+    void dispose();
+    // The widget whose snack-bar host shows the notices (none: notices are only signalled).
+    void setNoticeView(QWidget *view);
+
+    // ---- operations
+    QCoro::Task<> init();
+    QCoro::Task<> loadConversations();
+    QCoro::Task<> openRequestedConversation();
+    QCoro::Task<> selectConversation(Json conversation);
+    void scrollToBottom(bool jump = false);
+    QCoro::Task<> sendOrEdit();
+    QCoro::Task<> pickAndSendFile();
+    // The upload steps after the chooser (pickAndSendFile ends here).
+    QCoro::Task<> sendFile(ChatPickedFile file);
+    void onTypingChanged(const QString &text);
+    QCoro::Task<> replyPrivately(ChatMessage message);
+    void messageNotice(const QString &text);
+    void showNewConvDialog(); // asks the views (newConversationRequested)
+
+    // The input's text as the user typed it (the view calls this on every change, then
+    // onTypingChanged); setInputText from the state's side signals inputTextChanged.
+    void setInputText(const QString &text);
+    void setConvFilter(const QString &filter);
+    void setReplyTo(std::optional<ChatMessage> message);
+    // Sets the pending edit and puts its content into the input; cancelEdit clears it.
+    void startEdit(const ChatMessage &message);
+    void cancelEdit();
+
+    // A pending message the user gives up; its text is not sent again.
+    void removePending(const QString &localId);
+
+    // Message actions. Each changes the list only when the server accepted the request;
+    // otherwise the server's message shows as a notice. A transport failure shows "Error: ...".
+    QCoro::Task<> addReaction(QString messageId, QString emoji);
+    QCoro::Task<> deleteMessage(QString messageId);
+    // The conversations a message can be forwarded to (all but the open one); absent after a
+    // notice (failure, bad list, nothing else to forward to).
+    QCoro::Task<std::optional<QList<Json>>> forwardCandidates();
+    // Posts the message to the target and bumps the target; true on success ("Message forwarded.").
+    QCoro::Task<bool> forwardMessage(ChatMessage message, Json target);
+    // True on success ("Message reported."); false after a notice.
+    QCoro::Task<bool> reportMessage(QString messageId, QString reason);
+    // The plain-text form of a message used by copy and share.
+    static QString messageText(const ChatMessage &message);
+    // Copies messageText to the clipboard and shows "Message copied.".
+    void copyMessage(const ChatMessage &message);
+
+    // ---- live connection
+    void connectWS();
+    void onWSMessage(const QString &text);
+    bool wsSend(const Json &frame);
+    void bumpConv(const QString &conversationId, const QString &text);
+
+    // Tests replace the chooser used by pickAndSendFile (absent: cancelled).
+    using FileChooser = std::function<QCoro::Task<std::optional<ChatPickedFile>>()>;
+    void setFileChooser(FileChooser chooser);
+    // Tests shorten the chat's timers (own typing 2 s, others' typing 3 s).
+    void setTypingDelays(int ownIdleMs, int othersExpiryMs);
+
+Q_SIGNALS:
+    void conversationsChanged();
+    void messagesChanged();
+    void selectedChanged();
+    void loadingChanged();
+    void uploadingChanged();
+    void typingUsersChanged();
+    void connectionChanged(bool connected);
+    void replyChanged();
+    void editingChanged();
+    void pendingChanged();
+    void convFilterChanged();
+    // The state replaced the input's text (edit, send, route); the view shows it.
+    void inputTextChanged(const QString &text);
+    // A notice replacing the one on show.
+    void noticeShown(const QString &text);
+    // A snack bar shown on top of the current one (upload results).
+    void snackShown(const QString &text);
+    void focusInputRequested();
+    void scrollToBottomRequested(bool jump);
+    void newConversationRequested();
+
+private:
+    void setSelectedMessages(QList<ChatMessage> messages);
+    void applyFrame(const QString &type, const QString &conversationId, const Json &data);
+    void flushPending();
+    void matchEcho(const ChatMessage &message, const QString &conversationId);
+    void setUploading(bool uploading);
+    void showSnack(const QString &text);
+    void noticeError(const QString &text);
+    void onLiveConnected(bool connected);
+
+    ChatPageConfig m_config;
+    std::unique_ptr<ChatApi> m_api;
+    ChatLiveConnection *m_live = nullptr;
+    QPointer<QWidget> m_noticeView;
+    QString m_input;
+    bool m_wsConnected = false;
+    QList<Json> m_conversations;
+    QList<ChatMessage> m_messages;
+    std::optional<Json> m_selected;
+    QString m_myUsername;
+    QString m_myUserId;
+    bool m_loadingConversations = true;
+    bool m_loadingMessages = false;
+    bool m_uploading = false;
+    QMap<QString, QString> m_typingUsers;
+    QTimer *m_typingTimer = nullptr;
+    QString m_typingConversation;
+    bool m_isTyping = false;
+    QString m_convFilter;
+    std::optional<ChatMessage> m_editing;
+    std::optional<ChatMessage> m_replyTo;
+    QList<ChatPendingMessage> m_pending;
+    quint64 m_pendingSeq = 0;
+    quint64 m_selectSeq = 0; // the latest selection; older message loads are dropped
+    int m_othersTypingMs = 3000;
+    FileChooser m_chooser;
+    bool m_disposed = false;
+};
+
+} // namespace vando::chat

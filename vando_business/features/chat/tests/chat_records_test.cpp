@@ -1,0 +1,110 @@
+#include "vando_business/features/chat/chat_records.h"
+
+#include <gtest/gtest.h>
+
+namespace vando::chat::recordstest {
+
+TEST(ChatMessageFromJson, ReadsEveryFieldWithItsFallback)
+{
+    const struct {
+        const char *name;
+        Json in;
+        ChatMessage expected;
+    } cases[] = {
+        {"only a numeric id", Json{{"id", 7}}, ChatMessage{.id = "7"}},
+        {"nulls read as missing",
+         Json{{"id", "m1"}, {"message_type", nullptr}, {"file_size", nullptr}, {"content", nullptr}},
+         ChatMessage{.id = "m1"}},
+        {"every key",
+         Json{{"id", "m2"},
+              {"sender_id", "u1"},
+              {"sender_name", "Amina"},
+              {"content", "hello"},
+              {"message_type", "image"},
+              {"reply_to_id", "m0"},
+              {"file_url", "/files/a.png"},
+              {"file_name", "a.png"},
+              {"file_size", 1536.9},
+              {"is_edited", true},
+              {"reaction_count", 3},
+              {"created_at", "2026-01-02T03:04:05Z"}},
+         ChatMessage{.id = "m2",
+                     .senderId = "u1",
+                     .senderName = "Amina",
+                     .content = "hello",
+                     .messageType = "image",
+                     .replyToId = "m0",
+                     .fileUrl = "/files/a.png",
+                     .fileName = "a.png",
+                     .fileSize = 1536,
+                     .isEdited = true,
+                     .reactionCount = 3,
+                     .createdAt = "2026-01-02T03:04:05Z"}},
+        {"edited only by the boolean true (text)", Json{{"id", "a"}, {"is_edited", "true"}}, ChatMessage{.id = "a"}},
+        {"edited only by the boolean true (number)", Json{{"id", "a"}, {"is_edited", 1}}, ChatMessage{.id = "a"}},
+        {"a negative fraction is cut toward zero", Json{{"reaction_count", -2.7}}, ChatMessage{.reactionCount = -2}},
+        {"text fields take any value's text form", Json{{"content", 42}, {"sender_id", 12.5}},
+         ChatMessage{.senderId = "12.5", .content = "42"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChatMessage::fromJson(c.in), c.expected) << c.name;
+}
+
+TEST(ChatMessageFromJson, CountersThatAreNotNumbersFail)
+{
+    for (const Json &in : {Json{{"file_size", "1536"}}, Json{{"reaction_count", true}}, Json{{"file_size", Json::array()}}}) {
+        EXPECT_THROW(ChatMessage::fromJson(in), ChatTypeError) << in.dump();
+        EXPECT_FALSE(ChatMessage::tryFromJson(in)) << in.dump();
+    }
+    EXPECT_THROW(ChatMessage::fromJson(Json::array()), ChatTypeError);
+}
+
+TEST(ChatMessagesFromJson, KeepsTheGoodMessagesOfAnArray)
+{
+    EXPECT_FALSE(messagesFromJson(Json::object()));
+    EXPECT_FALSE(messagesFromJson(Json("x")));
+    const auto list = messagesFromJson(Json::array({{{"id", "a"}}, {{"id", "b"}, {"file_size", "big"}}, 5, {{"id", "c"}}}));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(list->at(0).id, "a");
+    EXPECT_EQ(list->at(1).id, "c");
+}
+
+TEST(ChatConversationKeys, ReadLeniently)
+{
+    EXPECT_EQ(conversationId(Json{{"id", 9}}), "9");
+    EXPECT_EQ(unreadCount(Json{{"unread_count", 4.8}}), 4);
+    EXPECT_EQ(unreadCount(Json{{"unread_count", "4"}}), 0);
+    EXPECT_EQ(unreadCount(Json::object()), 0);
+    EXPECT_TRUE(isGroupConversation(Json{{"type", "group"}}));
+    EXPECT_TRUE(isGroupConversation(Json{{"type", "channel"}}));
+    EXPECT_FALSE(isGroupConversation(Json{{"type", "direct"}}));
+    EXPECT_EQ(memberRole(Json::object()), "member");
+    EXPECT_EQ(memberRole(Json{{"role", "owner"}}), "owner");
+}
+
+TEST(ChatUserEntry, DisplayNameFallsBackInOrder)
+{
+    const struct {
+        Json user;
+        QString name;
+    } cases[] = {
+        {Json{{"id", "1"}, {"first_name", " Amina "}, {"last_name", " Otieno "}}, "Amina Otieno"},
+        {Json{{"id", "1"}, {"first_name", "Amina"}}, "Amina"},
+        {Json{{"id", "1"}, {"last_name", "Otieno"}, {"username", "ao"}}, "Otieno"},
+        {Json{{"id", "1"}, {"first_name", "  "}, {"username", "ao"}, {"email", "a@x"}}, "ao"},
+        {Json{{"id", "1"}, {"email", "a@x"}}, "a@x"},
+        {Json{{"id", "1"}}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChatUserEntry::fromUserJson(c.user).displayName, c.name) << c.user.dump();
+
+    const auto entries = userEntriesFromJson(
+        Json{{"users", Json::array({{{"id", "u1"}, {"email", "a@x"}}, {{"email", "no-id@x"}}, "text", {{"id", 2}}})}});
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], (ChatUserEntry{"u1", "a@x", "a@x"}));
+    EXPECT_EQ(entries[1].id, "2");
+    EXPECT_TRUE(userEntriesFromJson(Json::array()).isEmpty());
+}
+
+} // namespace vando::chat::recordstest
