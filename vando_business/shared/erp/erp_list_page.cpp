@@ -416,6 +416,7 @@ void ErpListPage::setConfig(ErpListConfig config)
     if (fresh) {
         ++m_generation; // answers of the old page are dropped
         m_rows.clear();
+        ++m_rowsVersion;
         m_filtered.clear();
         m_haystacks.clear();
         m_defs.clear();
@@ -567,8 +568,8 @@ bool ErpListPage::rowAllows(const std::function<std::optional<bool>(const Json &
 QStringList ErpListPage::rowActions(int visibleRow) const
 {
     QStringList actions;
-    const qsizetype position = qsizetype(m_pageIndex) * pageSize() + visibleRow;
-    if (visibleRow < 0 || visibleRow >= pageSize() || position >= m_filtered.size())
+    const qsizetype position = qsizetype(m_pageIndex) * kPageSize + visibleRow;
+    if (visibleRow < 0 || visibleRow >= kPageSize || position >= m_filtered.size())
         return actions;
     const Json &row = m_rows.at(m_filtered.at(position));
     const QString id = rowId(row);
@@ -589,7 +590,7 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
 {
     if (!rowActions(visibleRow).contains(action))
         return;
-    const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * pageSize() + visibleRow)));
+    const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow)));
     AppRouter *router = AppServices::find<AppRouter>();
     if (action == QLatin1String("custom")) {
         QString route = *m_config.rowActionRoute;
@@ -687,6 +688,7 @@ QCoro::Task<> ErpListPage::load()
         QTimer::singleShot(0, this, [previous] {});
     }
     m_rows = std::move(*rows);
+    ++m_rowsVersion;
     m_haystacks.clear();
     applySearch();
     if (m_pageIndex >= pageCount())
@@ -1255,7 +1257,13 @@ void ErpListPage::render()
     for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
         positions.append(m_filtered.at(i));
     m_model->setPage(tableColumns(), positions);
-    m_cardsStale = true;
+    // Cards are rebuilt only when they would show other rows, so a card keeps its widgets (and a
+    // pointer to it stays good) through redraws that change nothing in it.
+    if (positions != m_cardPositions || m_rowsVersion != m_cardsRowsVersion) {
+        m_cardPositions = positions;
+        m_cardsRowsVersion = m_rowsVersion;
+        m_cardsStale = true;
+    }
 
     m_showing->setText(tr3(QStringLiteral("Showing %1–%2 of %3"), QStringLiteral("Affichage de %1–%2 sur %3"),
                            QStringLiteral("Inaonyesha %1–%2 kati ya %3"))
@@ -1332,8 +1340,10 @@ void ErpListPage::layoutTable()
 void ErpListPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        m_cardsStale = true;
         render();
+    }
 }
 
 void ErpListPage::resizeEvent(QResizeEvent *event)

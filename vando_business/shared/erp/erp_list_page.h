@@ -250,6 +250,9 @@ private:
     QTableView *m_table = nullptr;
     QWidget *m_cards = nullptr;
     bool m_cardsStale = true;
+    QList<int> m_cardPositions;
+    int m_rowsVersion = 0;
+    int m_cardsRowsVersion = -1;
     ErpListModel *m_model = nullptr;
     ErpListDelegate *m_delegate = nullptr;
     QLabel *m_showing = nullptr;

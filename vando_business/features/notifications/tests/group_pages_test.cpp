@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -360,7 +361,9 @@ TEST_F(GroupMembersTest, AddContactCreatesThenJoinsTheGroup)
         EXPECT_TRUE(dialog->findChild<QCheckBox *>("addContactActive")->isChecked());
         dialog->findChild<QLineEdit *>("addContactName")->setText("Zed");
         dialog->findChild<QPushButton *>("addContactSave")->click();
-        ASSERT_TRUE(waitUntil([dialog] { return !dialog->isVisible(); }));
+        // The page deletes the dialog once it has its answer.
+        const QPointer<QDialog> closing(dialog);
+        ASSERT_TRUE(waitUntil([closing] { return !closing || !closing->isVisible(); }));
         settle(100);
         if (c.reloads) {
             ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kGroups + "/g1") == reads + 1; }));

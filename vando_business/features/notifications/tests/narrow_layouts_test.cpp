@@ -42,9 +42,10 @@ TEST_F(NarrowLayoutsTest, GroupRowsStackBelowFiveHundredPixels)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         auto *page = show(notifications::createContactGroupsListPage(&host), c.width);
-        QWidget *row = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (row = visible("groupRow_g1")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return visible("groupRow_g1") != nullptr && qobject_cast<ErpListPage *>(page)->customValuesReady(); }));
         settle();
+        QWidget *row = visible("groupRow_g1");
+        ASSERT_TRUE(row);
         const QRect name = placeOf(row, "groupName");
         const QRect description = placeOf(row, "groupDescription");
         const QRect chip = placeOf(row, "groupMembers");
@@ -80,7 +81,7 @@ TEST_F(NarrowLayoutsTest, NotificationLogShowsCardsBelowSevenHundredSixtyPixels)
         SCOPED_TRACE(c.width);
         auto *page = qobject_cast<ErpListPage *>(show(notifications::createNotificationsListPage(&host), c.width));
         ASSERT_TRUE(page);
-        ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && page->allRowCount() == 2; }));
+        ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && page->allRowCount() == 2 && page->customValuesReady(); }));
         settle();
         EXPECT_EQ(page->showsCards(), c.cards);
         EXPECT_EQ(page->findChild<QTableView *>("erpListTable")->isVisibleTo(page), !c.cards);
@@ -112,9 +113,10 @@ TEST_F(NarrowLayoutsTest, ManufacturingRowsPutTheAgeUnderTheTitleWhenNarrow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         auto *page = show(new notifications::ManufacturingInAppNotificationsPage(&host), c.width);
-        QWidget *row = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (row = visible("mfgRow_m1")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return visible("mfgRow_m1") != nullptr; }));
         settle();
+        QWidget *row = visible("mfgRow_m1");
+        ASSERT_TRUE(row);
         const QRect title = placeOf(row, "mfgTitle");
         const QRect age = placeOf(row, "mfgAge");
         if (c.ageBeside) {
