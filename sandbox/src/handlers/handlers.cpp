@@ -15,6 +15,7 @@ void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
+void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -32,6 +33,7 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
+    registerAccountingReportHandlers(table);
 }
 
 } // namespace vando::sandbox
