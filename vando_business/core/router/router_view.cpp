@@ -1,6 +1,7 @@
 #include "vando_business/core/router/router_view.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/pages/guarded_page.h"
 #include "vando_business/core/pages/routed_page.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_pages.h"
@@ -22,6 +23,24 @@ RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFa
     connect(router_, &AppRouter::reloadRequested, this, &RouterView::rebuildTop);
     installPageShellBack();
     sync();
+    checkedRouter_ = router_;
+    router_->setPopCheck([this] { return askTopPage(); });
+}
+
+RouterView::~RouterView()
+{
+    if (checkedRouter_)
+        checkedRouter_->setPopCheck({});
+}
+
+QCoro::Task<bool> RouterView::askTopPage()
+{
+    QPointer<QWidget> page = currentPage();
+    auto *guarded = dynamic_cast<GuardedPage *>(page.data());
+    if (!guarded)
+        co_return true;
+    const bool allowed = co_await guarded->allowPop();
+    co_return allowed && page;
 }
 
 void RouterView::installPageShellBack()
@@ -35,7 +54,7 @@ void RouterView::installPageShellBack()
                 continue;
             QWidget *top = view->currentPage();
             if (top && (top == shell || top->isAncestorOf(shell)) && view->router_->canPop())
-                view->router_->pop();
+                view->router_->maybePop();
             return;
         }
     });

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QStackedLayout;
 
 namespace vando {
@@ -21,6 +23,8 @@ class RouterView : public QWidget {
 public:
     RouterView(AppRouter *router, const PageRegistry &pages,
                ShellHostFactory shellFactory = createShellHost, QWidget *parent = nullptr);
+
+    ~RouterView() override;
 
     QWidget *currentPage() const;
     ShellHost *shellHost() const { return shell_; }
@@ -38,8 +42,11 @@ private:
     void rebuildTop();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
+    // The router's pop check: the page on top may refuse (GuardedPage).
+    QCoro::Task<bool> askTopPage();
 
     AppRouter *router_;
+    QPointer<AppRouter> checkedRouter_; // the router whose pop check this view installed
     const PageRegistry &pages_;
     ShellHostFactory shellFactory_;
     QStackedLayout *layout_ = nullptr;
