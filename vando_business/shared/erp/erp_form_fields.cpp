@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QCoro/QCoroSignal>
 
 namespace vando {
 
