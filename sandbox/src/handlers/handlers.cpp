@@ -21,6 +21,8 @@ void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
+void registerChatHandlers(HandlerTable &table);
+void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -44,6 +46,8 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingReportHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
+    registerChatHandlers(table);
+    registerAccountingReportHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -19,16 +19,16 @@
 namespace vando::chat {
 
 namespace {
-int gChatBannerShowMs = 5000;
-int gChatBannerSlideMs = 300;
+int gChatPushBannerShowMs = 5000;
+int gChatPushBannerSlideMs = 300;
 
-const Tr3 kChatBannerNewNotification{QStringLiteral("New notification"), QStringLiteral("Nouvelle notification"),
+const Tr3 kChatPushBannerNewNotification{QStringLiteral("New notification"), QStringLiteral("Nouvelle notification"),
                                      QStringLiteral("Arifa mpya")};
-const Tr3 kChatBannerNewMessage{QStringLiteral("New chat message"), QStringLiteral("Nouveau message de discussion"),
+const Tr3 kChatPushBannerNewMessage{QStringLiteral("New chat message"), QStringLiteral("Nouveau message de discussion"),
                                 QStringLiteral("Ujumbe mpya wa gumzo")};
-const Tr3 kChatBannerReply{QStringLiteral("Reply"), QString::fromUtf8("Répondre"), QStringLiteral("Jibu")};
+const Tr3 kChatPushBannerReply{QStringLiteral("Reply"), QString::fromUtf8("Répondre"), QStringLiteral("Jibu")};
 
-QCoro::Task<> chatBannerPrepare()
+QCoro::Task<> chatPushBannerPrepare()
 {
     try {
         co_await ChatPush::initialize();
@@ -36,7 +36,7 @@ QCoro::Task<> chatBannerPrepare()
     }
 }
 
-QString chatBannerDataText(const Json &data, std::string_view key)
+QString chatPushBannerDataText(const Json &data, std::string_view key)
 {
     const Json *value = json::find(data, key);
     return value ? json::textForm(*value).value_or(QString()) : QString();
@@ -45,24 +45,24 @@ QString chatBannerDataText(const Json &data, std::string_view key)
 
 // ---- the banner
 
-ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *host) : QFrame(host), m_host(host)
+ChatPushBanner::ChatPushBanner(const QString &title, const QString &content, QWidget *host) : QFrame(host), m_host(host)
 {
-    setObjectName(QStringLiteral("chatBanner"));
+    setObjectName(QStringLiteral("chatPushBanner"));
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#chatBanner { background: #075E54; border-radius: 12px; border: 1px solid rgba(0,0,0,40); }"
-                                 "#chatBannerTitle { color: white; font-weight: bold; background: transparent; }"
-                                 "#chatBannerContent { color: #D9FDD3; background: transparent; }"
-                                 "#chatBannerAvatar { background: rgba(95,99,242,200); color: white; border-radius: 18px;"
+    setStyleSheet(QStringLiteral("#chatPushBanner { background: #075E54; border-radius: 12px; border: 1px solid rgba(0,0,0,40); }"
+                                 "#chatPushBannerTitle { color: white; font-weight: bold; background: transparent; }"
+                                 "#chatPushBannerContent { color: #D9FDD3; background: transparent; }"
+                                 "#chatPushBannerAvatar { background: rgba(95,99,242,200); color: white; border-radius: 18px;"
                                  " font-weight: bold; }"
-                                 "#chatBannerReply { color: white; background: transparent; border: none; font-weight: bold; }"
-                                 "#chatBannerClose { color: #D9FDD3; background: transparent; border: none; }"));
+                                 "#chatPushBannerReply { color: white; background: transparent; border: none; font-weight: bold; }"
+                                 "#chatPushBannerClose { color: #D9FDD3; background: transparent; border: none; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);
 
     auto *avatar = new QLabel(title.isEmpty() ? QStringLiteral("?") : title.left(1).toUpper(), this);
-    avatar->setObjectName(QStringLiteral("chatBannerAvatar"));
+    avatar->setObjectName(QStringLiteral("chatPushBannerAvatar"));
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     row->addWidget(avatar, 0, Qt::AlignTop);
@@ -70,9 +70,9 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = new QLabel(title, this);
-    m_title->setObjectName(QStringLiteral("chatBannerTitle"));
+    m_title->setObjectName(QStringLiteral("chatPushBannerTitle"));
     m_content = new QLabel(content, this);
-    m_content->setObjectName(QStringLiteral("chatBannerContent"));
+    m_content->setObjectName(QStringLiteral("chatPushBannerContent"));
     m_content->setWordWrap(true);
     // Two lines at most: what does not fit is cut.
     m_content->setMaximumHeight(m_content->fontMetrics().lineSpacing() * 2 + 2);
@@ -82,8 +82,8 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     texts->addWidget(m_content);
     row->addLayout(texts, 1);
 
-    auto *reply = new QPushButton(kChatBannerReply.text(), this);
-    reply->setObjectName(QStringLiteral("chatBannerReply"));
+    auto *reply = new QPushButton(kChatPushBannerReply.text(), this);
+    reply->setObjectName(QStringLiteral("chatPushBannerReply"));
     reply->setCursor(Qt::PointingHandCursor);
     connect(reply, &QPushButton::clicked, this, [this] {
         if (onReply)
@@ -92,10 +92,10 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     row->addWidget(reply, 0, Qt::AlignVCenter);
 
     auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("chatBannerClose"));
+    close->setObjectName(QStringLiteral("chatPushBannerClose"));
     close->setText(QString::fromUtf8("✕"));
     close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &ChatBanner::dismiss);
+    connect(close, &QToolButton::clicked, this, &ChatPushBanner::dismiss);
     row->addWidget(close, 0, Qt::AlignTop);
 
     m_opacity = new QGraphicsOpacityEffect(this);
@@ -104,7 +104,7 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     m_slide = new QPropertyAnimation(this, "pos", this);
     m_fade = new QPropertyAnimation(m_opacity, "opacity", this);
     for (QPropertyAnimation *animation : {m_slide, m_fade}) {
-        animation->setDuration(gChatBannerSlideMs);
+        animation->setDuration(gChatPushBannerSlideMs);
         animation->setEasingCurve(QEasingCurve::OutCubic);
     }
 
@@ -122,37 +122,37 @@ ChatBanner::ChatBanner(const QString &title, const QString &content, QWidget *ho
     m_fade->start();
 
     m_autoDismiss.setSingleShot(true);
-    connect(&m_autoDismiss, &QTimer::timeout, this, &ChatBanner::dismiss);
-    m_autoDismiss.start(gChatBannerShowMs);
+    connect(&m_autoDismiss, &QTimer::timeout, this, &ChatPushBanner::dismiss);
+    m_autoDismiss.start(gChatPushBannerShowMs);
 }
 
-ChatBanner::~ChatBanner()
+ChatPushBanner::~ChatPushBanner()
 {
     m_autoDismiss.stop();
 }
 
-QString ChatBanner::title() const
+QString ChatPushBanner::title() const
 {
     return m_title->text();
 }
 
-QString ChatBanner::content() const
+QString ChatPushBanner::content() const
 {
     return m_content->text();
 }
 
-void ChatBanner::setTimesForTests(int showMs, int slideMs)
+void ChatPushBanner::setTimesForTests(int showMs, int slideMs)
 {
-    gChatBannerShowMs = showMs;
-    gChatBannerSlideMs = slideMs;
+    gChatPushBannerShowMs = showMs;
+    gChatPushBannerSlideMs = slideMs;
 }
 
-int ChatBanner::restingY() const
+int ChatPushBanner::restingY() const
 {
     return 8;
 }
 
-void ChatBanner::place()
+void ChatPushBanner::place()
 {
     if (!m_host)
         return;
@@ -161,21 +161,21 @@ void ChatBanner::place()
     setGeometry(16, m_slide && m_slide->state() == QAbstractAnimation::Running ? y() : restingY(), width, height);
 }
 
-bool ChatBanner::eventFilter(QObject *watched, QEvent *event)
+bool ChatPushBanner::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize && !m_dismissing)
         place();
     return QFrame::eventFilter(watched, event);
 }
 
-void ChatBanner::mouseReleaseEvent(QMouseEvent *event)
+void ChatPushBanner::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
         onTap();
 }
 
-void ChatBanner::dismiss()
+void ChatPushBanner::dismiss()
 {
     if (m_dismissing)
         return;
@@ -187,7 +187,7 @@ void ChatBanner::dismiss()
     m_slide->setEndValue(QPoint(x(), restingY() - height()));
     m_fade->setStartValue(m_opacity->opacity());
     m_fade->setEndValue(0.0);
-    QPointer<ChatBanner> self(this);
+    QPointer<ChatPushBanner> self(this);
     connect(m_slide, &QPropertyAnimation::finished, this, [self] {
         if (self && self->onDismiss)
             self->onDismiss();
@@ -201,13 +201,13 @@ void ChatBanner::dismiss()
 ChatNotificationService::ChatNotificationService(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("chatNotificationService"));
-    chatBannerPrepare();
+    chatPushBannerPrepare();
     connect(&FirebaseBootstrap::platform(), &PushPlatform::foregroundMessage, this, &ChatNotificationService::onMessage);
 }
 
 ChatNotificationService::~ChatNotificationService()
 {
-    for (const QPointer<ChatBanner> &banner : m_banners)
+    for (const QPointer<ChatPushBanner> &banner : m_banners)
         delete banner.data();
 }
 
@@ -216,10 +216,10 @@ void ChatNotificationService::setShell(Shell shell)
     m_shell = std::move(shell);
 }
 
-QList<ChatBanner *> ChatNotificationService::banners() const
+QList<ChatPushBanner *> ChatNotificationService::banners() const
 {
-    QList<ChatBanner *> out;
-    for (const QPointer<ChatBanner> &banner : m_banners)
+    QList<ChatPushBanner *> out;
+    for (const QPointer<ChatPushBanner> &banner : m_banners)
         if (banner)
             out.append(banner.data());
     return out;
@@ -231,10 +231,10 @@ void ChatNotificationService::onMessage(const PushMessage &message)
     // Without a window the texts follow the platform's language, as notifications do.
     const auto text = [host](const Tr3 &tr) { return host ? tr.text() : ChatPush::text(tr); };
     if (!isChatPush(message.data)) {
-        QString title = message.notificationTitle.value_or(chatBannerDataText(message.data, "title"));
+        QString title = message.notificationTitle.value_or(chatPushBannerDataText(message.data, "title"));
         if (title.isEmpty() && !message.notificationTitle)
-            title = text(kChatBannerNewNotification);
-        const QString body = message.notificationBody.value_or(chatBannerDataText(message.data, "body"));
+            title = text(kChatPushBannerNewNotification);
+        const QString body = message.notificationBody.value_or(chatPushBannerDataText(message.data, "body"));
         showSnackbar(title, body);
         return;
     }
@@ -244,9 +244,9 @@ void ChatNotificationService::onMessage(const PushMessage &message)
         if (location && location->startsWith(QLatin1String("/chat")))
             return;
     }
-    const QString title = message.notificationTitle.value_or(text(kChatBannerNewMessage));
-    const QString content = message.notificationBody.value_or(chatBannerDataText(message.data, "content"));
-    showBanner(chatBannerDataText(message.data, "conversation_id"), content, title);
+    const QString title = message.notificationTitle.value_or(text(kChatPushBannerNewMessage));
+    const QString content = message.notificationBody.value_or(chatPushBannerDataText(message.data, "content"));
+    showBanner(chatPushBannerDataText(message.data, "conversation_id"), content, title);
 }
 
 void ChatNotificationService::showBanner(const QString &conversationId, const QString &content, const QString &title)
@@ -254,10 +254,10 @@ void ChatNotificationService::showBanner(const QString &conversationId, const QS
     QWidget *host = m_shell.overlayHost ? m_shell.overlayHost() : nullptr;
     if (!host)
         return;
-    auto *banner = new ChatBanner(title, content, host);
+    auto *banner = new ChatPushBanner(title, content, host);
     m_banners.append(banner);
     m_shown.append(title);
-    QPointer<ChatBanner> guard(banner);
+    QPointer<ChatPushBanner> guard(banner);
     const auto remove = [this, guard] {
         m_banners.removeAll(guard);
         if (guard)

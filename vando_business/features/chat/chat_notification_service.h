@@ -22,11 +22,11 @@ namespace vando::chat {
 
 // The banner of a chat message that arrived while the chat page was not on screen: it slides in
 // at the top of the window, stays 5 s, and opens the conversation when tapped or answered.
-class ChatBanner : public QFrame {
+class ChatPushBanner : public QFrame {
     Q_OBJECT
 public:
-    ChatBanner(const QString &title, const QString &content, QWidget *host);
-    ~ChatBanner() override;
+    ChatPushBanner(const QString &title, const QString &content, QWidget *host);
+    ~ChatPushBanner() override;
 
     std::function<void()> onTap;
     std::function<void()> onReply;
@@ -83,14 +83,14 @@ public:
     // The titles shown in this run, for tests and diagnostics.
     const QStringList &shown() const { return m_shown; }
     // The banners standing now, oldest first.
-    QList<ChatBanner *> banners() const;
+    QList<ChatPushBanner *> banners() const;
 
 private:
     void showBanner(const QString &conversationId, const QString &content, const QString &title);
     void showSnackbar(const QString &title, const QString &body);
 
     Shell m_shell;
-    QList<QPointer<ChatBanner>> m_banners;
+    QList<QPointer<ChatPushBanner>> m_banners;
     QStringList m_shown;
 };
 

@@ -177,12 +177,12 @@ TEST(ChatPushDesktop, ShowingANotificationFailsWithoutAPlatformService)
 
 // ---- foreground pushes: banner and snack bar
 
-class ChatBannerTest : public ::testing::Test {
+class ChatPushBannerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FirebaseBootstrap::setPlatform(std::make_unique<ChatFakePushPlatform>());
-        ChatBanner::setTimesForTests(400, 20);
+        ChatPushBanner::setTimesForTests(400, 20);
         window.resize(800, 600);
         snacks = VandoSnackHost::install(&window);
         window.show();
@@ -194,7 +194,7 @@ protected:
     void TearDown() override
     {
         service.reset();
-        ChatBanner::setTimesForTests(5000, 300);
+        ChatPushBanner::setTimesForTests(5000, 300);
         FirebaseBootstrap::setPlatform(nullptr);
     }
     void push(const PushMessage &message) { Q_EMIT FirebaseBootstrap::platform().foregroundMessage(message); }
@@ -211,7 +211,7 @@ protected:
     QStringList went;
 };
 
-TEST_F(ChatBannerTest, AChatPushOnTheChatPageShowsNothing)
+TEST_F(ChatPushBannerTest, AChatPushOnTheChatPageShowsNothing)
 {
     for (const QString at : {QStringLiteral("/chat"), QStringLiteral("/chat?conversation_id=c9")}) {
         location = at;
@@ -224,20 +224,20 @@ TEST_F(ChatBannerTest, AChatPushOnTheChatPageShowsNothing)
     EXPECT_TRUE(service->banners().isEmpty());
 }
 
-TEST_F(ChatBannerTest, BannerTitleContentAndTapOpensTheConversation)
+TEST_F(ChatPushBannerTest, BannerTitleContentAndTapOpensTheConversation)
 {
     push(chatPush("c/1", "are you free?"));
     PushMessage titled = chatPush("c2", "ignored");
     titled.notificationTitle = "Amina";
     titled.notificationBody = "Lunch?";
     push(titled);
-    const QList<ChatBanner *> banners = service->banners();
+    const QList<ChatPushBanner *> banners = service->banners();
     ASSERT_EQ(banners.size(), 2);
     EXPECT_EQ(banners[0]->title(), "New chat message");
     EXPECT_EQ(banners[0]->content(), "are you free?");
     EXPECT_EQ(banners[1]->title(), "Amina");
     EXPECT_EQ(banners[1]->content(), "Lunch?");
-    EXPECT_EQ(banners[0]->findChild<QLabel *>("chatBannerAvatar")->text(), "N");
+    EXPECT_EQ(banners[0]->findChild<QLabel *>("chatPushBannerAvatar")->text(), "N");
     EXPECT_EQ(banners[0]->width(), 800 - 32);
     EXPECT_EQ(banners[0]->x(), 16);
 
@@ -249,16 +249,16 @@ TEST_F(ChatBannerTest, BannerTitleContentAndTapOpensTheConversation)
     EXPECT_EQ(went, QStringList{"/chat?conversation_id=c%2F1&reply=true"});
     EXPECT_EQ(service->banners().size(), 1);
 
-    banners[1]->findChild<QPushButton *>("chatBannerReply")->click();
+    banners[1]->findChild<QPushButton *>("chatPushBannerReply")->click();
     EXPECT_EQ(went.last(), "/chat?conversation_id=c2&reply=true");
     EXPECT_TRUE(service->banners().isEmpty());
 }
 
-TEST_F(ChatBannerTest, CloseOrTimeLetsTheBannerGoWithoutNavigating)
+TEST_F(ChatPushBannerTest, CloseOrTimeLetsTheBannerGoWithoutNavigating)
 {
     push(chatPush("c1", "first"));
-    ChatBanner *banner = service->banners().first();
-    banner->findChild<QToolButton *>("chatBannerClose")->click();
+    ChatPushBanner *banner = service->banners().first();
+    banner->findChild<QToolButton *>("chatPushBannerClose")->click();
     EXPECT_TRUE(banner->isDismissing());
     banner->dismiss(); // a second dismissal changes nothing
     ASSERT_TRUE(waitUntil([&] { return service->banners().isEmpty(); }));
@@ -269,7 +269,7 @@ TEST_F(ChatBannerTest, CloseOrTimeLetsTheBannerGoWithoutNavigating)
     EXPECT_TRUE(went.isEmpty());
 }
 
-TEST_F(ChatBannerTest, OtherPushesBecomeSnackBars)
+TEST_F(ChatPushBannerTest, OtherPushesBecomeSnackBars)
 {
     const struct {
         PushMessage message;
@@ -294,12 +294,12 @@ TEST_F(ChatBannerTest, OtherPushesBecomeSnackBars)
 namespace vando::chat::pushtest {
 
 // Renders the banner over a window into a PNG for review when VANDO_SCREENSHOTS names a folder.
-TEST_F(ChatBannerTest, BannerScreenshot)
+TEST_F(ChatPushBannerTest, BannerScreenshot)
 {
     const QString folder = qEnvironmentVariable("VANDO_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "VANDO_SCREENSHOTS not set";
-    ChatBanner::setTimesForTests(60000, 20);
+    ChatPushBanner::setTimesForTests(60000, 20);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(0xF4, 0xF5, 0xF7));
     window.setPalette(palette);
