@@ -201,6 +201,114 @@ QStringList permissionsForRoles(const QStringList &roles)
     return out;
 }
 
+namespace {
+
+// The accounting demo of the first workspace: a chart of accounts, two cost centres, a budget,
+// posted journal entries and invoices, so that the statements, the dashboard and the cost-centre
+// activity have figures to show. Dates fall within the current year.
+void seedAccountingReportDemo(SandboxStore &store, const QDateTime &now)
+{
+    const QString tenant = QStringLiteral("acme");
+    const QDate today = now.toUTC().date();
+    const QDate yearStart(today.year(), 1, 1);
+    const auto dayBefore = [&](int days) {
+        const QDate day = today.addDays(-days);
+        return (day < yearStart ? yearStart : day).toString(Qt::ISODate).toStdString();
+    };
+    const std::string stamp = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    const auto put = [&](const char *resource, const char *id, Json doc) {
+        doc["id"] = id;
+        doc["created_at"] = stamp;
+        doc["updated_at"] = stamp;
+        store.insertRecord(tenant, QStringLiteral("accounting"), QString::fromLatin1(resource), QString::fromLatin1(id), doc);
+    };
+    struct DemoAccount {
+        const char *id;
+        const char *code;
+        const char *name;
+        const char *type;
+        const char *parent;
+    };
+    const DemoAccount accounts[] = {
+        {"acc-1000", "1000", "Cash at Bank", "asset", nullptr},
+        {"acc-1010", "1010", "Petty Cash", "asset", "acc-1000"},
+        {"acc-1100", "1100", "Accounts Receivable", "asset", nullptr},
+        {"acc-1200", "1200", "Inventory", "asset", nullptr},
+        {"acc-2000", "2000", "Accounts Payable", "liability", nullptr},
+        {"acc-3000", "3000", "Owner's Equity", "equity", nullptr},
+        {"acc-4000", "4000", "Sales Revenue", "revenue", nullptr},
+        {"acc-6000", "6000", "Salaries and Wages", "expense", nullptr},
+        {"acc-6100", "6100", "Rent", "expense", nullptr},
+    };
+    for (const DemoAccount &a : accounts) {
+        Json doc{{"code", a.code}, {"name", a.name}, {"type", a.type}};
+        if (a.parent)
+            doc["parent_id"] = a.parent;
+        put("accounts", a.id, doc);
+    }
+    put("cost-centers", "cc-1001", Json{{"code", "CC-WL"}, {"name", "Westlands Store"}, {"module", "general"}, {"is_active", true}});
+    put("cost-centers", "cc-1002", Json{{"code", "CC-FARM"}, {"name", "Nakuru Farm"}, {"module", "agriculture"},
+                                        {"parent_id", "cc-1001"}, {"parent_name", "Westlands Store"}, {"is_active", true}});
+    put("budgets", "bud-1001", Json{{"name", "Operating Budget"}, {"fiscal_year", today.year()}, {"status", "draft"},
+                                    {"notes", "Running costs of the stores"}});
+    struct DemoEntry {
+        const char *id;
+        const char *reference;
+        int daysAgo;
+        const char *debit;
+        const char *debitName;
+        const char *credit;
+        const char *creditName;
+        double amount;
+        const char *costCenter;
+        const char *description;
+    };
+    const DemoEntry entries[] = {
+        {"je-1001", "JE-0001", 400, "acc-1000", "Cash at Bank", "acc-3000", "Owner's Equity", 500000, nullptr, "Owner's capital"},
+        {"je-1002", "JE-0002", 60, "acc-6100", "Rent", "acc-1000", "Cash at Bank", 45000, "cc-1001", "Shop rent"},
+        {"je-1003", "JE-0003", 30, "acc-6000", "Salaries and Wages", "acc-1000", "Cash at Bank", 120000, "cc-1001", "Monthly salaries"},
+        {"je-1004", "JE-0004", 20, "acc-1200", "Inventory", "acc-2000", "Accounts Payable", 80000, nullptr, "Stock bought on credit"},
+        {"je-1005", "JE-0005", 5, "acc-1000", "Cash at Bank", "acc-1100", "Accounts Receivable", 58000, nullptr, "Payment of INV-0002"},
+    };
+    for (const DemoEntry &e : entries) {
+        Json doc{{"reference", e.reference}, {"entry_date", dayBefore(e.daysAgo)}, {"debit_account_id", e.debit},
+                 {"credit_account_id", e.credit}, {"amount", e.amount}, {"total_amount", e.amount}, {"status", "issued"},
+                 {"description", e.description},
+                 {"lines", Json::array({Json{{"account_id", e.debit}, {"account_name", e.debitName}, {"description", e.description},
+                                             {"debit", e.amount}, {"credit", 0}},
+                                        Json{{"account_id", e.credit}, {"account_name", e.creditName}, {"description", e.description},
+                                             {"debit", 0}, {"credit", e.amount}}})}};
+        if (e.costCenter)
+            doc["cost_center_id"] = e.costCenter;
+        put("journal-entries", e.id, doc);
+    }
+    struct DemoInvoice {
+        const char *id;
+        const char *number;
+        const char *customer;
+        const char *customerName;
+        int daysAgo;
+        int dueInDays;
+        const char *status;
+        double total;
+        double due;
+    };
+    const DemoInvoice invoices[] = {
+        {"inv-1001", "INV-0001", "cus-1001", "Baraka Hardware", 45, 30, "issued", 116000, 116000},
+        {"inv-1002", "INV-0002", "cus-1003", "Coastline Supermarkets", 25, 30, "paid", 58000, 0},
+        {"inv-1003", "INV-0003", "cus-1002", "Wanjiru Mwangi", 8, 30, "issued", 24500, 24500},
+        {"inv-1004", "INV-0004", "cus-1005", "Amina Hassan", 2, 30, "draft", 9800, 9800},
+    };
+    for (const DemoInvoice &i : invoices) {
+        put("invoices", i.id, Json{{"invoice_number", i.number}, {"customer_id", i.customer}, {"customer_name", i.customerName},
+                                   {"invoice_date", dayBefore(i.daysAgo)}, {"due_date", today.addDays(i.dueInDays - i.daysAgo).toString(Qt::ISODate).toStdString()},
+                                   {"status", i.status}, {"currency", "KES"}, {"total_amount", i.total}, {"amount_due", i.due},
+                                   {"cost_center_id", "cc-1001"}});
+    }
+}
+
+} // namespace
+
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
@@ -247,6 +355,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         store.insertRecord(record.tenantId, record.module, record.resource, record.id, doc);
         stamp = stamp.addSecs(60);
     }
+    seedAccountingReportDemo(store, now);
     store.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "vando_business/features/dashboard/main_dashboard.h"
 #include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
+#include "vando_business/features/erp_accounting/accounting_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
@@ -32,6 +33,7 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
+    accounting::registerAccountingReportPages(registry);
 }
 
 } // namespace vando

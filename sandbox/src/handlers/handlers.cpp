@@ -16,6 +16,7 @@ void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
+void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -34,6 +35,7 @@ void registerAllHandlers(HandlerTable &table)
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
     registerBranchHandlers(table);
+    registerAccountingReportHandlers(table);
 }
 
 } // namespace vando::sandbox

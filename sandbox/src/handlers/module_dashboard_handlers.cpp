@@ -98,6 +98,13 @@ constexpr SummaryFigure kSummaryFigures[] = {
     // The home page's one figure per module, for the modules without a dashboard of their own.
     {"sales", "mtd_revenue", Measure::Sum, Period::ThisMonth, "orders", "status!=cancelled|draft", "total_amount"},
     {"accounting", "accounts_receivable", Measure::Sum, Period::All, "invoices", "status!=paid|cancelled|void", "amount_due"},
+    {"accounting", "accounts_payable", Measure::Sum, Period::All, "vendor-bills", "status!=paid|cancelled|void|draft", "amount_due"},
+    {"accounting", "cash_at_bank", Measure::Sum, Period::All, "bank-accounts", "", "current_balance"},
+    {"accounting", "overdue_invoices", Measure::Count, Period::Overdue, "invoices", "status!=paid|cancelled|void|voided|draft", "", "", "due_date"},
+    {"accounting", "overdue_bills", Measure::Count, Period::Overdue, "vendor-bills", "status!=paid|cancelled|void|draft", "", "", "due_date"},
+    {"accounting", "pending_claims", Measure::Count, Period::All, "expense-claims", "status=pending|submitted"},
+    {"accounting", "ytd_revenue", Measure::Sum, Period::ThisYear, "invoices", "status!=draft|void|voided|cancelled", "total_amount", "", "invoice_date"},
+    {"accounting", "ytd_expenses", Measure::Sum, Period::ThisYear, "vendor-bills", "status!=draft|void|cancelled", "total_amount", "", "bill_date"},
     {"manufacturing", "active_work_orders", Measure::Count, Period::All, "work-orders", "status!=completed|closed|cancelled"},
     {"lms", "total_students", Measure::Count, Period::All, "students"},
     {"ngo", "active_programs", Measure::Count, Period::All, "programs", "status!=closed|completed|inactive"},
@@ -130,6 +137,7 @@ constexpr MonthlyChart kMonthlyCharts[] = {
     {"pos", "reports/monthly-sales", "sales", "total", "grand_total"},
     {"project-management", "reports/monthly", "tasks", "completed", "", "status=done|completed", "updated_at"},
     {"marketing", "reports/monthly", "campaigns", "leads", "leads"},
+    {"accounting", "reports/monthly", "invoices", "revenue", "total_amount", "status!=draft|void|voided|cancelled", "invoice_date"},
 };
 
 QString text(const char *utf8)
