@@ -22,6 +22,7 @@ void registerAccountingReportHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
+void registerBranchHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -47,6 +48,7 @@ void registerAllHandlers(HandlerTable &table)
     registerChatHandlers(table);
     registerBranchHandlers(table);
     registerChatHandlers(table);
+    registerBranchHandlers(table);
     registerAccountingReportHandlers(table);
 }
 

@@ -5,6 +5,8 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_l10n/src/vando_localizations.h"
 
+#include <QPointer>
+
 namespace vando::lms {
 
 namespace {
@@ -462,9 +464,13 @@ QCoro::Task<> LmsInstitutionController::loadInstitutions()
 {
     if (m_loading)
         co_return;
+    // The controller may end while the list is on its way (an application closed mid-load).
+    QPointer<LmsInstitutionController> self(this);
     m_loading = true;
     try {
         const ApiResponse response = co_await ApiClient::instance().get(QStringLiteral("/lms/institutions"));
+        if (!self)
+            co_return;
         if (response.isSuccess()) {
             m_institutions.clear();
             for (const Json &row : response.list()) {
@@ -512,15 +518,17 @@ QCoro::Task<> LmsInstitutionController::loadInstitutions()
     } catch (...) {
         // A failed list leaves everything as it was; the next call tries again.
     }
-    m_loading = false;
+    if (self)
+        self->m_loading = false;
 }
 
 QCoro::Task<> LmsInstitutionController::loadTerminology(QString institutionId)
 {
+    QPointer<LmsInstitutionController> self(this);
     try {
         const ApiResponse response = co_await ApiClient::instance().get(QStringLiteral("/lms/lms-settings"));
         // A newer choice of institution owns the terminology now.
-        if (!response.isSuccess() || activeInstitutionId() != institutionId)
+        if (!self || !response.isSuccess() || activeInstitutionId() != institutionId)
             co_return;
         bool stored = false;
         for (const Json &row : response.list()) {

@@ -157,6 +157,18 @@ TEST_F(ShellServicesTest, ALateTerminologyAnswerDoesNotReachTheNextInstitution)
     EXPECT_EQ(school->label("student", "Student"), "Student") << "the first institution's words stay with it";
 }
 
+TEST_F(ShellServicesTest, AControllerThatEndsWhileItsListIsOnTheWayIsNotTouched)
+{
+    gw.on("GET", "/api/v1/lms/institutions",
+          FakeReply::json(200, Json::array({svcInstitution("s1", "k12", "primary", {})})).after(150));
+    auto *ending = new LmsInstitutionController;
+    auto pending = ending->loadInstitutions();
+    ASSERT_TRUE(test::waitUntil([&] { return gw.count("GET", "/api/v1/lms/institutions") == 1; }));
+    delete ending;
+    EXPECT_TRUE(test::waitUntil([&] { return pending.isReady(); }));
+    EXPECT_FALSE(PrefsStore::instance().getStringNow("lms_active_institution_id").has_value());
+}
+
 TEST_F(ShellServicesTest, InstitutionListSettlesTheActiveInstitutionAndItsLevel)
 {
     // One institution and none active: it is chosen and remembered, with its stored level.
