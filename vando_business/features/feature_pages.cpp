@@ -11,6 +11,7 @@
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -35,6 +36,7 @@ void registerFeaturePages(PageRegistry &registry)
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
     accounting::registerLedgerPages(registry);
+    accounting::registerInvoicePages(registry);
     accounting::registerAccountingReportPages(registry);
 }
 

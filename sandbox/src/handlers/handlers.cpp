@@ -16,6 +16,7 @@ void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
+void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -35,6 +36,7 @@ void registerAllHandlers(HandlerTable &table)
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
+    registerAccountingInvoiceHandlers(table);
     registerAccountingReportHandlers(table);
 }
 

@@ -1744,11 +1744,11 @@ QCoro::Task<> ErpFormPage::runSubmit()
         navigateBackToList();
 }
 
-void ErpFormPage::showPendingApproval(const QString &approvalId)
+void showErpPendingApproval(QWidget *view, const QString &approvalId, const std::optional<Tr3> &message)
 {
     VandoSnackHost *host = VandoSnackHost::appHost();
     if (!host)
-        host = VandoSnackHost::of(this);
+        host = VandoSnackHost::of(view);
     if (!host)
         return;
     SnackBarSpec spec;
@@ -1757,8 +1757,8 @@ void ErpFormPage::showPendingApproval(const QString &approvalId)
     spec.foreground = Qt::white;
     spec.icon = QStringLiteral("pending_actions");
     spec.durationMs = 6000;
-    spec.message = m_config.pendingApprovalMessage
-        ? m_config.pendingApprovalMessage->text()
+    spec.message = message
+        ? message->text()
         : tr3(QStringLiteral("Submitted for approval — a checker must review before this takes effect"),
               QStringLiteral("Soumis pour approbation — un vérificateur doit approuver avant que cela prenne effet"),
               QStringLiteral("Imewasilishwa kwa idhini — mkaguzi lazima aidhinishe kabla ya kuanza kutumika"));
@@ -1771,6 +1771,11 @@ void ErpFormPage::showPendingApproval(const QString &approvalId)
         };
     }
     host->showBar(spec);
+}
+
+void ErpFormPage::showPendingApproval(const QString &approvalId)
+{
+    showErpPendingApproval(this, approvalId, m_config.pendingApprovalMessage);
 }
 
 void ErpFormPage::surfaceSubmitError(const QString &message, std::optional<int> status)
