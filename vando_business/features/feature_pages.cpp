@@ -17,6 +17,7 @@
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
+#include "vando_business/features/chat/chat_page.h"
 
 namespace vando {
 
@@ -37,6 +38,7 @@ void registerFeaturePages(PageRegistry &registry)
     dashboard::registerModuleDashboardPages(registry);
     accounting::registerLedgerPages(registry);
     accounting::registerInvoicePages(registry);
+    chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
 }
 

@@ -1,4 +1,5 @@
 #include "test_support/src/run_task.h"
+#include "vando_business/core/pages/guarded_page.h"
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/pages/placeholder_page.h"
 #include "vando_business/core/pages/routed_page.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QCoro/QCoroSignal>
 #include <QTest>
 
 #include <cstdio>
@@ -296,6 +298,88 @@ TEST_F(ViewFixture, PageShellBackArrowClosesThePushedPage)
     QTest::mouseClick(view->currentPage()->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
     pumpEvents();
     EXPECT_EQ(router.location(), "/hrm/deduction-breakdown");
+}
+
+// A page with a back arrow that answers "may I go?" only when the test says so.
+class GuardProbe : public VandoPageShell, public GuardedPage {
+public:
+    explicit GuardProbe(QWidget *parent)
+        : VandoPageShell({.title = "Edits", .body = new QLabel("body"), .showBackButton = true}, parent)
+    {
+    }
+    QCoro::Task<bool> allowPop() override
+    {
+        ++asked;
+        const QVariant answer = co_await qCoro(&gate, &PushCompletion::finished);
+        co_return answer.toBool();
+    }
+    void answer(bool mayGo) { Q_EMIT gate.finished(mayGo); }
+    PushCompletion gate;
+    int asked = 0;
+};
+
+TEST_F(ViewFixture, APageMayRefuseABackNavigation)
+{
+    QPointer<GuardProbe> probe;
+    pages.add("crm/LeadDetailPage", [&](const PageArgs &, QWidget *parent) { return probe = new GuardProbe(parent); });
+    router.go("/hrm/payrolls");
+    std::optional<QVariant> pushed;
+    auto waiter = [&]() -> QCoro::Task<> { pushed = co_await router.push("/crm/leads/5"); };
+    auto pushTask = waiter();
+    pumpEvents();
+    ASSERT_TRUE(probe);
+
+    std::optional<bool> popped;
+    auto back = [&](QVariant result) -> QCoro::Task<> { popped = co_await router.maybePop(std::move(result)); };
+
+    // Refused: the page stays; a second back while it asks closes nothing and asks nothing.
+    auto first = back(QStringLiteral("kept"));
+    pumpEvents();
+    EXPECT_EQ(probe->asked, 1);
+    EXPECT_FALSE(runTask(router.maybePop()));
+    EXPECT_EQ(probe->asked, 1);
+    probe->answer(false);
+    pumpEvents();
+    ASSERT_TRUE(popped);
+    EXPECT_FALSE(*popped);
+    EXPECT_EQ(router.location(), "/crm/leads/5");
+    EXPECT_FALSE(pushed);
+
+    // Allowed through the page shell's back arrow: the page goes and the push is answered.
+    QTest::mouseClick(probe->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
+    pumpEvents();
+    EXPECT_EQ(probe->asked, 2);
+    EXPECT_EQ(router.location(), "/crm/leads/5");
+    probe->answer(true);
+    pumpEvents();
+    EXPECT_EQ(router.location(), "/hrm/payrolls");
+    ASSERT_TRUE(pushed);
+
+    // The stack moved while the page asked: its late yes closes nothing else.
+    router.go("/hrm/payrolls");
+    auto again = router.push("/crm/leads/6");
+    pumpEvents();
+    ASSERT_TRUE(probe);
+    popped.reset();
+    auto late = back(QVariant());
+    pumpEvents();
+    QPointer<GuardProbe> asking = probe;
+    auto other = router.push("/crm/leads/7");
+    pumpEvents();
+    ASSERT_TRUE(asking);
+    asking->answer(true);
+    pumpEvents();
+    ASSERT_TRUE(popped);
+    EXPECT_FALSE(*popped);
+    EXPECT_EQ(router.location(), "/crm/leads/7");
+    EXPECT_EQ(router.stack().size(), 3);
+
+    // Pages that do not guard go at once.
+    router.go("/hrm/payrolls");
+    auto plain = router.push("/hrm/payrolls/9");
+    pumpEvents();
+    EXPECT_TRUE(runTask(router.maybePop()));
+    EXPECT_EQ(router.location(), "/hrm/payrolls");
 }
 
 TEST_F(ViewFixture, ScrollsOrFillsShellPagesAndKeepsTheShell)

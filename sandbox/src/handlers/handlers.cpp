@@ -17,7 +17,10 @@ void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
+void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
+void registerChatHandlers(HandlerTable &table);
+void registerBranchHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -37,7 +40,10 @@ void registerAllHandlers(HandlerTable &table)
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingInvoiceHandlers(table);
+    registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
+    registerChatHandlers(table);
+    registerBranchHandlers(table);
 }
 
 } // namespace vando::sandbox

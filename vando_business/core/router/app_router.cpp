@@ -108,6 +108,12 @@ void AppRouter::pop(const QVariant &result)
     finishEntry(entry, result);
 }
 
+void AppRouter::reload()
+{
+    if (!stack_.isEmpty())
+        Q_EMIT reloadRequested();
+}
+
 void AppRouter::refresh()
 {
     if (stack_.isEmpty())
@@ -143,6 +149,26 @@ AppRouter *buildAppRouter(SignInSource *signIn, QObject *parent)
     auto *router = new AppRouter(appRouteTable(), signIn, parent);
     AppServices::put<AppRouter>(router);
     return router;
+}
+
+QCoro::Task<bool> AppRouter::maybePop(QVariant result)
+{
+    if (!canPop() || popAsking_)
+        co_return false;
+    if (popCheck_) {
+        QPointer<AppRouter> self(this);
+        const quint64 asked = top().id;
+        popAsking_ = true;
+        const bool allowed = co_await popCheck_();
+        if (!self)
+            co_return false;
+        popAsking_ = false;
+        // The stack may have moved while the page asked: only the page that agreed goes.
+        if (!allowed || stack_.isEmpty() || top().id != asked || !canPop())
+            co_return false;
+    }
+    pop(result);
+    co_return true;
 }
 
 } // namespace vando

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 namespace vando {
@@ -43,8 +45,18 @@ public:
     QCoro::Task<QVariant> push(const QString &location, const QVariant &extra = {});
     bool canPop() const { return stack_.size() > 1; }
     void pop(const QVariant &result = {});
+    // A back navigation: closes the page on top only when it allows it (it may ask the user
+    // first, see GuardedPage). Answers whether it was closed; a second call while the first is
+    // still asking closes nothing.
+    QCoro::Task<bool> maybePop(QVariant result = {});
+    // How the router asks the page on top; installed by the view that shows the pages. Without
+    // one every page may go.
+    using PopCheck = std::function<QCoro::Task<bool>()>;
+    void setPopCheck(PopCheck check) { popCheck_ = std::move(check); }
     // Judges the current location again; runs on every change of the sign-in state.
     void refresh();
+    // Builds the page on top afresh for the same location (its state goes, it loads again).
+    void reload();
 
     const QList<Entry> &stack() const { return stack_; }
     const Entry &top() const { return stack_.last(); }
@@ -56,6 +68,7 @@ public:
 Q_SIGNALS:
     void stackChanged();
     void locationChanged(const QString &location);
+    void reloadRequested();
 
 private:
     Resolution resolveNow(const QString &location, const QVariant &extra);
@@ -67,6 +80,8 @@ private:
     QPointer<SignInSource> signIn_;
     QList<Entry> stack_;
     quint64 nextId_ = 1;
+    PopCheck popCheck_;
+    bool popAsking_ = false;
     bool refreshing_ = false;
     bool refreshPending_ = false;
 };

@@ -1,6 +1,7 @@
 #include "vando_business/core/router/router_view.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/pages/guarded_page.h"
 #include "vando_business/core/pages/routed_page.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_pages.h"
@@ -19,8 +20,27 @@ RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFa
     layout_ = new QStackedLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(router_, &AppRouter::stackChanged, this, &RouterView::sync);
+    connect(router_, &AppRouter::reloadRequested, this, &RouterView::rebuildTop);
     installPageShellBack();
     sync();
+    checkedRouter_ = router_;
+    router_->setPopCheck([this] { return askTopPage(); });
+}
+
+RouterView::~RouterView()
+{
+    if (checkedRouter_)
+        checkedRouter_->setPopCheck({});
+}
+
+QCoro::Task<bool> RouterView::askTopPage()
+{
+    QPointer<QWidget> page = currentPage();
+    auto *guarded = dynamic_cast<GuardedPage *>(page.data());
+    if (!guarded)
+        co_return true;
+    const bool allowed = co_await guarded->allowPop();
+    co_return allowed && page;
 }
 
 void RouterView::installPageShellBack()
@@ -34,7 +54,7 @@ void RouterView::installPageShellBack()
                 continue;
             QWidget *top = view->currentPage();
             if (top && (top == shell || top->isAncestorOf(shell)) && view->router_->canPop())
-                view->router_->pop();
+                view->router_->maybePop();
             return;
         }
     });
@@ -132,6 +152,16 @@ void RouterView::sync()
         shown.page->show();
         layout_->setCurrentWidget(shown.page);
     }
+}
+
+void RouterView::rebuildTop()
+{
+    const auto it = built_.find(topId_);
+    if (it == built_.end() || !it->page)
+        return;
+    it->page->deleteLater();
+    it->page = nullptr;
+    sync();
 }
 
 QWidget *RouterView::currentPage() const

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QStackedLayout;
 
 namespace vando {
@@ -22,6 +24,8 @@ public:
     RouterView(AppRouter *router, const PageRegistry &pages,
                ShellHostFactory shellFactory = createShellHost, QWidget *parent = nullptr);
 
+    ~RouterView() override;
+
     QWidget *currentPage() const;
     ShellHost *shellHost() const { return shell_; }
     // Whether the top page is shown inside the shell host.
@@ -35,10 +39,14 @@ private:
         bool shell = false;
     };
     void sync();
+    void rebuildTop();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
+    // The router's pop check: the page on top may refuse (GuardedPage).
+    QCoro::Task<bool> askTopPage();
 
     AppRouter *router_;
+    QPointer<AppRouter> checkedRouter_; // the router whose pop check this view installed
     const PageRegistry &pages_;
     ShellHostFactory shellFactory_;
     QStackedLayout *layout_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vando_business/core/pages/guarded_page.h"
 #include "vando_core/src/json/json.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ private:
 
 // "/notifications/email-templates": the system e-mail templates, the tenant's copies, their
 // sending policy and a preview with sample values.
-class EmailTemplatesPage : public QWidget {
+class EmailTemplatesPage : public QWidget, public GuardedPage {
     Q_OBJECT
 public:
     explicit EmailTemplatesPage(QWidget *parent = nullptr);
@@ -67,6 +68,8 @@ public:
     QCoro::Task<> preview();
     // The page's back navigation: asks before it drops unsaved edits; true when it may leave.
     QCoro::Task<bool> confirmLeave();
+    // A back navigation from the router asks the same question.
+    QCoro::Task<bool> allowPop() override { return confirmLeave(); }
 
 Q_SIGNALS:
     void operationFinished();

@@ -97,11 +97,21 @@ QWidget *inboxEmptyView(const QString &text, QWidget *parent, const QString &nam
 // (standing in for the swipe) removes it once the server agreed.
 class MfgRow : public QFrame {
 public:
+    // Narrower than this, the age moves under the title so that a long title keeps the line.
+    static constexpr int kWideFrom = 420;
+
     MfgRow(const InAppNotification &n, QWidget *parent) : QFrame(parent), m_n(n) {}
     std::function<void()> onTap;
     std::function<void()> onDelete;
+    QBoxLayout *titleLine = nullptr;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        if (titleLine)
+            titleLine->setDirection(width() >= kWideFrom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -473,17 +483,20 @@ QWidget *ManufacturingInAppNotificationsPage::buildRow(const InAppNotification &
                                        : QStringLiteral("background: transparent;"));
     h->addWidget(dot, 0, Qt::AlignTop);
     auto *v = new QVBoxLayout;
-    auto *top = new QHBoxLayout;
+    auto *top = new QBoxLayout(QBoxLayout::LeftToRight);
+    row->titleLine = top;
     auto *title = new QLabel(n.title.isEmpty() ? kMfgAlert.text() : n.title, row);
     title->setObjectName(QStringLiteral("mfgTitle"));
+    title->setWordWrap(true);
     title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
     f.setWeight(n.isRead ? QFont::Medium : QFont::Bold);
     title->setFont(f);
     auto *age = new QLabel(timeAgo(n.createdAt, QDateTime::currentDateTime()), row);
+    age->setObjectName(QStringLiteral("mfgAge"));
     age->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
     top->addWidget(title, 1);
-    top->addWidget(age);
+    top->addWidget(age, 0, Qt::AlignLeft | Qt::AlignTop);
     v->addLayout(top);
     auto *message = new QLabel(n.message, row);
     message->setTextFormat(Qt::PlainText);

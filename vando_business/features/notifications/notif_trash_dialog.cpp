@@ -1,5 +1,7 @@
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 
+#include "vando_business/shared/erp/erp_list_page.h"
+
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -224,6 +226,24 @@ void NotifTrashDialog::render()
         }
     }
     m_rows->addStretch(1);
+}
+
+QWidget *notifListTrashAction(QWidget *parent, const QString &resource, const Tr3 &title)
+{
+    auto *b = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
+                              tr3("Trash", "Corbeille", "Takataka"), parent);
+    b->setObjectName(QStringLiteral("listTrash"));
+    QObject::connect(b, &QPushButton::clicked, parent, [parent, resource, title] {
+        QPointer<QWidget> guard(parent);
+        QCoro::connect(NotifTrashDialog::openOver(parent, resource, title.text()), parent, [guard] {
+            for (QWidget *w = guard; w; w = w->parentWidget())
+                if (auto *list = qobject_cast<ErpListPage *>(w)) {
+                    list->reload();
+                    break;
+                }
+        });
+    });
+    return b;
 }
 
 } // namespace vando::notifications

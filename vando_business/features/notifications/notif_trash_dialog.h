@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vando_l10n/src/tr3.h"
+
 #include <QDialog>
 #include <QCoro/QCoroTask>
 
@@ -42,5 +44,9 @@ private:
     };
     QList<Entry> m_entries;
 };
+
+// The "Trash" header action of a record list: opens the dialog over the list and reloads the list
+// when it closes, whatever happened inside.
+QWidget *notifListTrashAction(QWidget *parent, const QString &resource, const Tr3 &title);
 
 } // namespace vando::notifications

@@ -6,6 +6,7 @@
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -148,239 +149,147 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // List
 
-class CampaignsListPage : public QWidget {
-public:
-    explicit CampaignsListPage(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("campaignsListPage"));
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(24, 16, 24, 24);
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), kCmpNew.text(), this);
-        add->setObjectName(QStringLiteral("campaignsNew"));
-        add->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
-        auto *trash = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                                      kCmpTrash.text(), this);
-        trash->setObjectName(QStringLiteral("campaignsTrash"));
-        connect(add, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
-        connect(trash, &QPushButton::clicked, this, [this] { showTrash(); });
-        col->addWidget(new VandoPageHeader({.title = kCmpCampaigns.text(),
-                                            .actions = {add, trash},
-                                            .breadcrumbs = QStringList{kCmpComms.text(), kCmpCampaigns.text()}},
-                                           this));
-        m_bodyHost = new QWidget(this);
-        m_body = new QVBoxLayout(m_bodyHost);
-        m_body->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(m_bodyHost);
-        col->addStretch(1);
-        load();
-    }
-
-    QCoro::Task<> load()
-    {
-        QPointer<CampaignsListPage> self(this);
-        m_loading = true;
-        m_error.reset();
-        render();
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = QStringLiteral("/notifications/campaigns");
-            res = co_await ApiClient::instance().get(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            m_rows = notifRows(res->list());
-        else
-            m_error = res ? res->message() : failure;
-        m_loading = false;
-        render();
-    }
-
-private:
-    QCoro::Task<> remove(QString id)
-    {
-        QPointer<CampaignsListPage> self(this);
-        const QString question = tr3("Move this draft campaign to trash?", "Mettre cette campagne brouillon à la corbeille ?",
-                                     "Hamisha kampeni hii rasimu kwenye takataka?");
-        const bool yes = co_await campaignConfirm(this, kCmpDeleteTitle, question, kCmpDelete, true);
-        if (!yes || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = notifPath(QStringLiteral("/notifications/campaigns"), id);
-            res = co_await ApiClient::instance().del(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess()) {
-            co_await self->load();
-        } else {
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
-        }
-    }
-
-    QCoro::Task<> send(QString id)
-    {
-        QPointer<CampaignsListPage> self(this);
-        const QString question = tr3("This will immediately send the campaign to all recipients. Continue?",
-                                     "La campagne sera envoyée immédiatement à tous les destinataires. Continuer ?",
-                                     "Hii itatuma kampeni mara moja kwa wapokeaji wote. Endelea?");
-        const bool yes = co_await campaignConfirm(this, kCmpSendTitle, question, kCmpSendNow, false);
-        if (!yes || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = notifPath(QStringLiteral("/notifications/campaigns"), id, QStringLiteral("/send"));
-            const Json empty = Json::object();
-            res = co_await ApiClient::instance().post(path, empty);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess()) {
-            VandoSnack::success(this, tr3("Campaign queued — sending in background", "Campagne en file — envoi en arrière-plan",
-                                          "Kampeni imepangwa — inatumwa chinichini"));
-            co_await self->load();
-        } else {
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Send failed")) : failure);
-        }
-    }
-
-    QCoro::Task<> showTrash()
-    {
-        QPointer<CampaignsListPage> self(this);
-        const QString resource = QStringLiteral("campaigns");
-        const QString title = kCmpTrashTitle.text();
-        co_await NotifTrashDialog::openOver(this, resource, title);
-        if (self)
-            co_await self->load();
-    }
-
-    void render()
-    {
-        campaignClear(m_body);
-        if (m_loading) {
-            auto *s = new VandoSpinner(36, 4, m_bodyHost);
-            s->setObjectName(QStringLiteral("campaignsLoading"));
-            m_body->addWidget(s, 0, Qt::AlignCenter);
+// The list page a row sits in, to reload it after an action.
+void campaignsReload(QPointer<QWidget> from)
+{
+    for (QWidget *w = from; w; w = w->parentWidget())
+        if (auto *list = qobject_cast<ErpListPage *>(w)) {
+            list->reload();
             return;
         }
-        if (m_error) {
-            auto *e = new QLabel(*m_error, m_bodyHost);
-            e->setObjectName(QStringLiteral("campaignsError"));
-            e->setAlignment(Qt::AlignCenter);
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
-            m_body->addWidget(e);
-            return;
-        }
-        if (m_rows.isEmpty()) {
-            auto *empty = new QWidget(m_bodyHost);
-            auto *v = new QVBoxLayout(empty);
-            auto *icon = new QLabel(empty);
-            icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, QColor(0xb0, 0xb3, 0xc0)));
-            icon->setAlignment(Qt::AlignCenter);
-            auto *text = new QLabel(tr3("No campaigns yet", "Aucune campagne pour le moment", "Bado hakuna kampeni"), empty);
-            text->setObjectName(QStringLiteral("campaignsEmpty"));
-            text->setAlignment(Qt::AlignCenter);
-            text->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            auto *create = new QPushButton(kCmpCreate.text(), empty);
-            create->setObjectName(QStringLiteral("campaignsCreate"));
-            connect(create, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
-            v->addWidget(icon);
-            v->addWidget(text);
-            v->addWidget(create, 0, Qt::AlignCenter);
-            m_body->addWidget(empty);
-            return;
-        }
-        auto *card = new QFrame(m_bodyHost);
-        card->setObjectName(QStringLiteral("campaignsCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#campaignsCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
-        auto *v = new QVBoxLayout(card);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(0);
-        for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            const Json &row = m_rows[i];
-            const QString id = json::text(row, "id");
-            QString status = json::text(row, "status");
-            if (status.isEmpty())
-                status = QStringLiteral("draft");
-            const QColor color = campaignStatusColor(status);
-            auto *r = new CampaignClickRow(card);
-            r->setObjectName(QStringLiteral("campaignRow_") + id);
-            r->setCursor(Qt::PointingHandCursor);
-            auto *h = new QHBoxLayout(r);
-            auto *lead = new QLabel(r);
-            lead->setFixedSize(36, 36);
-            lead->setAlignment(Qt::AlignCenter);
-            lead->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 20, color));
-            lead->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(campaignTint(color)));
-            h->addWidget(lead);
-            auto *texts = new QVBoxLayout;
-            auto *name = new QLabel(json::text(row, "name"), r);
-            name->setTextFormat(Qt::PlainText);
-            QFont f = name->font();
-            f.setWeight(QFont::DemiBold);
-            name->setFont(f);
-            auto *sub = new QLabel(QStringLiteral("%1 · %2/%3 sent · %4 failed")
-                                       .arg(json::text(row, "channel").toUpper())
-                                       .arg(campaignCount(row, "sent_count"))
-                                       .arg(campaignCount(row, "total_recipients"))
-                                       .arg(campaignCount(row, "failed_count")),
-                                   r);
-            sub->setObjectName(QStringLiteral("campaignSubtitle"));
-            sub->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            texts->addWidget(name);
-            texts->addWidget(sub);
-            h->addLayout(texts, 1);
-            h->addWidget(statusChip(status, r));
-            if (status == QLatin1String("draft") || status == QLatin1String("scheduled")) {
-                auto *sendBtn = new QToolButton(r);
-                sendBtn->setObjectName(QStringLiteral("campaignSend"));
-                sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), QColor(0x5F, 0x63, 0xF2), 18));
-                sendBtn->setAutoRaise(true);
-                connect(sendBtn, &QToolButton::clicked, this, [this, id] { send(id); });
-                auto *del = new QToolButton(r);
-                del->setObjectName(QStringLiteral("campaignDelete"));
-                del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
-                del->setAutoRaise(true);
-                connect(del, &QToolButton::clicked, this, [this, id] { remove(id); });
-                h->addWidget(sendBtn);
-                h->addWidget(del);
-            } else {
-                auto *view = new QToolButton(r);
-                view->setObjectName(QStringLiteral("campaignView"));
-                view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
-                view->setAutoRaise(true);
-                connect(view, &QToolButton::clicked, this,
-                        [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); });
-                h->addWidget(view);
-            }
-            r->onTap = [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); };
-            if (i > 0) {
-                auto *line = new QFrame(card);
-                line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(QStringLiteral("color: #f0f1f5;"));
-                v->addWidget(line);
-            }
-            v->addWidget(r);
-        }
-        m_body->addWidget(card);
-    }
+}
 
-    QList<Json> m_rows;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    QWidget *m_bodyHost = nullptr;
-    QVBoxLayout *m_body = nullptr;
-};
+QCoro::Task<> campaignRemove(QPointer<QWidget> row, QString id)
+{
+    const QString question = tr3("Move this draft campaign to trash?", "Mettre cette campagne brouillon à la corbeille ?",
+                                 "Hamisha kampeni hii rasimu kwenye takataka?");
+    const bool yes = co_await campaignConfirm(row, kCmpDeleteTitle, question, kCmpDelete, true);
+    if (!yes || !row)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = notifPath(QStringLiteral("/notifications/campaigns"), id);
+        res = co_await ApiClient::instance().del(path);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!row)
+        co_return;
+    if (res && res->isSuccess())
+        campaignsReload(row);
+    else
+        VandoSnack::error(row, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
+}
+
+QCoro::Task<> campaignSend(QPointer<QWidget> row, QString id)
+{
+    const QString question = tr3("This will immediately send the campaign to all recipients. Continue?",
+                                 "La campagne sera envoyée immédiatement à tous les destinataires. Continuer ?",
+                                 "Hii itatuma kampeni mara moja kwa wapokeaji wote. Endelea?");
+    const bool yes = co_await campaignConfirm(row, kCmpSendTitle, question, kCmpSendNow, false);
+    if (!yes || !row)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = notifPath(QStringLiteral("/notifications/campaigns"), id, QStringLiteral("/send"));
+        const Json empty = Json::object();
+        res = co_await ApiClient::instance().post(path, empty);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!row)
+        co_return;
+    if (res && res->isSuccess()) {
+        VandoSnack::success(row, tr3("Campaign queued — sending in background", "Campagne en file — envoi en arrière-plan",
+                                     "Kampeni imepangwa — inatumwa chinichini"));
+        campaignsReload(row);
+    } else {
+        VandoSnack::error(row, res ? notifMessage(*res, QStringLiteral("Send failed")) : failure);
+    }
+}
+
+QWidget *campaignCard(const Json &row, QWidget *parent)
+{
+    const QString id = json::text(row, "id");
+    QString status = json::text(row, "status");
+    if (status.isEmpty())
+        status = QStringLiteral("draft");
+    const QColor color = campaignStatusColor(status);
+    auto *r = new CampaignClickRow(parent);
+    r->setObjectName(QStringLiteral("campaignRow_") + id);
+    r->setCursor(Qt::PointingHandCursor);
+    auto *h = new QHBoxLayout(r);
+    auto *lead = new QLabel(r);
+    lead->setFixedSize(36, 36);
+    lead->setAlignment(Qt::AlignCenter);
+    lead->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 20, color));
+    lead->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(campaignTint(color)));
+    h->addWidget(lead);
+    auto *texts = new QVBoxLayout;
+    auto *name = new QLabel(json::text(row, "name"), r);
+    name->setTextFormat(Qt::PlainText);
+    QFont f = name->font();
+    f.setWeight(QFont::DemiBold);
+    name->setFont(f);
+    auto *sub = new QLabel(QStringLiteral("%1 · %2/%3 sent · %4 failed")
+                               .arg(json::text(row, "channel").toUpper())
+                               .arg(campaignCount(row, "sent_count"))
+                               .arg(campaignCount(row, "total_recipients"))
+                               .arg(campaignCount(row, "failed_count")),
+                           r);
+    sub->setObjectName(QStringLiteral("campaignSubtitle"));
+    sub->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    texts->addWidget(name);
+    texts->addWidget(sub);
+    h->addLayout(texts, 1);
+    h->addWidget(statusChip(status, r));
+    const QPointer<QWidget> guard(r);
+    if (status == QLatin1String("draft") || status == QLatin1String("scheduled")) {
+        auto *sendBtn = new QToolButton(r);
+        sendBtn->setObjectName(QStringLiteral("campaignSend"));
+        sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), QColor(0x5F, 0x63, 0xF2), 18));
+        sendBtn->setAutoRaise(true);
+        QObject::connect(sendBtn, &QToolButton::clicked, r, [guard, id] { campaignSend(guard, id); });
+        auto *del = new QToolButton(r);
+        del->setObjectName(QStringLiteral("campaignDelete"));
+        del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+        del->setAutoRaise(true);
+        QObject::connect(del, &QToolButton::clicked, r, [guard, id] { campaignRemove(guard, id); });
+        h->addWidget(sendBtn);
+        h->addWidget(del);
+    } else {
+        auto *view = new QToolButton(r);
+        view->setObjectName(QStringLiteral("campaignView"));
+        view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
+        view->setAutoRaise(true);
+        QObject::connect(view, &QToolButton::clicked, r, [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); });
+        h->addWidget(view);
+    }
+    r->onTap = [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); };
+    return r;
+}
+
+QWidget *campaignsEmpty(QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    auto *v = new QVBoxLayout(empty);
+    auto *icon = new QLabel(empty);
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(tr3("No campaigns yet", "Aucune campagne pour le moment", "Bado hakuna kampeni"), empty);
+    text->setObjectName(QStringLiteral("campaignsEmpty"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    auto *create = new QPushButton(kCmpCreate.text(), empty);
+    create->setObjectName(QStringLiteral("campaignsCreate"));
+    QObject::connect(create, &QPushButton::clicked, empty, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
+    v->addWidget(icon);
+    v->addWidget(text);
+    v->addWidget(create, 0, Qt::AlignCenter);
+    return empty;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Wizard
@@ -1182,7 +1091,30 @@ void setCampaignPollPeriodForTests(int ms)
 
 QWidget *createCampaignsListPage(QWidget *parent)
 {
-    return new CampaignsListPage(parent);
+    return new ErpListPage(
+        ErpListConfig{.module = QStringLiteral("notifications"),
+                      .resource = QStringLiteral("campaigns"),
+                      .title = kCmpCampaigns,
+                      .breadcrumbs = {kCmpComms, kCmpCampaigns},
+                      .headerActions =
+                          [](QWidget *p) {
+                              auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), kCmpNew.text(), p);
+                              add->setObjectName(QStringLiteral("campaignsNew"));
+                              add->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+                              QObject::connect(add, &QPushButton::clicked, p, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
+                              QWidget *trash = notifListTrashAction(p, QStringLiteral("campaigns"), kCmpTrashTitle);
+                              trash->setObjectName(QStringLiteral("campaignsTrash"));
+                              return QList<QWidget *>{add, trash};
+                          },
+                      .showEdit = false,
+                      .showDelete = false,
+                      .emptyContent = campaignsEmpty,
+                      .customLoader = notifListLoader(QStringLiteral("/notifications/campaigns")),
+                      .rowCard = campaignCard,
+                      .allCards = true,
+                      .showSearch = false,
+                      .bareLoadError = true},
+        parent);
 }
 
 QWidget *createCampaignAddPage(QWidget *parent)

@@ -3,6 +3,7 @@
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 #include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_l10n/src/tr3.h"
@@ -538,31 +539,6 @@ private:
     QPushButton *m_save = nullptr;
 };
 
-QWidget *channelTrashAction(QWidget *parent, const QString &resource, const Tr3 &title)
-{
-    auto *b = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                              tr3("Trash", "Corbeille", "Takataka"), parent);
-    b->setObjectName(QStringLiteral("listTrash"));
-    QObject::connect(b, &QPushButton::clicked, parent, [parent, resource, title] {
-        QPointer<QWidget> guard(parent);
-        QCoro::connect(NotifTrashDialog::openOver(parent, resource, title.text()), parent, [guard] {
-            for (QWidget *w = guard; w; w = w->parentWidget())
-                if (auto *list = qobject_cast<ErpListPage *>(w)) {
-                    list->reload();
-                    break;
-                }
-        });
-    });
-    return b;
-}
-
-ErpCell channelFlagCell(const Json &value, const Json &)
-{
-    const bool on = value.is_boolean() && value.get<bool>();
-    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"),
-                   .foreground = on ? QColor(0x2e, 0x7d, 0x32) : QColor(0x75, 0x75, 0x75)};
-}
-
 } // namespace
 
 QWidget *createSmsChannelsListPage(QWidget *parent)
@@ -575,11 +551,11 @@ QWidget *createSmsChannelsListPage(QWidget *parent)
                       .breadcrumbs = {kChComms, kChSms},
                       .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "name"},
                                   {.label = {"Target Mode", "Mode de cible", "Hali ya walengwa"}, .key = "target_mode"},
-                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = channelFlagCell},
-                                  {.label = {"Default", "Par défaut", "Chaguo-msingi"}, .key = "is_default", .cellBuilder = channelFlagCell}},
+                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = notifFlagCell},
+                                  {.label = {"Default", "Par défaut", "Chaguo-msingi"}, .key = "is_default", .cellBuilder = notifFlagCell}},
                       .addRoute = QStringLiteral("/notifications/sms-channels/add"),
                       .recordRoute = QStringLiteral("/notifications/sms-channels"),
-                      .headerActions = [trashTitle](QWidget *p) { return QList<QWidget *>{channelTrashAction(p, QStringLiteral("sms_channels"), trashTitle)}; }},
+                      .headerActions = [trashTitle](QWidget *p) { return QList<QWidget *>{notifListTrashAction(p, QStringLiteral("sms_channels"), trashTitle)}; }},
         parent);
 }
 
@@ -592,13 +568,13 @@ QWidget *createInstantChannelsListPage(QWidget *parent)
                       .title = kChInstant,
                       .breadcrumbs = {kChComms, kChInstant},
                       .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "name"},
-                                  {.label = {"Application", "Application", "Programu"}, .key = "app_type"},
+                                  {.label = {"App Type", "Type d'Application", "Aina ya Programu"}, .key = "app_type"},
                                   {.label = {"Target Mode", "Mode de cible", "Hali ya walengwa"}, .key = "target_mode"},
-                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = channelFlagCell}},
+                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = notifFlagCell}},
                       .addRoute = QStringLiteral("/notifications/instant-channels/add"),
                       .recordRoute = QStringLiteral("/notifications/instant-channels"),
                       .headerActions = [trashTitle](QWidget *p) {
-                          return QList<QWidget *>{channelTrashAction(p, QStringLiteral("instant_message_channels"), trashTitle)};
+                          return QList<QWidget *>{notifListTrashAction(p, QStringLiteral("instant_message_channels"), trashTitle)};
                       }},
         parent);
 }
@@ -610,7 +586,46 @@ QWidget *createSmsChannelForm(std::optional<QString> id, QWidget *parent)
 
 QWidget *createInstantChannelForm(std::optional<QString> id, QWidget *parent)
 {
+    if (id)
+        return createInstantChannelEditPage(*id, parent);
     return new ChannelForm(ChannelForm::Kind::Instant, std::move(id), parent);
+}
+
+QWidget *createInstantChannelEditPage(const QString &id, QWidget *parent)
+{
+    const auto text = [](const char *key, Tr3 label, bool required = false) {
+        return ErpField{.key = QString::fromLatin1(key), .label = std::move(label), .required = required};
+    };
+    const auto jsonText = [](const char *key, Tr3 label, int lines, bool secret = false) {
+        return ErpField{.key = QString::fromLatin1(key), .label = std::move(label), .type = ErpFieldType::multiline, .maxLines = lines,
+                        .masked = secret};
+    };
+    return new ErpFormPage(
+        ErpFormConfig{
+            .module = QStringLiteral("notifications"),
+            .resource = QStringLiteral("instant-message-channels"),
+            .title = {"Edit Instant Channel", "Modifier canal instantané", "Hariri Chaneli ya Papo hapo"},
+            .breadcrumbs = {kChComms,
+                            {"Instant Message Channels", "Canaux messagerie instantanée", "Chaneli za Ujumbe wa Papo hapo"},
+                            {"Edit", "Modifier", "Hariri"}},
+            .fields = {text("name", {"Name", "Nom", "Jina"}, true),
+                       text("app_type", {"App Type", "Type d'Application", "Aina ya Programu"}, true),
+                       text("description", {"Description", "Description", "Maelezo"}),
+                       ErpField{.key = QStringLiteral("target_mode"),
+                                .label = {"Target Mode", "Mode Cible", "Modi ya Lengo"},
+                                .type = ErpFieldType::staticDropdown,
+                                .options = {ErpOption{{"Personal", "Personnel", "Binafsi"}, QStringLiteral("personal")},
+                                            ErpOption{{"Group", "Groupe", "Kundi"}, QStringLiteral("group")},
+                                            ErpOption{{"Both", "Les deux", "Vyote viwili"}, QStringLiteral("both")}}},
+                       text("send_message_url", {"Send Message URL", "URL envoi message", "URL ya Kutuma Ujumbe"}, true),
+                       jsonText("credentials", {"Credentials (JSON)", "Identifiants (JSON)", "Vitambulisho (JSON)"}, 4, true),
+                       jsonText("headers", {"Headers (JSON)", "En-têtes (JSON)", "Vichwa (JSON)"}, 3),
+                       jsonText("body", {"Body Template (JSON)", "Template corps (JSON)", "Kiolezo cha Mwili (JSON)"}, 4),
+                       text("success_path", {"Success Path", "Chemin de succès", "Njia ya Mafanikio"}),
+                       text("message_id_path", {"Message ID Path", "Chemin ID message", "Njia ya ID ya Ujumbe"})},
+            .recordId = id,
+            .returnTo = QStringLiteral("/notifications/instant-channels")},
+        parent);
 }
 
 } // namespace vando::notifications

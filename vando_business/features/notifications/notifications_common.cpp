@@ -1,9 +1,12 @@
 #include "vando_business/features/notifications/notifications_common.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
+
+#include "vando_ui/src/kit/vando_icons.h"
 
 #include <QLabel>
 
@@ -57,7 +60,7 @@ void notifBack(const QString &fallback)
     }
     if (AppRouter *router = AppServices::find<AppRouter>()) {
         if (router->canPop())
-            router->pop();
+            router->maybePop();
         else
             router->go(fallback);
     }
@@ -112,6 +115,47 @@ QList<Json> notifRows(const Json &list)
         if (row.is_object())
             rows.append(row);
     return rows;
+}
+
+namespace {
+QCoro::Task<QList<Json>> notifLoadRows(QString path)
+{
+    const ApiResponse res = co_await ApiClient::instance().get(path);
+    if (!res.isSuccess())
+        throw std::runtime_error(res.message().toStdString());
+    co_return notifRows(res.list());
+}
+} // namespace
+
+std::function<QCoro::Task<QList<Json>>(QueryParams)> notifListLoader(QString path)
+{
+    return [path](QueryParams) { return notifLoadRows(path); };
+}
+
+ErpCell notifFlagCell(const Json &value, const Json &)
+{
+    const bool on = value.is_boolean() && value.get<bool>();
+    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"),
+                   .foreground = on ? QColor(0x2e, 0x7d, 0x32) : QColor(0x75, 0x75, 0x75)};
+}
+
+QString notifInitial(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+}
+
+QLabel *notifAvatar(QWidget *parent, int size, const QString &name, const QString &icon)
+{
+    auto *avatar = new QLabel(parent);
+    avatar->setObjectName(QStringLiteral("avatar"));
+    avatar->setFixedSize(size, size);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; font-weight: 600; border-radius: %1px;").arg(size / 2));
+    if (!icon.isEmpty())
+        avatar->setPixmap(VandoIcons::pixmap(icon, size * 3 / 5, QColor(0x5f, 0x63, 0xf2)));
+    else
+        avatar->setText(notifInitial(name));
+    return avatar;
 }
 
 QString notifCell(const Json &row, std::string_view key)

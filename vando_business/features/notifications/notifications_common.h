@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/json/json.h"
 
 #include <QString>
@@ -46,6 +47,18 @@ QLabel *notifErrorLabel(QWidget *parent, const QString &objectName = QStringLite
 
 // The records of a list answer that are objects.
 QList<Json> notifRows(const Json &list);
+
+// A round avatar of that size: the icon when one is named, else the name's first character in
+// upper case ("?" for an empty name).
+QLabel *notifAvatar(QWidget *parent, int size, const QString &name, const QString &icon = {});
+QString notifInitial(const QString &name);
+
+// The loader of a messaging list: GET the path as it is; the rows of a 2xx answer, else it throws
+// with the answer's message (or the transport failure).
+std::function<QCoro::Task<QList<Json>>(QueryParams)> notifListLoader(QString path);
+
+// A list cell for a stored flag: "Yes" in green only for the boolean true, else "No" in grey.
+ErpCell notifFlagCell(const Json &value, const Json &row);
 
 // "—" for an absent or empty value.
 QString notifCell(const Json &row, std::string_view key);

@@ -5,6 +5,8 @@
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_business/shared/pickers/phone_field.h"
+#include "vando_business/shared/pickers/text_controller.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/services/file_saving.h"
 #include "vando_l10n/src/tr3.h"
@@ -348,6 +350,74 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Contact form
 
+QLabel *contactGroupIcon(QWidget *parent, int size)
+{
+    auto *icon = new QLabel(parent);
+    icon->setFixedSize(size, size);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("background: #e3f2fd; border-radius: %1px;").arg(size / 2));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), size * 3 / 5, QColor(0x19, 0x76, 0xd2)));
+    return icon;
+}
+
+// The groups a contact may join, one option each; choosing one closes the dialog with it.
+class GroupChoiceDialog : public QDialog {
+public:
+    GroupChoiceDialog(const QList<Json> &offered, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("addToGroupDialog"));
+        setWindowTitle(tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kundi"));
+        auto *v = new QVBoxLayout(this);
+        auto *title = new QLabel(windowTitle(), this);
+        QFont f = title->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() + 2);
+        title->setFont(f);
+        v->addWidget(title);
+        for (const Json &g : offered) {
+            const QString id = json::text(g, "id");
+            auto *option = new QPushButton(this);
+            option->setObjectName(QStringLiteral("addToGroupOption_") + id);
+            option->setFlat(true);
+            option->setCursor(Qt::PointingHandCursor);
+            option->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; } QPushButton:hover { background: #f3f4f9; }"));
+            auto *h = new QHBoxLayout(option);
+            h->addWidget(contactGroupIcon(option, 32));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            auto *name = new QLabel(json::text(g, "name"), option);
+            name->setTextFormat(Qt::PlainText);
+            QFont nf = name->font();
+            nf.setWeight(QFont::DemiBold);
+            name->setFont(nf);
+            texts->addWidget(name);
+            if (const QString description = json::text(g, "description"); !description.isEmpty()) {
+                auto *sub = new QLabel(description, option);
+                sub->setTextFormat(Qt::PlainText);
+                sub->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+                texts->addWidget(sub);
+            }
+            h->addLayout(texts, 1);
+            auto *count = new QLabel(QStringLiteral("%1 members").arg(json::integer(g, "member_count").value_or(0)), option);
+            count->setObjectName(QStringLiteral("addToGroupCount"));
+            count->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            h->addWidget(count);
+            for (auto *child : option->findChildren<QLabel *>())
+                child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            option->setMinimumHeight(h->sizeHint().height());
+            connect(option, &QPushButton::clicked, this, [this, id] {
+                m_chosen = id;
+                accept();
+            });
+            v->addWidget(option);
+        }
+    }
+    QString chosenId() const { return m_chosen; }
+
+private:
+    QString m_chosen;
+};
+
 class ContactForm : public QWidget {
 public:
     ContactForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
@@ -388,17 +458,16 @@ public:
         m_email = new QLineEdit(m_card);
         m_email->setObjectName(QStringLiteral("contactEmail"));
         form->addWidget(m_email);
-        form->addWidget(new QLabel(tr3("Phone", "Téléphone", "Simu"), m_card));
-        m_phone = new QLineEdit(m_card);
-        m_phone->setObjectName(QStringLiteral("contactPhone"));
-        m_phone->setPlaceholderText(QStringLiteral("+254700000000"));
-        form->addWidget(m_phone);
+        m_phone = new TextController(this);
+        m_phoneField = new PhoneField(PhoneFieldConfig{.controller = m_phone, .label = tr3("Phone", "Téléphone", "Simu")}, m_card);
+        m_phoneField->setObjectName(QStringLiteral("contactPhone"));
+        form->addWidget(m_phoneField);
         m_active = new QCheckBox(tr3("Active", "Actif", "Hai"), m_card);
         m_active->setObjectName(QStringLiteral("contactActive"));
         m_active->setChecked(true);
         form->addWidget(m_active);
-        m_save = new QPushButton(m_id ? tr3("Update Contact", "Mettre à jour le contact", "Sasisha Anwani")
-                                      : tr3("Save Contact", "Enregistrer le contact", "Hifadhi Anwani"),
+        m_save = new QPushButton(m_id ? tr3("Save Changes", "Enregistrer les modifications", "Hifadhi Mabadiliko")
+                                      : tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"),
                                  m_card);
         m_save->setObjectName(QStringLiteral("contactSave"));
         connect(m_save, &QPushButton::clicked, this, [this] { submit(); });
@@ -409,11 +478,13 @@ public:
             m_groupsCard->setMaximumWidth(560);
             auto *gv = new QVBoxLayout(m_groupsCard);
             auto *head = new QHBoxLayout;
-            auto *heading = new QLabel(tr3("Groups", "Groupes", "Vikundi"), m_groupsCard);
+            auto *heading = new QLabel(tr3("Groups", "Groupes", "Makundi"), m_groupsCard);
             QFont f = heading->font();
             f.setBold(true);
             heading->setFont(f);
-            auto *addToGroup = new QPushButton(tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kikundi"), m_groupsCard);
+            auto *addToGroup = new QPushButton(VandoIcons::icon(QStringLiteral("add"), QColor(0x5f, 0x63, 0xf2), 18),
+                                               tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kundi"), m_groupsCard);
+            addToGroup->setFlat(true);
             addToGroup->setObjectName(QStringLiteral("contactAddToGroup"));
             connect(addToGroup, &QPushButton::clicked, this, [this] { addToGroupFlow(); });
             head->addWidget(heading, 1);
@@ -552,23 +623,10 @@ private:
                                        "Anwani hii tayari iko kwenye vikundi vyote"));
             co_return;
         }
-        auto *dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("addToGroupDialog"));
-        dialog->setWindowTitle(tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kikundi"));
-        auto *v = new QVBoxLayout(dialog);
-        auto *choice = new QComboBox(dialog);
-        choice->setObjectName(QStringLiteral("addToGroupChoice"));
-        for (const Json &g : std::as_const(offered))
-            choice->addItem(QStringLiteral("%1 (%2 members)").arg(json::text(g, "name")).arg(json::integer(g, "member_count").value_or(0)),
-                            json::text(g, "id"));
-        v->addWidget(choice);
-        auto *ok = new QPushButton(tr3("Add", "Ajouter", "Ongeza"), dialog);
-        ok->setObjectName(QStringLiteral("addToGroupOk"));
-        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        v->addWidget(ok);
+        auto *dialog = new GroupChoiceDialog(offered, this);
         dialog->open();
         const int result = co_await qCoro(dialog, &QDialog::finished);
-        const QString groupId = choice->currentData().toString();
+        const QString groupId = dialog->chosenId();
         dialog->deleteLater();
         if (result != QDialog::Accepted || !self)
             co_return;
@@ -591,7 +649,7 @@ private:
     QCoro::Task<> removeFromGroup(QString groupId, QString name)
     {
         QPointer<ContactForm> self(this);
-        const QString title = tr3("Remove from \"%1\"", "Retirer de \"%1\"", "Ondoa kutoka \"%1\"").arg(name);
+        const QString title = tr3("Remove from \"%1\"", "Retirer de « %1 »", "Ondoa kwenye \"%1\"").arg(name);
         const QString text = tr3("Remove this contact from the group?", "Retirer ce contact du groupe ?", "Ondoa anwani hii kwenye kikundi?");
         const QString cancel = kCtCancel.text();
         const QString yesText = tr3("Remove", "Supprimer", "Ondoa");
@@ -636,7 +694,22 @@ private:
             auto *row = new QWidget(m_groupsHost);
             row->setObjectName(QStringLiteral("contactGroup_") + id);
             auto *h = new QHBoxLayout(row);
-            h->addWidget(new QLabel(name, row), 1);
+            h->setContentsMargins(0, 4, 0, 4);
+            h->addWidget(contactGroupIcon(row, 32));
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(0);
+            auto *title = new QLabel(name, row);
+            title->setObjectName(QStringLiteral("contactGroupName"));
+            title->setTextFormat(Qt::PlainText);
+            texts->addWidget(title);
+            if (const QString description = json::text(g, "description"); !description.isEmpty()) {
+                auto *sub = new QLabel(description, row);
+                sub->setObjectName(QStringLiteral("contactGroupDescription"));
+                sub->setTextFormat(Qt::PlainText);
+                sub->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+                texts->addWidget(sub);
+            }
+            h->addLayout(texts, 1);
             auto *remove = new QToolButton(row);
             remove->setObjectName(QStringLiteral("contactGroupRemove"));
             remove->setAutoRaise(true);
@@ -673,7 +746,8 @@ private:
     QLineEdit *m_name = nullptr;
     QLabel *m_nameError = nullptr;
     QLineEdit *m_email = nullptr;
-    QLineEdit *m_phone = nullptr;
+    TextController *m_phone = nullptr;
+    PhoneField *m_phoneField = nullptr;
     QCheckBox *m_active = nullptr;
     QPushButton *m_save = nullptr;
     QWidget *m_groupsCard = nullptr;

@@ -4,12 +4,15 @@
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 #include "vando_business/features/notifications/notifications_common.h"
+#include "vando_business/features/notifications/notifications_group_dialogs.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,12 +79,31 @@ QString memberChip(qint64 n)
     return QStringLiteral("%1 member%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
+// A group of the list. From 500 px the member chip and the delete button sit at the end of the
+// line; narrower, the delete button moves up beside the name and the chip goes under the
+// description, so a long name keeps the free width.
 class GroupRow : public QFrame {
 public:
-    using QFrame::QFrame;
+    static constexpr int kWideFrom = 500;
+
+    GroupRow(QWidget *avatar, QWidget *title, QWidget *description, QWidget *chip, QWidget *remove, QWidget *parent)
+        : QFrame(parent), m_avatar(avatar), m_title(title), m_description(description), m_chip(chip), m_remove(remove)
+    {
+        m_grid = new QGridLayout(this);
+        m_grid->setHorizontalSpacing(10);
+        m_grid->setVerticalSpacing(2);
+        arrange(true);
+    }
     std::function<void()> onTap;
+    bool isWide() const { return m_wide; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        if ((width() >= kWideFrom) != m_wide)
+            arrange(!m_wide);
+    }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -88,6 +111,39 @@ protected:
             QTimer::singleShot(0, this, onTap);
         QFrame::mouseReleaseEvent(event);
     }
+
+private:
+    void arrange(bool wide)
+    {
+        m_wide = wide;
+        for (QWidget *w : {m_avatar, m_title, m_description, m_chip, m_remove})
+            if (w)
+                m_grid->removeWidget(w);
+        m_grid->setColumnStretch(1, 1);
+        m_grid->addWidget(m_avatar, 0, 0, 2, 1, Qt::AlignTop);
+        if (wide) {
+            m_grid->addWidget(m_title, 0, 1);
+            if (m_description)
+                m_grid->addWidget(m_description, 1, 1);
+            m_grid->addWidget(m_chip, 0, 2, 2, 1, Qt::AlignVCenter);
+            m_grid->addWidget(m_remove, 0, 3, 2, 1, Qt::AlignVCenter);
+        } else {
+            m_grid->addWidget(m_title, 0, 1);
+            m_grid->addWidget(m_remove, 0, 2);
+            int row = 1;
+            if (m_description)
+                m_grid->addWidget(m_description, row++, 1, 1, 2);
+            m_grid->addWidget(m_chip, row, 1, 1, 2, Qt::AlignLeft);
+        }
+    }
+
+    QWidget *m_avatar;
+    QWidget *m_title;
+    QWidget *m_description;
+    QWidget *m_chip;
+    QWidget *m_remove;
+    QGridLayout *m_grid = nullptr;
+    bool m_wide = true;
 };
 
 void groupClear(QLayout *layout)
@@ -554,235 +610,165 @@ QCoro::Task<> openDialog(QDialog *dialog)
 // ---------------------------------------------------------------------------------------------
 // Groups list
 
-class GroupsListPage : public QWidget {
-public:
-    explicit GroupsListPage(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("contactGroupsListPage"));
-        auto *col = new QVBoxLayout(this);
-        col->setContentsMargins(24, 16, 24, 24);
-        auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
-                                       tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), this);
-        import->setObjectName(QStringLiteral("groupsImport"));
-        connect(import, &QPushButton::clicked, this, [this] {
-            QPointer<GroupsListPage> self(this);
-            openDialog(new ImportFromModuleSheet([self] {
-                if (self)
-                    self->load();
-            }, this));
-        });
-        auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), this);
-        create->setObjectName(QStringLiteral("groupsNew"));
-        create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
-        connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
-        auto *trash = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                                      tr3("Trash", "Corbeille", "Takataka"), this);
-        trash->setObjectName(QStringLiteral("groupsTrash"));
-        connect(trash, &QPushButton::clicked, this, [this] { showTrash(); });
-        col->addWidget(new VandoPageHeader({.title = kGrpTitle.text(),
-                                            .actions = {import, create, trash},
-                                            .breadcrumbs = QStringList{kGrpComms.text(), kGrpContacts.text(), kGrpGroups.text()}},
-                                           this));
-        m_bodyHost = new QWidget(this);
-        m_body = new QVBoxLayout(m_bodyHost);
-        m_body->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(m_bodyHost);
-        col->addStretch(1);
-        load();
-    }
-
-    QCoro::Task<> load()
-    {
-        QPointer<GroupsListPage> self(this);
-        m_loading = true;
-        m_error.reset();
-        render();
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = QStringLiteral("/notifications/contact-groups");
-            res = co_await ApiClient::instance().get(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            m_rows = notifRows(res->list());
-        else
-            m_error = res ? res->message() : failure;
-        m_loading = false;
-        render();
-    }
-
-private:
-    QCoro::Task<> showTrash()
-    {
-        QPointer<GroupsListPage> self(this);
-        const QString resource = QStringLiteral("contact_groups");
-        const QString title = tr3("Groups Trash", "Corbeille groupes", "Takataka ya Vikundi");
-        co_await NotifTrashDialog::openOver(this, resource, title);
-        if (self)
-            co_await self->load();
-    }
-
-    QCoro::Task<> createGroup()
-    {
-        QPointer<GroupsListPage> self(this);
-        auto *dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("newGroupDialog"));
-        dialog->setWindowTitle(tr3("New Contact Group", "Nouveau groupe de contacts", "Kikundi Kipya cha Anwani"));
-        auto *v = new QVBoxLayout(dialog);
-        v->addWidget(new QLabel(tr3("Group Name *", "Nom du groupe *", "Jina la Kikundi *"), dialog));
-        auto *name = new QLineEdit(dialog);
-        name->setObjectName(QStringLiteral("newGroupName"));
-        v->addWidget(name);
-        v->addWidget(new QLabel(tr3("Description", "Description", "Maelezo"), dialog));
-        auto *description = new QLineEdit(dialog);
-        description->setObjectName(QStringLiteral("newGroupDescription"));
-        v->addWidget(description);
-        auto *buttons = new QHBoxLayout;
-        auto *cancel = new QPushButton(kGrpCancel.text(), dialog);
-        cancel->setObjectName(QStringLiteral("newGroupCancel"));
-        auto *ok = new QPushButton(tr3("Create", "Créer", "Unda"), dialog);
-        ok->setObjectName(QStringLiteral("newGroupCreate"));
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        buttons->addWidget(ok);
-        v->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-        dialog->open();
-        name->setFocus();
-        const int result = co_await qCoro(dialog, &QDialog::finished);
-        const QString groupName = name->text().trimmed();
-        const QString groupDescription = description->text().trimmed();
-        dialog->deleteLater();
-        if (result != QDialog::Accepted || groupName.isEmpty() || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = QStringLiteral("/notifications/contact-groups");
-            const Json body{{"name", groupName}, {"description", groupDescription}};
-            res = co_await ApiClient::instance().post(path, body);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            co_await self->load();
-        else
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Create failed")) : failure);
-    }
-
-    QCoro::Task<> remove(QString id, QString name)
-    {
-        QPointer<GroupsListPage> self(this);
-        const QString title = tr3("Delete \"%1\"", "Supprimer \"%1\"", "Futa \"%1\"").arg(name);
-        const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
-                                 "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
-                                 "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
-        const QString cancel = kGrpCancel.text();
-        const QString yesText = tr3("Delete", "Supprimer", "Futa");
-        const bool yes = co_await askConfirmation(this, title, text, cancel, yesText, true);
-        if (!yes || !self)
-            co_return;
-        std::optional<ApiResponse> res;
-        QString failure;
-        try {
-            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), id);
-            res = co_await ApiClient::instance().del(path);
-        } catch (...) {
-            failure = notificationFailureText(std::current_exception());
-        }
-        if (!self)
-            co_return;
-        if (res && res->isSuccess())
-            co_await self->load();
-        else
-            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
-    }
-
-    void render()
-    {
-        groupClear(m_body);
-        if (m_loading) {
-            m_body->addWidget(new VandoSpinner(36, 4, m_bodyHost), 0, Qt::AlignCenter);
+// The list page a row or header action sits in, to reload it after a change.
+void groupsReload(QPointer<QWidget> from)
+{
+    for (QWidget *w = from; w; w = w->parentWidget())
+        if (auto *list = qobject_cast<ErpListPage *>(w)) {
+            list->reload();
             return;
         }
-        if (m_error) {
-            auto *e = new QLabel(*m_error, m_bodyHost);
-            e->setObjectName(QStringLiteral("groupsError"));
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
-            m_body->addWidget(e, 0, Qt::AlignCenter);
-            auto *retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_bodyHost);
-            retry->setObjectName(QStringLiteral("groupsRetry"));
-            connect(retry, &QPushButton::clicked, this, [this] { load(); });
-            m_body->addWidget(retry, 0, Qt::AlignCenter);
-            return;
-        }
-        if (m_rows.isEmpty()) {
-            auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), m_bodyHost);
-            e->setObjectName(QStringLiteral("groupsEmpty"));
-            e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            m_body->addWidget(e, 0, Qt::AlignCenter);
-            auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), m_bodyHost);
-            connect(create, &QPushButton::clicked, this, [this] { createGroup(); });
-            m_body->addWidget(create, 0, Qt::AlignCenter);
-            return;
-        }
-        auto *panel = new QFrame(m_bodyHost);
-        panel->setObjectName(QStringLiteral("groupsPanel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#groupsPanel { border: 1px solid #e4e6ef; border-radius: 10px; }"));
-        auto *v = new QVBoxLayout(panel);
-        v->setSpacing(0);
-        for (const Json &g : std::as_const(m_rows)) {
-            const QString id = json::text(g, "id");
-            const QString name = json::text(g, "name");
-            auto *row = new GroupRow(panel);
-            row->setObjectName(QStringLiteral("groupRow_") + id);
-            row->setCursor(Qt::PointingHandCursor);
-            auto *h = new QHBoxLayout(row);
-            auto *texts = new QVBoxLayout;
-            auto *title = new QLabel(name, row);
-            title->setTextFormat(Qt::PlainText);
-            QFont f = title->font();
-            f.setWeight(QFont::DemiBold);
-            title->setFont(f);
-            texts->addWidget(title);
-            const QString description = json::text(g, "description");
-            if (!description.isEmpty()) {
-                auto *d = new QLabel(description, row);
-                d->setTextFormat(Qt::PlainText);
-                d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-                texts->addWidget(d);
-            }
-            h->addLayout(texts, 1);
-            auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)), row);
-            chip->setObjectName(QStringLiteral("groupMembers"));
-            chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
-            h->addWidget(chip);
-            auto *del = new QToolButton(row);
-            del->setObjectName(QStringLiteral("groupDelete"));
-            del->setAutoRaise(true);
-            del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
-            del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
-            connect(del, &QToolButton::clicked, this, [this, id, name] { remove(id, name); });
-            h->addWidget(del);
-            row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
-            v->addWidget(row);
-        }
-        m_body->addWidget(panel);
-    }
+}
 
-    QList<Json> m_rows;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    QWidget *m_bodyHost = nullptr;
-    QVBoxLayout *m_body = nullptr;
-};
+QCoro::Task<> groupCreate(QPointer<QWidget> from)
+{
+    auto *dialog = new QDialog(from);
+    dialog->setObjectName(QStringLiteral("newGroupDialog"));
+    dialog->setWindowTitle(tr3("New Contact Group", "Nouveau groupe de contacts", "Kikundi Kipya cha Anwani"));
+    auto *v = new QVBoxLayout(dialog);
+    v->addWidget(new QLabel(tr3("Group Name *", "Nom du groupe *", "Jina la Kikundi *"), dialog));
+    auto *name = new QLineEdit(dialog);
+    name->setObjectName(QStringLiteral("newGroupName"));
+    v->addWidget(name);
+    v->addWidget(new QLabel(tr3("Description", "Description", "Maelezo"), dialog));
+    auto *description = new QLineEdit(dialog);
+    description->setObjectName(QStringLiteral("newGroupDescription"));
+    v->addWidget(description);
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new QPushButton(kGrpCancel.text(), dialog);
+    cancel->setObjectName(QStringLiteral("newGroupCancel"));
+    auto *ok = new QPushButton(tr3("Create", "Créer", "Unda"), dialog);
+    ok->setObjectName(QStringLiteral("newGroupCreate"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->open();
+    name->setFocus();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const QString groupName = name->text().trimmed();
+    const QString groupDescription = description->text().trimmed();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || groupName.isEmpty() || !from)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = QStringLiteral("/notifications/contact-groups");
+        const Json body{{"name", groupName}, {"description", groupDescription}};
+        res = co_await ApiClient::instance().post(path, body);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!from)
+        co_return;
+    if (res && res->isSuccess())
+        groupsReload(from);
+    else
+        VandoSnack::error(from, res ? notifMessage(*res, QStringLiteral("Create failed")) : failure);
+}
+
+QCoro::Task<> groupRemove(QPointer<QWidget> row, QString id, QString name)
+{
+    const QString title = tr3("Delete \"%1\"", "Supprimer « %1 »", "Futa \"%1\"").arg(name);
+    const QString text = tr3("Move this group to trash? Contacts themselves are not deleted.",
+                             "Mettre ce groupe à la corbeille ? Les contacts eux-mêmes ne sont pas supprimés.",
+                             "Hamisha kikundi hiki kwenye takataka? Anwani zenyewe hazifutwi.");
+    const QString cancel = kGrpCancel.text();
+    const QString yesText = tr3("Delete", "Supprimer", "Futa");
+    const bool yes = co_await askConfirmation(row, title, text, cancel, yesText, true);
+    if (!yes || !row)
+        co_return;
+    std::optional<ApiResponse> res;
+    QString failure;
+    try {
+        const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), id);
+        res = co_await ApiClient::instance().del(path);
+    } catch (...) {
+        failure = notificationFailureText(std::current_exception());
+    }
+    if (!row)
+        co_return;
+    if (res && res->isSuccess())
+        groupsReload(row);
+    else
+        VandoSnack::error(row, res ? notifMessage(*res, QStringLiteral("Delete failed")) : failure);
+}
+
+QWidget *groupCard(const Json &g, QWidget *parent)
+{
+    const QString id = json::text(g, "id");
+    const QString name = json::text(g, "name");
+    auto *title = new QLabel(name);
+    title->setObjectName(QStringLiteral("groupName"));
+    title->setTextFormat(Qt::PlainText);
+    QFont f = title->font();
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    ElidedLabel *describe = nullptr;
+    if (const QString description = json::text(g, "description"); !description.isEmpty()) {
+        describe = new ElidedLabel(description, 1);
+        describe->setObjectName(QStringLiteral("groupDescription"));
+        describe->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    }
+    auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)));
+    chip->setObjectName(QStringLiteral("groupMembers"));
+    chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+    auto *del = new QToolButton;
+    del->setObjectName(QStringLiteral("groupDelete"));
+    del->setAutoRaise(true);
+    del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
+    del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+    auto *row = new GroupRow(notifAvatar(nullptr, 36, QString(), QStringLiteral("group")), title, describe, chip, del, parent);
+    row->setObjectName(QStringLiteral("groupRow_") + id);
+    row->setCursor(Qt::PointingHandCursor);
+    const QPointer<QWidget> guard(row);
+    QObject::connect(del, &QToolButton::clicked, row, [guard, id, name] { groupRemove(guard, id, name); });
+    row->onTap = [id] { notifPush(notifRoute(QStringLiteral("/notifications/contact-groups"), id)); };
+    return row;
+}
+
+QWidget *groupsEmpty(QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    auto *v = new QVBoxLayout(empty);
+    auto *icon = new QLabel(empty);
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    icon->setAlignment(Qt::AlignCenter);
+    v->addWidget(icon);
+    auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), empty);
+    e->setObjectName(QStringLiteral("groupsEmpty"));
+    e->setAlignment(Qt::AlignCenter);
+    e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    v->addWidget(e);
+    auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), empty);
+    create->setObjectName(QStringLiteral("groupsCreate"));
+    const QPointer<QWidget> guard(empty);
+    QObject::connect(create, &QPushButton::clicked, empty, [guard] { groupCreate(guard); });
+    v->addWidget(create, 0, Qt::AlignCenter);
+    return empty;
+}
+
+QList<QWidget *> groupsHeaderActions(QWidget *page)
+{
+    auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
+                                   tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), page);
+    import->setObjectName(QStringLiteral("groupsImport"));
+    const QPointer<QWidget> guard(page);
+    // Each successful synchronisation reloads the list; closing the dialog does not.
+    QObject::connect(import, &QPushButton::clicked, page, [guard] {
+        openDialog(new ImportFromModuleSheet([guard] { groupsReload(guard); }, guard));
+    });
+    auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), page);
+    create->setObjectName(QStringLiteral("groupsNew"));
+    create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+    QObject::connect(create, &QPushButton::clicked, page, [guard] { groupCreate(guard); });
+    QWidget *trash = notifListTrashAction(page, QStringLiteral("contact_groups"), Tr3{"Groups Trash", "Corbeille groupes", "Takataka ya Vikundi"});
+    trash->setObjectName(QStringLiteral("groupsTrash"));
+    return {import, create, trash};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Group detail
@@ -855,7 +841,7 @@ private:
     QCoro::Task<> removeMember(QString contactId, QString name)
     {
         QPointer<GroupDetailPage> self(this);
-        const QString dialogTitle = tr3("Remove \"%1\"", "Retirer \"%1\"", "Ondoa \"%1\"").arg(name);
+        const QString dialogTitle = tr3("Remove \"%1\"", "Retirer « %1 »", "Ondoa \"%1\"").arg(name);
         const QString text = tr3("Remove this contact from the group?", "Retirer ce contact du groupe ?", "Ondoa anwani hii kwenye kikundi?");
         const QString cancel = kGrpCancel.text();
         const QString yesText = tr3("Remove", "Supprimer", "Ondoa");
@@ -899,40 +885,188 @@ private:
             return;
         }
         m_body->addWidget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("contact-groups"), m_id, m_bodyHost));
-        auto *summary = new QLabel(title() + QStringLiteral("  ·  ") + memberChip(m_members.size()), m_bodyHost);
-        summary->setObjectName(QStringLiteral("groupSummary"));
-        m_body->addWidget(summary);
+        m_body->addWidget(summaryCard());
+        auto *head = new QHBoxLayout;
         auto *heading = new QLabel(tr3("Members", "Membres", "Wanachama"), m_bodyHost);
         QFont f = heading->font();
         f.setBold(true);
         heading->setFont(f);
-        m_body->addWidget(heading);
+        head->addWidget(heading, 1);
+        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("person_add"), QColor(0x5f, 0x63, 0xf2), 18),
+                                    tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"), m_bodyHost);
+        add->setObjectName(QStringLiteral("groupAddContact"));
+        add->setFlat(true);
+        connect(add, &QPushButton::clicked, this, [this] { addContactManually(); });
+        auto *manage = new QPushButton(VandoIcons::icon(QStringLiteral("manage_accounts"), QColor(0x5f, 0x63, 0xf2), 18),
+                                       tr3("Manage", "Gérer", "Simamia"), m_bodyHost);
+        manage->setObjectName(QStringLiteral("groupManage"));
+        manage->setFlat(true);
+        connect(manage, &QPushButton::clicked, this, [this] { manageMembers(); });
+        head->addWidget(add);
+        head->addWidget(manage);
+        m_body->addLayout(head);
         if (m_members.isEmpty()) {
-            auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), m_bodyHost);
-            none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
-            m_body->addWidget(none);
+            auto *panel = new QFrame(m_bodyHost);
+            panel->setObjectName(QStringLiteral("groupNoMembers"));
+            panel->setStyleSheet(QStringLiteral("QFrame#groupNoMembers { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+            auto *pv = new QVBoxLayout(panel);
+            auto *icon = new QLabel(panel);
+            icon->setPixmap(VandoIcons::pixmap(QStringLiteral("person_outline"), 32, QColor(0xb0, 0xb4, 0xc5)));
+            pv->addWidget(icon, 0, Qt::AlignCenter);
+            auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), panel);
+            none->setStyleSheet(QStringLiteral("color: #8a8fa3; border: none;"));
+            pv->addWidget(none, 0, Qt::AlignCenter);
+            m_body->addWidget(panel);
         }
-        for (const Json &m : std::as_const(m_members)) {
-            const QString contactId = json::text(m, "id");
-            const QString name = json::text(m, "name");
-            auto *row = new QFrame(m_bodyHost);
-            row->setObjectName(QStringLiteral("memberRow_") + contactId);
-            auto *h = new QHBoxLayout(row);
-            QStringList parts{name};
-            for (const char *k : {"email", "phone"})
-                if (const QString t = json::text(m, k); !t.isEmpty())
-                    parts << t;
-            auto *l = new QLabel(parts.join(QStringLiteral(" · ")), row);
-            l->setTextFormat(Qt::PlainText);
-            h->addWidget(l, 1);
-            auto *remove = new QToolButton(row);
-            remove->setObjectName(QStringLiteral("memberRemove"));
-            remove->setAutoRaise(true);
-            remove->setIcon(VandoIcons::icon(QStringLiteral("person_remove"), QColor(0xc6, 0x28, 0x28), 18));
-            connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
-            h->addWidget(remove);
-            m_body->addWidget(row);
+        for (const Json &m : std::as_const(m_members))
+            m_body->addWidget(memberCard(m));
+    }
+
+    QWidget *summaryCard()
+    {
+        auto *card = new QFrame(m_bodyHost);
+        card->setObjectName(QStringLiteral("groupSummary"));
+        card->setStyleSheet(QStringLiteral("QFrame#groupSummary { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        auto *h = new QHBoxLayout(card);
+        h->addWidget(notifAvatar(card, 44, QString(), QStringLiteral("group")));
+        auto *texts = new QVBoxLayout;
+        auto *name = new QLabel(title(), card);
+        name->setObjectName(QStringLiteral("groupSummaryTitle"));
+        name->setTextFormat(Qt::PlainText);
+        QFont f = name->font();
+        f.setBold(true);
+        name->setFont(f);
+        texts->addWidget(name);
+        if (const QString description = m_group ? json::text(*m_group, "description") : QString(); !description.isEmpty()) {
+            auto *d = new QLabel(description, card);
+            d->setObjectName(QStringLiteral("groupSummaryDescription"));
+            d->setTextFormat(Qt::PlainText);
+            d->setWordWrap(true);
+            d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            texts->addWidget(d);
         }
+        h->addLayout(texts, 1);
+        auto *chip = new QLabel(memberChip(m_members.size()), card);
+        chip->setObjectName(QStringLiteral("groupMemberChip"));
+        chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+        h->addWidget(chip, 0, Qt::AlignVCenter);
+        return card;
+    }
+
+    QWidget *memberCard(const Json &m)
+    {
+        const QString contactId = json::text(m, "id");
+        const QString name = json::text(m, "name");
+        auto *row = new QFrame(m_bodyHost);
+        row->setObjectName(QStringLiteral("memberRow_") + contactId);
+        row->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #e4e6ef; border-radius: 8px; }").arg(row->objectName()));
+        auto *h = new QHBoxLayout(row);
+        h->addWidget(notifAvatar(row, 36, name));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *title = new QLabel(name, row);
+        title->setObjectName(QStringLiteral("memberName"));
+        title->setTextFormat(Qt::PlainText);
+        texts->addWidget(title);
+        const std::pair<const char *, const char *> lines[] = {{"email", "mail_outline"}, {"phone", "phone"}};
+        for (const auto &[key, icon] : lines) {
+            const QString text = json::text(m, key);
+            if (text.isEmpty())
+                continue;
+            auto *line = new QHBoxLayout;
+            auto *glyph = new QLabel(row);
+            glyph->setPixmap(VandoIcons::pixmap(QString::fromLatin1(icon), 14, QColor(0x8a, 0x8f, 0xa3)));
+            line->addWidget(glyph);
+            auto *value = new ElidedLabel(text, 1, row);
+            value->setObjectName(QStringLiteral("member_") + QString::fromLatin1(key));
+            value->setStyleSheet(QStringLiteral("color: #5a5f73; font-size: 12px;"));
+            line->addWidget(value, 1);
+            texts->addLayout(line);
+        }
+        h->addLayout(texts, 1);
+        auto *remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("memberRemove"));
+        remove->setAutoRaise(true);
+        remove->setToolTip(tr3("Remove from group", "Retirer du groupe", "Ondoa kwenye kikundi"));
+        remove->setIcon(VandoIcons::icon(QStringLiteral("remove_circle_outline"), QColor(0xc6, 0x28, 0x28), 20));
+        connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
+        h->addWidget(remove);
+        return row;
+    }
+
+    // The whole membership is sent back, so a contact unticked in the dialog simply leaves.
+    QCoro::Task<> manageMembers()
+    {
+        QPointer<GroupDetailPage> self(this);
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = QStringLiteral("/notifications/contacts");
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!res || !res->isSuccess()) {
+            VandoSnack::error(this, res ? notifMessage(*res, QStringLiteral("Failed to load contacts")) : failure);
+            co_return;
+        }
+        QStringList selection;
+        for (const Json &member : std::as_const(m_members))
+            if (const QString id = json::text(member, "id"); !selection.contains(id))
+                selection.append(id);
+        auto *dialog = new ManageGroupContactsDialog(notifRows(res->list()), selection, this);
+        dialog->open();
+        const int result = co_await qCoro(dialog, &QDialog::finished);
+        const QStringList chosen = dialog->selection();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || !self)
+            co_return;
+        std::optional<ApiResponse> saved;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), m_id);
+            const Json body{{"name", m_group ? json::text(*m_group, "name") : QString()},
+                            {"description", m_group ? json::text(*m_group, "description") : QString()},
+                            {"contact_ids", chosen}};
+            saved = co_await ApiClient::instance().put(path, body);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (saved && saved->isSuccess())
+            co_await self->load();
+        else
+            VandoSnack::error(this, saved ? notifMessage(*saved, QStringLiteral("Save failed")) : failure);
+    }
+
+    QCoro::Task<> addContactManually()
+    {
+        QPointer<GroupDetailPage> self(this);
+        auto *dialog = new AddGroupContactDialog(this);
+        dialog->open();
+        const int result = co_await qCoro(dialog, &QDialog::finished);
+        const std::optional<Json> created = dialog->created();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || !created || !self)
+            co_return;
+        if (const QString contactId = json::text(*created, "id"); !contactId.isEmpty()) {
+            std::optional<ApiResponse> res;
+            QString failure;
+            try {
+                const QString path = notifPath(QStringLiteral("/notifications/contact-groups"), m_id, QStringLiteral("/members"));
+                const Json body{{"contact_ids", QStringList{contactId}}};
+                res = co_await ApiClient::instance().post(path, body);
+            } catch (...) {
+                failure = notificationFailureText(std::current_exception());
+            }
+            if (!self)
+                co_return;
+            if (!res || !res->isSuccess())
+                VandoSnack::show(this, SnackTone::warning, QStringLiteral("Contact created but could not add to group: ") + (res ? res->message() : failure));
+        }
+        co_await self->load();
     }
 
     QString m_id;
@@ -950,7 +1084,20 @@ private:
 
 QWidget *createContactGroupsListPage(QWidget *parent)
 {
-    return new GroupsListPage(parent);
+    return new ErpListPage(ErpListConfig{.module = QStringLiteral("notifications"),
+                                         .resource = QStringLiteral("contact-groups"),
+                                         .title = kGrpTitle,
+                                         .breadcrumbs = {kGrpComms, kGrpContacts, kGrpGroups},
+                                         .headerActions = groupsHeaderActions,
+                                         .showEdit = false,
+                                         .showDelete = false,
+                                         .emptyContent = groupsEmpty,
+                                         .customLoader = notifListLoader(QStringLiteral("/notifications/contact-groups")),
+                                         .rowCard = groupCard,
+                                         .allCards = true,
+                                         .showSearch = false,
+                                         .bareLoadError = true},
+                           parent);
 }
 
 QWidget *createContactGroupDetailPage(const QString &id, QWidget *parent)

@@ -147,6 +147,65 @@ ErpCell chipCell(const QString &text, const QColor &color)
     return ErpCell{.text = dash(text), .foreground = color, .badge = QColor(color.red(), color.green(), color.blue(), 30)};
 }
 
+QLabel *logChip(const QString &text, const QColor &color, QWidget *parent)
+{
+    auto *chip = new QLabel(dash(text), parent);
+    chip->setTextFormat(Qt::PlainText);
+    chip->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 25); border-radius: 4px; padding: 1px 6px;"
+                                       " font-size: 11px; font-weight: 600;")
+                            .arg(color.name())
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue()));
+    return chip;
+}
+
+// A sent notification on a narrow window: its chips, subject, recipient, time and "View".
+QWidget *notificationCard(const Json &row, QWidget *parent)
+{
+    const QString id = json::text(row, "id");
+    auto *card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("notification-card-") + id);
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(12, 10, 12, 10);
+    v->setSpacing(4);
+    auto *chips = new QHBoxLayout;
+    const QString status = json::text(row, "status");
+    chips->addWidget(logChip(json::text(row, "channel").toUpper(), QColor(0x19, 0x76, 0xd2), card));
+    chips->addWidget(logChip(status, deliveryColor(status), card));
+    chips->addStretch(1);
+    v->addLayout(chips);
+    const QString subject = json::text(row, "subject");
+    auto *title = new QLabel(dash(subject.isEmpty() ? json::text(row, "message") : subject), card);
+    title->setObjectName(QStringLiteral("notificationCardSubject"));
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    v->addWidget(title);
+    auto *recipient = new QLabel(dash(json::text(row, "recipient")), card);
+    recipient->setObjectName(QStringLiteral("notificationCardRecipient"));
+    recipient->setTextFormat(Qt::PlainText);
+    recipient->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    v->addWidget(recipient);
+    auto *bottom = new QHBoxLayout;
+    const QString raw = json::text(row, "created_at");
+    const QString when = formatDateTime(DateValue(raw));
+    auto *time = new QLabel(dash(when.isEmpty() ? raw : when), card);
+    time->setObjectName(QStringLiteral("notificationCardTime"));
+    time->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+    bottom->addWidget(time, 1);
+    auto *view = new QPushButton(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5f, 0x63, 0xf2), 16),
+                                 tr3("View", "Voir", "Angalia"), card);
+    view->setObjectName(QStringLiteral("notificationCardView"));
+    view->setFlat(true);
+    QObject::connect(view, &QPushButton::clicked, card, [id] { notifGo(notifRoute(QStringLiteral("/notifications"), id)); });
+    bottom->addWidget(view);
+    v->addLayout(bottom);
+    return card;
+}
+
 } // namespace
 
 QWidget *createNotificationsListPage(QWidget *parent)
@@ -191,7 +250,10 @@ QWidget *createNotificationsListPage(QWidget *parent)
                     return QList<QWidget *>{send};
                 },
             .showEdit = false,
-            .showDelete = false},
+            .showDelete = false,
+            .rowCard = notificationCard,
+            .cardsBelow = 760,
+            .pagerStackBelow = 640},
         parent);
 }
 

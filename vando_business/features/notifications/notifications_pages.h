@@ -70,7 +70,9 @@ QString prettyJsonText(const Json &value);
 QWidget *createSmsChannelsListPage(QWidget *parent);
 QWidget *createInstantChannelsListPage(QWidget *parent);
 QWidget *createSmsChannelForm(std::optional<QString> id, QWidget *parent);
+// Without an id the add form with its presets; with one the generic record form of that channel.
 QWidget *createInstantChannelForm(std::optional<QString> id, QWidget *parent);
+QWidget *createInstantChannelEditPage(const QString &id, QWidget *parent);
 } // namespace vando::notifications
 
 class QDialog;

@@ -504,33 +504,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-QWidget *trashAction(QWidget *parent, const QString &resource, const Tr3 &title)
-{
-    auto *b = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                              tr3("Trash", "Corbeille", "Takataka"), parent);
-    b->setObjectName(QStringLiteral("listTrash"));
-    QObject::connect(b, &QPushButton::clicked, parent, [parent, resource, title] {
-        QPointer<QWidget> guard(parent);
-        auto *page = parent;
-        QCoro::connect(NotifTrashDialog::openOver(page, resource, title.text()), page, [guard] {
-            // The list behind the dialog always reloads when it closes.
-            for (QWidget *w = guard; w; w = w->parentWidget())
-                if (auto *list = qobject_cast<ErpListPage *>(w)) {
-                    list->reload();
-                    break;
-                }
-        });
-    });
-    return b;
-}
-
-ErpCell flagCell(const Json &value, const Json &)
-{
-    const bool on = value.is_boolean() && value.get<bool>();
-    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"),
-                   .foreground = on ? QColor(0x2e, 0x7d, 0x32) : QColor(0x75, 0x75, 0x75)};
-}
-
 } // namespace
 
 QWidget *createEmailProvidersListPage(QWidget *parent)
@@ -543,11 +516,11 @@ QWidget *createEmailProvidersListPage(QWidget *parent)
                       .breadcrumbs = {kProvComms, kProvList},
                       .columns = {{.label = {"Name", "Nom", "Jina"}, .key = "custom_name"},
                                   {.label = {"Mailer", "Expéditeur", "Mtumaji"}, .key = "mailer"},
-                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = flagCell},
-                                  {.label = {"Default", "Par défaut", "Chaguo-msingi"}, .key = "is_default", .cellBuilder = flagCell}},
+                                  {.label = {"Active", "Actif", "Hai"}, .key = "is_active", .cellBuilder = notifFlagCell},
+                                  {.label = {"Default", "Par défaut", "Chaguo-msingi"}, .key = "is_default", .cellBuilder = notifFlagCell}},
                       .addRoute = QStringLiteral("/notifications/email-providers/add"),
                       .recordRoute = QStringLiteral("/notifications/email-providers"),
-                      .headerActions = [trashTitle](QWidget *p) { return QList<QWidget *>{trashAction(p, QStringLiteral("email_providers"), trashTitle)}; }},
+                      .headerActions = [trashTitle](QWidget *p) { return QList<QWidget *>{notifListTrashAction(p, QStringLiteral("email_providers"), trashTitle)}; }},
         parent);
 }
 

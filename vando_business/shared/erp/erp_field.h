@@ -132,6 +132,9 @@ struct ErpField {
     bool useThousands = false;
     bool commaList = false;
     bool showAsImage = false;
+    // A secret (credentials, tokens): its input hides the text behind bullets until the user
+    // reveals it with the toggle beside it (named after the key plus "Reveal").
+    bool masked = false;
 
     QString valueKey() const { return optionValueKey.value_or(QStringLiteral("id")); }
     // Takes a row of its own in the two-column layout.

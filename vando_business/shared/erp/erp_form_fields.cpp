@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -29,8 +30,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QCoro/QCoroSignal>
 
 namespace vando {
 
@@ -261,13 +264,25 @@ public:
                 if (!m_syncing)
                     m_page->editText(field().key, m_area->toPlainText());
             });
-            m_layout->addWidget(m_area);
+            if (f.masked)
+                m_layout->addWidget(maskedArea());
+            else
+                m_layout->addWidget(m_area);
         } else {
             m_edit = new QLineEdit(this);
             m_edit->setObjectName(f.key);
             m_edit->setText(m_controller->text());
-            if (f.type == ErpFieldType::password)
+            if (f.type == ErpFieldType::password || f.masked)
                 m_edit->setEchoMode(QLineEdit::Password);
+            if (f.masked) {
+                QAction *reveal = m_edit->addAction(revealIcon(false), QLineEdit::TrailingPosition);
+                reveal->setObjectName(f.key + QStringLiteral("Reveal"));
+                reveal->setCheckable(true);
+                QObject::connect(reveal, &QAction::toggled, m_edit, [edit = m_edit, reveal](bool on) {
+                    edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+                    reveal->setIcon(revealIcon(on));
+                });
+            }
             if (f.type == ErpFieldType::email)
                 m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
             if (f.type == ErpFieldType::number) {
@@ -313,6 +328,42 @@ public:
     std::optional<QString> validate() override { return erp_values::textInputError(field(), m_controller->text()); }
 
 private:
+    static QIcon revealIcon(bool shown)
+    {
+        return VandoIcons::icon(shown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                VandoTheme::current().palette.textSecondary, 18);
+    }
+
+    // The text area behind bullets, with the toggle that shows it.
+    QWidget *maskedArea()
+    {
+        auto *row = new QWidget(this);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *stack = new QStackedWidget(row);
+        auto *mask = new QLabel(QStringLiteral("••••••••"), stack);
+        mask->setObjectName(field().key + QStringLiteral("Mask"));
+        mask->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        mask->setFixedHeight(m_area->height());
+        mask->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 8px;")
+                                .arg(VandoTheme::current().palette.border.name()));
+        m_area->setParent(stack);
+        stack->addWidget(mask);
+        stack->addWidget(m_area);
+        auto *reveal = new QToolButton(row);
+        reveal->setObjectName(field().key + QStringLiteral("Reveal"));
+        reveal->setCheckable(true);
+        reveal->setAutoRaise(true);
+        reveal->setIcon(revealIcon(false));
+        QObject::connect(reveal, &QToolButton::toggled, stack, [stack, reveal](bool on) {
+            stack->setCurrentIndex(on ? 1 : 0);
+            reveal->setIcon(revealIcon(on));
+        });
+        h->addWidget(stack, 1);
+        h->addWidget(reveal, 0, Qt::AlignTop);
+        return row;
+    }
+
     TextController *m_controller = nullptr;
     QLineEdit *m_edit = nullptr;
     QPlainTextEdit *m_area = nullptr;

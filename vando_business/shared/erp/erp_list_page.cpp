@@ -4,6 +4,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
+#include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
@@ -416,6 +417,7 @@ void ErpListPage::setConfig(ErpListConfig config)
     if (fresh) {
         ++m_generation; // answers of the old page are dropped
         m_rows.clear();
+        ++m_rowsVersion;
         m_filtered.clear();
         m_haystacks.clear();
         m_defs.clear();
@@ -481,27 +483,32 @@ const Json &ErpListPage::filteredRow(int position) const
     return m_rows.at(m_filtered.at(position));
 }
 
+int ErpListPage::pageSize() const
+{
+    return m_config.allCards ? std::max(1, int(m_filtered.size())) : kPageSize;
+}
+
 int ErpListPage::pageCount() const
 {
-    const int pages = int((m_filtered.size() + kPageSize - 1) / kPageSize);
+    const int pages = int((m_filtered.size() + pageSize() - 1) / pageSize());
     return std::clamp(pages, 1, kMaxPages);
 }
 
 int ErpListPage::firstPosition() const
 {
-    return m_filtered.isEmpty() ? 0 : m_pageIndex * kPageSize + 1;
+    return m_filtered.isEmpty() ? 0 : m_pageIndex * pageSize() + 1;
 }
 
 int ErpListPage::lastPosition() const
 {
-    return std::clamp(m_pageIndex * kPageSize + kPageSize, 0, int(m_filtered.size()));
+    return std::clamp(m_pageIndex * pageSize() + pageSize(), 0, int(m_filtered.size()));
 }
 
 QList<Json> ErpListPage::visibleRows() const
 {
     QList<Json> out;
-    const qsizetype from = qsizetype(m_pageIndex) * kPageSize;
-    for (qsizetype i = from; i < m_filtered.size() && i < from + kPageSize; ++i)
+    const qsizetype from = qsizetype(m_pageIndex) * pageSize();
+    for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
         out.append(m_rows.at(m_filtered.at(i)));
     return out;
 }
@@ -515,6 +522,36 @@ int ErpListPage::tableAvailableWidth() const
 bool ErpListPage::isCompact() const
 {
     return tableAvailableWidth() < kCompactWidth;
+}
+
+bool ErpListPage::showsCards() const
+{
+    return m_config.rowCard && (m_config.allCards || tableAvailableWidth() < m_config.cardsBelow);
+}
+
+void ErpListPage::renderCards()
+{
+    auto *layout = static_cast<QVBoxLayout *>(m_cards->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<Json> rows = visibleRows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            auto *divider = new QFrame(m_cards);
+            divider->setObjectName(QStringLiteral("erpListCardDivider"));
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(QStringLiteral("background: %1;").arg(VandoTheme::current().palette.border.name()));
+            layout->addWidget(divider);
+        }
+        if (QWidget *card = m_config.rowCard(rows.at(i), m_cards))
+            layout->addWidget(card);
+    }
+    m_cardsStale = false;
 }
 
 QString ErpListPage::rowId(const Json &row) const
@@ -536,8 +573,9 @@ QStringList ErpListPage::rowActions(int visibleRow) const
     if (visibleRow < 0 || visibleRow >= kPageSize || position >= m_filtered.size())
         return actions;
     const Json &row = m_rows.at(m_filtered.at(position));
+    // "." and ".." cannot stand as one segment of a route or a request path.
     const QString id = rowId(row);
-    if (id.isEmpty())
+    if (!isAddressableSegment(id))
         return actions;
     if (m_config.rowActionRoute)
         actions.append(QStringLiteral("custom"));
@@ -555,17 +593,19 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
     if (!rowActions(visibleRow).contains(action))
         return;
     const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow)));
+    // In a route the id is one segment too: "a/b" must not open another page.
+    const QString segment = encodePathSegment(id);
     AppRouter *router = AppServices::find<AppRouter>();
     if (action == QLatin1String("custom")) {
         QString route = *m_config.rowActionRoute;
-        route.replace(QStringLiteral(":id"), id);
+        route.replace(QStringLiteral(":id"), segment);
         if (router)
             router->go(route);
     } else if (action == QLatin1String("view")) {
         if (router)
-            router->go(*m_config.recordRoute + QLatin1Char('/') + id);
+            router->go(*m_config.recordRoute + QLatin1Char('/') + segment);
     } else if (action == QLatin1String("edit")) {
-        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + id + QStringLiteral("/edit"));
+        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + segment + QStringLiteral("/edit"));
     } else if (action == QLatin1String("delete")) {
         deleteRecord(id);
     }
@@ -639,7 +679,8 @@ QCoro::Task<> ErpListPage::load()
         failure = erpListFailureText(raised);
     m_loading = false;
     if (failure) {
-        m_error = erpListT("Failed to load: ", "Échec du chargement : ", "Imeshindwa kupakia: ") + *failure;
+        m_error = m_config.bareLoadError ? *failure
+                                         : erpListT("Failed to load: ", "Échec du chargement : ", "Imeshindwa kupakia: ") + *failure;
         render();
         Q_EMIT loadFinished();
         co_return;
@@ -651,6 +692,7 @@ QCoro::Task<> ErpListPage::load()
         QTimer::singleShot(0, this, [previous] {});
     }
     m_rows = std::move(*rows);
+    ++m_rowsVersion;
     m_haystacks.clear();
     applySearch();
     if (m_pageIndex >= pageCount())
@@ -745,6 +787,12 @@ void ErpListPage::applySearch()
     if (query.isEmpty()) {
         for (int i = 0; i < m_rows.size(); ++i)
             m_filtered.append(i);
+        return;
+    }
+    if (m_config.searchMatches) {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_config.searchMatches(m_rows.at(i), query))
+                m_filtered.append(i);
         return;
     }
     ensureHaystacks();
@@ -1049,6 +1097,13 @@ void ErpListPage::buildUi()
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->installEventFilter(this);
     cardLayout->addWidget(m_table);
+    m_cards = new QWidget(m_tableCard);
+    m_cards->setObjectName(QStringLiteral("erpListCards"));
+    auto *cardsLayout = new QVBoxLayout(m_cards);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(0);
+    m_cards->hide();
+    cardLayout->addWidget(m_cards);
 
     m_pager = new QWidget(m_tableCard);
     m_pager->setObjectName(QStringLiteral("erpListPager"));
@@ -1164,15 +1219,16 @@ void ErpListPage::render()
     m_refresh->setToolTip(erpListT("Refresh", "Actualiser", "Onyesha upya"));
     m_refresh->setEnabled(!m_loading);
     m_export->setText(erpListT("Export CSV", "Exporter en CSV", "Hamisha CSV"));
-    m_export->setVisible(!m_filtered.isEmpty());
+    m_export->setVisible(!m_filtered.isEmpty() && !m_config.allCards);
     m_export->setEnabled(m_customValuesReady);
     if (auto *add = findChild<QPushButton *>(QStringLiteral("erpListAdd")))
         add->setText(erpListT("Add New", "Ajouter nouveau", "Ongeza Mpya"));
 
     const bool hasRows = !m_rows.isEmpty();
-    m_searchBar->setVisible(!m_loading && !m_error && hasRows);
-    m_search->setPlaceholderText(erpListT("Search ", "Rechercher ", "Tafuta ") + m_config.title.text()
-                                 + QStringLiteral("..."));
+    m_searchBar->setVisible(!m_loading && !m_error && hasRows && m_config.showSearch);
+    m_search->setPlaceholderText(m_config.searchHint ? m_config.searchHint->text()
+                                                     : erpListT("Search ", "Rechercher ", "Tafuta ") + m_config.title.text()
+                                                           + QStringLiteral("..."));
     m_sortButton->setVisible(!m_config.sortOptions.isEmpty());
     QString sortLabel = erpListT("Default", "Par défaut", "Msingi");
     for (const ErpSortOption &option : std::as_const(m_config.sortOptions))
@@ -1201,10 +1257,17 @@ void ErpListPage::render()
     m_tableCard->setVisible(!showSpinner && !showError && !showEmpty);
 
     QList<int> positions;
-    const qsizetype from = qsizetype(m_pageIndex) * kPageSize;
-    for (qsizetype i = from; i < m_filtered.size() && i < from + kPageSize; ++i)
+    const qsizetype from = qsizetype(m_pageIndex) * pageSize();
+    for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
         positions.append(m_filtered.at(i));
     m_model->setPage(tableColumns(), positions);
+    // Cards are rebuilt only when they would show other rows, so a card keeps its widgets (and a
+    // pointer to it stays good) through redraws that change nothing in it.
+    if (positions != m_cardPositions || m_rowsVersion != m_cardsRowsVersion) {
+        m_cardPositions = positions;
+        m_cardsRowsVersion = m_rowsVersion;
+        m_cardsStale = true;
+    }
 
     m_showing->setText(tr3(QStringLiteral("Showing %1–%2 of %3"), QStringLiteral("Affichage de %1–%2 sur %3"),
                            QStringLiteral("Inaonyesha %1–%2 kati ya %3"))
@@ -1247,6 +1310,12 @@ bool ErpListPage::eventFilter(QObject *watched, QEvent *event)
 void ErpListPage::layoutTable()
 {
     const int available = tableAvailableWidth();
+    const bool cards = showsCards();
+    m_table->setVisible(!cards);
+    m_cards->setVisible(cards);
+    m_pager->setVisible(!m_config.allCards);
+    if (cards && m_cardsStale)
+        renderCards();
     const int needed = fitColumns();
     const int scrollbar = needed > available ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(kErpListHeaderHeight + kErpListRowHeight * m_model->rowCount() + scrollbar + 2);
@@ -1254,7 +1323,7 @@ void ErpListPage::layoutTable()
     auto *grid = static_cast<QGridLayout *>(m_pager->layout());
     while (grid->count() > 0)
         grid->takeAt(0);
-    if (available >= kErpListPagerNarrow) {
+    if (available >= (m_config.pagerStackBelow > 0 ? m_config.pagerStackBelow : kErpListPagerNarrow)) {
         grid->addWidget(m_showing, 0, 0);
         grid->setColumnStretch(0, 1);
         grid->addWidget(m_prev, 0, 1);
@@ -1275,8 +1344,10 @@ void ErpListPage::layoutTable()
 void ErpListPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        m_cardsStale = true;
         render();
+    }
 }
 
 void ErpListPage::resizeEvent(QResizeEvent *event)

@@ -99,6 +99,20 @@ struct ErpListConfig {
     std::function<QCoro::Task<QList<Json>>(QueryParams query)> customLoader;
     // A change of identity key starts the page afresh (new state, new first load).
     std::optional<QString> identityKey;
+    // Narrow windows: below cardsBelow pixels of list width each row of the page shows as the
+    // card this builds (cards separated by dividers) instead of a table line.
+    std::function<QWidget *(const Json &row, QWidget *parent)> rowCard;
+    int cardsBelow = 0;
+    // Below this list width the paging text stands above its buttons (0: the family's 420).
+    int pagerStackBelow = 0;
+    // Lists that show every record at once, each as its card: no table, pages or CSV export.
+    bool allCards = false;
+    bool showSearch = true;
+    std::optional<Tr3> searchHint;
+    // Replaces the search over every value: whether the row matches the lower-cased query.
+    std::function<bool(const Json &row, const QString &query)> searchMatches;
+    // A failed load shows the reason alone, without "Failed to load: ".
+    bool bareLoadError = false;
 };
 
 // The generic list page: the whole resource in one request, searched and paged on the client
@@ -140,6 +154,8 @@ public:
     QList<Json> visibleRows() const;
     int pageIndex() const { return m_pageIndex; }
     int pageCount() const;
+    // 20 rows, or every row for a list of cards.
+    int pageSize() const;
     int firstPosition() const;
     int lastPosition() const;
     std::optional<QString> sortValue() const { return m_sort; }
@@ -148,6 +164,8 @@ public:
     // The table's columns: configured ones, then the custom fields shown in lists.
     QList<ErpColumn> tableColumns() const;
     bool isCompact() const;
+    // Whether the rows show as cards (rowCard set and the list narrower than cardsBelow).
+    bool showsCards() const;
     int tableAvailableWidth() const;
     // The row actions a visible row offers, in order: "custom", "view", "edit", "delete".
     QStringList rowActions(int visibleRow) const;
@@ -188,6 +206,7 @@ private:
     void rebuildHeader();
     void render();
     void layoutTable();
+    void renderCards();
     int fitColumns();
     void applySearch();
     void ensureHaystacks();
@@ -229,6 +248,11 @@ private:
     QWidget *m_emptyContent = nullptr;
     QWidget *m_tableCard = nullptr;
     QTableView *m_table = nullptr;
+    QWidget *m_cards = nullptr;
+    bool m_cardsStale = true;
+    QList<int> m_cardPositions;
+    int m_rowsVersion = 0;
+    int m_cardsRowsVersion = -1;
     ErpListModel *m_model = nullptr;
     ErpListDelegate *m_delegate = nullptr;
     QLabel *m_showing = nullptr;

@@ -1,6 +1,7 @@
 #include "vando_business/features/notifications/tests/notif_test_support.h"
 
 #include "vando_business/features/notifications/notifications_pages.h"
+#include "vando_business/shared/erp/erp_form_page.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -127,6 +128,52 @@ TEST_F(ChannelPagesTest, InstantPresetFillsTheForm)
     EXPECT_EQ(body["success_path"], "ok");
     EXPECT_TRUE(body["credentials"].is_string()) << "the instant form sends the texts as typed";
     EXPECT_EQ(body["body"], "{\n  \"chat_id\": \"{{recipient}}\",\n  \"text\": \"{{message}}\"\n}");
+}
+
+} // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(ChannelPagesTest, InstantEditIsTheRecordFormWithMaskedCredentials)
+{
+    const QString path = kApi + "/notifications/instant-message-channels/c%2F1";
+    gw.on("GET", path, FakeReply::json(200, {{"data", {{"id", "c/1"}, {"name", "Support"}, {"app_type", "whatsapp"}, {"target_mode", "group"},
+                                                       {"send_message_url", "https://graph.example/send"},
+                                                       {"credentials", {{"access_token", "SECRET"}}}, {"headers", "{\"a\":1}"}}}}));
+    auto *page = qobject_cast<ErpFormPage *>(open(notifications::createInstantChannelForm(QStringLiteral("c/1"), &host)));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([page] { return !page->isLoadingRecord() && page->text("name") == "Support"; }));
+    EXPECT_EQ(page->config().title.text(), "Edit Instant Channel");
+    EXPECT_EQ(page->selection("target_mode"), "group");
+    // A stored object comes back as its JSON text, never as an empty field a save would wipe.
+    EXPECT_EQ(page->text("credentials"), "{\"access_token\":\"SECRET\"}");
+
+    // The secret shows only once revealed.
+    auto *mask = qobject_cast<QLabel *>(visible("credentialsMask"));
+    ASSERT_TRUE(mask);
+    EXPECT_FALSE(mask->text().contains("SECRET"));
+    EXPECT_FALSE(visible("credentials"));
+    auto *reveal = qobject_cast<QToolButton *>(visible("credentialsReveal"));
+    ASSERT_TRUE(reveal);
+    reveal->click();
+    settle();
+    ASSERT_TRUE(visible("credentials"));
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(visible("credentials"))->toPlainText(), "{\"access_token\":\"SECRET\"}");
+
+    // Required fields stop the save; a full update is sent otherwise.
+    page->editText("send_message_url", "  ");
+    test::runTask(page->submitAndWait());
+    EXPECT_EQ(gw.count("PUT", path), 0);
+    page->editText("send_message_url", "https://graph.example/v2");
+    gw.on("PUT", path, FakeReply::json(200, {{"data", {{"id", "c/1"}}}}));
+    test::runTask(page->submitAndWait());
+    ASSERT_EQ(gw.count("PUT", path), 1);
+    const Json body = gw.requests("PUT", path).last().json();
+    EXPECT_EQ(body["send_message_url"], "https://graph.example/v2");
+    EXPECT_EQ(body["credentials"], "{\"access_token\":\"SECRET\"}");
+    EXPECT_EQ(body["app_type"], "whatsapp");
+    EXPECT_EQ(body["target_mode"], "group");
+    EXPECT_EQ(gw.count("PATCH", path), 0);
 }
 
 } // namespace vando::notiftest

@@ -2,6 +2,10 @@
 
 #include "vando_business/features/notifications/notifications_pages.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_business/shared/pickers/phone_field.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -112,13 +116,74 @@ TEST_F(ContactPagesTest, AddFormRequiresAName)
     ASSERT_TRUE(click("contactSave"));
     settle();
     EXPECT_TRUE(visible("contactNameError"));
-    EXPECT_EQ(gw.requests().size(), 0);
+    EXPECT_EQ(gw.count("POST", kContacts), 0);
     qobject_cast<QLineEdit *>(visible("contactName"))->setText(" Ada ");
+    auto *phone = qobject_cast<PhoneField *>(visible("contactPhone"));
+    ASSERT_TRUE(phone);
+    ASSERT_TRUE(waitUntil([phone] { return phone->isSeeded(); }));
+    phone->chooseCountry("TZ");
+    phone->typeNumber("0754 123 456");
     gw.on("POST", kContacts, FakeReply::json(201, {}));
     ASSERT_TRUE(click("contactSave"));
     ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
     EXPECT_EQ(went.last(), "/notifications/contacts");
-    EXPECT_EQ(gw.requests("POST", kContacts).last().json()["name"], "Ada");
+    EXPECT_EQ(gw.requests("POST", kContacts).last().json(),
+              (Json{{"name", "Ada"}, {"email", ""}, {"phone", "+255754123456"}, {"is_active", true}}));
+}
+
+TEST_F(ContactPagesTest, AddToGroupOffersOnlyTheOtherGroups)
+{
+    const QString groups = kApi + "/notifications/contact-groups";
+    gw.on("GET", kContacts + "/k1", FakeReply::json(200, {{"id", "k1"}, {"name", "Ada"}, {"phone", "+254711000000"}}));
+    gw.on("GET", kContacts + "/k1/groups", FakeReply::json(200, {{"data", Json::array({{{"id", "g1"}, {"name", "VIP"}, {"description", "Best"}}})}}));
+    open(notifications::createContactForm(QStringLiteral("k1"), &host));
+    ASSERT_TRUE(waitUntil([this] { return visible("contactGroup_g1") != nullptr; }));
+    EXPECT_EQ(visible("contactGroup_g1")->findChild<QLabel *>("contactGroupDescription")->text(), "Best");
+    auto *phone = qobject_cast<PhoneField *>(visible("contactPhone"));
+    ASSERT_TRUE(waitUntil([phone] { return phone && phone->countryCode() == "KE" && phone->nationalNumber() == "711000000"; }));
+
+    const auto dialog = [] {
+        QDialog *found = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "addToGroupDialog" && d->isVisible())
+                    found = d;
+            return found != nullptr;
+        }, 1000);
+        return found;
+    };
+    // Already in every group: a notice and no dialog.
+    gw.on("GET", groups, FakeReply::json(200, {{"data", Json::array({{{"id", "g1"}, {"name", "VIP"}}})}}));
+    ASSERT_TRUE(click("contactAddToGroup"));
+    ASSERT_TRUE(waitUntil([this] { return snackText() == "This contact is already in all groups"; }));
+    EXPECT_FALSE(dialog());
+    gw.on("GET", groups, FakeReply::json(404, {{"message", ""}}));
+    ASSERT_TRUE(click("contactAddToGroup"));
+    ASSERT_TRUE(waitUntil([this] { return snackText() == "Failed to load groups"; }));
+
+    gw.on("GET", groups, FakeReply::json(200, {{"data", Json::array({{{"id", "g1"}, {"name", "VIP"}},
+                                                                      {{"id", "g 2"}, {"name", "Drivers"}},
+                                                                      {{"id", "g3"}, {"name", "Staff"}, {"member_count", 4}}})}}));
+    // Dismissed: nothing is sent.
+    ASSERT_TRUE(click("contactAddToGroup"));
+    QDialog *choice = dialog();
+    ASSERT_TRUE(choice);
+    EXPECT_FALSE(choice->findChild<QWidget *>("addToGroupOption_g1"));
+    EXPECT_EQ(choice->findChild<QWidget *>("addToGroupOption_g 2")->findChild<QLabel *>("addToGroupCount")->text(), "0 members");
+    EXPECT_EQ(choice->findChild<QWidget *>("addToGroupOption_g3")->findChild<QLabel *>("addToGroupCount")->text(), "4 members");
+    choice->reject();
+    settle(50);
+    EXPECT_EQ(gw.count("POST", groups + "/g%202/members"), 0);
+
+    // Chosen: the contact joins and the section reloads from the server.
+    gw.on("POST", groups + "/g%202/members", FakeReply::json(200, {}));
+    const int reloads = gw.count("GET", kContacts + "/k1/groups");
+    ASSERT_TRUE(click("contactAddToGroup"));
+    choice = dialog();
+    ASSERT_TRUE(choice);
+    choice->findChild<QPushButton *>("addToGroupOption_g 2")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kContacts + "/k1/groups") == reloads + 1; }));
+    EXPECT_EQ(gw.requests("POST", groups + "/g%202/members").last().json(), (Json{{"contact_ids", Json::array({"k1"})}}));
 }
 
 } // namespace vando::notiftest

@@ -1,6 +1,11 @@
 #include "vando_business/features/notifications/tests/notif_test_support.h"
 
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/router/app_route_table.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/core/router/router_view.h"
 #include "vando_business/features/notifications/email_templates_page.h"
+#include "vando_business/tests/router_test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -213,6 +218,50 @@ TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
     find<QLineEdit>("templatesSearch")->setText("ACCOUNTS");
     ASSERT_TRUE(waitUntil([this] { return visible("templateCard_welcome") != nullptr; }));
     EXPECT_FALSE(visible("templateCard_inv/ due now"));
+}
+
+TEST_F(EmailTemplatesTest, BackWithUnsavedEditsAsksBeforeLeaving)
+{
+    StaticSignInSource signIn{test::adminState()};
+    AppRouter router{appRouteTable(), &signIn};
+    PageRegistry pages;
+    QPointer<EmailTemplatesPage> page;
+    pages.add("notifications/EmailTemplatesPage", [&](const PageArgs &, QWidget *parent) { return page = new EmailTemplatesPage(parent); });
+    RouterView view(&router, pages, [](QWidget *parent) -> ShellHost * { return new PlainShellHost(parent); }, &host);
+    host.show();
+    gw.on("GET", kTpl, FakeReply::json(200, Json::array({tpl("welcome", true)})));
+    router.go("/notifications");
+    auto pushed = router.push("/notifications/email-templates");
+    ASSERT_TRUE(waitUntil([&page] { return page && !page->isBusy() && page->selectedKey(); }));
+
+    // Without edits the page goes at once.
+    EXPECT_TRUE(test::runTask(router.maybePop()));
+    EXPECT_EQ(router.location(), "/notifications");
+
+    auto again = router.push("/notifications/email-templates");
+    ASSERT_TRUE(waitUntil([&page] { return page && !page->isBusy() && page->selectedKey(); }));
+    auto *subject = page->findChild<QLineEdit *>("templateSubject");
+    subject->setText("Half written");
+    Q_EMIT subject->textEdited(subject->text());
+    ASSERT_TRUE(page->isDirty());
+
+    const struct {
+        const char *button;
+        bool leaves;
+    } cases[] = {{"confirmCancel", false}, {"confirmOk", true}};
+    for (const auto &c : cases) {
+        std::optional<bool> popped;
+        auto back = [&]() -> QCoro::Task<> { popped = co_await router.maybePop(); };
+        auto task = back();
+        ASSERT_TRUE(answer(c.button)) << c.button;
+        ASSERT_TRUE(waitUntil([&] { return popped.has_value(); })) << c.button;
+        EXPECT_EQ(*popped, c.leaves) << c.button;
+        EXPECT_EQ(router.location(), c.leaves ? "/notifications" : "/notifications/email-templates") << c.button;
+        if (!c.leaves) {
+            EXPECT_EQ(subject->text(), "Half written");
+            EXPECT_TRUE(page->isDirty());
+        }
+    }
 }
 
 TEST_F(EmailTemplatesTest, PreviewShowsTheSanitisedAnswer)

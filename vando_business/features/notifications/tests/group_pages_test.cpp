@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QCheckBox>
+
+#include "vando_business/features/notifications/notifications_group_dialogs.h"
+#include "vando_business/shared/pickers/phone_field.h"
 
 namespace vando::notiftest {
 
@@ -145,7 +150,8 @@ TEST_F(GroupPagesTest, GroupsListAndDetail)
 
     auto *detail = open(notifications::createContactGroupDetailPage("g1", &host));
     ASSERT_TRUE(waitUntil([this] { return visible("memberRow_k1") != nullptr; }));
-    EXPECT_EQ(qobject_cast<QLabel *>(visible("groupSummary"))->text(), "VIP  ·  1 member");
+    EXPECT_EQ(visible("groupSummary")->findChild<QLabel *>("groupMemberChip")->text(), "1 member");
+    EXPECT_EQ(visible("groupSummary")->findChild<QLabel *>("groupSummaryTitle")->text(), "VIP");
     gw.on("DELETE", kGroups + "/g1/members/k1", FakeReply::json(500, {{"message", ""}}));
     visible("memberRow_k1")->findChild<QToolButton *>("memberRemove")->click();
     QDialog *confirm = dialogNamed("confirmDialog");
@@ -153,6 +159,227 @@ TEST_F(GroupPagesTest, GroupsListAndDetail)
     confirm->findChild<QPushButton *>("confirmOk")->click();
     ASSERT_TRUE(waitUntil([this] { return snackText() == "Remove failed"; }));
     EXPECT_TRUE(detail->findChild<QPushButton *>("groupSendCampaign")->isEnabled());
+}
+
+// A group page whose read answers VIP with Ada and a member the contacts list no longer offers.
+class GroupMembersTest : public GroupPagesTest {
+protected:
+    void SetUp() override
+    {
+        GroupPagesTest::SetUp();
+        gw.on("GET", kGroups + "/g1", FakeReply::json(200, {{"group", {{"id", "g1"}, {"name", "VIP"}, {"description", "Best"}}},
+                                                            {"members", Json::array({{{"id", "k1"}, {"name", "Ada"}},
+                                                                                     {{"id", "k9"}, {"name", "Gone"}}})}}));
+        open(notifications::createContactGroupDetailPage("g1", &host));
+        EXPECT_TRUE(waitUntil([this] { return visible("memberRow_k1") != nullptr; }));
+    }
+    notifications::ManageGroupContactsDialog *openManage()
+    {
+        EXPECT_TRUE(waitUntil([this] { return click("groupManage"); }));
+        return static_cast<notifications::ManageGroupContactsDialog *>(dialogNamed("manageGroupContactsDialog"));
+    }
+    // The shown child of that name (rows replaced by a search linger hidden until deleted).
+    static QWidget *shownIn(QDialog *d, const QString &name)
+    {
+        test::pumpEvents(10);
+        for (auto *w : d->findChildren<QWidget *>(name))
+            if (w->isVisibleTo(d))
+                return w;
+        return nullptr;
+    }
+    static QStringList shownIds(notifications::ManageGroupContactsDialog *d)
+    {
+        QStringList ids;
+        for (const Json &c : d->shownContacts())
+            ids << QString::fromStdString(c["id"].get<std::string>());
+        return ids;
+    }
+    static void tick(QDialog *d, const QString &id, bool on)
+    {
+        QWidget *row = shownIn(d, "manageRow_" + id);
+        ASSERT_TRUE(row) << id.toStdString();
+        row->findChild<QCheckBox *>("manageTick")->setChecked(on);
+    }
+};
+
+TEST_F(GroupMembersTest, ManageSendsTheWholeChosenMembership)
+{
+    gw.on("GET", kApi + "/notifications/contacts",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "k1"}, {"name", "Ada"}, {"email", "ada@x"}},
+                                                      {{"id", "k2"}, {"name", "Joanne"}},
+                                                      {{"id", "k3"}, {"name", "Bob"}, {"email", "ANNa@x"}, {"phone", "+2547"}},
+                                                      {{"id", "k4"}, {"name", ""}}})}}));
+    auto *dialog = openManage();
+    ASSERT_TRUE(dialog);
+    auto *count = dialog->findChild<QLabel *>("manageCount");
+    // Members not on offer still count in the selection.
+    EXPECT_EQ(count->text(), "2 selected of 4 contacts");
+    auto *search = dialog->findChild<QLineEdit *>("manageSearch");
+    const struct {
+        const char *text;
+        QStringList ids;
+    } searches[] = {
+        {"ann", {"k2", "k3"}},  // a name and an e-mail, any case
+        {"ann ", {}},           // not trimmed
+        {"+2547", {"k3"}},
+        {"", {"k1", "k2", "k3", "k4"}},
+    };
+    for (const auto &c : searches) {
+        search->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(shownIds(dialog), c.ids) << c.text;
+    }
+    search->setText("ann ");
+    EXPECT_TRUE(shownIn(dialog, "manageNone"));
+    search->clear();
+    // An empty name shows "?".
+    ASSERT_TRUE(shownIn(dialog, "manageRow_k4"));
+    EXPECT_EQ(shownIn(dialog, "manageRow_k4")->findChild<QLabel *>("avatar")->text(), "?");
+    tick(dialog, "k2", true);
+    tick(dialog, "k1", false);
+    EXPECT_EQ(count->text(), "2 selected of 4 contacts");
+    EXPECT_EQ(dialog->selection(), (QStringList{"k9", "k2"}));
+
+    gw.on("PUT", kGroups + "/g1", FakeReply::json(200, {}));
+    const int reads = gw.count("GET", kGroups + "/g1");
+    dialog->findChild<QPushButton *>("manageSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kGroups + "/g1") == reads + 1; }));
+    const Json body = gw.requests("PUT", kGroups + "/g1").last().json();
+    EXPECT_EQ(body, (Json{{"name", "VIP"}, {"description", "Best"}, {"contact_ids", Json::array({"k9", "k2"})}}));
+
+    // Saving without a change still sends the same ids; Cancel and the close button send nothing.
+    dialog = openManage();
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QPushButton *>("manageSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", kGroups + "/g1") == 2; }));
+    EXPECT_EQ(gw.requests("PUT", kGroups + "/g1").last().json()["contact_ids"], Json::array({"k1", "k9"}));
+    settle();
+    for (const char *closer : {"manageCancel", "dialogClose"}) {
+        dialog = openManage();
+        ASSERT_TRUE(dialog);
+        tick(dialog, "k3", true);
+        dialog->findChild<QAbstractButton *>(closer)->click();
+        settle(50);
+        EXPECT_EQ(gw.count("PUT", kGroups + "/g1"), 2) << closer;
+    }
+}
+
+TEST_F(GroupMembersTest, ManageFailuresKeepThePage)
+{
+    const struct {
+        const char *method;
+        QString path;
+        FakeReply reply;
+        const char *snack;
+    } cases[] = {
+        {"GET", kApi + "/notifications/contacts", FakeReply::json(500, {{"message", ""}}), "Failed to load contacts"},
+        {"GET", kApi + "/notifications/contacts", FakeReply::json(403, {{"message", "Denied"}}), "Denied"},
+        {"PUT", kGroups + "/g1", FakeReply::json(422, {{"message", ""}}), "Save failed"},
+        {"PUT", kGroups + "/g1", FakeReply::dropped(), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.snack);
+        const int reads = gw.count("GET", kGroups + "/g1");
+        // Each scripted answer is used once, in order.
+        if (QString(c.method) == "PUT")
+            gw.on("GET", kApi + "/notifications/contacts", FakeReply::json(200, Json::array()));
+        gw.on(c.method, c.path, c.reply);
+        ASSERT_TRUE(waitUntil([this] { return click("groupManage"); }));
+        if (QString(c.method) == "PUT") {
+            auto *dialog = dialogNamed("manageGroupContactsDialog");
+            ASSERT_TRUE(dialog);
+            dialog->findChild<QPushButton *>("manageSave")->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return snacks->current() && snackTone() == SnackTone::error; }));
+        if (*c.snack) {
+            EXPECT_EQ(snackText(), c.snack);
+        }
+        EXPECT_EQ(gw.count("GET", kGroups + "/g1"), reads);
+        EXPECT_TRUE(visible("memberRow_k1"));
+        snacks->dismiss();
+    }
+}
+
+TEST_F(GroupMembersTest, AddContactCreatesThenJoinsTheGroup)
+{
+    const auto openAdd = [this] {
+        EXPECT_TRUE(waitUntil([this] { return click("groupAddContact"); }));
+        return dialogNamed("addGroupContactDialog");
+    };
+    // A blank name is refused in the dialog.
+    QDialog *dialog = openAdd();
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QLineEdit *>("addContactName")->setText("   ");
+    dialog->findChild<QPushButton *>("addContactSave")->click();
+    settle(50);
+    EXPECT_TRUE(dialog->findChild<QLabel *>("addContactNameError")->isVisibleTo(dialog));
+    EXPECT_EQ(gw.count("POST", kApi + "/notifications/contacts"), 0);
+
+    // A refused creation keeps the dialog and what was typed.
+    gw.on("POST", kApi + "/notifications/contacts", FakeReply::json(422, {{"message", "Email taken"}}));
+    dialog->findChild<QLineEdit *>("addContactName")->setText("  Zed ");
+    dialog->findChild<QLineEdit *>("addContactEmail")->setText("z@x");
+    auto *phone = dialog->findChild<PhoneField *>("addContactPhone");
+    ASSERT_TRUE(waitUntil([phone] { return phone->isSeeded(); }));
+    phone->chooseCountry("KE");
+    phone->typeNumber("711000000");
+    dialog->findChild<QCheckBox *>("addContactActive")->setChecked(false);
+    dialog->findChild<QPushButton *>("addContactSave")->click();
+    auto *error = dialog->findChild<QLabel *>("addContactError");
+    ASSERT_TRUE(waitUntil([error] { return error->text() == "Email taken"; }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("addContactName")->text(), "  Zed ");
+    EXPECT_EQ(gw.requests("POST", kApi + "/notifications/contacts").last().json(),
+              (Json{{"name", "Zed"}, {"email", "z@x"}, {"phone", "+254711000000"}, {"is_active", false}}));
+    dialog->findChild<QAbstractButton *>("dialogClose")->click();
+    settle(50);
+
+    const struct {
+        const char *what;
+        FakeReply created;
+        FakeReply joined;
+        const char *joinedId;
+        bool reloads;
+        const char *warning;
+    } cases[] = {
+        {"created inside data", FakeReply::json(201, {{"data", {{"id", "k 7"}}}}), FakeReply::json(200, {}), "k 7", true, ""},
+        {"created without an id", FakeReply::json(201, {{"name", "Zed"}}), FakeReply::json(200, {}), "", true, ""},
+        {"an answer that is not an object", FakeReply::json(201, Json::array()), FakeReply::json(200, {}), "", false, ""},
+        {"joining refused", FakeReply::json(201, {{"id", "k8"}}), FakeReply::json(409, {{"message", "Full"}}), "k8", true,
+         "Contact created but could not add to group: Full"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        snacks->dismiss();
+        gw.on("POST", kApi + "/notifications/contacts", c.created);
+        if (*c.joinedId)
+            gw.on("POST", kGroups + "/g1/members", c.joined);
+        const int posts = gw.count("POST", kGroups + "/g1/members");
+        const int reads = gw.count("GET", kGroups + "/g1");
+        dialog = openAdd();
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->findChild<QLineEdit *>("addContactName")->text().isEmpty());
+        EXPECT_TRUE(dialog->findChild<QCheckBox *>("addContactActive")->isChecked());
+        dialog->findChild<QLineEdit *>("addContactName")->setText("Zed");
+        dialog->findChild<QPushButton *>("addContactSave")->click();
+        // The page deletes the dialog once it has its answer.
+        const QPointer<QDialog> closing(dialog);
+        ASSERT_TRUE(waitUntil([closing] { return !closing || !closing->isVisible(); }));
+        settle(100);
+        if (c.reloads) {
+            ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kGroups + "/g1") == reads + 1; }));
+        } else {
+            EXPECT_EQ(gw.count("GET", kGroups + "/g1"), reads);
+        }
+        EXPECT_EQ(gw.count("POST", kGroups + "/g1/members"), posts + (*c.joinedId ? 1 : 0));
+        if (*c.joinedId) {
+            EXPECT_EQ(gw.requests("POST", kGroups + "/g1/members").last().json(), (Json{{"contact_ids", Json::array({c.joinedId})}}));
+        }
+        if (*c.warning) {
+            EXPECT_EQ(snackTone(), SnackTone::warning);
+            EXPECT_EQ(snackText(), c.warning);
+        }
+        settle();
+    }
 }
 
 TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)

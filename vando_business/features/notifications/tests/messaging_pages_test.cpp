@@ -2,6 +2,7 @@
 
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 #include "vando_business/features/notifications/notifications_pages.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,8 +144,9 @@ TEST_F(MessagingPagesTest, CampaignListRowsAndActions)
     gw.on("GET", kCampaigns, FakeReply::json(200, {{"data", Json::array({{{"id", "c/1"}, {"name", "Promo"}, {"channel", "sms"},
                                                                           {"total_recipients", 10}, {"sent_count", 3}, {"failed_count", 1}},
                                                                          {{"id", "c2"}, {"name", "Done"}, {"status", "completed"}}})}}));
-    show(notifications::createCampaignsListPage(&host));
-    ASSERT_TRUE(waitUntil([this] { return visible("campaignRow_c/1") != nullptr; }));
+    auto *list = qobject_cast<ErpListPage *>(show(notifications::createCampaignsListPage(&host)));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([this, list] { return visible("campaignRow_c/1") != nullptr && list->customValuesReady(); }));
     auto *first = visible("campaignRow_c/1");
     EXPECT_EQ(first->findChild<QLabel *>("campaignSubtitle")->text(), "SMS · 3/10 sent · 1 failed");
     EXPECT_EQ(first->findChild<QLabel *>("campaignStatus")->text(), "draft");

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
 
 namespace vando::notiftest {
@@ -140,6 +141,68 @@ TEST_F(NotifScreenshots, CampaignWizardAndTemplatePreview)
     dialog->resize(620, 520);
     save(dialog, "email_template_preview");
     dialog->accept();
+}
+
+} // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(NotifScreenshots, GroupManageDialogAndNarrowLog)
+{
+    gw.on("GET", kApi + "/notifications/contact-groups/g1",
+          FakeReply::json(200, {{"group", {{"id", "g1"}, {"name", "Nairobi drivers"}, {"description", "Everyone who drives the city routes"}}},
+                                {"members", Json::array({{{"id", "k1"}, {"name", "Amina Wanjiru"}, {"email", "amina@example.com"}, {"phone", "+254711000001"}},
+                                                         {{"id", "k2"}, {"name", "Brian Otieno"}, {"phone", "+254711000002"}}})}}));
+    gw.on("GET", kApi + "/notifications/contacts",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "k1"}, {"name", "Amina Wanjiru"}, {"email", "amina@example.com"}, {"phone", "+254711000001"}},
+                                                      {{"id", "k2"}, {"name", "Brian Otieno"}, {"phone", "+254711000002"}},
+                                                      {{"id", "k3"}, {"name", "Chloé Martin"}, {"email", "chloe@example.fr"}},
+                                                      {{"id", "k4"}, {"name", "Daudi Mwangi"}, {"email", "daudi@example.com"}, {"phone", "+255754000004"}},
+                                                      {{"id", "k5"}, {"name", ""}, {"email", "noname@example.com"}}})}}));
+    host.resize(1000, 720);
+    auto *page = notifications::createContactGroupDetailPage("g1", &host);
+    page->setGeometry(0, 0, 1000, 720);
+    host.show();
+    page->show();
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("memberRow_k2") != nullptr; }));
+    settle(100);
+    ASSERT_TRUE(click("groupManage"));
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&dialog] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "manageGroupContactsDialog" && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    for (auto *row : dialog->findChildren<QWidget *>("manageRow_k4"))
+        if (auto *box = row->findChild<QAbstractButton *>("manageTick"))
+            box->setChecked(true);
+    settle(150);
+    QPixmap shot = page->grab();
+    const QPixmap over = dialog->grab();
+    {
+        QPainter painter(&shot);
+        painter.fillRect(shot.rect(), QColor(0, 0, 0, 80));
+        painter.drawPixmap((shot.width() - over.width()) / 2, (shot.height() - over.height()) / 2, over);
+    }
+    EXPECT_TRUE(shot.save(folder + "/group_manage_dialog.png"));
+    dialog->reject();
+    settle();
+    delete page;
+
+    gw.on("GET", kApi + "/notifications/notifications",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "n1"}, {"channel", "email"}, {"status", "sent"}, {"recipient", "amina@example.com"},
+                                                       {"subject", "Your March payslip"}, {"created_at", "2026-03-28T09:15:00Z"}},
+                                                      {{"id", "n2"}, {"channel", "sms"}, {"status", "failed"}, {"recipient", "+254711000002"},
+                                                       {"message", "Route 12 starts at 6:30 tomorrow."}, {"created_at", "2026-03-28T08:02:00Z"}},
+                                                      {{"id", "n3"}, {"channel", "whatsapp"}, {"status", "pending"}, {"recipient", "+255754000004"},
+                                                       {"message", "Your delivery is on its way."}, {"created_at", "2026-03-27T17:40:00Z"}}})}}));
+    host.resize(480, 820);
+    auto *log = notifications::createNotificationsListPage(&host);
+    log->setGeometry(0, 0, 480, 820);
+    log->show();
+    ASSERT_TRUE(waitUntil([this] { return visible("notification-card-n3") != nullptr; }));
+    save(log, "notification_log_narrow");
 }
 
 } // namespace vando::notiftest
