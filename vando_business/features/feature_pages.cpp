@@ -36,8 +36,8 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
-    accounting::registerInvoicePages(registry);
     accounting::registerLedgerPages(registry);
+    accounting::registerInvoicePages(registry);
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
 }

@@ -274,7 +274,8 @@ void CreditNoteActions::render()
                 (m_config.*action)();
         });
     };
-    if (m_config.isDraft) {
+    // Without a handler there is no edit form to go to (journal entries): no Edit then.
+    if (m_config.isDraft && m_config.onEdit) {
         QPushButton *edit = accountingButton(adwEdit.text(), QColor(0xFF5F63F2), true, this, QStringLiteral("edit"));
         edit->setObjectName(QLatin1String(kEdit));
         edit->setEnabled(idle);

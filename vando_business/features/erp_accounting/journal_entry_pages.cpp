@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/journal_entry_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_accounting/journal_entry_detail_page.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/shared/pickers/text_controller.h"
@@ -222,6 +223,9 @@ void registerJournalEntryPages(PageRegistry &registry)
                  [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(journalEntriesListConfig(), parent); });
     registry.add(QStringLiteral("accounting/JournalEntryAddPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ErpFormPage(journalEntryAddConfig(args.map(QStringLiteral("initialValues")).value_or(QVariantMap())), parent);
+    });
+    registry.add(QStringLiteral("accounting/JournalEntryDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new JournalEntryDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
 }
 

@@ -90,10 +90,14 @@ TEST_F(AccountingDetailWidgetsTest, CreditNoteActionsFollowTheStateAndHoldStillW
     const QStringList all{CreditNoteActions::kEdit, CreditNoteActions::kVoid, CreditNoteActions::kDeleteDraft,
                           CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList};
     for (const auto &c : cases) {
-        CreditNoteActions actions({.isDraft = c.draft, .isVoidable = c.voidable, .isVoided = c.voided});
+        CreditNoteActions actions({.isDraft = c.draft, .isVoidable = c.voidable, .isVoided = c.voided, .onEdit = [] {}});
         for (const QString &name : all)
             EXPECT_EQ(actions.findChild<QWidget *>(name) != nullptr, c.shown.contains(name)) << name.toStdString();
     }
+    // A record without an edit form gives no Edit handler, and its draft offers no Edit.
+    CreditNoteActions noEditForm({.isDraft = true});
+    EXPECT_FALSE(noEditForm.findChild<QWidget *>(CreditNoteActions::kEdit));
+    EXPECT_TRUE(noEditForm.findChild<QWidget *>(CreditNoteActions::kDeleteDraft));
 
     QStringList calls;
     CreditNoteActions actions({.isDraft = true, .isVoidable = true, .busy = true,
