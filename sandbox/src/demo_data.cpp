@@ -8,6 +8,9 @@
 
 namespace vando::sandbox {
 
+// Kept beside the accounting handlers that act on these records.
+void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+
 namespace {
 
 // Every permission code the application checks, so that the demo administrator sees every page.
@@ -147,6 +150,9 @@ QList<SeedRecord> seedRecords()
 }
 
 } // namespace
+
+// The ledger's demo records, kept beside the handlers that act on them.
+void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
 
 const QList<DemoTenant> &demoTenants()
 {
@@ -312,6 +318,7 @@ void seedAccountingReportDemo(SandboxStore &store, const QDateTime &now)
 void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
+    seedAccountingLedgerRecords(store, now);
     for (const DemoTenant &t : demoTenants()) {
         const Json profile{{"country", t.country.toStdString()},
                            {"currency", t.currency.toStdString()},
@@ -343,6 +350,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         for (const DemoMembership &m : u.memberships)
             store.insertMembership(u.id, {m.tenantId, m.roles});
     }
+    seedAccountingInvoices(store, now);
     // Staggered creation times, so that a list sorted by "created_at" has a visible order.
     const QList<SeedRecord> records = seedRecords();
     QDateTime stamp = now.addSecs(-60 * records.size());

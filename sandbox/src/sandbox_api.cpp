@@ -294,6 +294,16 @@ SandboxReply SandboxApi::route(const SandboxRequest &request, const QStringList 
                    request.query);
 }
 
+std::optional<SandboxSession> SandboxApi::sessionForToken(const QByteArray &token) const
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    SandboxRequest request;
+    request.headers.append({"Authorization", "Bearer " + token});
+    SandboxReply refusal;
+    return authenticate(request, &refusal);
+}
+
 std::optional<SandboxApi::Session> SandboxApi::authenticate(const SandboxRequest &request,
                                                             SandboxReply *refusal) const
 {

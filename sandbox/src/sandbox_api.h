@@ -50,6 +50,8 @@ public:
     static constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
 
     SandboxReply handle(const SandboxRequest &request);
+    // The session of an access token, checked as a bearer token is (the chat's WebSocket).
+    std::optional<SandboxSession> sessionForToken(const QByteArray &token) const;
 
 private:
     using Session = SandboxSession;

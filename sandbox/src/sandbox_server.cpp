@@ -2,12 +2,14 @@
 
 #include "sandbox/src/jwt_signer.h"
 #include "sandbox/src/sandbox_api.h"
+#include "sandbox/src/sandbox_chat_sockets.h"
 #include "sandbox/src/sandbox_crypto.h"
 #include "sandbox/src/sandbox_store.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QWebSocket>
 
 #include <cstdio>
 
@@ -24,6 +26,10 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
+        // A WebSocket upgrade is taken (nothing written): the server then hands the socket on to
+        // the chat's sockets, which check its path and token.
+        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
         SandboxRequest in;
         in.method = methodName(request.method());
         in.path = request.url().path(QUrl::FullyEncoded);
@@ -81,6 +87,8 @@ SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
 SandboxServer::~SandboxServer()
 {
     // The HTTP front refers to the API, and the API to the store: take them down in that order.
+    delete m_chat;
+    m_chat = nullptr;
     delete m_http;
     m_http = nullptr;
     m_api.reset();
@@ -122,6 +130,13 @@ bool SandboxServer::open()
     }
     m_api = std::make_unique<SandboxApi>(*m_store, *m_signer, m_options);
     m_http = new SandboxHttpFront(*m_api, m_options.quiet, nullptr);
+    // The chat's WebSocket shares the HTTP port: upgraded requests arrive here.
+    m_chat = new SandboxChatSockets(*m_api, *m_store, m_options.clock, nullptr);
+    QObject::connect(m_http, &QAbstractHttpServer::newWebSocketConnection, m_chat, [this] {
+        while (m_http->hasPendingWebSocketConnections())
+            if (std::unique_ptr<QWebSocket> socket = m_http->nextPendingWebSocketConnection())
+                m_chat->accept(socket.release());
+    });
     m_open = true;
     return true;
 }
@@ -137,6 +152,17 @@ quint16 SandboxServer::listen(const QHostAddress &address, quint16 port)
     }
     m_address = address;
     return m_port;
+}
+
+void SandboxServer::dropChatConnections()
+{
+    if (m_chat)
+        m_chat->dropAll();
+}
+
+int SandboxServer::chatConnectionCount() const
+{
+    return m_chat ? m_chat->connectedCount() : 0;
 }
 
 QString SandboxServer::origin() const

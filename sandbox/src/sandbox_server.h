@@ -12,6 +12,7 @@
 namespace vando::sandbox {
 
 class SandboxApi;
+class SandboxChatSockets;
 class SandboxHttpFront;
 class SandboxStore;
 class JwtSigner;
@@ -36,6 +37,10 @@ public:
     // origin() + "/api/v1"
     QString apiBase() const;
     QString errorString() const { return m_error; }
+    // Tests: cuts every chat WebSocket as a network failure would (clients reconnect by themselves).
+    void dropChatConnections();
+    // The chat WebSockets signed in now.
+    int chatConnectionCount() const;
 
 private:
     SandboxOptions m_options;
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<JwtSigner> m_signer;
     std::unique_ptr<SandboxApi> m_api;
     SandboxHttpFront *m_http = nullptr;
+    SandboxChatSockets *m_chat = nullptr;
     QHostAddress m_address;
     quint16 m_port = 0;
     bool m_open = false;

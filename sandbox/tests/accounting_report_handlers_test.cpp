@@ -152,4 +152,23 @@ TEST_F(AccountingReportHandlersTest, CostCentreActivitySumsItsDocumentsInThePeri
     EXPECT_EQ(call("GET", "/accounting/cost-centers/nope/activity").status, 404);
 }
 
+TEST_F(AccountingReportHandlersTest, TheDashboardFiguresAndChartCountOnlyIssuedDocuments)
+{
+    const LedgerReply summary = call("GET", "/accounting/reports/summary");
+    ASSERT_EQ(summary.status, 200);
+    const Json &figures = summary.body["data"];
+    EXPECT_EQ(figures["accounts_receivable"], 140500); // the draft invoice owes nothing yet
+    EXPECT_EQ(figures["overdue_invoices"], 1);
+    EXPECT_EQ(figures["ytd_revenue"], 198500);
+    for (const char *key : {"accounts_payable", "cash_at_bank", "overdue_bills", "pending_claims", "ytd_expenses"})
+        EXPECT_TRUE(figures.contains(key)) << key;
+
+    const LedgerReply monthly = call("GET", "/accounting/reports/monthly");
+    ASSERT_EQ(monthly.status, 200);
+    ASSERT_EQ(monthly.body["data"].size(), 6u);
+    EXPECT_EQ(monthly.body["data"][3]["month"], "Jan 2026");
+    EXPECT_EQ(monthly.body["data"][3]["revenue"], 116000);
+    EXPECT_EQ(monthly.body["data"][5]["revenue"], 24500);
+}
+
 } // namespace sandbox_accounting_report_tests

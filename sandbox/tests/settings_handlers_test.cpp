@@ -141,6 +141,14 @@ TEST_F(SettingsHandlersTest, WalletTopUpCompletesOverPollsAndBackups)
     const Json backups = call("GET", "/settings/backup").body["data"]["backups"];
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0]["status"], "completed");
+    // The finished backup names its stored file, which downloads as a gzip file.
+    ASSERT_TRUE(backups[0].contains("document_id"));
+    const QString documentId = QString::fromStdString(backups[0]["document_id"].get<std::string>());
+    const SetReply file = call("GET", "/media/documents/" + documentId + "/download");
+    EXPECT_EQ(file.status, 200);
+    EXPECT_TRUE(file.raw.startsWith(QByteArray("\x1f\x8b", 2)));
+    EXPECT_EQ(call("GET", "/settings/backup").body["data"]["backups"][0]["document_id"], backups[0]["document_id"])
+        << "a second look does not store the file again";
 }
 
 } // namespace sandbox_settings_tests

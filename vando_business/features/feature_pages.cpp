@@ -9,12 +9,15 @@
 #include "vando_business/features/erp_accounting/accounting_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
+#include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
+#include "vando_business/features/chat/chat_page.h"
 
 namespace vando {
 
@@ -33,6 +36,9 @@ void registerFeaturePages(PageRegistry &registry)
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);
     dashboard::registerModuleDashboardPages(registry);
+    accounting::registerInvoicePages(registry);
+    accounting::registerLedgerPages(registry);
+    chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
 }
 

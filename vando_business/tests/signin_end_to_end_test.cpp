@@ -10,6 +10,8 @@
 #include "vando_business/core/router/router_view.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/features/erp_party/party_api.h"
+#include "vando_business/features/erp_party/persons_pages.h"
 #include "vando_business/shared/layout/main_layout.h"
 #include "vando_business/shared/widgets/app_header.h"
 #include "vando_business/shared/widgets/app_sidebar.h"
@@ -269,6 +271,36 @@ TEST_F(ShellEndToEndTest, AdministratorMovesThroughSidebarAndPaletteAndSignsOut)
     ASSERT_FALSE(palette->results().isEmpty());
     QTest::keyClick(palette->queryField(), Qt::Key_Return);
     ASSERT_TRUE(reaches("/hrm/branches/add")) << app->router()->location().toStdString();
+
+    // A person created through its form, from the register the sidebar opens, and found again
+    // in that register by search.
+    QWidget *masterData = sidebarRow("Master Data", 0);
+    ASSERT_TRUE(masterData);
+    QTest::mouseClick(masterData, Qt::LeftButton);
+    QWidget *persons = sidebarRow("Persons", 1);
+    ASSERT_TRUE(persons);
+    QTest::mouseClick(persons, Qt::LeftButton);
+    ASSERT_TRUE(reaches("/party/persons")) << app->router()->location().toStdString();
+    auto *list = find<party::PartyListPage>("personsListPage");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }, 8000));
+    click("personsAdd");
+    ASSERT_TRUE(reaches("/party/persons/add")) << app->router()->location().toStdString();
+    type("person_first_name", "Grace");
+    type("person_last_name", "Wanjiru");
+    type("person_email", "grace.e2e@example.com");
+    // The form scrolls; its button is pressed as a keyboard user would, wherever it stands.
+    auto *submit = find<QPushButton>("personSubmit");
+    ASSERT_TRUE(submit && submit->isEnabled());
+    submit->click();
+    ASSERT_TRUE(reaches("/party/persons")) << app->router()->location().toStdString();
+    list = find<party::PartyListPage>("personsListPage");
+    ASSERT_TRUE(list);
+    type("personsSearch", "Wanjiru");
+    ASSERT_TRUE(waitUntil([&] {
+        return !list->isLoading() && list->rows().size() == 1 && party::partyapi::personName(list->rows()[0]) == "Grace Wanjiru";
+    }, 8000)) << list->rows().size();
+    EXPECT_EQ(party::partyapi::textOf(list->rows()[0], "email_primary"), "grace.e2e@example.com");
 
     chooseFromUserMenu("logout");
     ASSERT_TRUE(reaches("/login")) << app->router()->location().toStdString();

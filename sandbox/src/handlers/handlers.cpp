@@ -15,7 +15,12 @@ void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
+void registerAccountingInvoiceHandlers(HandlerTable &table);
+void registerAccountingLedgerHandlers(HandlerTable &table);
+void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
+void registerChatHandlers(HandlerTable &table);
+void registerBranchHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -33,7 +38,12 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
+    registerAccountingInvoiceHandlers(table);
+    registerAccountingLedgerHandlers(table);
+    registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
+    registerChatHandlers(table);
+    registerBranchHandlers(table);
 }
 
 } // namespace vando::sandbox

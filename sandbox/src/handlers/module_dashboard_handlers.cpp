@@ -97,7 +97,7 @@ constexpr SummaryFigure kSummaryFigures[] = {
 
     // The home page's one figure per module, for the modules without a dashboard of their own.
     {"sales", "mtd_revenue", Measure::Sum, Period::ThisMonth, "orders", "status!=cancelled|draft", "total_amount"},
-    {"accounting", "accounts_receivable", Measure::Sum, Period::All, "invoices", "status!=paid|cancelled|void", "amount_due"},
+    {"accounting", "accounts_receivable", Measure::Sum, Period::All, "invoices", "status!=paid|cancelled|void|voided|draft", "amount_due"},
     {"accounting", "accounts_payable", Measure::Sum, Period::All, "vendor-bills", "status!=paid|cancelled|void|draft", "amount_due"},
     {"accounting", "cash_at_bank", Measure::Sum, Period::All, "bank-accounts", "", "current_balance"},
     {"accounting", "overdue_invoices", Measure::Count, Period::Overdue, "invoices", "status!=paid|cancelled|void|voided|draft", "", "", "due_date"},

@@ -653,6 +653,55 @@ SandboxReply sendTestNotification(HandlerContext &c)
 
 // ---- backups ---------------------------------------------------------------------------------
 
+quint32 backupCrc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= static_cast<quint8>(ch);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small but real gzip file (one stored deflate block), so that a saved download opens.
+QByteArray backupGzip(const QByteArray &data)
+{
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    const auto le16 = [&out](quint16 v) {
+        out.append(char(v & 0xFF));
+        out.append(char(v >> 8));
+    };
+    const auto le32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    out.append(char(0x01));
+    le16(quint16(data.size()));
+    le16(quint16(~quint16(data.size())));
+    out.append(data);
+    le32(backupCrc32(data));
+    le32(quint32(data.size()));
+    return out;
+}
+
+// A finished backup is a stored document, downloaded like any other through the media endpoint.
+QString storeBackupDocument(HandlerContext &c, const QString &fileName)
+{
+    const QString id = newSettingsId("doc_bk_");
+    const QByteArray dump = QByteArray("-- sandbox backup of tenant ") + c.tenantId().toUtf8() + QByteArray("\n");
+    const QByteArray bytes = backupGzip(dump);
+    const QString now = c.now.toUTC().toString(Qt::ISODate);
+    const QString docs = QStringLiteral("documents");
+    c.store.insertRecord(c.tenantId(), docs, docs, id,
+                         Json{{"id", id.toStdString()}, {"name", fileName.toStdString()}, {"mime_type", "application/gzip"},
+                              {"file_size", bytes.size()}, {"storage_backend", "local"},
+                              {"created_at", now.toStdString()}, {"updated_at", now.toStdString()}});
+    c.store.insertRecord(c.tenantId(), docs, QStringLiteral("document-contents"), id,
+                         Json{{"id", id.toStdString()}, {"base64", bytes.toBase64().toStdString()}});
+    return id;
+}
+
 SandboxReply getBackup(HandlerContext &c)
 {
     Json settings = settingsDoc(c, QStringLiteral("backup"), Json{{"deployment_mode", "onprem"}, {"backup_enabled", true},
@@ -663,6 +712,7 @@ SandboxReply getBackup(HandlerContext &c)
         if (backup.value("status", "") == "pending") {
             backup["status"] = "completed";
             backup["size_mb"] = 42.7;
+            backup["document_id"] = storeBackupDocument(c, setText(backup, "filename")).toStdString();
             c.store.replaceRecord(c.tenantId(), kSetMod, "backups", setText(backup, "id"), backup);
         }
         backups.push_back(backup);

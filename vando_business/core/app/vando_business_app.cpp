@@ -12,6 +12,7 @@
 #include "vando_business/core/router/router_view.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/core/services/push/push_routes.h"
+#include "vando_business/features/chat/chat_notification_service.h"
 #include "vando_business/features/chat/chat_push.h"
 #include "vando_business/features/feature_pages.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
@@ -32,6 +33,25 @@
 #include <QVBoxLayout>
 
 namespace vando {
+
+namespace {
+// What the chat banners need of this view: its window, its location and its navigation.
+chat::ChatNotificationService::Shell chatShellOf(QPointer<VandoBusinessApp> app)
+{
+    return {
+        [app]() -> QWidget * { return app ? app->window() : nullptr; },
+        [app]() -> std::optional<QString> {
+            if (!app || !app->router())
+                return std::nullopt;
+            return app->router()->location();
+        },
+        [app](const QString &location) {
+            if (app && app->router())
+                app->router()->go(location);
+        },
+    };
+}
+} // namespace
 
 VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
 {
@@ -194,6 +214,7 @@ QCoro::Task<> VandoBusinessApp::bindPushNavigation()
     if (!self)
         co_return;
     auto *service = new chat::ChatNotificationService(m_controllers);
+    service->setShell(chatShellOf(self));
     AppServices::put<chat::ChatNotificationService>(service);
     if (!m_pushBound) {
         m_pushBound = true;

@@ -108,6 +108,12 @@ void AppRouter::pop(const QVariant &result)
     finishEntry(entry, result);
 }
 
+void AppRouter::reload()
+{
+    if (!stack_.isEmpty())
+        Q_EMIT reloadRequested();
+}
+
 void AppRouter::refresh()
 {
     if (stack_.isEmpty())

@@ -55,6 +55,8 @@ public:
     void setPopCheck(PopCheck check) { popCheck_ = std::move(check); }
     // Judges the current location again; runs on every change of the sign-in state.
     void refresh();
+    // Builds the page on top afresh for the same location (its state goes, it loads again).
+    void reload();
 
     const QList<Entry> &stack() const { return stack_; }
     const Entry &top() const { return stack_.last(); }
@@ -66,6 +68,7 @@ public:
 Q_SIGNALS:
     void stackChanged();
     void locationChanged(const QString &location);
+    void reloadRequested();
 
 private:
     Resolution resolveNow(const QString &location, const QVariant &extra);

@@ -20,6 +20,7 @@ RouterView::RouterView(AppRouter *router, const PageRegistry &pages, ShellHostFa
     layout_ = new QStackedLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(router_, &AppRouter::stackChanged, this, &RouterView::sync);
+    connect(router_, &AppRouter::reloadRequested, this, &RouterView::rebuildTop);
     installPageShellBack();
     sync();
     checkedRouter_ = router_;
@@ -151,6 +152,16 @@ void RouterView::sync()
         shown.page->show();
         layout_->setCurrentWidget(shown.page);
     }
+}
+
+void RouterView::rebuildTop()
+{
+    const auto it = built_.find(topId_);
+    if (it == built_.end() || !it->page)
+        return;
+    it->page->deleteLater();
+    it->page = nullptr;
+    sync();
 }
 
 QWidget *RouterView::currentPage() const

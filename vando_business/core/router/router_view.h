@@ -39,6 +39,7 @@ private:
         bool shell = false;
     };
     void sync();
+    void rebuildTop();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
     // The router's pop check: the page on top may refuse (GuardedPage).

@@ -8,6 +8,7 @@
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/errors/state_error.h"
 #include "vando_core/src/server/server_config.h"
+#include "vando_core/src/services/file_saving.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <cmath>
@@ -43,6 +45,13 @@ const Tr3 kCopied{QStringLiteral("Message copied."), QString::fromUtf8("Message 
                   QStringLiteral("Ujumbe umenakiliwa.")};
 const Tr3 kReported{QStringLiteral("Message reported."), QString::fromUtf8("Message signalé."),
                     QStringLiteral("Ujumbe umeripotiwa.")};
+const Tr3 kBadLink{QStringLiteral("This file link cannot be opened."),
+                   QString::fromUtf8("Ce lien de fichier ne peut pas être ouvert."),
+                   QStringLiteral("Kiungo hiki cha faili hakiwezi kufunguliwa.")};
+const Tr3 kDownloadFailed{QStringLiteral("Download failed"), QString::fromUtf8("Échec du téléchargement"),
+                          QStringLiteral("Upakuaji umeshindikana")};
+const Tr3 kFileSaved{QStringLiteral("File saved: "), QString::fromUtf8("Fichier enregistré : "),
+                     QStringLiteral("Faili limehifadhiwa: ")};
 const Tr3 kBadUpload{QStringLiteral("The server's answer did not describe the file."),
                      QString::fromUtf8("La réponse du serveur ne décrit pas le fichier."),
                      QStringLiteral("Jibu la seva halikueleza faili.")};
@@ -584,6 +593,32 @@ void ChatPageState::cancelEdit()
     Q_EMIT editingChanged();
 }
 
+void ChatPageState::closeConversation()
+{
+    if (m_disposed || !m_selected)
+        return;
+    m_selected.reset();
+    m_messages.clear();
+    m_typingUsers.clear();
+    m_editing.reset();
+    m_replyTo.reset();
+    Q_EMIT selectedChanged();
+    Q_EMIT messagesChanged();
+    Q_EMIT typingUsersChanged();
+    Q_EMIT editingChanged();
+    Q_EMIT replyChanged();
+}
+
+void ChatPageState::leftConversation(const QString &id)
+{
+    if (m_disposed)
+        return;
+    m_conversations.removeIf([&](const Json &c) { return conversationId(c) == id; });
+    Q_EMIT conversationsChanged();
+    if (m_selected && selectedId() == id)
+        closeConversation();
+}
+
 void ChatPageState::removePending(const QString &localId)
 {
     const auto removed = m_pending.removeIf([&](const ChatPendingMessage &p) { return p.localId == localId; });
@@ -752,6 +787,49 @@ void ChatPageState::copyMessage(const ChatMessage &message)
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(messageText(message));
     messageNotice(chatstate_texts::kCopied.text());
+}
+
+QCoro::Task<> ChatPageState::downloadFile(ChatMessage message)
+{
+    QPointer<ChatPageState> self(this);
+    const QString url = ChatApi::absoluteFileUrl(message.fileUrl);
+    if (!ChatApi::isOpenableFileUrl(url)) {
+        messageNotice(chatstate_texts::kBadLink.text());
+        co_return;
+    }
+    QString name = message.fileName.isEmpty() ? QUrl(url).fileName() : message.fileName;
+    if (name.isEmpty())
+        name = message.content;
+    QString failure;
+    QString saved;
+    try {
+        const RawResponse file = co_await m_api->download(message.fileUrl);
+        if (!self || m_disposed)
+            co_return;
+        if (!file.isSuccess()) {
+            const QString reason = ApiResponse::fromRaw(file).message();
+            messageNotice(file.statusCode == 0 || reason == QLatin1String("Unknown error") ? chatstate_texts::kDownloadFailed.text()
+                                                                                          : reason);
+            co_return;
+        }
+        if (m_saver)
+            saved = co_await m_saver(file.body, name);
+        else
+            saved = co_await saveOrShareBytes(file.body, name);
+    } catch (const std::exception &error) {
+        failure = chatStateErrorText(error);
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (!failure.isEmpty())
+        noticeError(failure);
+    else
+        messageNotice(chatstate_texts::kFileSaved.text() + saved);
+}
+
+void ChatPageState::setFileSaver(FileSaver saver)
+{
+    m_saver = std::move(saver);
 }
 
 void ChatPageState::connectWS()

@@ -131,6 +131,11 @@ public:
     void startEdit(const ChatMessage &message);
     void cancelEdit();
 
+    // Closes the open conversation (the narrow layout's back arrow); the list shows again.
+    void closeConversation();
+    // The viewer left a group: it leaves the list, and is closed when it was the open one.
+    void leftConversation(const QString &conversationId);
+
     // A pending message the user gives up; its text is not sent again.
     void removePending(const QString &localId);
 
@@ -149,6 +154,10 @@ public:
     static QString messageText(const ChatMessage &message);
     // Copies messageText to the clipboard and shows "Message copied.".
     void copyMessage(const ChatMessage &message);
+    // Fetches a message's file through the signed-in client (only an http or https address with a
+    // host) and saves it in the user's downloads; the notice names where it went. The file is not
+    // opened: it came from another user.
+    QCoro::Task<> downloadFile(ChatMessage message);
 
     // ---- live connection
     void connectWS();
@@ -159,6 +168,9 @@ public:
     // Tests replace the chooser used by pickAndSendFile (absent: cancelled).
     using FileChooser = std::function<QCoro::Task<std::optional<ChatPickedFile>>()>;
     void setFileChooser(FileChooser chooser);
+    // Tests replace where downloaded files are written (answers the saved path; throws on failure).
+    using FileSaver = std::function<QCoro::Task<QString>(QByteArray bytes, QString fileName)>;
+    void setFileSaver(FileSaver saver);
     // Tests shorten the chat's timers (own typing 2 s, others' typing 3 s).
     void setTypingDelays(int ownIdleMs, int othersExpiryMs);
 
@@ -185,7 +197,6 @@ Q_SIGNALS:
     void newConversationRequested();
 
 private:
-    void setSelectedMessages(QList<ChatMessage> messages);
     void applyFrame(const QString &type, const QString &conversationId, const Json &data);
     void flushPending();
     void matchEcho(const ChatMessage &message, const QString &conversationId);
@@ -220,6 +231,7 @@ private:
     quint64 m_selectSeq = 0; // the latest selection; older message loads are dropped
     int m_othersTypingMs = 3000;
     FileChooser m_chooser;
+    FileSaver m_saver;
     bool m_disposed = false;
 };
 

@@ -229,7 +229,7 @@ void AccountingReportPage::build()
     actions->addStretch(1);
     m_periodButton = new QPushButton(this);
     m_periodButton->setObjectName(QStringLiteral("statementsPeriod"));
-    m_periodButton->setIcon(VandoIcons::icon(QStringLiteral("date_range"), VandoTheme::current().palette.primary, 18));
+    m_periodButton->setIcon(VandoIcons::icon(QStringLiteral("date_range"), VandoTheme::current().palette.onPrimary, 18));
     connect(m_periodButton, &QPushButton::clicked, this, [this] { _pickPeriod(); });
     actions->addWidget(m_periodButton);
     m_refresh = buildRefreshAction([this] { _loadStatements(); }, kStatementsRefresh.text(), this);

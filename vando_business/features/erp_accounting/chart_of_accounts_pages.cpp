@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -218,6 +219,11 @@ QWidget *ChartOfAccountsListPage::buildEmptyState(QWidget *parent)
     m_seedButton = new QPushButton(view);
     m_seedButton->setObjectName(QStringLiteral("seedDefaultAccounts"));
     connect(m_seedButton, &QPushButton::clicked, this, [this] { _seedDefaults(); });
+    // While seeding, a small progress indicator takes the icon's place inside the button.
+    auto *spinner = new VandoSpinner(14, 2, m_seedButton);
+    spinner->setObjectName(QStringLiteral("seedDefaultAccountsProgress"));
+    spinner->setColor(VandoTheme::current().palette.onPrimary);
+    spinner->hide();
     column->addWidget(m_seedButton, 0, Qt::AlignCenter);
     renderSeedButton();
     return view;
@@ -230,7 +236,14 @@ void ChartOfAccountsListPage::renderSeedButton()
     // The label is English in every language.
     m_seedButton->setEnabled(!m_seeding);
     m_seedButton->setText(m_seeding ? QStringLiteral("Seeding accounts...") : QStringLiteral("Seed default accounts"));
-    m_seedButton->setIcon(m_seeding ? QIcon() : VandoIcons::icon(QStringLiteral("auto_fix_high"), VandoTheme::current().palette.onPrimary, 18));
+    // An empty icon of the same size keeps the room the indicator is drawn in.
+    QPixmap room(18, 18);
+    room.fill(Qt::transparent);
+    m_seedButton->setIcon(m_seeding ? QIcon(room) : VandoIcons::icon(QStringLiteral("auto_fix_high"), VandoTheme::current().palette.onPrimary, 18));
+    if (auto *spinner = m_seedButton->findChild<QWidget *>(QStringLiteral("seedDefaultAccountsProgress"))) {
+        spinner->setVisible(m_seeding);
+        spinner->move(14, (m_seedButton->sizeHint().height() - spinner->sizeHint().height()) / 2);
+    }
 }
 
 void ChartOfAccountsListPage::_seedDefaults()
@@ -349,6 +362,13 @@ QWidget *ChartOfAccountDetailPage::_linkedBanksSection(QWidget *parent)
     m_banksBox = box;
     renderBanks();
     return box;
+}
+
+void ChartOfAccountDetailPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        renderSections();
+    QWidget::changeEvent(event);
 }
 
 void ChartOfAccountDetailPage::renderSections()

@@ -74,6 +74,9 @@ public:
     static QList<Json> childrenOf(const QList<Json> &accounts, const QString &id);
     static QList<Json> banksOf(const QList<Json> &banks, const QString &id);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QWidget *_childrenSection(QWidget *parent);
     QWidget *_linkedBanksSection(QWidget *parent);

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/services/app_date_format.h"
+#include "vando_business/features/erp_approvals/mc_overview_page.h"
 #include "vando_business/features/erp_approvals/mc_rules_page.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_core/src/api/api_client.h"
@@ -823,6 +824,7 @@ void registerApprovalsPages(PageRegistry &registry)
         return new ApprovalsPage(args.number(QStringLiteral("initialTab"), 0), parent);
     });
     registry.add(QStringLiteral("approvals/MCRulesPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new MCRulesPage(parent); });
+    registry.add(QStringLiteral("approvals/MCOverviewPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new MCOverviewPage(parent); });
 }
 
 } // namespace vando::approvals

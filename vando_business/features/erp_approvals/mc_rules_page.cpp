@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 #include <cmath>

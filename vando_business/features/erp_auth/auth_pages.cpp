@@ -5,6 +5,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/features/erp_auth/company_settings_page.h"
+#include "vando_business/features/erp_auth/permission_pages.h"
 #include "vando_business/features/erp_auth/role_pages.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_form_page.h"
@@ -999,6 +1000,10 @@ void registerAuthAdminPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("auth/RoleDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new RoleDetailPage(args.textOr(QStringLiteral("id")), parent);
+    });
+    registry.add(QStringLiteral("auth/PermissionsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(permissionsListConfig(), parent); });
+    registry.add(QStringLiteral("auth/PermissionDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new PermissionDetailPage(args.textOr(QStringLiteral("id")), parent);
     });
     registry.add(QStringLiteral("auth/CompanySettingsPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new CompanySettingsPage(parent); });
 }

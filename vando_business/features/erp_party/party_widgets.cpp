@@ -3,6 +3,7 @@
 #include "vando_business/features/erp_party/party_api.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -11,8 +12,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vando::party::tabs {
 
@@ -190,6 +195,159 @@ QWidget *section(const Tr3 &title, const QList<QWidget *> &rows, QWidget *parent
     return box;
 }
 
+namespace {
+
+// The chips and buttons at the end of a list row.
+QWidget *rowTrailing(const ListRow &r, const QString &name, int index, QWidget *parent)
+{
+    auto *trailing = new QWidget(parent);
+    trailing->setObjectName(QStringLiteral("rowTrailing"));
+    auto *h = new QHBoxLayout(trailing);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (r.primaryChip)
+        h->addWidget(statusChip(tab_text::primary.text(), trailing, QStringLiteral("#1976D2")));
+    if (r.verified)
+        h->addWidget(tabIconLabel(QStringLiteral("verified"), QStringLiteral("#4CAF50"), 20, trailing));
+    if (r.status)
+        h->addWidget(statusChip(*r.status, trailing));
+    if (r.onEdit) {
+        QToolButton *edit = tabSmallButton(QStringLiteral("edit"), QStringLiteral("#616161"), name + QStringLiteral("Edit_") + QString::number(index), trailing);
+        QObject::connect(edit, &QToolButton::clicked, trailing, [a = r.onEdit] { a(); });
+        h->addWidget(edit);
+    }
+    if (r.onDelete) {
+        QToolButton *del = tabSmallButton(QStringLiteral("delete"), QStringLiteral("#E53935"), name + QStringLiteral("Delete_") + QString::number(index), trailing);
+        QObject::connect(del, &QToolButton::clicked, trailing, [a = r.onDelete] { a(); });
+        h->addWidget(del);
+    }
+    return trailing;
+}
+
+QWidget *plainListRow(const ListRow &r, const QString &name, int index, QWidget *parent)
+{
+    auto *item = new QWidget(parent);
+    auto *h = new QHBoxLayout(item);
+    h->addWidget(tabIconLabel(r.icon, r.iconColor.isEmpty() ? QStringLiteral("#607D8B") : r.iconColor, 22, item));
+    auto *texts = new QVBoxLayout;
+    auto *first = new QLabel(r.first, item);
+    first->setObjectName(QStringLiteral("rowFirst"));
+    first->setTextFormat(Qt::PlainText);
+    texts->addWidget(first);
+    QLabel *second = tabGreyLabel(r.second, item);
+    second->setObjectName(QStringLiteral("rowSecond"));
+    texts->addWidget(second);
+    h->addLayout(texts, 1);
+    h->addWidget(rowTrailing(r, name, index, item));
+    return item;
+}
+
+} // namespace
+
+ContactPointRow::ContactPointRow(const ListRow &row, const QString &name, int index, QWidget *parent) : QWidget(parent)
+{
+    m_icon = tabIconLabel(row.icon, row.iconColor.isEmpty() ? QStringLiteral("#607D8B") : row.iconColor, 22, this);
+    m_first = new QLabel(row.first, this);
+    m_first->setObjectName(QStringLiteral("rowFirst"));
+    m_first->setTextFormat(Qt::PlainText);
+    m_first->setWordWrap(true);
+    m_second = tabGreyLabel(row.second, this);
+    m_second->setObjectName(QStringLiteral("rowSecond"));
+    m_second->setWordWrap(true);
+    m_trailing = rowTrailing(row, name, index, this);
+    m_grid = new QGridLayout(this);
+    arrange(false);
+}
+
+void ContactPointRow::arrange(bool stacked)
+{
+    m_stacked = stacked;
+    for (QWidget *w : {static_cast<QWidget *>(m_icon), static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_second), m_trailing})
+        m_grid->removeWidget(w);
+    // The grid keeps the stretch of columns it no longer uses; start from none.
+    for (int c = 0; c < 3; ++c)
+        m_grid->setColumnStretch(c, 0);
+    if (stacked) {
+        m_second->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        m_grid->addWidget(m_icon, 0, 0);
+        m_grid->addWidget(m_first, 0, 1);
+        m_grid->addWidget(m_second, 1, 0, 1, 2);
+        m_grid->addWidget(m_trailing, 2, 0, 1, 2, Qt::AlignLeft);
+        m_grid->setColumnStretch(1, 1);
+    } else {
+        m_second->setStyleSheet(QStringLiteral("color: #757575;"));
+        m_grid->addWidget(m_icon, 0, 0, 2, 1);
+        m_grid->addWidget(m_first, 0, 1);
+        m_grid->addWidget(m_second, 1, 1);
+        m_grid->addWidget(m_trailing, 0, 2, 2, 1);
+        m_grid->setColumnStretch(1, 1);
+    }
+}
+
+void ContactPointRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool stacked = event->size().width() < kListRowWidth;
+    if (stacked != m_stacked)
+        arrange(stacked);
+}
+
+PartyTabsHeader::PartyTabsHeader(QTabBar *strip, QScrollArea *scroll, QWidget *parent)
+    : QWidget(parent), m_strip(strip), m_scroll(scroll)
+{
+    setObjectName(QStringLiteral("partyTabsHeader"));
+    // Its smallest and largest extent are both the strip's own height.
+    setFixedHeight(m_strip->sizeHint().height());
+    m_strip->setParent(m_scroll->viewport());
+    m_strip->setAutoFillBackground(true);
+    QPalette palette = m_strip->palette();
+    palette.setColor(QPalette::Window, VandoTheme::current().palette.scaffoldBackground);
+    m_strip->setPalette(palette);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PartyTabsHeader::place);
+}
+
+PartyTabsHeader::~PartyTabsHeader()
+{
+    // The strip lives on the viewport, which may outlive this header (or go first).
+    delete m_strip.data();
+}
+
+void PartyTabsHeader::place()
+{
+    QWidget *viewport = m_scroll->viewport();
+    if (!m_strip || !isVisible() || !viewport->isAncestorOf(this))
+        return;
+    const QPoint at = mapTo(viewport, QPoint(0, 0));
+    m_pinned = at.y() < 0;
+    m_strip->setGeometry(at.x(), std::max(0, at.y()), width(), height());
+    m_strip->show();
+    m_strip->raise();
+}
+
+void PartyTabsHeader::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    place();
+}
+
+void PartyTabsHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void PartyTabsHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    place();
+}
+
+void PartyTabsHeader::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_strip)
+        m_strip->hide();
+}
+
 QWidget *listTab(const QString &name, const QList<ListRow> &rows, const Tr3 &emptyText, QWidget *parent, const Action &onAdd)
 {
     auto *tab = new QWidget(parent);
@@ -220,47 +378,13 @@ QWidget *listTab(const QString &name, const QList<ListRow> &rows, const Tr3 &emp
             line->setStyleSheet(QStringLiteral("color: #EEEEEE; margin: 0 16px;"));
             list->addWidget(line);
         }
-        auto *item = new QWidget(box);
+        QWidget *item = r.contactLayout ? new ContactPointRow(r, name, i, box) : plainListRow(r, name, i, box);
         item->setObjectName(name + QStringLiteral("Row_") + QString::number(i));
-        auto *h = new QHBoxLayout(item);
-        h->addWidget(tabIconLabel(r.icon, r.iconColor.isEmpty() ? QStringLiteral("#607D8B") : r.iconColor, 22, item));
-        auto *texts = new QVBoxLayout;
-        auto *first = new QLabel(r.first, item);
-        first->setObjectName(QStringLiteral("rowFirst"));
-        first->setTextFormat(Qt::PlainText);
-        texts->addWidget(first);
-        QLabel *second = tabGreyLabel(r.second, item);
-        second->setObjectName(QStringLiteral("rowSecond"));
-        texts->addWidget(second);
-        h->addLayout(texts, 1);
-        if (r.primaryChip)
-            h->addWidget(statusChip(tab_text::primary.text(), item, QStringLiteral("#1976D2")));
-        if (r.verified)
-            h->addWidget(tabIconLabel(QStringLiteral("verified"), QStringLiteral("#4CAF50"), 20, item));
-        if (r.status)
-            h->addWidget(statusChip(*r.status, item));
-        if (r.onEdit) {
-            QToolButton *edit = tabSmallButton(QStringLiteral("edit"), QStringLiteral("#616161"), name + QStringLiteral("Edit_") + QString::number(i), item);
-            QObject::connect(edit, &QToolButton::clicked, item, [a = r.onEdit] { a(); });
-            h->addWidget(edit);
-        }
-        if (r.onDelete) {
-            QToolButton *del = tabSmallButton(QStringLiteral("delete"), QStringLiteral("#E53935"), name + QStringLiteral("Delete_") + QString::number(i), item);
-            QObject::connect(del, &QToolButton::clicked, item, [a = r.onDelete] { a(); });
-            h->addWidget(del);
-        }
         list->addWidget(item);
     }
-    auto *scroll = new QScrollArea(tab);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *holder = new QWidget(scroll);
-    auto *hv = new QVBoxLayout(holder);
-    hv->setContentsMargins(0, 0, 0, 0);
-    hv->addWidget(box);
-    hv->addStretch(1);
-    scroll->setWidget(holder);
-    v->addWidget(scroll, 1);
+    // The detail page scrolls as a whole, its tab strip pinned: the tab itself does not scroll.
+    v->addWidget(box);
+    v->addStretch(1);
     return tab;
 }
 
@@ -271,6 +395,7 @@ ListRow contactRow(const Json &point, Action onEdit, Action onDelete)
             .first = partyapi::textOf(point, "value"),
             .second = kind + QStringLiteral(" · ") + partyapi::textOf(point, "usage"),
             .primaryChip = partyapi::isTrue(point, "is_primary"),
+            .contactLayout = true,
             .onEdit = std::move(onEdit),
             .onDelete = std::move(onDelete)};
 }
@@ -381,11 +506,8 @@ namespace {
 QWidget *detailsTab(const Tr3 &sectionTitle, const QList<DetailRowSpec> &specs, const QString &notesText, const QList<Json> &addresses,
                     Action onAddAddress, IdAction onDeleteAddress, QWidget *customFieldsCard, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("detailsTab"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("detailsTab"));
     auto *v = new QVBoxLayout(content);
     QList<QWidget *> rows;
     for (const DetailRowSpec &spec : specs)
@@ -422,8 +544,7 @@ QWidget *detailsTab(const Tr3 &sectionTitle, const QList<DetailRowSpec> &specs, 
         v->addWidget(customFieldsCard);
     }
     v->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }
 
 } // namespace
@@ -431,11 +552,8 @@ QWidget *detailsTab(const Tr3 &sectionTitle, const QList<DetailRowSpec> &specs, 
 QWidget *personDetailsTab(const Json &person, const QList<Json> &addresses, Action onAddAddress, IdAction onDeleteAddress,
                           QWidget *customFieldsCard, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("detailsTab"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("detailsTab"));
     auto *v = new QVBoxLayout(content);
     const struct {
         Tr3 label;
@@ -489,8 +607,7 @@ QWidget *personDetailsTab(const Json &person, const QList<Json> &addresses, Acti
         v->addWidget(customFieldsCard);
     }
     v->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }
 
 QWidget *kycTab(const std::optional<Json> &kyc, Action onUpsert, QWidget *parent)
@@ -553,11 +670,8 @@ QWidget *tagsClassificationsTab(const QList<Json> &tags, const QList<Json> &clas
                                 Action onAddTag, IdAction onDeleteTag, Action onAddClass, IdAction onDeleteClass,
                                 Action onAddConsent, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("tagsTab"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("tagsTab"));
     auto *v = new QVBoxLayout(content);
     auto header = [&](const Tr3 &title, const Action &onAdd, const QString &name) {
         auto *h = new QHBoxLayout;
@@ -630,8 +744,7 @@ QWidget *tagsClassificationsTab(const QList<Json> &tags, const QList<Json> &clas
         v->addWidget(item);
     }
     v->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }
 
 } // namespace vando::party::tabs

@@ -4,6 +4,8 @@
 #include "vando_l10n/src/tr3.h"
 
 #include <QList>
+#include <QPointer>
+#include <QTabBar>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +13,7 @@
 
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 
 namespace vando::party {
 
@@ -55,9 +58,59 @@ struct ListRow {
     bool primaryChip = false;
     bool verified = false;
     std::optional<QString> status; // a status chip
+    bool contactLayout = false;    // a ContactPointRow: stacked below its list-row width
     Action onEdit;
     Action onDelete;
 };
+// A contact point row: a list row (icon, value over its second line, chips and buttons at the
+// end) from 520 pixels of width; below, stacked: icon and value, the second line in small text,
+// then the chips and buttons.
+class ContactPointRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kListRowWidth = 520;
+    ContactPointRow(const ListRow &row, const QString &name, int index, QWidget *parent = nullptr);
+    bool isStacked() const { return m_stacked; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void arrange(bool stacked);
+    QLabel *m_icon;
+    QLabel *m_first;
+    QLabel *m_second;
+    QWidget *m_trailing;
+    QGridLayout *m_grid;
+    bool m_stacked = false;
+};
+
+// The pinned header of the detail pages. It stands in the page's flow, as tall as the tab strip
+// it holds, and keeps that strip at the top of the scrolling viewport once the page has scrolled
+// past it, on the page colour so that content scrolling under it stays hidden.
+class PartyTabsHeader : public QWidget {
+    Q_OBJECT
+public:
+    PartyTabsHeader(QTabBar *strip, QScrollArea *scroll, QWidget *parent);
+    ~PartyTabsHeader() override;
+
+    QTabBar *strip() const { return m_strip.data(); }
+    bool isPinned() const { return m_pinned; }
+    // Lays the strip over the header or, once scrolled past, over the viewport's top edge.
+    void place();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<QTabBar> m_strip;
+    QScrollArea *m_scroll;
+    bool m_pinned = false;
+};
+
 // A list tab: the optional "Add" on top, then the rows in a card or the empty text.
 QWidget *listTab(const QString &name, const QList<ListRow> &rows, const Tr3 &emptyText, QWidget *parent,
                  const Action &onAdd = {});

@@ -8,6 +8,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/custom_fields/custom_fields_section.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/phone_field.h"
 #include "vando_business/shared/pickers/text_controller.h"
@@ -35,7 +36,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
@@ -294,7 +295,9 @@ PartyListConfig committeesListConfig()
 // ---------------------------------------------------------------------------------------------
 // Persons list
 
-PartyListPage::PartyListPage(PartyListConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config)), m_api(&ApiClient::instance())
+PartyListPage::PartyListPage(PartyListConfig config, QWidget *parent)
+    : QWidget(parent), m_config(std::move(config)), m_api(&ApiClient::instance()),
+      m_customValues(std::make_shared<CustomFieldListValues>(m_config.collection))
 {
     setObjectName(m_config.objectPrefix + QStringLiteral("ListPage"));
     m_layout = new QVBoxLayout(this);
@@ -310,12 +313,25 @@ PartyListPage::PartyListPage(PartyListConfig config, QWidget *parent) : QWidget(
     auto *add = new QPushButton(m_config.addLabel.text(), this);
     add->setObjectName(m_config.objectPrefix + QStringLiteral("Add"));
     connect(add, &QPushButton::clicked, this, [this] { createRecord(); });
-    auto *import = new QPushButton(person_text::importFromAuth.text(), this);
-    import->setObjectName(m_config.objectPrefix + QStringLiteral("ImportFromAuth"));
-    connect(import, &QPushButton::clicked, this, [this] { importFromAuth(); });
-    m_header = buildVandoPageHeader(m_config.title.text(), m_config.importActions ? QList<QWidget *>{m_search, add, import} : QList<QWidget *>{m_search, add},
-                                    QStringList{person_text::masterData.text(), m_config.title.text()}, std::nullopt, this);
-    import->setVisible(m_config.importActions);
+    QList<QWidget *> actions{m_search, add};
+    if (m_config.importActions) {
+        QPointer<PartyListPage> self(this);
+        auto *bulk = new ErpBulkImportButton(ErpBulkImportOptions{.module = QStringLiteral("party"),
+                                                                  .resource = m_config.collection,
+                                                                  .title = m_config.title,
+                                                                  .onDone = [self] {
+                                                                      if (self)
+                                                                          self->resetAndReload();
+                                                                  },
+                                                                  .conflictModes = {QStringLiteral("skip"), QStringLiteral("error")}},
+                                             this);
+        bulk->setObjectName(m_config.objectPrefix + QStringLiteral("BulkImport"));
+        auto *import = new QPushButton(person_text::importFromAuth.text(), this);
+        import->setObjectName(m_config.objectPrefix + QStringLiteral("ImportFromAuth"));
+        connect(import, &QPushButton::clicked, this, [this] { importFromAuth(); });
+        actions << bulk << import;
+    }
+    m_header = buildVandoPageHeader(m_config.title.text(), actions, QStringList{person_text::masterData.text(), m_config.title.text()}, std::nullopt, this);
     m_layout->addWidget(m_header);
     render();
     load(false);
@@ -388,6 +404,13 @@ QCoro::Task<> PartyListPage::load(bool append)
         co_return;
     }
     const QList<Json> rows = partyapi::listRows(response->body());
+    if (!append)
+        m_customValues->clear();
+    QStringList ids;
+    for (const Json &row : rows)
+        ids << partyapi::rowId(row, m_config.fallBackToId);
+    // The rows show at once; their custom values follow when they arrive.
+    loadCustomValues(m_customValues, ids);
     m_error.reset();
     m_loading = false;
     m_hasMore = rows.size() >= 25;
@@ -397,6 +420,24 @@ QCoro::Task<> PartyListPage::load(bool append)
         m_rows = rows;
     render();
     Q_EMIT loadFinished();
+}
+
+QCoro::Task<> PartyListPage::loadCustomValues(std::shared_ptr<CustomFieldListValues> values, QStringList ids)
+{
+    QPointer<PartyListPage> self(this);
+    bool fetched = false;
+    try {
+        fetched = co_await values->load(ids);
+    } catch (...) {
+        // Best effort: rows without their values simply have no second line.
+    }
+    if (self && fetched)
+        self->render();
+}
+
+std::optional<QString> PartyListPage::customSummary(const QString &id) const
+{
+    return m_customValues->summary(id);
 }
 
 QWidget *PartyListPage::buildTile(const Json &row, int index, QWidget *parent)
@@ -420,11 +461,16 @@ QWidget *PartyListPage::buildTile(const Json &row, int index, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     texts->addWidget(title);
-    auto *subtitle = new QLabel(text.subtitle, tile);
+    QStringList lines;
+    if (!text.subtitle.isEmpty())
+        lines << text.subtitle;
+    if (const std::optional<QString> summary = id.isEmpty() ? std::nullopt : m_customValues->summary(id); summary && !summary->isEmpty())
+        lines << *summary;
+    auto *subtitle = new QLabel(lines.join(QLatin1Char('\n')), tile);
     subtitle->setObjectName(QStringLiteral("tileSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
-    subtitle->setVisible(!text.subtitle.isEmpty());
+    subtitle->setVisible(!lines.isEmpty());
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
     h->addWidget(tabs::statusChip(partyapi::textOf(row, "status"), tile));
@@ -712,7 +758,23 @@ void PersonFormPage::render()
         connect(back, &QPushButton::clicked, this, [this] { close(false); });
         const Tr3 &title = m_id ? person_text::editPerson : person_text::newPerson;
         const Tr3 &crumb = m_id ? person_text::edit : person_text::newCrumb;
-        v->addWidget(buildVandoPageHeader(title.text(), {back},
+        QList<QWidget *> actions{back};
+        if (!m_id) {
+            // People brought in from a file are as good as a saved form: the list reloads.
+            QPointer<PersonFormPage> self(this);
+            auto *bulk = new ErpBulkImportButton(ErpBulkImportOptions{.module = QStringLiteral("party"),
+                                                                      .resource = QStringLiteral("persons"),
+                                                                      .title = person_text::persons,
+                                                                      .onDone = [self] {
+                                                                          if (self)
+                                                                              self->close(true);
+                                                                      },
+                                                                      .conflictModes = {QStringLiteral("skip"), QStringLiteral("error")}},
+                                                 body);
+            bulk->setObjectName(QStringLiteral("personBulkImport"));
+            actions.prepend(bulk);
+        }
+        v->addWidget(buildVandoPageHeader(title.text(), actions,
                                           QStringList{person_text::masterData.text(), person_text::persons.text(), crumb.text()},
                                           std::nullopt, body));
         auto *scroll = new QScrollArea(body);
@@ -1050,11 +1112,54 @@ QCoro::Task<> PartyDetailPage::deleteSubRecord(QString collection, QString recor
     co_await self->load();
 }
 
+namespace {
+
+// Puts the count chips at the end of the avatar row from 440 pixels of card width and on a line
+// of their own under it below that; an organisation's always go under.
+class SummaryChipsPlacer : public QObject {
+public:
+    SummaryChipsPlacer(QWidget *card, QHBoxLayout *row, QVBoxLayout *column, QWidget *chips, bool alwaysBelow)
+        : QObject(card), m_card(card), m_row(row), m_column(column), m_chips(chips), m_alwaysBelow(alwaysBelow)
+    {
+        m_column->addWidget(m_chips);
+        m_chips->setProperty("beside", false);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_card && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const bool beside = !m_alwaysBelow && m_card->width() >= 440;
+        if (beside == m_chips->property("beside").toBool())
+            return;
+        m_row->removeWidget(m_chips);
+        m_column->removeWidget(m_chips);
+        if (beside)
+            m_row->addWidget(m_chips);
+        else
+            m_column->addWidget(m_chips);
+        m_chips->setProperty("beside", beside);
+    }
+
+    QWidget *m_card;
+    QHBoxLayout *m_row;
+    QVBoxLayout *m_column;
+    QWidget *m_chips;
+    bool m_alwaysBelow;
+};
+
+} // namespace
+
 void PartyDetailPage::render()
 {
-    if (m_tabs)
-        m_tabIndex = m_tabs->currentIndex();
     m_tabs = nullptr;
+    m_views.clear();
     auto *body = new QWidget(this);
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
@@ -1087,12 +1192,23 @@ void PartyDetailPage::render()
     auto *header = buildVandoPageHeader(name.isEmpty() && !isOrg() ? person_text::personDetail.text() : name, {editButton, back},
                                         QStringList{person_text::masterData.text(), listTitle}, std::nullopt, body);
     header->setObjectName(QStringLiteral("personHeader"));
-    v->addWidget(header);
+    // The header and the card scroll away; the tab strip stays pinned at the top.
+    auto *scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("personScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(scroll);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    header->setParent(page);
+    column->addWidget(header);
 
-    auto *card = new QFrame(body);
+    auto *card = new QFrame(page);
     card->setObjectName(QStringLiteral("personCard"));
     card->setStyleSheet(QStringLiteral("QFrame#personCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
-    auto *cv = new QHBoxLayout(card);
+    auto *cardColumn = new QVBoxLayout(card);
+    auto *cv = new QHBoxLayout;
+    cardColumn->addLayout(cv);
     if (isOrg()) {
         QLabel *mark = partyAvatar(QStringLiteral(" "), card, 48);
         mark->setText(QString());
@@ -1137,13 +1253,22 @@ void PartyDetailPage::render()
                                      : Tr3{QString::number(contacts.size()) + QStringLiteral(" contacts"), QString::number(contacts.size()) + QStringLiteral(" contacts"),
                                            QStringLiteral("mawasiliano ") + QString::number(contacts.size())}
                                            .text();
-    QWidget *roleChip = tabs::infoChip(QStringLiteral("people"), roleCount, card);
+    // An organisation's roles read as links to other services, a person's as people.
+    QWidget *roleChip = tabs::infoChip(isOrg() ? QStringLiteral("link") : QStringLiteral("people"), roleCount, card);
     roleChip->setObjectName(QStringLiteral("personRoleCount"));
     QWidget *contactChip = tabs::infoChip(QStringLiteral("contact_phone"), contactCount, card);
     contactChip->setObjectName(QStringLiteral("personContactCount"));
-    cv->addWidget(roleChip);
-    cv->addWidget(contactChip);
-    v->addWidget(card);
+    auto *chips = new QWidget(card);
+    chips->setObjectName(QStringLiteral("personCountChips"));
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    roleChip->setParent(chips);
+    contactChip->setParent(chips);
+    chipRow->addWidget(roleChip);
+    chipRow->addWidget(contactChip);
+    chipRow->addStretch(1);
+    card->installEventFilter(new SummaryChipsPlacer(card, cv, cardColumn, chips, isOrg()));
+    column->addWidget(card);
 
     const QString pid = m_id;
     QPointer<PartyDetailPage> self(this);
@@ -1157,13 +1282,26 @@ void PartyDetailPage::render()
                 self->deleteSubRecord(collection, recordId);
         };
     };
-    m_tabs = new QTabWidget(body);
+    m_tabs = new QTabBar(page);
     m_tabs->setObjectName(QStringLiteral("personTabs"));
     m_tabs->setUsesScrollButtons(true);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    auto *views = new QFrame(page);
+    views->setObjectName(QStringLiteral("personTabViews"));
+    views->setStyleSheet(QStringLiteral("QFrame#personTabViews { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    auto *viewColumn = new QVBoxLayout(views);
+    const auto addTab = [&](QWidget *view, const QString &label) {
+        view->setParent(views);
+        view->hide();
+        viewColumn->addWidget(view);
+        m_views << view;
+        m_tabs->addTab(label);
+    };
     auto *customCard = new CustomFieldsDetailCard(QStringLiteral("party"), collection(), m_id);
     const auto addAddress = [this, pid, reload] { _showAddAddressDialog(this, pid, m_api, reload); };
-    m_tabs->addTab(isOrg() ? tabs::orgDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, m_tabs)
-                           : tabs::personDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, m_tabs),
+    addTab(isOrg() ? tabs::orgDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, views)
+                           : tabs::personDetailsTab(person, listOf("addresses"), addAddress, del(QStringLiteral("addresses")), customCard, views),
                    Tr3{"Details", "Détails", "Maelezo"}.text());
     QList<tabs::ListRow> contactRows;
     for (const Json &point : contacts) {
@@ -1172,7 +1310,7 @@ void PartyDetailPage::render()
             point, [this, pid, reload, point] { _showAddContactPointDialog(this, pid, m_api, reload, point); },
             [d = del(QStringLiteral("contact-points")), recordId] { d(recordId); });
     }
-    m_tabs->addTab(tabs::listTab(QStringLiteral("contacts"), contactRows, {"No contact points", "Aucun point de contact", "Hakuna sehemu za mawasiliano"},
+    addTab(tabs::listTab(QStringLiteral("contacts"), contactRows, {"No contact points", "Aucun point de contact", "Hakuna sehemu za mawasiliano"},
                                  m_tabs, [this, pid, reload] { _showAddContactPointDialog(this, pid, m_api, reload); }),
                    Tr3{"Contacts", "Contacts", "Anwani"}.text());
     QList<tabs::ListRow> idRows;
@@ -1182,13 +1320,13 @@ void PartyDetailPage::render()
             item, [this, pid, reload, item] { _showAddIdentificationDialog(this, pid, m_api, reload, item); },
             [d = del(QStringLiteral("identifications")), recordId] { d(recordId); });
     }
-    m_tabs->addTab(tabs::listTab(QStringLiteral("identifications"), idRows, {"No identifications", "Aucune identification", "Hakuna vitambulisho"},
+    addTab(tabs::listTab(QStringLiteral("identifications"), idRows, {"No identifications", "Aucune identification", "Hakuna vitambulisho"},
                                  m_tabs, [this, pid, reload] { _showAddIdentificationDialog(this, pid, m_api, reload); }),
                    Tr3{"Identifications", "Identifications", "Vitambulisho"}.text());
     QList<tabs::ListRow> roleRows;
     for (const Json &role : roles)
         roleRows << tabs::roleRow(role);
-    m_tabs->addTab(tabs::listTab(QStringLiteral("roles"), roleRows, {"No roles across services", "Aucun rôle dans les services", "Hakuna majukumu kwenye huduma"}, m_tabs),
+    addTab(tabs::listTab(QStringLiteral("roles"), roleRows, {"No roles across services", "Aucun rôle dans les services", "Hakuna majukumu kwenye huduma"}, views),
                    Tr3{"Roles", "Rôles", "Majukumu"}.text());
     QList<tabs::ListRow> bankRows;
     for (const Json &item : listOf("bank_accounts")) {
@@ -1197,7 +1335,7 @@ void PartyDetailPage::render()
             item, [this, pid, reload, item] { _showAddBankAccountDialog(this, pid, m_api, item, reload); },
             [d = del(QStringLiteral("bank-accounts")), recordId] { d(recordId); });
     }
-    m_tabs->addTab(tabs::listTab(QStringLiteral("finance"), bankRows, {"No bank accounts", "Aucun compte bancaire", "Hakuna akaunti za benki"}, m_tabs,
+    addTab(tabs::listTab(QStringLiteral("finance"), bankRows, {"No bank accounts", "Aucun compte bancaire", "Hakuna akaunti za benki"}, views,
                                  [this, pid, reload] { _showAddBankAccountDialog(this, pid, m_api, std::nullopt, reload); }),
                    Tr3{"Finance", "Finance", "Fedha"}.text());
     QList<tabs::ListRow> taxRows;
@@ -1205,26 +1343,45 @@ void PartyDetailPage::render()
         const QString recordId = partyapi::textOf(item, "id");
         taxRows << tabs::taxProfileRow(item, [d = del(QStringLiteral("tax-profiles")), recordId] { d(recordId); });
     }
-    m_tabs->addTab(tabs::listTab(QStringLiteral("tax"), taxRows, {"No tax profiles", "Aucun profil fiscal", "Hakuna wasifu wa kodi"}, m_tabs,
+    addTab(tabs::listTab(QStringLiteral("tax"), taxRows, {"No tax profiles", "Aucun profil fiscal", "Hakuna wasifu wa kodi"}, views,
                                  [this, pid, reload] { _showAddTaxProfileDialog(this, pid, m_api, reload); }),
                    Tr3{"Tax", "Fiscalité", "Kodi"}.text());
     const Json kycValue = m_data ? json::object(*m_data, "kyc") : Json::object();
     const std::optional<Json> kyc = m_data && json::find(*m_data, "kyc") && json::find(*m_data, "kyc")->is_object()
                                         ? std::optional<Json>(kycValue)
                                         : std::nullopt;
-    m_tabs->addTab(tabs::kycTab(kyc, [this, pid, reload, kyc] { _showUpsertKYCDialog(this, pid, m_api, kyc, reload); }, m_tabs),
+    addTab(tabs::kycTab(kyc, [this, pid, reload, kyc] { _showUpsertKYCDialog(this, pid, m_api, kyc, reload); }, views),
                    QStringLiteral("KYC"));
     // The organisation page keeps no consents and offers none.
-    m_tabs->addTab(tabs::tagsClassificationsTab(
+    addTab(tabs::tagsClassificationsTab(
                        listOf("tags"), listOf("classifications"), isOrg() ? QList<Json>() : listOf("consents"),
                        [this, pid, reload] { _showAddTagDialog(this, pid, m_api, reload); }, del(QStringLiteral("tags")),
                        [this, pid, reload] { _showAddClassificationDialog(this, pid, m_api, reload); }, del(QStringLiteral("classifications")),
-                       isOrg() ? Action() : Action([this, pid, reload] { _showUpsertConsentDialog(this, pid, m_api, reload); }), m_tabs),
+                       isOrg() ? Action() : Action([this, pid, reload] { _showUpsertConsentDialog(this, pid, m_api, reload); }), views),
                    // A tab label treats "&" as a mnemonic marker; "&&" shows it.
                    Tr3{"Tags & Classes", "Tags et classes", "Lebo na madaraja"}.text().replace(QLatin1Char('&'), QLatin1String("&&")));
+    auto *pinned = new tabs::PartyTabsHeader(m_tabs, scroll, page);
+    column->addWidget(pinned);
+    column->addWidget(views);
+    column->addStretch(1);
+    scroll->setWidget(page);
+    v->addWidget(scroll, 1);
+    m_tabIndex = std::clamp(m_tabIndex, 0, int(m_views.size()) - 1);
     m_tabs->setCurrentIndex(m_tabIndex);
-    v->addWidget(m_tabs, 1);
+    m_views[m_tabIndex]->show();
+    connect(m_tabs, &QTabBar::currentChanged, this, &PartyDetailPage::setCurrentTab);
     partySwap(m_layout, m_body, body);
+}
+
+void PartyDetailPage::setCurrentTab(int index)
+{
+    if (!m_tabs || index < 0 || index >= m_views.size())
+        return;
+    m_views.value(m_tabIndex)->hide();
+    m_tabIndex = index;
+    m_views[index]->show();
+    if (m_tabs->currentIndex() != index)
+        m_tabs->setCurrentIndex(index);
 }
 
 } // namespace vando::party

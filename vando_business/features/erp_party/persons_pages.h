@@ -10,17 +10,19 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
+class QTabBar;
 class QVBoxLayout;
 
 namespace vando {
 class ApiClient;
+class CustomFieldListValues;
 class CustomFieldsSection;
 class TextController;
 } // namespace vando
@@ -88,6 +90,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool hasMore() const { return m_hasMore; }
     std::optional<QString> errorText() const { return m_error; }
+    // The second subtitle line of a row: its list-visible custom values, when loaded.
+    std::optional<QString> customSummary(const QString &id) const;
 
     void nextPage();
     void resetAndReload();
@@ -103,6 +107,8 @@ protected:
 
 private:
     QCoro::Task<> load(bool append);
+    // Shared with the fetch, which may still be running when the page closes.
+    QCoro::Task<> loadCustomValues(std::shared_ptr<CustomFieldListValues> values, QStringList ids);
     void onSearch();
     void render();
     QWidget *buildTile(const Json &row, int index, QWidget *parent);
@@ -117,6 +123,7 @@ private:
     std::optional<QString> m_lastSearch;
     // A reset starts a new epoch; a page answer of an older epoch is not appended to the new list.
     quint64 m_epoch = 0;
+    std::shared_ptr<CustomFieldListValues> m_customValues;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
@@ -189,6 +196,11 @@ public:
     QCoro::Task<> reload() { return load(); }
     QCoro::Task<> edit();
     QCoro::Task<> deleteSubRecord(QString collection, QString recordId);
+    // The pinned tab strip and the view of the tab chosen; absent while loading or after a failure.
+    QTabBar *tabStrip() const { return m_tabs; }
+    int currentTab() const { return m_tabIndex; }
+    void setCurrentTab(int index);
+    QWidget *currentView() const { return m_views.value(m_tabIndex); }
 
 Q_SIGNALS:
     void loadFinished();
@@ -217,7 +229,8 @@ private:
     int m_tabIndex = 0;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
-    QTabWidget *m_tabs = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QList<QWidget *> m_views;
 };
 
 } // namespace vando::party

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QClipboard>
 #include <QDialog>
 #include <QFontDatabase>
@@ -405,17 +406,20 @@ public:
         setObjectName(QStringLiteral("apiClientsSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(kit_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(kit_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-        m_create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), clients_text::createClient.text(), this);
+        m_create = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), QString(), this), clients_text::createClient);
         m_create->setObjectName(QStringLiteral("createClient"));
         m_create->setStyleSheet(QStringLiteral("QPushButton{background:#1565C0;color:white;padding:6px 12px;border-radius:6px;}"
                                                "QPushButton:disabled{background:#90A4AE;}"));
         connect(m_create, &QPushButton::clicked, this, [this] { editClient(std::nullopt); });
-        column->addWidget(buildVandoPageHeader(
-            clients_text::title.text(), {m_refresh, m_create},
-            QStringList{clients_text::settings.text(), clients_text::integrations.text(), clients_text::title.text()},
-            clients_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {m_refresh, m_create}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(clients_text::title.text());
+            pageHeader->setSubtitle(clients_text::subtitle.text());
+            pageHeader->setBreadcrumbs(QStringList{clients_text::settings.text(), clients_text::integrations.text(), clients_text::title.text()});
+        });
+        column->addWidget(pageHeader);
         m_banner = makeCard(this, 8);
         m_banner->setObjectName(QStringLiteral("errorBanner"));
         auto *bannerLine = new QHBoxLayout(m_banner);
@@ -426,7 +430,7 @@ public:
         m_bannerText->setObjectName(QStringLiteral("errorText"));
         m_bannerText->setWordWrap(true);
         bannerLine->addWidget(m_bannerText, 1);
-        auto *retry = new QPushButton(kit_text::retry.text(), m_banner);
+        auto *retry = m_texts.text(new QPushButton(m_banner), kit_text::retry);
         retry->setObjectName(QStringLiteral("retryButton"));
         connect(retry, &QPushButton::clicked, this, [this] { load(); });
         bannerLine->addWidget(retry);
@@ -439,6 +443,19 @@ public:
         render();
         load();
     }
+
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
 
 private:
     QCoro::Task<> load()
@@ -725,6 +742,9 @@ private:
     QLabel *m_bannerText = nullptr;
     VandoSpinner *m_spinner = nullptr;
     QVBoxLayout *m_rowsBox = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

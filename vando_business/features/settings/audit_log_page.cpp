@@ -184,7 +184,9 @@ public:
     AuditDetailDialog(const Json &entry, QWidget *parent) : QDialog(parent)
     {
         setObjectName(QStringLiteral("auditDetailDialog"));
-        setModal(true);
+        // Not modal: the window behind it carries a barrier that takes a click outside the
+        // dialog and closes it (see openDetail).
+        setModal(false);
         setMaximumWidth(560);
         resize(560, 640);
         const QString action = entryText(entry, "action");
@@ -667,11 +669,7 @@ private:
         render();
         const QString path = QStringLiteral("/settings/audit-log?page=") + QString::number(m_page) + QStringLiteral("&limit=50")
                              + AuditLogPage::filterQuery(m_filters);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(path);
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(path);
         if (!self || self->m_generation != generation)
             co_return;
         self->applyPage(append, response);
@@ -813,11 +811,7 @@ private:
         m_retentionLoading = true;
         m_retentionErrorText.reset();
         renderRetention();
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/audit-log/retention"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/audit-log/retention"));
         if (!self)
             co_return;
         self->applyRetention(response);
@@ -1206,11 +1200,53 @@ QString AuditLogPage::exportFileName(QDate from, QDate to, const QString &format
            + auditFmt(to).remove(QLatin1Char('-')) + QLatin1Char('.') + extension;
 }
 
+namespace {
+
+// Covers the window behind the detail dialog: it keeps the page from being used while the dialog
+// is open, as a modal dialog would, and a click on it closes the dialog.
+class AuditDetailBarrier : public QWidget {
+public:
+    AuditDetailBarrier(QDialog *dialog, QWidget *window) : QWidget(window), m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("auditDetailBarrier"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        show();
+        raise();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_dialog)
+            m_dialog->reject();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
+} // namespace
+
 QWidget *AuditLogPage::openDetail(QWidget *parent, const Json &entry)
 {
     auto *dialog = new AuditDetailDialog(entry, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    if (QWidget *window = parent ? parent->window() : nullptr) {
+        auto *barrier = new AuditDetailBarrier(dialog, window);
+        QObject::connect(dialog, &QDialog::finished, barrier, &QObject::deleteLater);
+        QObject::connect(dialog, &QObject::destroyed, barrier, &QObject::deleteLater);
+    }
+    // Shown, not opened: open() would make it window-modal and the barrier would never see a click.
+    dialog->show();
     return dialog;
 }
 

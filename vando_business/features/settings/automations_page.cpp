@@ -758,11 +758,7 @@ private:
     QCoro::Task<> loadChannels()
     {
         QPointer<RuleEditorDialog> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/notifications/instant-message-channels"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/notifications/instant-message-channels"));
         if (!self || !response || !response->isSuccess())
             co_return;
         QList<Json> channels;
@@ -928,11 +924,7 @@ private:
         if (m_showSkipped)
             query.append({QStringLiteral("include_skipped"), QStringLiteral("true")});
         const QString path = pathWithId(QStringLiteral("/automations"), ruleText(m_rule, "id")) + QStringLiteral("/runs");
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(path, query);
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(path, query);
         if (!self)
             co_return;
         self->m_loading = false;
@@ -1079,6 +1071,7 @@ protected:
             m_header->setTitle(auto_text::title.text());
             m_header->setBreadcrumbs(QStringList{kit_text::settings.text(), auto_text::title.text()});
             m_new->setText(auto_text::newAutomation.text());
+            m_refresh->setToolTip(kit_text::refresh.text());
             render();
         }
     }

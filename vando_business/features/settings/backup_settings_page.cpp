@@ -12,6 +12,7 @@
 #include "vando_ui/src/kit/vando_spinner.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -77,11 +78,15 @@ public:
         setObjectName(QStringLiteral("backupSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(kit_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(kit_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-        column->addWidget(buildVandoPageHeader(backup_text::title.text(), {m_refresh},
-                                               QStringList{kit_text::settings.text(), backup_text::title.text()},
-                                               backup_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {m_refresh}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(backup_text::title.text());
+            pageHeader->setSubtitle(backup_text::subtitle.text());
+            pageHeader->setBreadcrumbs(QStringList{kit_text::settings.text(), backup_text::title.text()});
+        });
+        column->addWidget(pageHeader);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
         m_message = new StatusBox(this);
@@ -92,7 +97,7 @@ public:
         auto *hostedRows = new QVBoxLayout(m_hosted);
         hostedRows->setContentsMargins(16, 16, 16, 16);
         auto *managed = makeHeading(m_hosted);
-        managed->setText(backup_text::managed.text());
+        m_texts.custom(managed, [managed] { managed->setText(backup_text::managed.text()); });
         hostedRows->addWidget(managed);
         auto *explain = makeHint(m_hosted);
         explain->setText(QStringLiteral("Your data is backed up automatically by the platform with point-in-time recovery. Manual database "
@@ -116,10 +121,10 @@ public:
         auto *manualRows = new QVBoxLayout(manualCard);
         manualRows->setContentsMargins(16, 16, 16, 16);
         auto *manualTitle = makeHeading(manualCard);
-        manualTitle->setText(backup_text::manual.text());
+        m_texts.custom(manualTitle, [manualTitle] { manualTitle->setText(backup_text::manual.text()); });
         manualRows->addWidget(manualTitle);
         auto *manualLine = makeHint(manualCard);
-        manualLine->setText(backup_text::manualLine.text() + QStringLiteral("\n") + backup_text::covers.text());
+        m_texts.custom(manualLine, [manualLine] { manualLine->setText(backup_text::manualLine.text() + QStringLiteral("\n") + backup_text::covers.text()); });
         manualRows->addWidget(manualLine);
         m_trigger = new QPushButton(VandoIcons::icon(QStringLiteral("backup"), palette::grey700, 18), QString(), manualCard);
         m_trigger->setObjectName(QStringLiteral("triggerBackup"));
@@ -131,9 +136,9 @@ public:
         auto *autoRows = new QVBoxLayout(autoCard);
         autoRows->setContentsMargins(16, 16, 16, 16);
         auto *autoTitle = makeHeading(autoCard);
-        autoTitle->setText(backup_text::automatic.text());
+        m_texts.custom(autoTitle, [autoTitle] { autoTitle->setText(backup_text::automatic.text()); });
         autoRows->addWidget(autoTitle);
-        m_auto = new QCheckBox(backup_text::enableAuto.text(), autoCard);
+        m_auto = m_texts.text(new QCheckBox(autoCard), backup_text::enableAuto);
         m_auto->setObjectName(QStringLiteral("autoBackup"));
         connect(m_auto, &QCheckBox::toggled, this, [this](bool on) {
             m_autoBackup = on;
@@ -147,15 +152,19 @@ public:
         m_scheduleBox = new QWidget(autoCard);
         auto *scheduleRows = new QVBoxLayout(m_scheduleBox);
         scheduleRows->setContentsMargins(0, 0, 0, 0);
-        scheduleRows->addWidget(new QLabel(backup_text::frequency.text(), m_scheduleBox));
+        scheduleRows->addWidget(m_texts.text(new QLabel(m_scheduleBox), backup_text::frequency));
         m_frequency = new QComboBox(m_scheduleBox);
         m_frequency->setObjectName(QStringLiteral("frequency"));
-        m_frequency->addItem(tr3("Daily", "Quotidien", "Kila siku"), QStringLiteral("daily"));
-        m_frequency->addItem(tr3("Weekly", "Hebdomadaire", "Kila Wiki"), QStringLiteral("weekly"));
-        m_frequency->addItem(tr3("Monthly", "Mensuel", "Kila Mwezi"), QStringLiteral("monthly"));
+        for (const char *value : {"daily", "weekly", "monthly"})
+            m_frequency->addItem(QString(), QString::fromLatin1(value));
+        m_texts.custom(m_frequency, [this] {
+            m_frequency->setItemText(0, tr3("Daily", "Quotidien", "Kila siku"));
+            m_frequency->setItemText(1, tr3("Weekly", "Hebdomadaire", "Kila Wiki"));
+            m_frequency->setItemText(2, tr3("Monthly", "Mensuel", "Kila Mwezi"));
+        });
         connect(m_frequency, &QComboBox::activated, this, [this](int index) { m_frequencyValue = m_frequency->itemData(index).toString(); });
         scheduleRows->addWidget(m_frequency);
-        scheduleRows->addWidget(new QLabel(backup_text::retention.text(), m_scheduleBox));
+        scheduleRows->addWidget(m_texts.text(new QLabel(m_scheduleBox), backup_text::retention));
         m_retention = new QLineEdit(QStringLiteral("30"), m_scheduleBox);
         m_retention->setObjectName(QStringLiteral("retentionDays"));
         m_retention->setMaximumWidth(120);
@@ -167,7 +176,7 @@ public:
         auto *recentRows = new QVBoxLayout(recentCard);
         recentRows->setContentsMargins(16, 16, 16, 16);
         auto *recentTitle = makeHeading(recentCard);
-        recentTitle->setText(backup_text::recent.text());
+        m_texts.custom(recentTitle, [recentTitle] { recentTitle->setText(backup_text::recent.text()); });
         recentRows->addWidget(recentTitle);
         m_list = new QVBoxLayout;
         recentRows->addLayout(m_list);
@@ -178,15 +187,24 @@ public:
         load();
     }
 
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
+
 private:
     QCoro::Task<> load()
     {
         QPointer<BackupWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/backup"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/backup"));
         if (!self)
             co_return;
         self->applyLoad(response);
@@ -460,6 +478,9 @@ private:
     QComboBox *m_frequency = nullptr;
     QLineEdit *m_retention = nullptr;
     QVBoxLayout *m_list = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

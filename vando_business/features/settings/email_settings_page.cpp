@@ -6,6 +6,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,12 +111,16 @@ public:
     {
         setObjectName(QStringLiteral("emailSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
-        auto *viewAll = new QPushButton(VandoIcons::icon(QStringLiteral("list"), palette::grey700, 18), email_text::viewAll.text(), this);
+        auto *viewAll = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("list"), palette::grey700, 18), QString(), this), email_text::viewAll);
         viewAll->setObjectName(QStringLiteral("viewAllProviders"));
         connect(viewAll, &QPushButton::clicked, this, [] { settingsGo(QStringLiteral("/notifications/email-providers")); });
-        column->addWidget(buildVandoPageHeader(QStringLiteral("Email Settings"), {viewAll},
-                                               QStringList{kit_text::settings.text(), email_text::emailCrumb.text()},
-                                               email_text::emailTitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {viewAll}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(QStringLiteral("Email Settings"));
+            pageHeader->setSubtitle(email_text::emailTitle.text());
+            pageHeader->setBreadcrumbs(QStringList{kit_text::settings.text(), email_text::emailCrumb.text()});
+        });
+        column->addWidget(pageHeader);
         m_success = makeCard(this, 8);
         m_success->setObjectName(QStringLiteral("successBox"));
         m_success->setStyleSheet(QStringLiteral("QFrame#successBox{background:#E8F5E9;border-radius:8px;}"));
@@ -126,7 +131,7 @@ public:
         m_successText = new QLabel(m_success);
         m_successText->setObjectName(QStringLiteral("successText"));
         successLine->addWidget(m_successText, 1);
-        auto *viewList = new QPushButton(email_text::viewList.text(), m_success);
+        auto *viewList = m_texts.text(new QPushButton(m_success), email_text::viewList);
         viewList->setObjectName(QStringLiteral("viewList"));
         connect(viewList, &QPushButton::clicked, this, [] { settingsGo(QStringLiteral("/notifications/email-providers")); });
         successLine->addWidget(viewList);
@@ -138,13 +143,13 @@ public:
         m_error = new StatusBox(card);
         m_error->setObjectName(QStringLiteral("errorBox"));
         form->addWidget(m_error);
-        form->addWidget(new QLabel(email_text::displayName.text(), card));
+        form->addWidget(m_texts.text(new QLabel(card), email_text::displayName));
         m_name = new QLineEdit(card);
         m_name->setObjectName(QStringLiteral("displayName"));
         form->addWidget(m_name);
         m_nameError = requiredLabel(card);
         form->addWidget(m_nameError);
-        form->addWidget(new QLabel(email_text::mailer.text(), card));
+        form->addWidget(m_texts.text(new QLabel(card), email_text::mailer));
         m_mailer = new QComboBox(card);
         m_mailer->setObjectName(QStringLiteral("mailer"));
         for (const auto &kind : mailerKinds())
@@ -155,18 +160,18 @@ public:
         });
         form->addWidget(m_mailer);
         auto *settingsTitle = makeHeading(card);
-        settingsTitle->setText(email_text::providerSettings.text());
+        m_texts.custom(settingsTitle, [settingsTitle] { settingsTitle->setText(email_text::providerSettings.text()); });
         form->addWidget(settingsTitle);
         m_fieldsBox = new QVBoxLayout;
         form->addLayout(m_fieldsBox);
-        m_active = new QCheckBox(email_text::active.text(), card);
+        m_active = m_texts.text(new QCheckBox(card), email_text::active);
         m_active->setObjectName(QStringLiteral("providerActive"));
         m_active->setChecked(true);
         form->addWidget(m_active);
-        m_default = new QCheckBox(email_text::setDefault.text(), card);
+        m_default = m_texts.text(new QCheckBox(card), email_text::setDefault);
         m_default->setObjectName(QStringLiteral("providerDefault"));
         form->addWidget(m_default);
-        m_save = new QPushButton(email_text::saveProvider.text(), card);
+        m_save = m_texts.text(new QPushButton(card), email_text::saveProvider);
         m_save->setObjectName(QStringLiteral("saveProvider"));
         connect(m_save, &QPushButton::clicked, this, [this] { submit(); });
         form->addWidget(m_save);
@@ -175,6 +180,19 @@ public:
         rebuildFields();
         render();
     }
+
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
 
 private:
     static QLabel *requiredLabel(QWidget *parent)
@@ -297,6 +315,9 @@ private:
     QVBoxLayout *m_fieldsBox = nullptr;
     QCheckBox *m_active = nullptr, *m_default = nullptr;
     QPushButton *m_save = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

@@ -370,11 +370,7 @@ private:
     QCoro::Task<> loadCatalog()
     {
         QPointer<WebhookDialog> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations/events/catalog"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations/events/catalog"));
         if (!self || !response || !response->isSuccess() || !response->body().is_object())
             co_return;
         QStringList chips{QStringLiteral("*")};
@@ -670,15 +666,19 @@ public:
     {
         setObjectName(QStringLiteral("integrationsSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
-        auto *clients = new QPushButton(VandoIcons::icon(QStringLiteral("vpn_key"), palette::grey700, 18), integ_text::apiClients.text(), this);
+        auto *clients = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("vpn_key"), palette::grey700, 18), QString(), this), integ_text::apiClients);
         clients->setObjectName(QStringLiteral("apiClientsButton"));
         connect(clients, &QPushButton::clicked, this, [] { settingsGo(QStringLiteral("/settings/api-clients")); });
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(kit_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(kit_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-        column->addWidget(buildVandoPageHeader(integ_text::title.text(), {clients, m_refresh},
-                                               QStringList{kit_text::settings.text(), integ_text::title.text()},
-                                               integ_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {clients, m_refresh}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(integ_text::title.text());
+            pageHeader->setSubtitle(integ_text::subtitle.text());
+            pageHeader->setBreadcrumbs(QStringList{kit_text::settings.text(), integ_text::title.text()});
+        });
+        column->addWidget(pageHeader);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
@@ -686,10 +686,10 @@ public:
         auto *keyRows = new QVBoxLayout(m_keyCard);
         keyRows->setContentsMargins(16, 16, 16, 16);
         auto *keyTitle = makeHeading(m_keyCard);
-        keyTitle->setText(integ_text::apiKey.text());
+        m_texts.custom(keyTitle, [keyTitle] { keyTitle->setText(integ_text::apiKey.text()); });
         keyRows->addWidget(keyTitle);
         auto *keyLine = makeHint(m_keyCard);
-        keyLine->setText(integ_text::apiKeyLine.text());
+        m_texts.custom(keyLine, [keyLine] { keyLine->setText(integ_text::apiKeyLine.text()); });
         keyRows->addWidget(keyLine);
         auto *keyBox = new QHBoxLayout;
         m_key = new QLabel(m_keyCard);
@@ -700,7 +700,7 @@ public:
         m_copyKey = new QToolButton(m_keyCard);
         m_copyKey->setObjectName(QStringLiteral("copyKey"));
         m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), palette::grey700, 18));
-        m_copyKey->setToolTip(integ_text::copy.text());
+        m_texts.custom(m_copyKey, [this] { m_copyKey->setToolTip(integ_text::copy.text()); });
         connect(m_copyKey, &QToolButton::clicked, this, [this] {
             if (!m_apiKey)
                 return;
@@ -709,8 +709,9 @@ public:
         });
         keyBox->addWidget(m_copyKey);
         keyRows->addLayout(keyBox);
-        auto *regenerate = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), palette::grey700, 18),
-                                           integ_text::regenerateKey.text(), m_keyCard);
+        auto *regenerate = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), palette::grey700, 18),
+                                                        QString(), m_keyCard),
+                                        integ_text::regenerateKey);
         regenerate->setObjectName(QStringLiteral("regenerateKey"));
         connect(regenerate, &QPushButton::clicked, this, [this] { regenerateKey(); });
         keyRows->addWidget(regenerate, 0, Qt::AlignLeft);
@@ -719,21 +720,25 @@ public:
         m_hooksCard = makeCard(this);
         auto *hookRows = new QVBoxLayout(m_hooksCard);
         hookRows->setContentsMargins(16, 16, 16, 16);
-        auto *hookHead = new QHBoxLayout;
-        auto *hookTitles = new QVBoxLayout;
-        auto *hooksTitle = makeHeading(m_hooksCard);
+        auto *headingBlock = new QWidget(m_hooksCard);
+        auto *hookTitles = new QVBoxLayout(headingBlock);
+        hookTitles->setContentsMargins(0, 0, 0, 0);
+        auto *hooksTitle = makeHeading(headingBlock);
         hooksTitle->setText(QStringLiteral("Webhooks"));
         hookTitles->addWidget(hooksTitle);
-        auto *hooksLine = makeHint(m_hooksCard);
-        hooksLine->setText(integ_text::webhooksLine.text());
+        auto *hooksLine = makeHint(headingBlock);
+        m_texts.custom(hooksLine, [hooksLine] { hooksLine->setText(integ_text::webhooksLine.text()); });
         hookTitles->addWidget(hooksLine);
-        hookHead->addLayout(hookTitles, 1);
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), integ_text::addWebhook.text(), m_hooksCard);
+        auto *add = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), QString(), m_hooksCard), integ_text::addWebhook);
         add->setObjectName(QStringLiteral("addWebhook"));
         add->setStyleSheet(QStringLiteral("QPushButton{background:#1565C0;color:white;padding:6px 12px;border-radius:6px;}"));
         connect(add, &QPushButton::clicked, this, [this] { openWebhookDialog(std::nullopt); });
-        hookHead->addWidget(add, 0, Qt::AlignTop);
-        hookRows->addLayout(hookHead);
+        // The button shares the heading's line while the card is at least 480 wide.
+        QPointer<QFrame> card = m_hooksCard;
+        auto *hookHead = new BreakpointRow({.breakpoint = 480, .measure = [card] { return card ? availableWidth(card) : 0; }},
+                                           headingBlock, add, m_hooksCard);
+        hookHead->setObjectName(QStringLiteral("webhooksHeading"));
+        hookRows->addWidget(hookHead);
         m_hooks = new QVBoxLayout;
         hookRows->addLayout(m_hooks);
         column->addWidget(m_hooksCard);
@@ -744,15 +749,24 @@ public:
         load();
     }
 
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
+
 private:
     QCoro::Task<> load()
     {
         QPointer<IntegrationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations"));
         if (!self)
             co_return;
         if (self->applyLoad(response))
@@ -798,11 +812,7 @@ private:
     QCoro::Task<> loadMetrics()
     {
         QPointer<IntegrationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/integrations/webhooks/metrics"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/integrations/webhooks/metrics"));
         if (!self || !response || !response->isSuccess() || !response->body().is_object())
             co_return;
         const Json *metrics = json::find(response->body(), "metrics");
@@ -1075,8 +1085,10 @@ private:
         frame->setObjectName(QStringLiteral("webhookTile"));
         frame->setStyleSheet(paused ? QStringLiteral("QFrame#webhookTile{background:#FFEBEE;border:1px solid #E57373;border-radius:8px;}")
                                     : QStringLiteral("QFrame#webhookTile{border:1px solid #E0E0E0;border-radius:8px;}"));
-        auto *line = new QHBoxLayout(frame);
-        auto *icon = new QLabel(frame);
+        auto *lead = new QWidget(frame);
+        auto *line = new QHBoxLayout(lead);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *icon = new QLabel(lead);
         icon->setPixmap(VandoIcons::pixmap(paused ? QStringLiteral("pause_circle") : QStringLiteral("webhook"), 22,
                                            paused ? palette::red : active ? palette::blue : palette::grey, devicePixelRatioF()));
         line->addWidget(icon, 0, Qt::AlignTop);
@@ -1121,27 +1133,31 @@ private:
             texts->addWidget(chips);
         }
         line->addLayout(texts, 1);
+        auto *trail = new QWidget(frame);
+        auto *actions = new QHBoxLayout(trail);
+        actions->setContentsMargins(0, 0, 0, 0);
+        actions->setSpacing(2);
         if (paused) {
             auto *resume = new QToolButton(frame);
             resume->setObjectName(QStringLiteral("resumeWebhook"));
             resume->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), palette::green));
             resume->setToolTip(integ_text::resumeBreaker.text());
             connect(resume, &QToolButton::clicked, this, [this, hook] { resumeWebhook(hook); });
-            line->addWidget(resume, 0, Qt::AlignTop);
+            actions->addWidget(resume, 0, Qt::AlignTop);
         }
         auto *toggle = new QCheckBox(frame);
         toggle->setObjectName(QStringLiteral("toggleWebhook"));
         toggle->setChecked(active);
         toggle->setToolTip(active ? QStringLiteral("Active – click to disable") : QStringLiteral("Inactive – click to enable"));
         connect(toggle, &QCheckBox::clicked, this, [this, hook] { toggleWebhook(hook); });
-        line->addWidget(toggle, 0, Qt::AlignTop);
-        const auto action = [this, frame, line](const char *name, const char *icon, const QColor &colour, const Tr3 &tip) {
-            auto *button = new QToolButton(frame);
+        actions->addWidget(toggle, 0, Qt::AlignTop);
+        const auto action = [trail, actions](const char *name, const char *icon, const QColor &colour, const Tr3 &tip) {
+            auto *button = new QToolButton(trail);
             button->setObjectName(QString::fromLatin1(name));
             button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour));
             button->setToolTip(tip.text());
             button->setAutoRaise(true);
-            line->addWidget(button, 0, Qt::AlignTop);
+            actions->addWidget(button, 0, Qt::AlignTop);
             return button;
         };
         connect(action("editWebhook", "edit", palette::grey700, integ_text::edit), &QToolButton::clicked, this,
@@ -1150,6 +1166,11 @@ private:
                 [this, hook] { openDeliveries(hook); });
         connect(action("deleteWebhook", "delete_outline", palette::red, integ_text::deleteText), &QToolButton::clicked, this,
                 [this, hook] { deleteWebhook(hook); });
+        // From 560 the actions end the tile's line; narrower they get a line of their own at the end.
+        auto *tileBox = new QVBoxLayout(frame);
+        tileBox->addWidget(new BreakpointRow({.breakpoint = 560, .trailBelow = Qt::AlignRight,
+                                              .measure = [frame] { return availableWidth(frame); }},
+                                             lead, trail, frame));
         return frame;
     }
 
@@ -1222,6 +1243,9 @@ private:
     QFrame *m_keyCard = nullptr, *m_hooksCard = nullptr;
     QLabel *m_key = nullptr;
     QVBoxLayout *m_hooks = nullptr, *m_metricsBox = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

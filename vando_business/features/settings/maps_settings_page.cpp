@@ -8,6 +8,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -247,7 +248,12 @@ public:
     {
         setObjectName(QStringLiteral("mapsSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
-        column->addWidget(buildVandoPageHeader(maps_text::title.text(), {}, std::nullopt, maps_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {}, std::nullopt, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(maps_text::title.text());
+            pageHeader->setSubtitle(maps_text::subtitle.text());
+        });
+        column->addWidget(pageHeader);
         m_error = new QLabel(this);
         m_error->setObjectName(QStringLiteral("mapsError"));
         m_error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
@@ -265,6 +271,11 @@ public:
         m_tabs->addTab(m_routingTab, maps_text::routing.text());
         m_tabs->addTab(m_credentialsTab, maps_text::credentials.text());
         m_tabs->addTab(m_usageTab, maps_text::usage.text());
+        m_texts.custom(m_tabs, [this] {
+            m_tabs->setTabText(0, maps_text::routing.text());
+            m_tabs->setTabText(1, maps_text::credentials.text());
+            m_tabs->setTabText(2, maps_text::usage.text());
+        });
         connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
             if (index == 2 && !m_usage && !m_usageLoading)
                 reloadUsage();
@@ -274,6 +285,19 @@ public:
         render();
         reloadAll();
     }
+
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
 
 private:
     QCoro::Task<> reloadAll()
@@ -406,10 +430,7 @@ private:
         routingLine->setText(maps_text::routingLine.text());
         rows->addWidget(routingLine);
         for (const QString &capability : std::as_const(m_capabilities)) {
-            auto *line = new QHBoxLayout;
             auto *label = new QLabel(capabilityLabel(capability), form);
-            label->setFixedWidth(200);
-            line->addWidget(label);
             auto *choice = new QComboBox(form);
             choice->setObjectName(QStringLiteral("route_") + capability);
             choice->addItem(QStringLiteral("— ") + providerLabel(m_render) + QStringLiteral(" —"), QString());
@@ -419,8 +440,10 @@ private:
             choice->setCurrentIndex(std::max(0, choice->findData(routingOf(capability))));
             connect(choice, &QComboBox::activated, this,
                     [this, choice, capability](int index) { setRouting(capability, choice->itemData(index).toString()); });
-            line->addWidget(choice, 1);
-            rows->addLayout(line);
+            // From 520 the label stands in a 200-wide column at the left; narrower, above the choice.
+            auto *line = new BreakpointRow({.breakpoint = 520, .leadStretch = 0, .trailStretch = 1, .leadWidth = 200}, label, choice, form);
+            line->setObjectName(QStringLiteral("routeRow_") + capability);
+            rows->addWidget(line);
         }
         auto *fallbackTitle = makeHeading(form);
         fallbackTitle->setText(maps_text::fallback.text());
@@ -510,15 +533,17 @@ private:
     void renderCredentials()
     {
         clear(m_credentialRows);
-        auto *top = new QHBoxLayout;
         auto *intro = makeHint(m_credentialsTab);
         intro->setText(maps_text::intro.text());
-        top->addWidget(intro, 1);
         auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), palette::grey700, 18), maps_text::addCredential.text(), m_credentialsTab);
         add->setObjectName(QStringLiteral("addCredential"));
         connect(add, &QPushButton::clicked, this, [this] { addCredential(); });
-        top->addWidget(add);
-        m_credentialRows->addLayout(top);
+        // The button beside the sentence while the tab is at least 520 wide, else under it.
+        QPointer<QWidget> tab = m_credentialsTab;
+        auto *top = new BreakpointRow({.breakpoint = 520, .measure = [tab] { return tab ? availableWidth(tab) : 0; }}, intro, add,
+                                      m_credentialsTab);
+        top->setObjectName(QStringLiteral("credentialsTop"));
+        m_credentialRows->addWidget(top);
         if (m_credentials.isEmpty()) {
             auto *empty = makeHint(m_credentialsTab);
             empty->setAlignment(Qt::AlignCenter);
@@ -726,6 +751,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     QWidget *m_routingTab = nullptr, *m_credentialsTab = nullptr, *m_usageTab = nullptr;
     QVBoxLayout *m_routingRows = nullptr, *m_credentialRows = nullptr, *m_usageRows = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

@@ -61,6 +61,19 @@ QList<NotifCategory> defaultCategories()
             {"Reports Ready", "reports", true, false, true}};
 }
 
+// How the categories are laid out in the width inside their card: a table from 600, labelled
+// boxes three in a row from 360, one per line below that.
+constexpr int kCategoryStacked = 0;
+constexpr int kCategoryThirds = 1;
+constexpr int kCategoryTable = 2;
+
+int categoryModeFor(int width)
+{
+    if (width >= 600)
+        return kCategoryTable;
+    return width >= 360 ? kCategoryThirds : kCategoryStacked;
+}
+
 QString shownChannel(const QString &name)
 {
     return name == QLatin1String("in_app") ? QStringLiteral("in-app") : name;
@@ -73,11 +86,15 @@ public:
         setObjectName(QStringLiteral("notificationSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(kit_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(kit_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
-        column->addWidget(buildVandoPageHeader(QStringLiteral("Notification Settings"), {m_refresh},
-                                               QStringList{kit_text::settings.text(), notif_text::notifications.text()},
-                                               notif_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {m_refresh}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(QStringLiteral("Notification Settings"));
+            pageHeader->setSubtitle(notif_text::subtitle.text());
+            pageHeader->setBreadcrumbs(QStringList{kit_text::settings.text(), notif_text::notifications.text()});
+        });
+        column->addWidget(pageHeader);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
         m_status = new StatusBox(this);
@@ -90,24 +107,30 @@ public:
         auto *channelRows = new QVBoxLayout(channels);
         channelRows->setContentsMargins(16, 16, 16, 16);
         auto *channelsTitle = makeHeading(channels);
-        channelsTitle->setText(notif_text::channels.text());
+        m_texts.custom(channelsTitle, [channelsTitle] { channelsTitle->setText(notif_text::channels.text()); });
         channelRows->addWidget(channelsTitle);
         m_email = addSwitch(channelRows, channels, "emailEnabled", notif_text::email.text());
         m_push = addSwitch(channelRows, channels, "pushEnabled", notif_text::push.text());
         m_inApp = addSwitch(channelRows, channels, "inAppEnabled", notif_text::inApp.text());
         m_digest = addSwitch(channelRows, channels, "digestEnabled", notif_text::digest.text());
+        m_texts.custom(channels, [this] {
+            m_email->setText(notif_text::email.text());
+            m_push->setText(notif_text::push.text());
+            m_inApp->setText(notif_text::inApp.text());
+            m_digest->setText(notif_text::digest.text());
+        });
         auto *digestLine = makeHint(channels);
-        digestLine->setText(notif_text::digestLine.text());
+        m_texts.custom(digestLine, [digestLine] { digestLine->setText(notif_text::digestLine.text()); });
         channelRows->addWidget(digestLine);
         cards->addWidget(channels);
         m_categoriesCard = makeCard(m_body);
         auto *categoryRows = new QVBoxLayout(m_categoriesCard);
         categoryRows->setContentsMargins(16, 16, 16, 16);
         auto *categoriesTitle = makeHeading(m_categoriesCard);
-        categoriesTitle->setText(notif_text::categories.text());
+        m_texts.custom(categoriesTitle, [categoriesTitle] { categoriesTitle->setText(notif_text::categories.text()); });
         categoryRows->addWidget(categoriesTitle);
         auto *categoriesLine = makeHint(m_categoriesCard);
-        categoriesLine->setText(notif_text::categoriesLine.text());
+        m_texts.custom(categoriesLine, [categoriesLine] { categoriesLine->setText(notif_text::categoriesLine.text()); });
         categoryRows->addWidget(categoriesLine);
         m_grid = new QGridLayout;
         categoryRows->addLayout(m_grid);
@@ -136,12 +159,25 @@ public:
     }
 
 protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
+
+protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        const bool wide = m_categoriesCard->width() - 32 >= 600;
-        if (wide != m_wide) {
-            m_wide = wide;
+        const int mode = categoryModeFor(availableWidth(m_categoriesCard) - 32);
+        if (mode != m_mode) {
+            m_mode = mode;
             render();
         }
     }
@@ -186,7 +222,9 @@ private:
             delete item;
         }
         int row = 0;
-        if (m_wide) {
+        const bool table = m_mode == kCategoryTable;
+        const bool thirds = m_mode == kCategoryThirds;
+        if (table) {
             const Tr3 *heads[] = {&notif_text::category, &notif_text::emailColumn, &notif_text::pushColumn, &notif_text::inAppColumn};
             for (int c = 0; c < 4; ++c) {
                 auto *head = makeHeading(m_categoriesCard, 9);
@@ -197,23 +235,36 @@ private:
         }
         for (int i = 0; i < m_categories.size(); ++i) {
             const NotifCategory &category = m_categories[i];
+            if (!table && i > 0) {
+                auto *divider = new QFrame(m_categoriesCard);
+                divider->setObjectName(QStringLiteral("categoryDivider"));
+                divider->setFrameShape(QFrame::HLine);
+                divider->setStyleSheet(QStringLiteral("color:#E0E0E0;"));
+                m_grid->addWidget(divider, row++, 0, 1, 3);
+            }
             auto *label = new QLabel(category.label, m_categoriesCard);
-            m_grid->addWidget(label, row, 0, 1, m_wide ? 1 : 3);
-            if (!m_wide)
+            m_grid->addWidget(label, row, 0, 1, table ? 1 : 3);
+            if (!table)
                 ++row;
             const bool flags[] = {category.email, category.push, category.inApp};
             const Tr3 *names[] = {&notif_text::emailColumn, &notif_text::pushColumn, &notif_text::inAppColumn};
             for (int c = 0; c < 3; ++c) {
-                auto *box = new QCheckBox(m_wide ? QString() : names[c]->text(), m_categoriesCard);
+                auto *box = new QCheckBox(table ? QString() : names[c]->text(), m_categoriesCard);
                 box->setObjectName(category.key + QLatin1Char('_') + QString::number(c));
                 box->setChecked(flags[c]);
                 connect(box, &QCheckBox::toggled, this, [this, i, c](bool on) {
                     NotifCategory &target = m_categories[i];
                     (c == 0 ? target.email : c == 1 ? target.push : target.inApp) = on;
                 });
-                m_grid->addWidget(box, row, m_wide ? c + 1 : c);
+                if (table || thirds) {
+                    m_grid->addWidget(box, row, table ? c + 1 : c);
+                } else {
+                    // Too narrow for three side by side: each on a line of its own.
+                    m_grid->addWidget(box, row++, 0, 1, 3);
+                }
             }
-            ++row;
+            if (table || thirds)
+                ++row;
         }
         m_save->setText(m_saving ? kit_text::saving.text() : QStringLiteral("Save Preferences"));
         m_save->setEnabled(!m_saving && !m_loadFailed);
@@ -227,11 +278,7 @@ private:
     QCoro::Task<> load()
     {
         QPointer<NotificationsWidget> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/notifications"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/notifications"));
         if (!self)
             co_return;
         self->applyLoad(response);
@@ -382,7 +429,7 @@ private:
     } m_values;
     QList<NotifCategory> m_categories;
     bool m_loading = true, m_saving = false, m_registering = false, m_sendingTest = false, m_loadFailed = false;
-    bool m_wide = true;
+    int m_mode = kCategoryTable;
     std::optional<QString> m_message;
     bool m_messageIsError = false;
     QToolButton *m_refresh = nullptr;
@@ -393,6 +440,9 @@ private:
     QGridLayout *m_grid = nullptr;
     QCheckBox *m_email = nullptr, *m_push = nullptr, *m_inApp = nullptr, *m_digest = nullptr;
     QPushButton *m_save = nullptr, *m_register = nullptr, *m_test = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

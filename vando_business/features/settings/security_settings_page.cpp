@@ -249,11 +249,7 @@ private:
     QCoro::Task<> load()
     {
         QPointer<SecurityPage> self(this);
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await ApiClient::instance().get(QStringLiteral("/settings/security"));
-        } catch (...) {
-        }
+        std::optional<ApiResponse> response = co_await settingsGet(QStringLiteral("/settings/security"));
         if (!self)
             co_return;
         self->applyLoad(response);

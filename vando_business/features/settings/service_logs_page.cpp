@@ -11,6 +11,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -142,12 +143,12 @@ public:
         setObjectName(QStringLiteral("serviceLogsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(kit_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(kit_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(false); });
         m_export = new QToolButton(this);
         m_export->setObjectName(QStringLiteral("exportMenu"));
         m_export->setIcon(VandoIcons::icon(QStringLiteral("download"), palette::grey700));
-        m_export->setToolTip(logs_text::exportLogs.text());
+        m_texts.custom(m_export, [this] { m_export->setToolTip(logs_text::exportLogs.text()); });
         m_export->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(m_export);
         const struct {
@@ -161,8 +162,13 @@ public:
             connect(entry, &QAction::triggered, this, [this, format] { exportLogs(format); });
         }
         m_export->setMenu(menu);
-        column->addWidget(buildVandoPageHeader(logTitle(kind), {m_refresh, m_export},
-                                               QStringList{logs_text::logs.text(), logTitle(kind)}, logs_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {m_refresh, m_export}, QStringList{}, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader, kind] {
+            pageHeader->setTitle(logTitle(kind));
+            pageHeader->setSubtitle(logs_text::subtitle.text());
+            pageHeader->setBreadcrumbs(QStringList{logs_text::logs.text(), logTitle(kind)});
+        });
+        column->addWidget(pageHeader);
         buildFilters(column);
         m_progress = makeCard(this, 8);
         m_progress->setObjectName(QStringLiteral("exportProgress"));
@@ -174,7 +180,7 @@ public:
         m_progressText = new QLabel(m_progress);
         m_progressText->setObjectName(QStringLiteral("exportProgressText"));
         progressLine->addWidget(m_progressText, 1);
-        auto *cancel = new QPushButton(kit_text::cancel.text(), m_progress);
+        auto *cancel = m_texts.text(new QPushButton(m_progress), kit_text::cancel);
         cancel->setObjectName(QStringLiteral("cancelExport"));
         connect(cancel, &QPushButton::clicked, this, [this] { m_cancelExport = true; });
         progressLine->addWidget(cancel);
@@ -195,7 +201,7 @@ public:
         m_rows->setContentsMargins(0, 0, 0, 0);
         m_rows->setSpacing(0);
         column->addWidget(m_list);
-        m_loadMore = new QPushButton(VandoIcons::icon(QStringLiteral("expand_more"), palette::grey700, 18), logs_text::loadMore.text(), this);
+        m_loadMore = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("expand_more"), palette::grey700, 18), QString(), this), logs_text::loadMore);
         m_loadMore->setObjectName(QStringLiteral("loadMore"));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { loadMore(); });
         column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
@@ -203,6 +209,19 @@ public:
         render();
         load(false);
     }
+
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
 
 private:
     void buildFilters(QVBoxLayout *column)
@@ -587,6 +606,9 @@ private:
     StatusBox *m_banner = nullptr;
     VandoSpinner *m_spinner = nullptr;
     QVBoxLayout *m_rows = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 
+#include <QEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -102,9 +103,14 @@ public:
         setObjectName(QStringLiteral("serviceWalletPage"));
         QVBoxLayout *column = makeScrollColumn(this);
         m_refresh = makeRefreshButton(this);
-        m_refresh->setToolTip(wallet_text::refresh.text());
+        m_texts.custom(m_refresh, [this] { m_refresh->setToolTip(wallet_text::refresh.text()); });
         connect(m_refresh, &QToolButton::clicked, this, [this] { loadWallet(); });
-        column->addWidget(buildVandoPageHeader(wallet_text::title.text(), {m_refresh}, std::nullopt, wallet_text::subtitle.text(), this));
+        auto *pageHeader = buildVandoPageHeader(QString(), {m_refresh}, std::nullopt, QString(), this);
+        m_texts.custom(pageHeader, [pageHeader] {
+            pageHeader->setTitle(wallet_text::title.text());
+            pageHeader->setSubtitle(wallet_text::subtitle.text());
+        });
+        column->addWidget(pageHeader);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
         m_message = new QLabel(this);
@@ -115,12 +121,13 @@ public:
         m_body = new QWidget(this);
         auto *bodyRows = new QVBoxLayout(m_body);
         bodyRows->setContentsMargins(0, 0, 0, 0);
-        auto *sections = new QHBoxLayout;
-        sections->addWidget(balanceSection(), 5);
-        sections->addWidget(topUpSection(), 6);
-        bodyRows->addLayout(sections);
+        // Side by side (5 to 6) only when more than 760 pixels are available; else balance first.
+        auto *sections = new BreakpointRow({.breakpoint = 760, .inclusive = false, .leadStretch = 5, .trailStretch = 6, .spacing = 16},
+                                           balanceSection(), topUpSection(), m_body);
+        sections->setObjectName(QStringLiteral("walletSections"));
+        bodyRows->addWidget(sections);
         auto *historyTitle = makeHeading(m_body, 12);
-        historyTitle->setText(wallet_text::history.text());
+        m_texts.custom(historyTitle, [historyTitle] { historyTitle->setText(wallet_text::history.text()); });
         bodyRows->addWidget(historyTitle);
         m_entriesBox = new QVBoxLayout;
         bodyRows->addLayout(m_entriesBox);
@@ -132,6 +139,19 @@ public:
         loadWallet();
     }
 
+protected:
+    // A new language re-renders the texts in place; what the user typed stays.
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            m_texts.apply();
+            render();
+        }
+    }
+
+public:
+
 private:
     QWidget *balanceSection()
     {
@@ -139,10 +159,10 @@ private:
         auto *rows = new QVBoxLayout(card);
         rows->setContentsMargins(16, 16, 16, 16);
         auto *top = new QHBoxLayout;
-        top->addWidget(new QLabel(wallet_text::available.text(), card), 1);
+        top->addWidget(m_texts.text(new QLabel(card), wallet_text::available), 1);
         m_currencyChoice = new QComboBox(card);
         m_currencyChoice->setObjectName(QStringLiteral("walletCurrency"));
-        m_currencyChoice->setToolTip(wallet_text::currency.text());
+        m_texts.custom(m_currencyChoice, [this] { m_currencyChoice->setToolTip(wallet_text::currency.text()); });
         for (const char *code : {"KES", "USD", "EUR", "GBP", "NGN", "GHS", "ZAR", "UGX", "TZS"})
             m_currencyChoice->addItem(QString::fromLatin1(code), QString::fromLatin1(code));
         connect(m_currencyChoice, &QComboBox::activated, this, [this](int index) { changeCurrency(m_currencyChoice->itemData(index).toString()); });
@@ -168,9 +188,9 @@ private:
         auto *rows = new QVBoxLayout(card);
         rows->setContentsMargins(16, 16, 16, 16);
         auto *title = makeHeading(card);
-        title->setText(wallet_text::topUp.text());
+        m_texts.custom(title, [title] { title->setText(wallet_text::topUp.text()); });
         rows->addWidget(title);
-        rows->addWidget(new QLabel(wallet_text::method.text(), card));
+        rows->addWidget(m_texts.text(new QLabel(card), wallet_text::method));
         m_method = new QComboBox(card);
         m_method->setObjectName(QStringLiteral("topUpMethod"));
         connect(m_method, &QComboBox::activated, this, [this](int index) {
@@ -188,7 +208,7 @@ private:
         m_phoneBox = new QWidget(card);
         auto *phoneRows = new QVBoxLayout(m_phoneBox);
         phoneRows->setContentsMargins(0, 0, 0, 0);
-        phoneRows->addWidget(new QLabel(wallet_text::phone.text(), m_phoneBox));
+        phoneRows->addWidget(m_texts.text(new QLabel(m_phoneBox), wallet_text::phone));
         m_phone = new QLineEdit(m_phoneBox);
         m_phone->setObjectName(QStringLiteral("topUpPhone"));
         phoneRows->addWidget(m_phone);
@@ -197,7 +217,7 @@ private:
         m_emailBox = new QWidget(card);
         auto *emailRows = new QVBoxLayout(m_emailBox);
         emailRows->setContentsMargins(0, 0, 0, 0);
-        emailRows->addWidget(new QLabel(wallet_text::email.text(), m_emailBox));
+        emailRows->addWidget(m_texts.text(new QLabel(m_emailBox), wallet_text::email));
         m_email = new QLineEdit(m_emailBox);
         m_email->setObjectName(QStringLiteral("topUpEmail"));
         emailRows->addWidget(m_email);
@@ -208,7 +228,7 @@ private:
         connect(m_topUpButton, &QPushButton::clicked, this, [this] { startTopUp(); });
         rows->addWidget(m_topUpButton);
         m_noMethods = makeHint(card);
-        m_noMethods->setText(wallet_text::noMethods.text());
+        m_texts.custom(m_noMethods, [this] { m_noMethods->setText(wallet_text::noMethods.text()); });
         rows->addWidget(m_noMethods);
         m_topUpStatus = new QLabel(card);
         m_topUpStatus->setObjectName(QStringLiteral("topUpStatus"));
@@ -605,6 +625,9 @@ private:
     QPushButton *m_topUpButton = nullptr;
     QLabel *m_noMethods = nullptr, *m_topUpStatus = nullptr;
     QVBoxLayout *m_entriesBox = nullptr;
+
+private:
+    TextBinder m_texts;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "vando_ui/src/kit/vando_icons.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -106,6 +108,113 @@ QVBoxLayout *makeScrollColumn(QWidget *page, int margin)
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(12);
     return column;
+}
+
+QCoro::Task<std::optional<ApiResponse>> settingsGet(QString path, QueryParams query)
+{
+    std::optional<ApiResponse> response;
+    try {
+        response = co_await ApiClient::instance().get(path, query);
+    } catch (...) {
+    }
+    co_return response;
+}
+
+int availableWidth(const QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area || !area->widget())
+            continue;
+        const int overflow = std::max(0, area->widget()->width() - area->viewport()->width());
+        return widget->width() - overflow;
+    }
+    return widget->width();
+}
+
+BreakpointRow::BreakpointRow(Config config, QWidget *lead, QWidget *trail, QWidget *parent)
+    : QFrame(parent), m_config(std::move(config)), m_lead(lead), m_trail(trail)
+{
+    setObjectName(QStringLiteral("breakpointRow"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(m_config.spacing);
+    m_lead->setParent(this);
+    m_trail->setParent(this);
+    arrange();
+}
+
+void BreakpointRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    arrange();
+}
+
+void BreakpointRow::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    watchViewport();
+    arrange();
+}
+
+void BreakpointRow::watchViewport()
+{
+    if (m_viewport)
+        return;
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(p)) {
+            m_viewport = area->viewport();
+            m_viewport->installEventFilter(this);
+            return;
+        }
+    }
+}
+
+bool BreakpointRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        arrange();
+    return QFrame::eventFilter(watched, event);
+}
+
+void BreakpointRow::arrange()
+{
+    const int width = m_config.measure ? m_config.measure() : availableWidth(this);
+    const bool side = m_config.inclusive ? width >= m_config.breakpoint : width > m_config.breakpoint;
+    if (m_placed && side == m_sideBySide)
+        return;
+    m_sideBySide = side;
+    m_placed = true;
+    place();
+}
+
+void BreakpointRow::place()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->removeWidget(m_lead);
+    grid->removeWidget(m_trail);
+    for (int i = 0; i < 2; ++i) {
+        grid->setColumnStretch(i, 0);
+        grid->setRowStretch(i, 0);
+    }
+    if (m_sideBySide) {
+        if (m_config.leadWidth > 0)
+            m_lead->setFixedWidth(m_config.leadWidth);
+        grid->addWidget(m_lead, 0, 0);
+        grid->addWidget(m_trail, 0, 1, m_config.trailStretch > 0 ? Qt::Alignment() : Qt::AlignTop);
+        grid->setColumnStretch(0, m_config.leadStretch);
+        grid->setColumnStretch(1, m_config.trailStretch);
+    } else {
+        if (m_config.leadWidth > 0) {
+            m_lead->setMinimumWidth(0);
+            m_lead->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        grid->addWidget(m_lead, 0, 0);
+        grid->addWidget(m_trail, 1, 0, m_config.trailStretch > 0 ? Qt::Alignment() : m_config.trailBelow);
+        grid->setColumnStretch(0, 1);
+    }
+    m_lead->show();
+    m_trail->show();
 }
 
 QFrame *makeCard(QWidget *parent, int radius)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vando_core/src/api/api_client.h"
 #include "vando_l10n/src/tr3.h"
 
 #include <QColor>
@@ -54,6 +55,13 @@ public:
     void tooltip(QWidget *widget, Tr3 text);
     void placeholder(QLineEdit *edit, Tr3 text);
     void custom(QObject *owner, std::function<void()> apply);
+    // Binds the widget's own text (a label, a button, a check box) and hands the widget back.
+    template <typename W>
+    W *text(W *widget, Tr3 text)
+    {
+        custom(widget, [widget, text] { widget->setText(text.text()); });
+        return widget;
+    }
     void apply();
 
 private:
@@ -74,6 +82,58 @@ public:
 private:
     bool m_error = false;
 };
+
+// The width a widget of a scrolling page would have if the page's content were no wider than its
+// viewport: what decides a width-dependent layout (content held wider by its minimum size does
+// not count as room).
+int availableWidth(const QWidget *widget);
+
+// Two parts that stand side by side while there is room and one above the other below a width
+// (the "lead" first): a heading and its button, a label and its field, a tile's text and its
+// actions, two panels.
+class BreakpointRow : public QFrame {
+public:
+    struct Config {
+        int breakpoint = 0;
+        // Side by side from the breakpoint on (false: only above it).
+        bool inclusive = true;
+        int leadStretch = 1;
+        int trailStretch = 0;
+        // Where the trail stands on its own line.
+        Qt::Alignment trailBelow = Qt::AlignLeft;
+        // The width that decides; the row's own when unset.
+        std::function<int()> measure{};
+        // The lead's width while side by side (0: by stretch).
+        int leadWidth = 0;
+        int spacing = 8;
+    };
+
+    BreakpointRow(Config config, QWidget *lead, QWidget *trail, QWidget *parent = nullptr);
+    bool isSideBySide() const { return m_sideBySide; }
+    // Looks at the width again (the row calls it on its own resizes).
+    void arrange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The page's viewport: a narrower window may leave the row's own width unchanged.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void watchViewport();
+
+    Config m_config;
+    QWidget *m_lead;
+    QWidget *m_trail;
+    bool m_sideBySide = true;
+    bool m_placed = false;
+    QPointer<QWidget> m_viewport;
+};
+
+// A settings read: the server's answer, or none when the request never got one (a dropped
+// connection); the page then shows its own failure state.
+QCoro::Task<std::optional<ApiResponse>> settingsGet(QString path, QueryParams query = {});
 
 // Gives the page one vertically scrolling column with the usual margins and answers its layout.
 QVBoxLayout *makeScrollColumn(QWidget *page, int margin = 24);

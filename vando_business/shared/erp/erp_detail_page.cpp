@@ -14,6 +14,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
+#include "vando_core/src/api/path_encoding.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -515,7 +516,7 @@ void ErpDetailPage::rebuildHeader()
         edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), VandoTheme::current().palette.onPrimary, 18));
         connect(edit, &QPushButton::clicked, this, [this] {
             if (AppRouter *router = AppServices::find<AppRouter>())
-                router->go(m_config.recordRoute + QLatin1Char('/') + m_config.recordId + QStringLiteral("/edit"));
+                router->go(m_config.recordRoute + QLatin1Char('/') + encodePathSegment(m_config.recordId) + QStringLiteral("/edit"));
         });
         actions.append(edit);
     }

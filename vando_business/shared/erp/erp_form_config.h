@@ -45,6 +45,8 @@ struct ErpFormConfig {
     std::function<void(const QString &recordId)> onSaved;
     Json extraPayload = Json::object(); // merged over the field values
     bool readOnly = false;
+    // A read-only form offers Edit only where the resource has an edit route.
+    bool readOnlyEdit = true;
     std::optional<QString> institutionTermKey;
     std::function<QList<QWidget *>(QWidget *parent)> headerActions;
     // The last check before saving: a non-empty text stops the save and is shown.

@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QCoro/QCoroSignal>
 
 namespace vando {
 

@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QCoro/QCoroSignal>
 
 namespace vando {
 

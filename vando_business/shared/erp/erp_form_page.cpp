@@ -14,6 +14,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
+#include "vando_core/src/api/path_encoding.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -1743,11 +1744,11 @@ QCoro::Task<> ErpFormPage::runSubmit()
         navigateBackToList();
 }
 
-void ErpFormPage::showPendingApproval(const QString &approvalId)
+void showErpPendingApproval(QWidget *view, const QString &approvalId, const std::optional<Tr3> &message)
 {
     VandoSnackHost *host = VandoSnackHost::appHost();
     if (!host)
-        host = VandoSnackHost::of(this);
+        host = VandoSnackHost::of(view);
     if (!host)
         return;
     SnackBarSpec spec;
@@ -1756,8 +1757,8 @@ void ErpFormPage::showPendingApproval(const QString &approvalId)
     spec.foreground = Qt::white;
     spec.icon = QStringLiteral("pending_actions");
     spec.durationMs = 6000;
-    spec.message = m_config.pendingApprovalMessage
-        ? m_config.pendingApprovalMessage->text()
+    spec.message = message
+        ? message->text()
         : tr3(QStringLiteral("Submitted for approval — a checker must review before this takes effect"),
               QStringLiteral("Soumis pour approbation — un vérificateur doit approuver avant que cela prenne effet"),
               QStringLiteral("Imewasilishwa kwa idhini — mkaguzi lazima aidhinishe kabla ya kuanza kutumika"));
@@ -1770,6 +1771,11 @@ void ErpFormPage::showPendingApproval(const QString &approvalId)
         };
     }
     host->showBar(spec);
+}
+
+void ErpFormPage::showPendingApproval(const QString &approvalId)
+{
+    showErpPendingApproval(this, approvalId, m_config.pendingApprovalMessage);
 }
 
 void ErpFormPage::surfaceSubmitError(const QString &message, std::optional<int> status)
@@ -1950,7 +1956,7 @@ void ErpFormPage::buildUi()
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_config.readOnly) {
             if (AppRouter *router = AppServices::find<AppRouter>(); router && m_config.recordId)
-                router->go(m_config.returnTo + QLatin1Char('/') + *m_config.recordId + QStringLiteral("/edit"));
+                router->go(m_config.returnTo + QLatin1Char('/') + encodePathSegment(*m_config.recordId) + QStringLiteral("/edit"));
             return;
         }
         submit();
@@ -2022,7 +2028,7 @@ void ErpFormPage::render()
             m_views.at(index)->refresh();
 
         const bool readOnly = m_config.readOnly;
-        m_primary->setVisible(!readOnly || m_config.recordId.has_value());
+        m_primary->setVisible(!readOnly || (m_config.recordId.has_value() && m_config.readOnlyEdit));
         if (readOnly) {
             m_primary->setText(tr3(QStringLiteral("Edit"), QStringLiteral("Modifier"), QStringLiteral("Hariri")));
             m_primary->setIcon(VandoIcons::icon(QStringLiteral("edit"), Qt::white, 18));

@@ -250,4 +250,9 @@ private:
     QPushButton *m_secondary = nullptr;
 };
 
+// The orange notice of a save that waits for a checker's approval (answer 202), with a "View"
+// action to the submissions when the answer named the approval request. Hand-written forms show
+// the same notice as the record form.
+void showErpPendingApproval(QWidget *view, const QString &approvalId, const std::optional<Tr3> &message = std::nullopt);
+
 } // namespace vando

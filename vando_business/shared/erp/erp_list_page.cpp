@@ -4,6 +4,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
+#include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
@@ -572,8 +573,9 @@ QStringList ErpListPage::rowActions(int visibleRow) const
     if (visibleRow < 0 || visibleRow >= kPageSize || position >= m_filtered.size())
         return actions;
     const Json &row = m_rows.at(m_filtered.at(position));
+    // "." and ".." cannot stand as one segment of a route or a request path.
     const QString id = rowId(row);
-    if (id.isEmpty())
+    if (!isAddressableSegment(id))
         return actions;
     if (m_config.rowActionRoute)
         actions.append(QStringLiteral("custom"));
@@ -591,17 +593,19 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
     if (!rowActions(visibleRow).contains(action))
         return;
     const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow)));
+    // In a route the id is one segment too: "a/b" must not open another page.
+    const QString segment = encodePathSegment(id);
     AppRouter *router = AppServices::find<AppRouter>();
     if (action == QLatin1String("custom")) {
         QString route = *m_config.rowActionRoute;
-        route.replace(QStringLiteral(":id"), id);
+        route.replace(QStringLiteral(":id"), segment);
         if (router)
             router->go(route);
     } else if (action == QLatin1String("view")) {
         if (router)
-            router->go(*m_config.recordRoute + QLatin1Char('/') + id);
+            router->go(*m_config.recordRoute + QLatin1Char('/') + segment);
     } else if (action == QLatin1String("edit")) {
-        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + id + QStringLiteral("/edit"));
+        pushAndReload(*m_config.recordRoute + QLatin1Char('/') + segment + QStringLiteral("/edit"));
     } else if (action == QLatin1String("delete")) {
         deleteRecord(id);
     }

@@ -2,6 +2,8 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/route_location.h"
+#include "vando_business/features/erp_healthcare/healthcare_branch_context.h"
+#include "vando_business/features/erp_lms/lms_calendar_banner.h"
 #include "vando_business/shared/widgets/app_header.h"
 #include "vando_business/shared/widgets/app_sidebar.h"
 #include "vando_business/shared/widgets/command_palette.h"
@@ -110,8 +112,11 @@ MainLayout::MainLayout(QWidget *parent) : ShellHost(parent)
     m_bodyFrame = new QWidget(m_pageArea);
     m_bodyFrame->setObjectName(QStringLiteral("mainLayoutBody"));
     auto *bodyLayout = new QVBoxLayout(m_bodyFrame);
+    bodyLayout->setSpacing(0);
+    m_banner = new lms::LmsCalendarBanner(m_bodyFrame);
+    bodyLayout->addWidget(m_banner);
     m_body = new PlainShellHost(m_bodyFrame);
-    bodyLayout->addWidget(m_body);
+    bodyLayout->addWidget(m_body, 1);
     column->addWidget(m_bodyFrame, 1);
     row->addWidget(m_pageArea, 1);
 
@@ -122,6 +127,13 @@ MainLayout::MainLayout(QWidget *parent) : ShellHost(parent)
     if (auto *router = AppServices::find<AppRouter>())
         connect(router, &AppRouter::locationChanged, this, &MainLayout::onLocation);
     connect(m_sidebar, &AppSidebar::navigated, this, &MainLayout::closeDrawer);
+    // The page is keyed by the healthcare branch: a new branch discards its state and it loads
+    // again. The header and the sidebar keep theirs.
+    connect(&healthcare::HealthcareBranchContext::instance(), &healthcare::HealthcareBranchContext::revisionChanged, this,
+            [](int) {
+                if (auto *router = AppServices::find<AppRouter>())
+                    router->reload();
+            });
 
     qApp->installEventFilter(this);
     onLocation();

@@ -9,6 +9,10 @@ class QVBoxLayout;
 
 namespace vando {
 
+namespace lms {
+class LmsCalendarBanner;
+}
+
 class AppHeader;
 class AppSidebar;
 class PlainShellHost;
@@ -35,6 +39,8 @@ public:
     QWidget *currentPage() const;
     bool currentScrolls() const;
     AppHeader *header() const { return m_header; }
+    // The school calendar banner above the page (it shows only on school pages).
+    lms::LmsCalendarBanner *calendarBanner() const { return m_banner; }
     // The sidebar in the row (wide and medium windows); hidden on narrow ones.
     AppSidebar *sidebar() const { return m_sidebar; }
     // The drawer's sidebar, built when the drawer first opens.
@@ -63,6 +69,7 @@ private:
     QWidget *m_pageArea = nullptr;
     QWidget *m_bodyFrame = nullptr;
     PlainShellHost *m_body = nullptr;
+    lms::LmsCalendarBanner *m_banner = nullptr;
     bool m_profileWarmed = false;
 };
 

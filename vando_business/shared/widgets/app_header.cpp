@@ -2,7 +2,10 @@
 
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_healthcare/healthcare_branch_switcher.h"
+#include "vando_business/features/erp_hotel/hotel_branch_switcher.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
+#include "vando_business/features/notifications/in_app_notification_panel.h"
 #include "vando_core/src/server/server_config.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
@@ -190,10 +193,9 @@ AppHeader::AppHeader(Config config, QWidget *parent) : QFrame(parent), m_config(
     m_badge->setFont(bf);
     m_badge->setStyleSheet(QStringLiteral("background: #FF4D4F; color: white; border-radius: 8px; padding: 0 3px;"));
     m_badge->hide();
-    connect(m_bell, &QToolButton::clicked, this, [] {
-        // The inbox lists every notification; it is where the panel's own link leads too.
-        if (auto *router = AppServices::find<AppRouter>())
-            router->go(QStringLiteral("/notifications/inbox"));
+    connect(m_bell, &QToolButton::clicked, this, [this] {
+        // Anchored at the bell; its "View All" leads on to the inbox page.
+        notifications::showNotificationPanel(m_bell);
     });
     m_row->addWidget(m_bell);
     if (auto *notifications = AppServices::find<notifications::InAppNotificationController>())
@@ -314,6 +316,29 @@ void AppHeader::setWindowWidth(int width)
 void AppHeader::setLocation(const QString &path)
 {
     m_locationPath = path;
+    updateBranchSwitchers();
+}
+
+void AppHeader::updateBranchSwitchers()
+{
+    // Each lives while the user stays in its module: made (and loaded) on entering it, dropped
+    // on leaving it. Both stand between the free space and the theme switch.
+    const bool healthcare = m_locationPath.startsWith(QLatin1String("/healthcare"));
+    const bool hotel = m_locationPath.startsWith(QLatin1String("/hotel"));
+    if (healthcare && !m_healthcareSwitcher) {
+        m_healthcareSwitcher = new healthcare::HealthcareBranchSwitcher(this);
+        m_row->insertWidget(m_row->indexOf(m_theme), m_healthcareSwitcher);
+    } else if (!healthcare && m_healthcareSwitcher) {
+        m_healthcareSwitcher->deleteLater();
+        m_healthcareSwitcher = nullptr;
+    }
+    if (hotel && !m_hotelSwitcher) {
+        m_hotelSwitcher = new hotel::HotelBranchSwitcher(this);
+        m_row->insertWidget(m_row->indexOf(m_theme), m_hotelSwitcher);
+    } else if (!hotel && m_hotelSwitcher) {
+        m_hotelSwitcher->deleteLater();
+        m_hotelSwitcher = nullptr;
+    }
 }
 
 void AppHeader::applyWidths()

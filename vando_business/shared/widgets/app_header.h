@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -48,6 +49,10 @@ public:
 
     static QString badgeText(int unread);
 
+    // The branch switchers shown for the current location (none outside their modules).
+    QWidget *healthcareSwitcher() const { return m_healthcareSwitcher; }
+    QWidget *hotelSwitcher() const { return m_hotelSwitcher; }
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -58,6 +63,7 @@ private:
     void retranslate();
     void restyle();
     void onUserChoice(const QString &value);
+    void updateBranchSwitchers();
 
     Config m_config;
     int m_windowWidth = 1280;
@@ -77,6 +83,8 @@ private:
     ElidedLabel *m_userName = nullptr;
     ElidedLabel *m_userRole = nullptr;
     QHBoxLayout *m_row = nullptr;
+    QPointer<QToolButton> m_healthcareSwitcher;
+    QPointer<QToolButton> m_hotelSwitcher;
 };
 
 } // namespace vando

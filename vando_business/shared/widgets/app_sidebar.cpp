@@ -3,6 +3,7 @@
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
+#include "vando_business/features/erp_lms/lms_level_switcher.h"
 #include "vando_business/shared/widgets/navigation_tree.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/tenant/tenant_brand.h"
@@ -128,6 +129,31 @@ QWidget *sidebarSectionHeader(const QString &text, QWidget *parent)
 }
 
 } // namespace
+
+std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item)
+{
+    if (item.title == QLatin1String("Community"))
+        return std::nullopt;
+    static const QHash<QString, QString> terms{
+        {QStringLiteral("/lms/courses"), QStringLiteral("course")},
+        {QStringLiteral("/lms/students"), QStringLiteral("student")},
+        {QStringLiteral("/lms/instructors"), QStringLiteral("instructor")},
+        {QStringLiteral("/lms/parents"), QStringLiteral("parent")},
+        {QStringLiteral("/lms/academic-units"), QStringLiteral("academic_unit")},
+        {QStringLiteral("/lms/enrollments"), QStringLiteral("enrollment")},
+        {QStringLiteral("/lms/grades"), QStringLiteral("grade")},
+        {QStringLiteral("/lms/academic-terms"), QStringLiteral("term")},
+    };
+    const auto it = terms.constFind(item.route);
+    if (it == terms.constEnd())
+        return std::nullopt;
+    const auto *school = AppServices::find<lms::LmsInstitutionController>();
+    if (!school)
+        return std::nullopt;
+    if (*it == QLatin1String("term"))
+        return QStringLiteral("Academic ") + school->labelP(*it, QStringLiteral("Terms"));
+    return school->labelP(*it, item.title);
+}
 
 bool sidebarRouteMatches(const QString &location, const QString &route)
 {
@@ -438,6 +464,7 @@ void AppSidebar::rebuild()
         delete taken; // the item only; its widget stays for reuse
     QHash<QString, HolderEntry> kept;
     QHash<QString, QPointer<QLabel>> keptCaptions;
+    bool schoolShown = false;
     for (const nav::NavGroup &group : nav::orderedNavGroups()) {
         if (!nav::sectionAllowedForRole(group.title, access.activeRole))
             continue;
@@ -454,6 +481,13 @@ void AppSidebar::rebuild()
                 caption = sidebarCaption(nav::sectionTitle(group.title), 20, m_list, "sidebarGroupCaption");
             column->addWidget(caption);
             keptCaptions.insert(group.title, caption);
+        }
+        if (group.title == QLatin1String("LEARNING (LMS)")) {
+            if (!m_levelSwitcher)
+                m_levelSwitcher = new lms::LmsLevelSwitcher(m_config.collapsed, m_list);
+            m_levelSwitcher->setCollapsed(m_config.collapsed);
+            column->addWidget(m_levelSwitcher);
+            schoolShown = true;
         }
         for (const nav::NavItem *item : std::as_const(items)) {
             const QString key = group.title + QLatin1Char('\n') + item->route + QLatin1Char('\n') + item->title;
@@ -479,6 +513,10 @@ void AppSidebar::rebuild()
         }
     }
     column->addStretch(1);
+    if (!schoolShown && m_levelSwitcher) {
+        m_levelSwitcher->setParent(nullptr);
+        m_levelSwitcher->deleteLater();
+    }
     // Rows no longer shown (another role, another language) go; the clicked one may still be
     // delivering its event, hence later.
     forgetBuiltRows();
@@ -574,7 +612,7 @@ void AppSidebar::buildL2(const nav::NavItem &item, QVBoxLayout *into, QWidget *p
     icon->setPixmap(sidebarGlyph(item.icon, 17, fg, devicePixelRatioF()));
     icon->setFixedSize(17, 17);
     row->addWidget(icon);
-    auto *text = new QLabel(nav::navLabel(item.title), tile);
+    auto *text = new QLabel(nav::navLabel(sidebarSchoolLabel(item).value_or(item.title)), tile);
     text->setObjectName(QStringLiteral("sidebarRowLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setProperty("navActive", active);
@@ -620,7 +658,7 @@ QWidget *AppSidebar::buildL3(const nav::NavItem &item, QWidget *parent)
     dot->setFixedSize(5, 5);
     row->addWidget(dot);
     // Third-level rows keep their title in every language.
-    auto *text = new QLabel(item.title, tile);
+    auto *text = new QLabel(sidebarSchoolLabel(item).value_or(item.title), tile);
     text->setObjectName(QStringLiteral("sidebarRowLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setProperty("navActive", active);
@@ -656,7 +694,9 @@ QMenu *AppSidebar::showFlyout(QWidget *tile, const nav::NavItem &item)
         }
         if (!child.hasChildren()) {
             const bool on = sidebarRouteMatches(m_location, child.route);
-            QAction *a = menu->addAction(VandoIcons::icon(child.icon, on ? accent : grey, 16), nav::navLabel(child.title));
+            const std::optional<QString> school = sidebarSchoolLabel(child);
+            QAction *a = menu->addAction(VandoIcons::icon(child.icon, on ? accent : grey, 16),
+                                         school ? *school : nav::navLabel(child.title));
             a->setData(child.route);
             QFont f = a->font();
             f.setWeight(on ? QFont::DemiBold : QFont::Medium);
@@ -677,7 +717,7 @@ QMenu *AppSidebar::showFlyout(QWidget *tile, const nav::NavItem &item)
                 continue;
             }
             const bool on = sidebarRouteMatches(m_location, grand.route);
-            QAction *a = menu->addAction(QStringLiteral("    • ") + grand.title);
+            QAction *a = menu->addAction(QStringLiteral("    • ") + sidebarSchoolLabel(grand).value_or(grand.title));
             a->setData(grand.route);
             QFont f = a->font();
             f.setWeight(on ? QFont::DemiBold : QFont::Normal);

@@ -5,11 +5,17 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace vando {
+
+namespace lms {
+class LmsLevelSwitcher;
+}
 
 namespace nav {
 struct NavItem;
@@ -17,6 +23,9 @@ struct NavItem;
 
 // Whether the location (path, maybe with a query) lies at or under the route.
 bool sidebarRouteMatches(const QString &location, const QString &route);
+// The school's own word for a school entry (its plural through the school controller); none for
+// other entries or without the controller.
+std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item);
 
 // The navigation panel at the left of the shell: the groups and entries the user may see on up to
 // three levels, expanded (260 wide) or as a rail of icons (72 wide) whose branches open as
@@ -100,6 +109,7 @@ private:
     // The first-level rows with their branches, by group and item, with what they were built for.
     QHash<QString, HolderEntry> m_holders;
     QHash<QString, QPointer<QLabel>> m_captions;
+    QPointer<lms::LmsLevelSwitcher> m_levelSwitcher;
 };
 
 } // namespace vando

@@ -1,10 +1,12 @@
 #include "vando_business/shared/widgets/navigation_tree.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/features/erp_lms/lms_institution_controller.h"
 #include "vando_business/shared/widgets/navigation_tree_rows.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/vando_localizations.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <array>
@@ -134,8 +136,11 @@ NavAccess NavAccess::current()
         access.activeRole = auth->activeRole();
         access.permissions = auth->permissions();
     }
-    // The school controller does not yet tell which modules an institution hides: every school
-    // module shows, as it does with no active institution.
+    // Asked at each test, never cached: a change of institution or level shows at the next build.
+    if (auto *school = AppServices::find<lms::LmsInstitutionController>()) {
+        QPointer<lms::LmsInstitutionController> guard(school);
+        access.schoolModuleVisible = [guard](const QString &moduleKey) { return !guard || guard->isModuleVisible(moduleKey); };
+    }
     return access;
 }
 

@@ -11,7 +11,7 @@ void addAccountingAssetsContractsRoutes(TableBuilder &b)
     b.page("/accounting/reports", "AccountingReportPage");
     b.page("/accounting/invoice-template", "InvoiceTemplateSettingsPage");
     b.crud("/accounting/chart-of-accounts", "ChartOfAccountsListPage", "ChartOfAccountAddPage", "ChartOfAccountDetailPage", "ChartOfAccountEditPage");
-    b.crud("/accounting/journal-entries", "JournalEntriesListPage", "JournalEntryAddPage", "JournalEntryDetailPage", dash);
+    b.crud("/accounting/journal-entries", "JournalEntriesListPage", {"JournalEntryAddPage", {queryMap("initialValues", {"reference", "entry_date", "debit_account_id", "credit_account_id", "amount", "cost_center_id", "description"})}}, "JournalEntryDetailPage", dash);
     b.crud("/accounting/invoices", "AccountingInvoicesListPage", "AccountingInvoiceAddPage", "AccountingInvoiceDetailPage", "AccountingInvoiceEditPage");
     b.crud("/accounting/credit-notes", "CreditNotesListPage", {"CreditNoteAddPage", {query("invoice_id")}}, "CreditNoteDetailPage", "CreditNoteEditPage");
     b.crud("/accounting/payments", "AccountingPaymentsListPage", {"AccountingPaymentAddPage", {query("invoice_id")}}, "AccountingPaymentDetailPage", dash);

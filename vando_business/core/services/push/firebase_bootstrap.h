@@ -11,9 +11,13 @@
 
 namespace vando {
 
-// A push message as the application sees it: its data map.
+// A push message as the application sees it: its data map and, when the service gives them, its
+// id and the title and body of its notification part.
 struct PushMessage {
     Json data = Json::object();
+    std::optional<QString> messageId{};
+    std::optional<QString> notificationTitle{};
+    std::optional<QString> notificationBody{};
 };
 
 // The push service's core and messaging as the application uses them. The desktop build has no

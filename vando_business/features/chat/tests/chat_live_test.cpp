@@ -69,6 +69,10 @@ TEST_F(ChatStateTest, ReceivedFramesChangeTheLists)
 TEST_F(ChatStateTest, TypingMarksOfOthersExpireAndOwnAreIgnored)
 {
     ChatPageState &s = started();
+    // Every state the typing marks went through, so that a slow machine cannot hide one.
+    QList<QMap<QString, QString>> seen;
+    QObject::connect(&s, &ChatPageState::typingUsersChanged, [&] { seen.append(s.typingUsers()); });
+    s.setTypingDelays(150, 60000);
     open("c1");
     ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "me"}}}});
     ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u-me"}}}});
@@ -79,13 +83,18 @@ TEST_F(ChatStateTest, TypingMarksOfOthersExpireAndOwnAreIgnored)
     EXPECT_EQ(s.typingUsers().value("u3"), "u3");
     ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u3"}}}});
     ASSERT_TRUE(waitUntil([&] { return s.typingUsers().size() == 1; }));
-    // The mark expires by itself (300 ms in this fixture).
-    EXPECT_TRUE(waitUntil([&] { return s.typingUsers().isEmpty(); }, 3000));
+
     // Selecting another conversation clears them at once.
-    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u4"}}}});
-    ASSERT_TRUE(waitUntil([&] { return !s.typingUsers().isEmpty(); }));
     open("c2");
     EXPECT_TRUE(s.typingUsers().isEmpty());
+
+    // A mark expires by itself.
+    s.setTypingDelays(150, 200);
+    seen.clear();
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c2"}, {"data", {{"user_id", "u4"}}}});
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }, 5000));
+    EXPECT_TRUE(seen[0].contains("u4"));
+    EXPECT_TRUE(seen[1].isEmpty());
 }
 
 TEST_F(ChatStateTest, OwnTypingSendsOneTypingAndOneStop)

@@ -270,3 +270,34 @@ TEST(ChatMessageText, JoinsContentNameAndLink)
 }
 
 } // namespace vando::chat::statetest
+
+namespace vando::chat::statetest {
+
+TEST_F(ChatStateTest, FilesDownloadThroughTheSignedInClientAndAreNotOpened)
+{
+    ChatPageState &s = make();
+    QList<std::pair<QByteArray, QString>> saved;
+    s.setFileSaver([&saved](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+        saved.append({bytes, name});
+        co_return QStringLiteral("/downloads/") + name;
+    });
+    gw.on("GET", kChatApi + "/chat/files/f1", FakeReply::text(200, "PDF", "application/pdf"));
+    runTask(s.downloadFile(ChatMessage{.content = "report", .fileUrl = "/chat/files/f1", .fileName = "r.pdf"}));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].first, "PDF");
+    EXPECT_EQ(saved[0].second, "r.pdf");
+    EXPECT_EQ(gw.requests("GET", kChatApi + "/chat/files/f1")[0].header("X-User-Token"), "Bearer tok-1");
+    EXPECT_EQ(notices.last(), "File saved: /downloads/r.pdf");
+
+    gw.on("GET", kChatApi + "/chat/files/gone", FakeReply::json(404, {{"message", "File not found"}}));
+    runTask(s.downloadFile(ChatMessage{.fileUrl = "/chat/files/gone", .fileName = "g.pdf"}));
+    EXPECT_EQ(notices.last(), "File not found");
+
+    for (const QString bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)")}) {
+        runTask(s.downloadFile(ChatMessage{.fileUrl = bad, .fileName = "x"}));
+        EXPECT_EQ(notices.last(), "This file link cannot be opened.");
+    }
+    EXPECT_EQ(saved.size(), 1);
+}
+
+} // namespace vando::chat::statetest

@@ -47,8 +47,8 @@ TEST_F(AccountingStatementsScreenshots, DashboardAndBalanceSheet)
                                                       Json{{"id", "i2"}, {"invoice_number", "INV-0002"}, {"total_amount", 58000}},
                                                       Json{{"id", "i1"}, {"invoice_number", "INV-0001"}, {"total_amount", 116000}}})}}));
     auto *dashboard = static_cast<ErpModuleDashboardPage *>(AccountingDashboardPage::create(&host));
-    dashboard->resize(1200, 900);
-    host.resize(1200, 900);
+    dashboard->resize(1200, 1100);
+    host.resize(1200, 1100);
     host.show();
     dashboard->show();
     ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading() && dashboard->statText(0).startsWith("UGX"); }));

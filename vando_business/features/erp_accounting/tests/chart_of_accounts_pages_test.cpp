@@ -48,6 +48,7 @@ TEST_F(ChartOfAccountsTest, AnEmptyChartOffersSeedingWhichReloadsTheListOnSucces
     ASSERT_TRUE(waitUntil([&] { return page->isSeeding(); }));
     EXPECT_FALSE(seed->isEnabled());
     EXPECT_EQ(seed->text(), "Seeding accounts...");
+    EXPECT_TRUE(seed->findChild<QWidget *>("seedDefaultAccountsProgress")->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !page->isSeeding(); }));
     EXPECT_EQ(snackText(), "Accounts already exist");
     EXPECT_EQ(page->reloadCounter(), 0);

@@ -1,6 +1,7 @@
 #include "vando_core/tests/core_fixture.h"
 
 #include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_approvals/mc_overview_page.h"
 #include "vando_business/features/erp_approvals/mc_rules_page.h"
 #include "vando_core/src/services/app_services.h"
 
@@ -69,6 +70,21 @@ TEST_F(ApprovalScreenshots, ApprovalsAndRules)
     rules->show();
     ASSERT_TRUE(waitUntil([rules] { return !rules->isLoading(); }));
     save(rules, "mc_rules_page");
+}
+
+TEST_F(ApprovalScreenshots, MakerCheckerOverview)
+{
+    auto *page = new MCOverviewPage(&host);
+    host.resize(1100, 1700);
+    page->resize(1100, 1700);
+    page->show();
+    page->sections().value(2)->toggle();
+    save(page, "mc_overview_page");
+
+    auto narrow = std::make_unique<MCOverviewPage>();
+    narrow->resize(640, 1500);
+    narrow->show();
+    save(narrow.get(), "mc_overview_page_narrow");
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -360,7 +360,7 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     auto *page = show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person);
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_EQ(page->displayName(), "Ann");
-    EXPECT_EQ(child<QTabWidget>(page, "personTabs")->count(), 8);
+    EXPECT_EQ(child<QTabBar>(page, "personTabs")->count(), 8);
     EXPECT_EQ(child<QLabel>(page, "personPartyId")->text(), "Party ID: p1");
     EXPECT_EQ(child<QWidget>(page, "personContactCount")->findChild<QLabel *>("infoChipText")->text(), "1 contact");
     // Reloads while the repair runs (and after it) must not start it again.

@@ -3,7 +3,7 @@
 #include "vando_business/features/erp_party/persons_pages.h"
 
 #include <QDir>
-#include <QTabWidget>
+#include <QTabBar>
 
 namespace vando::party::ptest {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(PartyScreenshots, PersonsListAndDetail)
     detail->resize(1000, 700);
     ASSERT_TRUE(waitUntil([detail] { return !detail->isLoading(); }));
     save(detail, "person_detail_details");
-    detail->findChild<QTabWidget *>("personTabs")->setCurrentIndex(1);
+    detail->setCurrentTab(1);
     save(detail, "person_detail_contacts");
 }
 

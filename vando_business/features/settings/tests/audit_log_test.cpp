@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -172,6 +173,26 @@ TEST_F(SettingsPageTest, AuditRowsAndDetail)
     detail->findChild<QToolButton *>("copyChanges")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "{\"a\":1}");
     delete detail;
+}
+
+TEST_F(SettingsPageTest, AuditDetailClosesOnAClickOutsideButNotInside)
+{
+    gw.on("GET", "/api/v1/settings/audit-log/retention", FakeReply::json(200, Json::array()));
+    gw.on("GET", "/api/v1/settings/audit-log", FakeReply::json(200, Json::array()));
+    open(&AuditLogPage::create);
+    QPointer<QWidget> detail = AuditLogPage::openDetail(page, Json{{"action", "login"}, {"actor_name", "Ada"}});
+    ASSERT_TRUE(waitUntil([&] { return detail && detail->isVisible(); }));
+    auto *inside = detail->findChild<QLabel *>("value_actor_name");
+    QTest::mouseClick(inside, Qt::LeftButton);
+    test::pumpEvents(3);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->isVisible()) << "a click inside keeps it open";
+
+    // A click on the page behind it reaches whatever is on top there.
+    QWidget *under = host.childAt(QPoint(5, 5));
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&host, QPoint(5, 5)));
+    EXPECT_TRUE(waitUntil([&] { return !detail || !detail->isVisible(); }));
 }
 
 TEST_F(SettingsPageTest, AuditRetentionValidatesAndSaves)

@@ -78,6 +78,32 @@ TEST_F(SettingsPageTest, WebhookVocabulary)
     EXPECT_EQ(IntegrationsSettingsPage::maskKey("sk_live_123456789"), QString(13, QChar(0x2022)) + "6789");
 }
 
+TEST_F(SettingsPageTest, IntegrationsHeadingAndWebhookTilesFollowTheWidth)
+{
+    gw.on("GET", kIntegrations, FakeReply::json(200, {{"api_key", "key_0001"},
+                                                      {"webhooks", Json::array({{{"id", "w1"}, {"url", "https://a.io/hook"}}})}}));
+    gw.on("GET", kMetrics, FakeReply::json(404, Json::object()));
+    open(&IntegrationsSettingsPage::create);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QFrame *>("webhookTile") != nullptr; }));
+    const struct {
+        int width;
+        bool headingSide, tileSide;
+    } cases[] = {{1000, true, true}, {600, true, false}, {420, false, false}, {1000, true, true}};
+    for (const auto &c : cases) {
+        page->resize(c.width, 900);
+        QTest::qWait(10);
+        auto *heading = widget<BreakpointRow>("webhooksHeading");
+        auto *tile = page->findChild<QFrame *>("webhookTile");
+        auto *tileRow = tile->findChild<BreakpointRow *>();
+        ASSERT_TRUE(heading && tileRow);
+        EXPECT_EQ(heading->isSideBySide(), c.headingSide) << c.width;
+        EXPECT_EQ(tileRow->isSideBySide(), c.tileSide) << c.width;
+        const QWidget *url = tile->findChild<QLabel *>("webhookUrl");
+        const QWidget *edit = tile->findChild<QToolButton *>("editWebhook");
+        EXPECT_EQ(edit->mapTo(tile, QPoint()).y() > url->mapTo(tile, QPoint()).y() + url->height() - 1, !c.tileSide) << c.width;
+    }
+}
+
 TEST_F(SettingsPageTest, IntegrationsLoadMetricsAndKey)
 {
     gw.on("GET", kIntegrations, FakeReply::json(200, {{"api_key", nullptr}, {"webhooks", nullptr}}));

@@ -79,4 +79,32 @@ TEST_F(SettingsPageTest, MapsRoutingCredentialsAndUsage)
     EXPECT_EQ(gw.requests("GET", "/api/v1/maps-usage/summary").last().query.queryItemValue("days"), "30");
 }
 
+TEST_F(SettingsPageTest, MapsRowsPutTheirLabelAboveBelowTheBreakpoint)
+{
+    gw.on("GET", "/api/v1/maps-config",
+          FakeReply::json(200, {{"can_configure", true}, {"capability_matrix", {{"google", {"geocoding"}}}},
+                                {"all_capabilities", {"geocoding"}}, {"config", {{"render_provider", "osm"}}}}));
+    gw.on("GET", "/api/v1/maps-credentials", FakeReply::json(200, Json::array()));
+    open(&MapsSettingsPage::create);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<BreakpointRow *>("routeRow_geocoding") != nullptr; }));
+    auto *tabs = page->findChild<QTabWidget *>("mapsTabs");
+    const struct {
+        int width;
+        bool side;
+    } cases[] = {{1000, true}, {440, false}, {1000, true}};
+    for (const auto &c : cases) {
+        page->resize(c.width, 900);
+        tabs->setCurrentIndex(0);
+        QTest::qWait(10);
+        auto *row = page->findChild<BreakpointRow *>("routeRow_geocoding");
+        EXPECT_EQ(row->isSideBySide(), c.side) << c.width;
+        auto *choice = row->findChild<QComboBox *>("route_geocoding");
+        EXPECT_EQ(choice->x() > 0, c.side) << c.width << " the choice sits beside its label";
+        tabs->setCurrentIndex(1);
+        QTest::qWait(10);
+        ASSERT_TRUE(waitUntil([&] { return page->findChild<BreakpointRow *>("credentialsTop") != nullptr; }));
+        EXPECT_EQ(page->findChild<BreakpointRow *>("credentialsTop")->isSideBySide(), c.side) << c.width;
+    }
+}
+
 } // namespace vando::settings::settingstest

@@ -65,6 +65,28 @@ TEST_F(SettingsPageTest, NotificationPreferencesLoadAndSave)
     EXPECT_EQ(body["categories"].size(), 5u);
 }
 
+TEST_F(SettingsPageTest, NotificationCategoriesFollowTheWidth)
+{
+    gw.on("GET", "/api/v1/settings/notifications", FakeReply::json(200, Json::object()));
+    open(&NotificationSettingsPage::create);
+    ASSERT_TRUE(waitUntil([&] { return widget<QPushButton>("savePreferences")->isVisible(); }));
+    const struct {
+        int width;
+        bool labelled;   // each box names its channel (no table heading)
+        bool sideBySide; // the three boxes of a category share a line
+    } cases[] = {{1000, false, true}, {520, true, true}, {330, true, false}, {1000, false, true}};
+    for (const auto &c : cases) {
+        page->resize(c.width, 900);
+        QTest::qWait(10);
+        auto *email = widget<QCheckBox>("system_0");
+        auto *push = widget<QCheckBox>("system_1");
+        ASSERT_TRUE(email && push);
+        EXPECT_EQ(!email->text().isEmpty(), c.labelled) << c.width;
+        EXPECT_EQ(email->y() == push->y(), c.sideBySide) << c.width;
+        EXPECT_EQ(page->findChildren<QFrame *>("categoryDivider").isEmpty(), !c.labelled) << c.width;
+    }
+}
+
 TEST_F(SettingsPageTest, NotificationPreferencesThatFailedToLoadAreNotSaved)
 {
     gw.on("GET", "/api/v1/settings/notifications", FakeReply::json(403, {{"message", "no"}}));

@@ -75,6 +75,41 @@ TEST_F(WalletTest, BalanceEntriesAndMethods)
     EXPECT_EQ(gw.count("PUT", "/api/v1/erp/services/wallet/currency"), 0);
 }
 
+TEST_F(WalletTest, BalanceAndTopUpStandSideBySideOnlyAboveTheBreakpoint)
+{
+    scriptWallet();
+    openWallet();
+    const struct {
+        int width;
+        bool side;
+    } cases[] = {{1200, true}, {700, false}, {1200, true}};
+    for (const auto &c : cases) {
+        page->resize(c.width, 900);
+        QTest::qWait(10);
+        auto *sections = widget<BreakpointRow>("walletSections");
+        EXPECT_EQ(sections->isSideBySide(), c.side) << c.width;
+        const int balanceTop = widget<QLabel>("availableBalance")->mapTo(page, QPoint()).y();
+        const int topUpTop = widget<QComboBox>("topUpMethod")->mapTo(page, QPoint()).y();
+        EXPECT_EQ(topUpTop > balanceTop + 60, !c.side) << c.width << " the top-up goes under the balance";
+    }
+}
+
+// The shared row decides by its width: from the breakpoint on, or only above it.
+TEST(SettingsBreakpointRow, SideBySideFromOrAboveTheBreakpoint)
+{
+    const struct {
+        bool inclusive;
+        int width;
+        bool side;
+    } cases[] = {{true, 479, false}, {true, 480, true}, {false, 480, false}, {false, 481, true}, {true, 2000, true}, {true, 100, false}};
+    for (const auto &c : cases) {
+        BreakpointRow row({.breakpoint = 480, .inclusive = c.inclusive}, new QLabel("lead"), new QLabel("trail"));
+        row.resize(c.width, 80);
+        row.arrange();
+        EXPECT_EQ(row.isSideBySide(), c.side) << c.inclusive << " " << c.width;
+    }
+}
+
 TEST_F(WalletTest, MpesaTopUpPollsUntilDoneAndRetriesWithTheSameKey)
 {
     scriptWallet();

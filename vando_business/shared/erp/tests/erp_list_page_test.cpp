@@ -450,6 +450,27 @@ TEST_F(ErpListTest, RowActionsNavigateAndEditReloadsWhenItCloses)
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kErpListPath) == 2; }));
 }
 
+TEST_F(ErpListTest, RowIdsStandAsOneRouteSegmentAndDotIdsOfferNothing)
+{
+    ErpListRouter nav;
+    gw.on("GET", kErpListPath, FakeReply::rawJson(200, R"({"data": [{"id": "a/b?c"}, {"id": ".."}, {"id": "."}]})"));
+    ErpListConfig config = erpListProducts();
+    config.rowActionRoute = "/scm/products/:id/variants";
+    open(config);
+    waitLoaded();
+    EXPECT_EQ(page->rowActions(1), QStringList());
+    EXPECT_EQ(page->rowActions(2), QStringList());
+    struct Case {
+        const char *action;
+        const char *location;
+    } cases[] = {{"view", "/scm/products/a%2Fb%3Fc"}, {"custom", "/scm/products/a%2Fb%3Fc/variants"}, {"edit", "/scm/products/a%2Fb%3Fc/edit"}};
+    for (const Case &c : cases) {
+        nav.router.go(QStringLiteral("/scm/products"));
+        page->runRowAction(0, QString::fromLatin1(c.action));
+        EXPECT_EQ(nav.router.location(), QString::fromLatin1(c.location)) << c.action;
+    }
+}
+
 TEST_F(ErpListTest, ClickingThePaintedActionsRunsThem)
 {
     ErpListRouter nav;

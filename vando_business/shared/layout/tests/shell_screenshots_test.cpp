@@ -1,11 +1,18 @@
 #include "vando_business/shared/layout/tests/shell_test_support.h"
 
 #include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/features/erp_healthcare/healthcare_branch_switcher.h"
+#include "vando_business/features/erp_hotel/hotel_branch_switcher.h"
+#include "vando_business/features/erp_lms/lms_institution_controller.h"
+#include "vando_business/shared/widgets/app_header.h"
 #include "vando_business/shared/layout/main_layout.h"
 #include "vando_business/shared/widgets/command_palette.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 
 namespace vando::shellshots {
 
@@ -73,6 +80,83 @@ TEST_F(ShellScreenshots, Shell)
         palette->dismiss();
     }
     VandoTheme::apply(VandoTheme::light());
+}
+
+// The header's branch switchers with their menus open, and the school group of the sidebar with
+// its level switcher and the calendar banner above a school page.
+TEST_F(ShellScreenshots, BranchAndLevelSwitchers)
+{
+    using Json = nlohmann::ordered_json;
+    gw.on("GET", "/api/v1/healthcare/hospitals", test::FakeReply::json(200, Json::array({{{"id", "h1"}, {"name", "Aga Khan"}}})));
+    gw.on("GET", "/api/v1/healthcare/hospitals/h1/branches",
+          test::FakeReply::json(200, Json::array({{{"id", "b1"}, {"name", "Parklands"}}, {{"id", "b2"}, {"name", "Kisumu"}}})));
+    gw.on("GET", "/api/v1/hotel/hotels",
+          test::FakeReply::json(200, Json::array({{{"id", "o1"}, {"name", "Serena"}}, {{"id", "o2"}, {"name", "Lake Lodge"}}})));
+    gw.on("GET", "/api/v1/hotel/hotels/o1/branches",
+          test::FakeReply::json(200, Json::array({{{"id", "s1"}, {"name", "Nairobi"}}, {{"id", "s2"}, {"name", "Mombasa"}}})));
+    gw.on("GET", "/api/v1/hotel/hotels/o2/branches", test::FakeReply::json(200, Json::array()));
+    // The frame and the open menu of a switcher, side by side in one picture.
+    const auto shoot = [this](QWidget &window, QToolButton *button, QMenu *menu, const QString &name) {
+        test::pumpEvents(200);
+        const QPixmap frame = window.grab(QRect(0, 0, window.width(), 260));
+        menu->adjustSize();
+        const QPixmap open = menu->grab();
+        QPixmap out(frame.width(), frame.height());
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawPixmap(0, 0, frame);
+        const QPoint at = button->mapTo(&window, QPoint(button->width() - open.width(), button->height() + 4));
+        p.drawPixmap(std::max(0, at.x()), at.y(), open);
+        p.end();
+        EXPECT_TRUE(out.save(folder + "/" + name + ".png"));
+    };
+    for (const char *location : {"/healthcare/dashboard", "/hotel"}) {
+        router().go(location);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *layout = new MainLayout(&window);
+        layout->resize(1280, 800);
+        auto *page = new QLabel(&window);
+        layout->setPage(page, false);
+        window.show();
+        const bool healthcare = QString(location).startsWith("/healthcare");
+        auto *button = qobject_cast<QToolButton *>(healthcare ? layout->header()->healthcareSwitcher() : layout->header()->hotelSwitcher());
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(test::waitUntil([&] { return button->isEnabled(); }, 8000));
+        QMenu *menu = healthcare ? static_cast<healthcare::HealthcareBranchSwitcher *>(button)->buildMenu()
+                                 : static_cast<hotel::HotelBranchSwitcher *>(button)->buildMenu();
+        shoot(window, button, menu, healthcare ? "header_healthcare_branch_switcher" : "header_hotel_branch_switcher");
+        delete menu;
+    }
+
+    lms::LmsInstitutionController school;
+    AppServices::put<lms::LmsInstitutionController>(&school);
+    signIn({"admin"}, {"student.read", "course.read", "instructor.read", "academic_year.read", "academic_term.read",
+                       "institution.read", "academic_unit.read", "enrollment.read"},
+           "Amina Wanjiru");
+    gw.on("GET", "/api/v1/lms/institutions",
+          test::FakeReply::json(200, Json::array({{{"id", "i1"}, {"name", "Mwangaza School"}, {"category", "k12"},
+                                                   {"levels", Json::array({"primary", "junior_secondary", "senior_secondary"})}}})));
+    gw.on("GET", "/api/v1/lms/lms-settings", test::FakeReply::json(200, Json::array()));
+    gw.on("GET", "/api/v1/lms/academic-years",
+          test::FakeReply::json(200, Json::array({{{"id", "y"}, {"name", "2026"}, {"is_current", true},
+                                                   {"start_date", "2026-01-05"}, {"end_date", "2026-11-27"}}})));
+    gw.on("GET", "/api/v1/lms/academic-terms",
+          test::FakeReply::json(200, Json::array({{{"academic_year_id", "y"}, {"name", "Term 1"}, {"start_date", "2026-01-05"},
+                                                   {"end_date", "2026-04-03"}}})));
+    test::runTask(school.loadInstitutions());
+    school.selectLevel("junior_secondary");
+    router().go("/lms/students");
+    QWidget window;
+    window.resize(1280, 800);
+    auto *layout = new MainLayout(&window);
+    layout->resize(1280, 800);
+    auto *page = new QLabel(&window);
+    layout->setPage(page, false);
+    window.show();
+    test::pumpEvents(400);
+    save(&window, "sidebar_school_level_switcher");
+    AppServices::remove<lms::LmsInstitutionController>();
 }
 
 } // namespace vando::shellshots

@@ -1,0 +1,221 @@
+#include "sandbox/src/handlers/handler_table.h"
+#include "sandbox/src/sandbox_api.h"
+#include "sandbox/src/sandbox_store.h"
+
+#include <QUuid>
+
+#include <cmath>
+
+namespace vando::sandbox {
+
+namespace {
+
+const QString kInvAccounting = QStringLiteral("accounting");
+const QString kInvInvoices = QStringLiteral("invoices");
+const QString kInvCreditNotes = QStringLiteral("credit-notes");
+const QString kInvPayments = QStringLiteral("payments");
+const QString kInvTemplates = QStringLiteral("invoice_templates");
+const QString kInvTemplateId = QStringLiteral("tenant");
+
+QString invText(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    return {};
+}
+
+double invNumber(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return 0;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return 0;
+    if (it->is_number())
+        return it->get<double>();
+    if (it->is_string()) {
+        bool ok = false;
+        const double value = QString::fromStdString(it->get<std::string>()).toDouble(&ok);
+        return ok && std::isfinite(value) ? value : 0;
+    }
+    return 0;
+}
+
+std::string invTime(const HandlerContext &c)
+{
+    return c.now.toUTC().toString(Qt::ISODateWithMs).toStdString();
+}
+
+// Changes a record's status through the store, or says why it cannot.
+SandboxReply invSetStatus(HandlerContext &c, const QString &resource, Json doc, const char *status, const Json &extra = Json::object())
+{
+    doc["status"] = status;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        doc[it.key()] = it.value();
+    doc["updated_at"] = invTime(c);
+    if (!c.store.replaceRecord(c.tenantId(), kInvAccounting, resource, c.param(QStringLiteral("id")), doc))
+        return SandboxReply::error(404, QStringLiteral("Record not found"));
+    return {200, Json{{"data", doc}}};
+}
+
+bool invIsDraft(const QString &status)
+{
+    const QString s = status.trimmed().toLower();
+    return s.isEmpty() || s == QLatin1String("draft") || s == QLatin1String("pending");
+}
+
+SandboxReply invSendInvoice(HandlerContext &c)
+{
+    const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
+    if (!invoice)
+        return SandboxReply::error(404, QStringLiteral("Invoice not found"));
+    if (!invIsDraft(invText(*invoice, "status")))
+        return SandboxReply::error(409, QStringLiteral("Only draft invoices can be sent"));
+    return invSetStatus(c, kInvInvoices, *invoice, "sent", Json{{"sent_at", invTime(c)}});
+}
+
+SandboxReply invVoidInvoice(HandlerContext &c)
+{
+    const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
+    if (!invoice)
+        return SandboxReply::error(404, QStringLiteral("Invoice not found"));
+    const QString status = invText(*invoice, "status").toLower();
+    if (status == QLatin1String("void") || status == QLatin1String("voided"))
+        return SandboxReply::error(409, QStringLiteral("The invoice is already void"));
+    if (invNumber(*invoice, "amount_paid") > 0.0001 || status == QLatin1String("paid"))
+        return SandboxReply::error(409, QStringLiteral("An invoice with recorded payments cannot be voided"));
+    return invSetStatus(c, kInvInvoices, *invoice, "void", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+}
+
+SandboxReply invVoidCreditNote(HandlerContext &c)
+{
+    const auto note = c.store.record(c.tenantId(), kInvAccounting, kInvCreditNotes, c.param(QStringLiteral("id")));
+    if (!note)
+        return SandboxReply::error(404, QStringLiteral("Credit note not found"));
+    const QString status = invText(*note, "status").toLower();
+    if (status != QLatin1String("issued"))
+        return SandboxReply::error(409, QStringLiteral("Only issued credit notes can be voided"));
+    return invSetStatus(c, kInvCreditNotes, *note, "voided", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+}
+
+// The number the next document of a kind would get; asking does not use it up.
+SandboxReply invNextNumber(HandlerContext &c)
+{
+    const QString type = c.query().queryItemValue(QStringLiteral("type"));
+    struct Sequence {
+        const char *type;
+        QString resource;
+        const char *key;
+        QString prefix;
+        int width;
+    };
+    const Sequence sequences[] = {
+        {"invoice", kInvInvoices, "invoice_number", QStringLiteral("INV-"), 4},
+        {"credit_note", kInvCreditNotes, "credit_note_number", QStringLiteral("CN-"), 6},
+    };
+    for (const Sequence &s : sequences) {
+        if (type != QLatin1String(s.type))
+            continue;
+        int highest = 0;
+        for (const Json &record : c.store.records(c.tenantId(), kInvAccounting, s.resource)) {
+            const QString number = invText(record, s.key);
+            if (number.startsWith(s.prefix))
+                highest = std::max(highest, number.mid(s.prefix.size()).toInt());
+        }
+        const QString next = s.prefix + QString::number(highest + 1).rightJustified(s.width, QLatin1Char('0'));
+        return {200, Json{{"data", {{"type", type.toStdString()}, {"next", next.toStdString()}}}}};
+    }
+    return SandboxReply::error(422, QStringLiteral("Unknown document type"));
+}
+
+// A customer's payments that still hold money not yet allocated to an invoice.
+SandboxReply invCreditBalance(HandlerContext &c)
+{
+    const QString customer = c.query().queryItemValue(QStringLiteral("customer_id"));
+    if (customer.isEmpty())
+        return SandboxReply::error(422, QStringLiteral("customer_id is required"));
+    double total = 0;
+    Json open = Json::array();
+    for (const Json &payment : c.store.recordsWhere(c.tenantId(), kInvAccounting, kInvPayments, QStringLiteral("$.customer_id"), customer)) {
+        const double available = invNumber(payment, "amount") - invNumber(payment, "amount_allocated");
+        if (available <= 0.0001)
+            continue;
+        total += available;
+        open.push_back({{"payment_id", invText(payment, "id").toStdString()},
+                        {"reference", invText(payment, "reference").toStdString()},
+                        {"payment_date", invText(payment, "payment_date").toStdString()},
+                        {"available", available}});
+    }
+    return {200, Json{{"data", {{"customer_id", customer.toStdString()}, {"credit_balance", total}, {"open_payments", open}}}}};
+}
+
+SandboxReply invReadTemplate(HandlerContext &c)
+{
+    const auto stored = c.store.record(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId);
+    return {200, Json{{"data", stored ? *stored : Json::object()}}};
+}
+
+SandboxReply invWriteTemplate(HandlerContext &c)
+{
+    if (!c.body.is_object())
+        return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
+    if (invText(c.body, "company_name").trimmed().isEmpty())
+        return SandboxReply::error(422, QStringLiteral("company_name is required"));
+    static const char *const keys[] = {"layout", "accent_color", "logo_document_id", "company_name", "company_address", "tax_id",
+                                       "payment_instructions", "footer_text", "show_company_address", "show_tax_id",
+                                       "show_payment_instructions"};
+    Json doc = Json::object();
+    for (const char *key : keys)
+        if (c.body.contains(key))
+            doc[key] = c.body[key];
+    const QString layout = invText(doc, "layout");
+    if (!layout.isEmpty() && layout != QLatin1String("classic") && layout != QLatin1String("compact") && layout != QLatin1String("services"))
+        return SandboxReply::error(422, QStringLiteral("Unknown layout"));
+    doc["updated_at"] = invTime(c);
+    if (c.store.record(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId))
+        c.store.replaceRecord(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId, doc);
+    else
+        c.store.insertRecord(c.tenantId(), kInvAccounting, kInvTemplates, kInvTemplateId, doc);
+    return {200, Json{{"data", doc}}};
+}
+
+} // namespace
+
+// A customer payment with money not yet allocated, so that the invoice form shows a customer's
+// credit (the invoices themselves are seeded with the ledger's demo records).
+void seedAccountingInvoices(SandboxStore &store, const QDateTime &now)
+{
+    const std::string time = now.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvPayments, QStringLiteral("pay-1001"),
+                       Json{{"id", "pay-1001"}, {"customer_id", "cus-1001"}, {"reference", "MPESA-QX81"}, {"payment_date", "2026-11-28"},
+                            {"amount", 12500.0}, {"amount_allocated", 0}, {"created_at", time}, {"updated_at", time}});
+}
+
+void registerAccountingInvoiceHandlers(HandlerTable &table)
+{
+    struct Row {
+        QByteArray method;
+        const char *pattern;
+        SandboxHandler handler;
+    };
+    const Row rows[] = {
+        {"POST", "accounting/invoices/:id/send", invSendInvoice},
+        {"POST", "accounting/invoices/:id/void", invVoidInvoice},
+        {"POST", "accounting/credit-notes/:id/void", invVoidCreditNote},
+        {"GET", "accounting/document-sequences/next", invNextNumber},
+        {"GET", "accounting/payments/credit-balance", invCreditBalance},
+        {"GET", "accounting/invoice-templates", invReadTemplate},
+        {"PUT", "accounting/invoice-templates", invWriteTemplate},
+    };
+    for (const Row &row : rows)
+        table.add(row.method, QString::fromLatin1(row.pattern), row.handler);
+}
+
+} // namespace vando::sandbox

@@ -1,0 +1,84 @@
+#include "sandbox/src/sandbox_server.h"
+#include "test_support/src/run_task.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sandbox_branch_tests {
+
+using Json = nlohmann::ordered_json;
+using vando::sandbox::SandboxOptions;
+using vando::sandbox::SandboxServer;
+
+struct BranchReply {
+    int status = 0;
+    Json body;
+};
+
+QCoro::Task<BranchReply> sendBranchCall(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-User-Token", "Bearer " + token);
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    co_await reply;
+    const QByteArray bytes = reply->readAll();
+    BranchReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                       Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
+    reply->deleteLater();
+    co_return answer;
+}
+
+class BranchHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SandboxOptions options;
+        options.databasePath = QStringLiteral(":memory:");
+        m_server = std::make_unique<SandboxServer>(options);
+        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
+        const BranchReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
+        ASSERT_EQ(login.status, 200);
+        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
+    }
+    BranchReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
+    {
+        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+        return vando::test::runTask(sendBranchCall(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+    }
+    std::unique_ptr<SandboxServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_token;
+};
+
+// Both modules keep branches under their parent records, each parent seeing only its own.
+TEST_F(BranchHandlersTest, BranchesAreListedUnderTheirParentOnly)
+{
+    const struct {
+        const char *parents;
+    } areas[] = {{"/healthcare/hospitals"}, {"/hotel/hotels"}};
+    for (const auto &area : areas) {
+        const QString parents = QString::fromLatin1(area.parents);
+        const Json first = call("POST", parents, {{"name", "North"}}).body["data"];
+        const Json second = call("POST", parents, {{"name", "South"}}).body["data"];
+        const QString a = QString::fromStdString(first["id"].get<std::string>());
+        const QString b = QString::fromStdString(second["id"].get<std::string>());
+        EXPECT_EQ(call("POST", parents + "/" + a + "/branches", {{"name", "Ward 1"}}).status, 201) << area.parents;
+        EXPECT_EQ(call("POST", parents + "/" + a + "/branches", {{"name", "Ward 2"}, {"is_active", false}}).status, 201);
+        EXPECT_EQ(call("POST", parents + "/" + a + "/branches", {{"name", "  "}}).status, 422);
+        const Json own = call("GET", parents + "/" + a + "/branches").body["data"];
+        ASSERT_EQ(own.size(), 2u) << area.parents;
+        EXPECT_EQ(own[0]["name"], "Ward 1");
+        EXPECT_EQ(own[0]["is_active"], true);
+        EXPECT_EQ(own[1]["is_active"], false);
+        EXPECT_TRUE(call("GET", parents + "/" + b + "/branches").body["data"].empty());
+        EXPECT_EQ(call("GET", parents + "/missing/branches").status, 404);
+    }
+}
+
+} // namespace sandbox_branch_tests

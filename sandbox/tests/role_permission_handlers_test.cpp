@@ -1,0 +1,135 @@
+#include "sandbox/src/sandbox_server.h"
+#include "test_support/src/run_task.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sandbox_role_permission_tests {
+
+using Json = nlohmann::ordered_json;
+using vando::sandbox::SandboxOptions;
+using vando::sandbox::SandboxServer;
+
+struct GrantReply {
+    int status = 0;
+    Json body;
+};
+
+QCoro::Task<GrantReply> sendGrant(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-User-Token", "Bearer " + token);
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    co_await reply;
+    const QByteArray bytes = reply->readAll();
+    GrantReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
+    reply->deleteLater();
+    co_return answer;
+}
+
+class RolePermissionHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SandboxOptions options;
+        options.databasePath = QStringLiteral(":memory:");
+        m_server = std::make_unique<SandboxServer>(options);
+        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
+        const GrantReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
+        ASSERT_EQ(login.status, 200);
+        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
+    }
+    GrantReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
+    {
+        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+        return vando::test::runTask(sendGrant(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+    }
+    static QStringList names(const Json &rows)
+    {
+        QStringList out;
+        for (const Json &row : rows)
+            out << QString::fromStdString(row["name"].get<std::string>());
+        return out;
+    }
+    std::unique_ptr<SandboxServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_token;
+};
+
+TEST_F(RolePermissionHandlersTest, TheCatalogueAndOnePermission)
+{
+    const GrantReply all = call("GET", "/auth/permissions");
+    ASSERT_EQ(all.status, 200);
+    ASSERT_FALSE(all.body["data"].empty());
+    EXPECT_TRUE(names(all.body["data"]).contains("attendance.team.read"));
+    const GrantReply one = call("GET", "/auth/permissions/attendance.team.read");
+    EXPECT_EQ(one.status, 200);
+    EXPECT_EQ(one.body["data"]["description"], "Read attendance team");
+    EXPECT_EQ(call("GET", "/auth/permissions/no.such").status, 404);
+}
+
+TEST_F(RolePermissionHandlersTest, AWorkspaceStartsWithTheDemoRolesAndTheirPermissions)
+{
+    const GrantReply assignable = call("GET", "/auth/roles?exclude_slugs=employee,supplier,customer,student,parent,driver");
+    ASSERT_EQ(assignable.status, 200);
+    const QStringList roles = names(assignable.body["data"]);
+    EXPECT_TRUE(roles.contains("admin"));
+    EXPECT_TRUE(roles.contains("checker"));
+    EXPECT_FALSE(roles.contains("employee")) << "portal roles are not offered";
+    EXPECT_TRUE(names(call("GET", "/auth/roles").body["data"]).contains("employee"));
+    EXPECT_TRUE(names(call("GET", "/auth/role-permissions/role/admin/permissions").body["data"]).contains("account.read"));
+    EXPECT_EQ(call("GET", "/auth/roles/admin").body["data"]["name"], "admin");
+    EXPECT_EQ(call("GET", "/auth/roles/nobody").status, 404);
+
+    struct Case {
+        const char *name;
+        QByteArray method;
+        QString path;
+        Json body;
+        int status;
+    } cases[] = {
+        {"a name taken, any case", "POST", "/auth/roles", {{"name", "Admin"}}, 409},
+        {"no name", "POST", "/auth/roles", {{"description", "x"}}, 422},
+        {"renamed", "PUT", "/auth/roles/checker", {{"name", "approver"}, {"description", "Approves"}}, 200},
+        {"an unknown role", "PUT", "/auth/roles/nobody", {{"name", "x"}}, 404},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(call(c.method, c.path, c.body).status, c.status) << c.name;
+    EXPECT_EQ(call("GET", "/auth/roles/checker").body["data"]["name"], "approver");
+}
+
+TEST_F(RolePermissionHandlersTest, GrantListAndWithdrawPerRole)
+{
+    const GrantReply role = call("POST", "/auth/roles", {{"name", "auditor"}, {"description", "Reads the books"}});
+    ASSERT_LT(role.status, 300);
+    const QString roleId = QString::fromStdString(role.body["data"]["id"].get<std::string>());
+    const QString granted = "/auth/role-permissions/role/" + roleId + "/permissions";
+
+    struct Case {
+        const char *name;
+        Json body;
+        int status;
+    } cases[] = {
+        {"a known permission", {{"role_id", roleId.toStdString()}, {"permission_id", "account.read"}}, 201},
+        {"the same again", {{"role_id", roleId.toStdString()}, {"permission_id", "account.read"}}, 409},
+        {"an unknown permission", {{"role_id", roleId.toStdString()}, {"permission_id", "nuke.all"}}, 422},
+        {"an unknown role", {{"role_id", "nobody"}, {"permission_id", "account.read"}}, 404},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(call("POST", "/auth/role-permissions", c.body).status, c.status) << c.name;
+    EXPECT_EQ(names(call("GET", granted).body["data"]), QStringList{"account.read"});
+    EXPECT_TRUE(call("GET", "/auth/role-permissions/role/other/permissions").body["data"].empty());
+
+    EXPECT_EQ(call("DELETE", "/auth/role-permissions/" + roleId + "/account.read").status, 200);
+    EXPECT_EQ(call("DELETE", "/auth/role-permissions/" + roleId + "/account.read").status, 404);
+    EXPECT_TRUE(call("GET", granted).body["data"].empty());
+}
+
+} // namespace sandbox_role_permission_tests

@@ -1,0 +1,182 @@
+#include "vando_business/features/erp_accounting/credit_note_pages.h"
+#include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
+#include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
+#include "vando_business/shared/erp/erp_form_page.h"
+
+#include <QPlainTextEdit>
+
+namespace vando::accounting::invtest {
+namespace {
+
+const QString kNotePath = QStringLiteral("/api/v1/accounting/credit-notes/cn-1");
+
+class CreditNotePagesTest : public InvoiceTest {
+protected:
+    CreditNoteDetailPage *openNote(const Json &note)
+    {
+        gw.on("GET", kNotePath, FakeReply::json(200, {{"data", note}}));
+        auto *page = show<CreditNoteDetailPage>(QStringLiteral("cn-1"));
+        EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        return page;
+    }
+    static QStringList controls(QWidget *page)
+    {
+        QStringList names;
+        for (const char *name : {CreditNoteActions::kEdit, CreditNoteActions::kVoid, CreditNoteActions::kDeleteDraft,
+                                 CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList})
+            if (page->findChild<QWidget *>(name))
+                names << name;
+        return names;
+    }
+};
+
+TEST_F(CreditNotePagesTest, ADraftIsOnlyADraftByItsStatus)
+{
+    const struct {
+        Json row;
+        bool draft;
+    } cases[] = {
+        {{{"status", "draft"}}, true}, {{{"status", " Draft "}}, true}, {{{"status", "DRAFT"}}, true},
+        {{{"status", "issued"}}, false}, {Json::object(), false}, {{{"status", nullptr}}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(_isDraftCN(c.row), c.draft) << c.row.dump();
+}
+
+TEST_F(CreditNotePagesTest, TheStatusDecidesThePillAndTheActions)
+{
+    const QString edit = CreditNoteActions::kEdit, voidAction = CreditNoteActions::kVoid, del = CreditNoteActions::kDeleteDraft,
+                  badge = CreditNoteActions::kVoidedBadge, back = CreditNoteActions::kBackToList;
+    const struct {
+        Json status;
+        const char *pill;
+        QStringList controls;
+    } cases[] = {
+        {"issued", "Sent", {voidAction, back}},
+        {"voided", "Void", {badge, back}},
+        {"void", "Void", {badge, back}},
+        {"Draft", "Draft", {edit, del, back}},
+        {nullptr, "Draft", {back}}, // no status: shown as a draft, offers nothing to change
+        {"Approved", "approved", {back}},
+    };
+    for (const auto &c : cases) {
+        Json note{{"id", "cn-1"}, {"credit_note_number", "CN-000042"}, {"total_amount", "150.00"}};
+        if (!c.status.is_null())
+            note["status"] = c.status;
+        CreditNoteDetailPage *page = openNote(note);
+        auto *pill = page->findChild<StatusPill *>();
+        ASSERT_TRUE(pill);
+        EXPECT_EQ(pill->text(), QString::fromUtf8(c.pill)) << c.status.dump();
+        EXPECT_EQ(controls(page), c.controls) << c.status.dump();
+        delete page;
+    }
+}
+
+TEST_F(CreditNotePagesTest, TheTotalCarriesTheTenantCurrencyAndLinesShowOnlyWhenThere)
+{
+    CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}, {"total_amount", "150.00"}, {"invoice_number", "INV-7"}});
+    EXPECT_EQ(child<QLabel>(page, "creditNoteHeaderTotal")->text(), "Total: KES 150.00");
+    EXPECT_FALSE(page->findChild<LinesTable *>());
+    delete page;
+
+    setCurrency(QString());
+    page = openNote({{"id", "cn-1"}, {"total_amount", 150}, {"lines", Json::array({{{"description", "Returned"}, {"quantity", 1}}})}});
+    EXPECT_EQ(child<QLabel>(page, "creditNoteHeaderTotal")->text(), "Total: 150");
+    ASSERT_TRUE(page->findChild<LinesTable *>());
+    EXPECT_EQ(page->findChild<LinesTable *>()->cells().size(), 1);
+}
+
+TEST_F(CreditNotePagesTest, VoidingSendsTheReasonAndHoldsTheButtonsUntilTheAnswer)
+{
+    CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}});
+    gw.on("POST", kNotePath + "/void", FakeReply::json(200, Json::object()).after(1500));
+    gw.on("GET", kNotePath, FakeReply::json(200, {{"data", {{"id", "cn-1"}, {"status", "voided"}}}}));
+    child<QPushButton>(page, CreditNoteActions::kVoid)->click();
+    ASSERT_TRUE(press(CreditNoteDetailPage::kVoidDialog, CreditNoteDetailPage::kVoidConfirm));
+    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", kNotePath + "/void") == 1; }));
+    EXPECT_TRUE(page->isBusy());
+    EXPECT_FALSE(child<QPushButton>(page, CreditNoteActions::kVoid)->isEnabled());
+    page->_confirmVoid(); // a second void while one runs starts nothing
+    EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", ""}}));
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && page->_isVoided(); }));
+    EXPECT_EQ(snackText(), "Credit note voided");
+    EXPECT_EQ(gw.count("POST", kNotePath + "/void"), 1);
+    EXPECT_TRUE(page->findChild<QWidget *>(CreditNoteActions::kVoidedBadge));
+}
+
+TEST_F(CreditNotePagesTest, ARefusedVoidSaysSoAndFreesTheButtons)
+{
+    const struct {
+        Json answer;
+        const char *shown;
+    } cases[] = {{{{"message", ""}}, "Failed to void credit note"}, {{{"message", "Already applied"}}, "Already applied"}};
+    for (const auto &c : cases) {
+        CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}});
+        gw.on("POST", kNotePath + "/void", FakeReply::json(409, c.answer));
+        child<QPushButton>(page, CreditNoteActions::kVoid)->click();
+        QDialog *dialog = openDialog(CreditNoteDetailPage::kVoidDialog);
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QPlainTextEdit *>(CreditNoteDetailPage::kVoidReason)->setPlainText("  wrong amount ");
+        dialog->findChild<QPushButton *>(CreditNoteDetailPage::kVoidConfirm)->click();
+        ASSERT_TRUE(waitUntil([&] { return snackText() == QString::fromUtf8(c.shown); }));
+        EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+        EXPECT_TRUE(child<QPushButton>(page, CreditNoteActions::kVoid)->isEnabled());
+        EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", "wrong amount"}}));
+        gw.clearRequests();
+        delete page;
+    }
+}
+
+TEST_F(CreditNotePagesTest, DeletingADraftReturnsToTheListAndARefusalStays)
+{
+    CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "draft"}});
+    router->go("/accounting/credit-notes/cn-1");
+    gw.on("DELETE", kNotePath, FakeReply::json(409, {{"message", "Linked to a posted entry"}}));
+    gw.on("DELETE", kNotePath, FakeReply::json(200, Json::object()));
+    child<QPushButton>(page, CreditNoteActions::kDeleteDraft)->click();
+    ASSERT_TRUE(press("confirmDialog", "confirmOk"));
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Linked to a posted entry"; }));
+    EXPECT_EQ(router->location(), "/accounting/credit-notes/cn-1");
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    child<QPushButton>(page, CreditNoteActions::kDeleteDraft)->click();
+    ASSERT_TRUE(press("confirmDialog", "confirmOk"));
+    EXPECT_TRUE(waitUntil([&] { return router->location() == "/accounting/credit-notes"; }));
+    EXPECT_EQ(snackText(), "Draft deleted");
+}
+
+TEST_F(CreditNotePagesTest, MissingAndUnreachableCreditNotesSayWhy)
+{
+    gw.on("GET", kNotePath, FakeReply::json(404, {{"message", "gone"}}));
+    auto *page = show<CreditNoteDetailPage>(QStringLiteral("cn-1"));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    EXPECT_EQ(child<QLabel>(page, "creditNoteNotFound")->text(), "Credit note not found");
+}
+
+TEST_F(CreditNotePagesTest, TheAddPageStartsFromTheNextNumberAndTheInvoice)
+{
+    const struct {
+        std::optional<QString> invoice;
+        FakeReply next;
+        QVariantMap initial;
+    } cases[] = {
+        {QString("inv-1"), FakeReply::json(200, {{"data", {{"next", "CN-000042"}}}}),
+         {{"invoice_id", "inv-1"}, {"credit_note_number", "CN-000042"}}},
+        {std::nullopt, FakeReply::json(200, {{"data", {{"next", "CN-000042"}}}}), {{"credit_note_number", "CN-000042"}}},
+        {std::nullopt, FakeReply::json(200, {{"data", {{"next", ""}}}}), {}},
+        {QString("inv-1"), FakeReply::json(500, {{"next", "CN-9"}}), {{"invoice_id", "inv-1"}}},
+    };
+    gw.on("GET", "/api/v1/accounting/invoices*", FakeReply::json(200, {{"data", Json::array()}}));
+    for (const auto &c : cases) {
+        gw.on("GET", "/api/v1/accounting/document-sequences/next", c.next);
+        auto *page = show<CreditNoteAddPage>(c.invoice);
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        auto *form = page->findChild<ErpFormPage *>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->config().initialValues, c.initial);
+        EXPECT_EQ(gw.requests("GET", "/api/v1/accounting/document-sequences/next").last().query.queryItemValue("type"), "credit_note");
+        delete page;
+    }
+}
+
+} // namespace
+} // namespace vando::accounting::invtest
