@@ -789,13 +789,13 @@ void ChatPageState::copyMessage(const ChatMessage &message)
     messageNotice(chatstate_texts::kCopied.text());
 }
 
-QCoro::Task<> ChatPageState::downloadFile(ChatMessage message)
+QCoro::Task<std::optional<QString>> ChatPageState::downloadFile(ChatMessage message)
 {
     QPointer<ChatPageState> self(this);
     const QString url = ChatApi::absoluteFileUrl(message.fileUrl);
     if (!ChatApi::isOpenableFileUrl(url)) {
         messageNotice(chatstate_texts::kBadLink.text());
-        co_return;
+        co_return std::nullopt;
     }
     QString name = message.fileName.isEmpty() ? QUrl(url).fileName() : message.fileName;
     if (name.isEmpty())
@@ -805,12 +805,12 @@ QCoro::Task<> ChatPageState::downloadFile(ChatMessage message)
     try {
         const RawResponse file = co_await m_api->download(message.fileUrl);
         if (!self || m_disposed)
-            co_return;
+            co_return std::nullopt;
         if (!file.isSuccess()) {
             const QString reason = ApiResponse::fromRaw(file).message();
             messageNotice(file.statusCode == 0 || reason == QLatin1String("Unknown error") ? chatstate_texts::kDownloadFailed.text()
                                                                                           : reason);
-            co_return;
+            co_return std::nullopt;
         }
         if (m_saver)
             saved = co_await m_saver(file.body, name);
@@ -820,11 +820,14 @@ QCoro::Task<> ChatPageState::downloadFile(ChatMessage message)
         failure = chatStateErrorText(error);
     }
     if (!self || m_disposed)
-        co_return;
-    if (!failure.isEmpty())
+        co_return std::nullopt;
+    if (!failure.isEmpty()) {
         noticeError(failure);
-    else
-        messageNotice(chatstate_texts::kFileSaved.text() + saved);
+        co_return std::nullopt;
+    }
+    messageNotice(chatstate_texts::kFileSaved.text() + saved);
+    const std::optional<QString> where = saved;
+    co_return where;
 }
 
 void ChatPageState::setFileSaver(FileSaver saver)

@@ -156,8 +156,8 @@ public:
     void copyMessage(const ChatMessage &message);
     // Fetches a message's file through the signed-in client (only an http or https address with a
     // host) and saves it in the user's downloads; the notice names where it went. The file is not
-    // opened: it came from another user.
-    QCoro::Task<> downloadFile(ChatMessage message);
+    // opened: it came from another user. Answers where it was saved, or nothing after a notice.
+    QCoro::Task<std::optional<QString>> downloadFile(ChatMessage message);
 
     // ---- live connection
     void connectWS();

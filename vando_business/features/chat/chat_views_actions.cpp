@@ -537,37 +537,12 @@ QCoro::Task<> shareMessage(QWidget *page, ChatPageState *state, ChatMessage mess
 QCoro::Task<> downloadMessageFile(QWidget *page, ChatPageState *state, ChatMessage message)
 {
     QPointer<QWidget> guard(page);
-    QPointer<ChatPageState> st(state);
-    const QString address = ChatApi::absoluteFileUrl(message.fileUrl);
-    if (!ChatApi::isOpenableFileUrl(address)) {
-        state->messageNotice(tr3("This file link cannot be opened.", "Ce lien de fichier ne peut pas être ouvert.",
-                                 "Kiungo hiki cha faili hakiwezi kufunguliwa."));
+    QCoro::Task<std::optional<QString>> download = state->downloadFile(std::move(message));
+    const std::optional<QString> path = co_await std::move(download);
+    if (!guard || !path)
         co_return;
-    }
-    QString failure;
-    QString path;
-    try {
-        QCoro::Task<RawResponse> fetch = state->api().download(message.fileUrl);
-        const RawResponse raw = co_await std::move(fetch);
-        if (!raw.isSuccess()) {
-            failure = tr3("Download failed", "Échec du téléchargement", "Upakuaji umeshindikana");
-        } else {
-            const QString name = message.fileName.isEmpty() ? QFileInfo(QUrl(address).path()).fileName() : message.fileName;
-            QCoro::Task<QString> save = saveOrShareBytes(raw.body, plainFileName(name));
-            path = co_await std::move(save);
-        }
-    } catch (const std::exception &error) {
-        failure = chatErrorPrefix() + QString::fromUtf8(error.what());
-    }
-    if (!guard || !st)
-        co_return;
-    if (!failure.isEmpty()) {
-        st->messageNotice(failure);
-        co_return;
-    }
-    st->messageNotice(tr3("File saved: ", "Fichier enregistré : ", "Faili imehifadhiwa: ") + path);
     // The folder, not the file: a downloaded file is never run by the system's handler.
-    chatOpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    chatOpenUrl(QUrl::fromLocalFile(QFileInfo(*path).absolutePath()));
 }
 
 } // namespace vando::chat

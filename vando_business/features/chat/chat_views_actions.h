@@ -122,9 +122,8 @@ QCoro::Task<> deleteMessage(QWidget *page, ChatPageState *state, ChatMessage mes
 // Hands the message's text to the desktop's form of a share sheet: a text file in the Downloads
 // folder, whose folder is then opened.
 QCoro::Task<> shareMessage(QWidget *page, ChatPageState *state, ChatMessage message, QRect anchor);
-// A file of a message: files of the gateway are fetched through the signed-in client and saved
-// into Downloads (their folder is opened, the file itself is never run); other http(s) links go
-// to the browser; anything else is refused.
+// A file of a message, downloaded by the page state; then its folder is opened (the file itself
+// is never run).
 QCoro::Task<> downloadMessageFile(QWidget *page, ChatPageState *state, ChatMessage message);
 
 // Where links and folders are opened; tests record them instead.
