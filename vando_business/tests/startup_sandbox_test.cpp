@@ -7,6 +7,7 @@
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
+#include "vando_business/features/chat/chat_notification_service.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/services/app_services.h"
@@ -335,6 +336,45 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
     EXPECT_EQ(host->current()->message(),
               "Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application.");
     runTask(locale->setLocale("en"));
+}
+
+// A push service that works and counts how often the launching message was asked for (the last
+// step of binding push navigation).
+class StartupCountingPushPlatform final : public PushPlatform {
+public:
+    int applicationCount() const override { return 1; }
+    QCoro::Task<> initializeDefaultApp() override { co_return; }
+    QCoro::Task<QString> requestPermission() override { co_return QStringLiteral("authorized"); }
+    QCoro::Task<std::optional<QString>> deviceToken() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<PushMessage>> initialMessage() override
+    {
+        ++*asked;
+        co_return std::nullopt;
+    }
+    std::shared_ptr<int> asked = std::make_shared<int>(0);
+};
+
+TEST_F(StartupSandboxTest, ASecondRootViewKeepsTheOneChatNotificationService)
+{
+    auto platform = std::make_unique<StartupCountingPushPlatform>();
+    const std::shared_ptr<int> asked = platform->asked;
+    FirebaseBootstrap::setPlatform(std::move(platform));
+    VandoBusinessApp *app = startApplication();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(waitUntil([&] { return *asked == 1; }, 5000));
+    auto *service = AppServices::find<chat::ChatNotificationService>();
+    ASSERT_TRUE(service);
+
+    // The start-up runs again (as after a retry): a new root view binds push navigation anew.
+    auto second = std::make_unique<VandoBusinessApp>();
+    controllerOwners.append(second->controllers());
+    ASSERT_TRUE(waitUntil([&] { return *asked == 2; }, 5000));
+    test::pumpEvents(20);
+    EXPECT_EQ(AppServices::find<chat::ChatNotificationService>(), service);
+    // Each service listens to the foreground pushes: two would show every banner twice.
+    EXPECT_EQ(QCoreApplication::instance()->findChildren<chat::ChatNotificationService *>().size(), 1);
+    second.reset();
+    FirebaseBootstrap::setPlatform(nullptr);
 }
 
 } // namespace vando::startuptest

@@ -213,9 +213,14 @@ QCoro::Task<> VandoBusinessApp::bindPushNavigation()
     co_await chat::ChatPush::initialize();
     if (!self)
         co_return;
-    auto *service = new chat::ChatNotificationService(m_controllers);
+    // One service for the application: a second root view (a restarted start-up) takes over the
+    // one that exists, so a foreground push never shows two banners.
+    auto *service = AppServices::find<chat::ChatNotificationService>();
+    if (!service) {
+        service = new chat::ChatNotificationService(m_controllers);
+        AppServices::put<chat::ChatNotificationService>(service);
+    }
     service->setShell(chatShellOf(self));
-    AppServices::put<chat::ChatNotificationService>(service);
     if (!m_pushBound) {
         m_pushBound = true;
         connect(&FirebaseBootstrap::platform(), &PushPlatform::messageOpened, this,

@@ -146,6 +146,7 @@ void ChatPage::build()
     m_convDelegate = new ChatConversationDelegate(m_convList);
     m_convList->setModel(m_convModel);
     m_convList->setItemDelegate(m_convDelegate);
+    m_convDelegate->attach(m_convList);
     m_convList->setUniformItemSizes(true);
     m_convList->setFrameShape(QFrame::NoFrame);
     m_convList->setMouseTracking(true);

@@ -153,8 +153,7 @@ std::optional<ChatMessage> ChatPageState::messageById(const QString &id) const
 
 bool ChatPageState::isMine(const ChatMessage &message) const
 {
-    return (!m_myUserId.isEmpty() && message.senderId == m_myUserId)
-        || (!m_myUsername.isEmpty() && message.senderId == m_myUsername);
+    return isOwnMessage(message, m_myUserId, m_myUsername);
 }
 
 void ChatPageState::start()

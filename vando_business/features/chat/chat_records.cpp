@@ -131,4 +131,13 @@ QList<ChatUserEntry> userEntriesFromJson(const Json &body)
     return out;
 }
 
+bool isOwnMessage(const ChatMessage &message, const QString &myUserId, const QString &myUsername)
+{
+    if (!myUserId.isEmpty() && message.senderId == myUserId)
+        return true;
+    if (myUsername.isEmpty())
+        return false;
+    return message.senderName == myUsername || message.senderId == myUsername;
+}
+
 } // namespace vando::chat

@@ -42,6 +42,12 @@ struct ChatMessage {
     bool operator==(const ChatMessage &) const = default;
 };
 
+// Whether a message is the signed-in user's own: its sender id is the user's id, or its sender
+// name is the user's name, or its sender id is the user's name (plain text equality each time).
+// An empty user id or name matches nothing: without a stored profile no message is "own" (and so
+// none offers Edit or Delete).
+bool isOwnMessage(const ChatMessage &message, const QString &myUserId, const QString &myUsername);
+
 // The messages of a C4 answer's body: absent when the body is not an array. Elements that are not
 // message objects are left out rather than losing the whole conversation.
 std::optional<QList<ChatMessage>> messagesFromJson(const Json &array);

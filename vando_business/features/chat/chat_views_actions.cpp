@@ -178,7 +178,7 @@ QPushButton *ChatActionsSheet::button(MessageAction action) const
 // ---------------------------------------------------------------------------------------------
 
 ChatForwardDialog::ChatForwardDialog(QList<Json> candidates, QWidget *parent)
-    : QDialog(parent)
+    : VandoPopupDialog(parent)
     , m_candidates(std::move(candidates))
 {
     setObjectName(QStringLiteral("chatForwardDialog"));
@@ -259,7 +259,7 @@ QStringList ChatReactionPicker::emoji()
 }
 
 ChatReactionPicker::ChatReactionPicker(QWidget *parent)
-    : QDialog(parent)
+    : VandoPopupDialog(parent)
 {
     setObjectName(QStringLiteral("chatReactionPicker"));
     auto *flow = new FlowLayout(this);
@@ -502,7 +502,8 @@ QCoro::Task<> deleteMessage(QWidget *page, ChatPageState *state, ChatMessage mes
     QCoro::Task<bool> ask = askConfirmation(page, tr3("Delete message", "Supprimer le message", "Futa ujumbe"),
                                             tr3("Remove this message for everyone?", "Supprimer ce message pour tous ?",
                                                 "Ondoa ujumbe huu kwa kila mtu?"),
-                                            cancelText(), tr3("Delete", "Supprimer", "Futa"));
+                                            cancelText(), tr3("Delete", "Supprimer", "Futa"), true,
+                                            /*closeOnOutsideClick=*/true);
     const bool yes = co_await std::move(ask);
     if (!yes || !st)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_records.h"
 #include "vando_ui/src/kit/bottom_dialog.h"
+#include "vando_ui/src/kit/popup_dialog.h"
 
 #include <QDialog>
 #include <QRect>
@@ -49,8 +50,8 @@ private:
 };
 
 // "Forward": the other conversations, filtered by name as the user types; a tap on one closes
-// the dialog with it.
-class ChatForwardDialog : public QDialog {
+// the dialog with it, a click outside it closes it with none.
+class ChatForwardDialog : public VandoPopupDialog {
     Q_OBJECT
 public:
     ChatForwardDialog(QList<Json> candidates, QWidget *parent);
@@ -72,8 +73,8 @@ private:
     QLabel *m_none;
 };
 
-// Eight emoji; a tap closes the dialog with one.
-class ChatReactionPicker : public QDialog {
+// Eight emoji; a tap closes the dialog with one, a click outside it with none.
+class ChatReactionPicker : public VandoPopupDialog {
     Q_OBJECT
 public:
     explicit ChatReactionPicker(QWidget *parent);
@@ -85,7 +86,8 @@ private:
     std::optional<QString> m_chosen;
 };
 
-// "Report": one reason field, required; Submit runs the request and closes only on success.
+// "Report": one reason field, required; Submit runs the request and closes only on success. A
+// click outside does not close it: the reason typed so far stays.
 class ChatReportDialog : public QDialog {
     Q_OBJECT
 public:

@@ -102,12 +102,27 @@ void ChatConversationListModel::setConversations(const QList<Json> &conversation
             continue;
         m_rows.append(c);
     }
+    m_rowOfKey.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_rowOfKey.insert(keyOf(m_rows.at(i)), i);
     m_selectedId.reset();
     if (selected) {
         if (const Json *id = json::find(*selected, "id"))
             m_selectedId = *id;
     }
     endResetModel();
+    const QString key = selected ? keyOf(*selected) : QString();
+    if (key != m_selectedKey) {
+        const QString from = m_selectedKey;
+        m_selectedKey = key;
+        Q_EMIT selectionMoved(from, key);
+    }
+}
+
+QString ChatConversationListModel::keyOf(const Json &row)
+{
+    const Json *id = json::find(row, "id");
+    return id && !id->is_null() ? QString::fromStdString(id->dump()) : QString();
 }
 
 QVariant ChatConversationListModel::data(const QModelIndex &index, int role) const
@@ -140,6 +155,8 @@ QVariant ChatConversationListModel::data(const QModelIndex &index, int role) con
     }
     case IdRole:
         return conversationId(row);
+    case KeyRole:
+        return keyOf(row);
     default:
         return {};
     }
@@ -155,7 +172,6 @@ QSize ChatConversationDelegate::sizeHint(const QStyleOptionViewItem &option, con
 void ChatConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect r = option.rect;
-    const bool selected = index.data(ChatConversationListModel::SelectedRole).toBool();
     const bool hover = option.state & QStyle::State_MouseOver;
     const qint64 unread = index.data(ChatConversationListModel::UnreadRole).toLongLong();
     const bool group = index.data(ChatConversationListModel::GroupRole).toBool();
@@ -165,10 +181,14 @@ void ChatConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (selected)
-        p->fillRect(r, m_dark ? QColor(0x2A3942) : QColor(0xD9FDD3));
-    else if (hover)
+    const qreal level = highlightLevel(index);
+    if (hover && level < 1)
         p->fillRect(r, m_dark ? QColor(0x202C33) : QColor(0xF5F6F6));
+    if (level > 0) {
+        QColor highlight = highlightColor(m_dark);
+        highlight.setAlphaF(float(level));
+        p->fillRect(r, highlight);
+    }
 
     const QRect avatar(r.left() + 12, r.top() + (r.height() - 44) / 2, 44, 44);
     p->setPen(Qt::NoPen);
@@ -215,6 +235,67 @@ void ChatConversationDelegate::paint(QPainter *p, const QStyleOptionViewItem &op
                 QFontMetrics(previewFont).elidedText(QString(preview).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                      Qt::ElideRight, prevR.width()));
     p->restore();
+}
+
+QColor ChatConversationDelegate::highlightColor(bool dark)
+{
+    return dark ? QColor(0x2A3942) : QColor(0xD9FDD3);
+}
+
+void ChatConversationDelegate::attach(QListView *view)
+{
+    m_view = view;
+    auto *model = qobject_cast<ChatConversationListModel *>(view->model());
+    if (!model)
+        return;
+    connect(model, &ChatConversationListModel::selectionMoved, this, [this](const QString &from, const QString &to) {
+        if (!from.isEmpty())
+            fade(from, 0);
+        if (!to.isEmpty())
+            fade(to, 1);
+    });
+}
+
+qreal ChatConversationDelegate::highlightLevel(const QModelIndex &index) const
+{
+    const QString key = index.data(ChatConversationListModel::KeyRole).toString();
+    if (const QVariantAnimation *running = m_fades.value(key))
+        return running->currentValue().toReal();
+    return index.data(ChatConversationListModel::SelectedRole).toBool() ? 1.0 : 0.0;
+}
+
+void ChatConversationDelegate::fade(const QString &key, qreal to)
+{
+    // A fade already running for the row turns round from where it stands.
+    qreal from = 1.0 - to;
+    if (QVariantAnimation *running = m_fades.take(key)) {
+        from = running->currentValue().toReal();
+        running->stop();
+        running->deleteLater();
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(kFadeMs);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    m_fades.insert(key, animation);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, key] { repaintKey(key); });
+    connect(animation, &QVariantAnimation::finished, this, [this, key, animation] {
+        if (m_fades.value(key) == animation)
+            m_fades.remove(key);
+        animation->deleteLater();
+        repaintKey(key);
+    });
+    animation->start();
+}
+
+void ChatConversationDelegate::repaintKey(const QString &key)
+{
+    if (!m_view)
+        return;
+    const auto *model = qobject_cast<const ChatConversationListModel *>(m_view->model());
+    const int row = model ? model->rowOfKey(key) : -1;
+    if (row >= 0)
+        m_view->viewport()->update(m_view->visualRect(model->index(row)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,8 +4,11 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QHash>
 #include <QListView>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -22,7 +25,7 @@ namespace vando::chat {
 class ChatConversationListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PreviewRole, TimeRole, UnreadRole, GroupRole, SelectedRole, IdRole };
+    enum Role { NameRole = Qt::UserRole + 1, PreviewRole, TimeRole, UnreadRole, GroupRole, SelectedRole, IdRole, KeyRole };
 
     explicit ChatConversationListModel(QObject *parent = nullptr);
 
@@ -33,14 +36,27 @@ public:
     const Json &conversation(int row) const { return m_rows.at(row); }
     // Tests fix the clock of the row times.
     void setNow(std::function<QDateTime()> now);
+    // A row's key: its "id" value exactly as sent (so 7 and "7" stay apart); "" without an id.
+    static QString keyOf(const Json &row);
+    // The shown row of a key; -1 when it is filtered out or gone.
+    int rowOfKey(const QString &key) const { return m_rowOfKey.value(key, -1); }
+    QString selectedKey() const { return m_selectedKey; }
+
+Q_SIGNALS:
+    // The open conversation changed: the key of the one left and of the one opened ("" for none).
+    void selectionMoved(const QString &from, const QString &to);
 
 private:
     QList<Json> m_rows;
+    QHash<QString, int> m_rowOfKey;
     std::optional<Json> m_selectedId; // the open conversation's "id" value as sent
+    QString m_selectedKey;
     std::function<QDateTime()> m_now;
 };
 
-// Paints one conversation row: avatar, name and time, preview and unread badge.
+// Paints one conversation row: avatar, name and time, preview and unread badge. The open
+// conversation's highlight fades in over 120 ms and the one left fades out: one animation per
+// fading row, each repainting its own row only.
 class ChatConversationDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -48,9 +64,22 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setDark(bool dark) { m_dark = dark; }
+    // Follows the selection of the view's model (a ChatConversationListModel).
+    void attach(QListView *view);
+    // How far a row's highlight is shown, 0 to 1.
+    qreal highlightLevel(const QModelIndex &index) const;
+    bool isFading() const { return !m_fades.isEmpty(); }
+    static QColor highlightColor(bool dark);
+
+    static constexpr int kFadeMs = 120;
 
 private:
+    void fade(const QString &key, qreal to);
+    void repaintKey(const QString &key);
+
     bool m_dark = false;
+    QPointer<QListView> m_view;
+    QHash<QString, QVariantAnimation *> m_fades;
 };
 
 // The panel's header: "Chats", the disconnected mark, the new-chat button and the search field.

@@ -130,17 +130,9 @@ ChatGroupInfoSheet::ChatGroupInfoSheet(ChatPageState *state, Json conversation, 
     const QString name = chatMemberText(m_conversation, "name");
     m_name = name.isEmpty() ? tr3("Group", "Groupe", "Kundi") : name;
     m_mayManage = canManageGroup(m_members, state->myUserId());
-    // Opens at 70 % of the window's height; the window's height bounds it at 95 %.
-    if (parent && parent->window())
-        setMinimumHeight(int(parent->window()->height() * 0.4));
-    if (parent && parent->window())
-        resize(width(), int(parent->window()->height() * 0.7));
+    setDraggableHeight(0.7, 0.4, 0.95);
 
     auto *col = contentLayout();
-    auto *handle = new QWidget(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #C8CDD0; border-radius: 2px;"));
-    col->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel(this);

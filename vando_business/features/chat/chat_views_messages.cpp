@@ -442,11 +442,7 @@ QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
 
 bool ChatMessageListModel::isMe(const ChatMessage &m) const
 {
-    // Empty identities never match: a profile without an id must not make every message "own"
-    // (and editable) in the menu.
-    return (!m_myUserId.isEmpty() && m.senderId == m_myUserId) ||
-           (!m_myUsername.isEmpty() && m.senderName == m_myUsername) ||
-           (!m_myUsername.isEmpty() && m.senderId == m_myUsername);
+    return isOwnMessage(m, m_myUserId, m_myUsername);
 }
 
 void ChatMessageListModel::setIdentity(const QString &myUserId, const QString &myUsername)

@@ -1,5 +1,7 @@
 #include "vando_business/shared/documents/confirm_dialog.h"
 
+#include "vando_ui/src/kit/popup_dialog.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +13,9 @@
 namespace vando {
 
 QCoro::Task<bool> askConfirmation(QWidget *parent, QString title, QString text, QString cancelText,
-                                  QString confirmText, bool destructive)
+                                  QString confirmText, bool destructive, bool closeOnOutsideClick)
 {
-    auto *dialog = new QDialog(parent);
+    QDialog *dialog = closeOnOutsideClick ? new VandoPopupDialog(parent) : new QDialog(parent);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     dialog->setWindowTitle(title);
     dialog->setMaximumWidth(420);

@@ -4,10 +4,58 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vando {
+
+// The grip at the top of a draggable sheet: a short rounded bar in a strip as wide as the sheet,
+// so the pointer need not hit the bar itself.
+class VandoBottomDialogHandle : public QWidget {
+public:
+    explicit VandoBottomDialogHandle(VandoBottomDialog *sheet)
+        : QWidget(sheet)
+        , m_sheet(sheet)
+    {
+        setObjectName(QStringLiteral("bottomDialogHandle"));
+        setFixedHeight(20);
+        setCursor(Qt::SizeVerCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(VandoTheme::current().palette.border.darker(115));
+        p.drawRoundedRect(QRectF(width() / 2.0 - 20, height() / 2.0 - 2, 40, 4), 2, 2);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        m_dragging = true;
+        m_sheet->m_grabOffset = int(event->globalPosition().y()) - m_sheet->geometry().top();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_dragging)
+            m_sheet->dragTo(int(event->globalPosition().y()));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging || event->button() != Qt::LeftButton)
+            return QWidget::mouseReleaseEvent(event);
+        m_dragging = false;
+        m_sheet->dragEnded(int(event->globalPosition().y()));
+    }
+
+private:
+    VandoBottomDialog *m_sheet;
+    bool m_dragging = false;
+};
 
 VandoBottomDialog::VandoBottomDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -29,6 +77,51 @@ void VandoBottomDialog::setMaxWidth(int width)
         reposition();
 }
 
+void VandoBottomDialog::setDraggableHeight(qreal initial, qreal minimum, qreal maximum)
+{
+    m_minShare = minimum;
+    m_maxShare = qMax(minimum, maximum);
+    m_share = qBound(m_minShare, initial, m_maxShare);
+    if (!m_handle) {
+        m_handle = new VandoBottomDialogHandle(this);
+        // The handle sits in the top margin, above the content.
+        const QMargins margins = m_content->contentsMargins();
+        m_content->setContentsMargins(margins.left(), 4, margins.right(), margins.bottom());
+        m_content->insertWidget(0, m_handle);
+    }
+    if (isVisible())
+        reposition();
+}
+
+int VandoBottomDialog::windowHeight() const
+{
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    return window ? window->height() : height();
+}
+
+void VandoBottomDialog::dragTo(int globalY)
+{
+    const int windowH = windowHeight();
+    if (windowH <= 0)
+        return;
+    const int bottom = geometry().bottom() + 1;
+    const qreal wanted = qreal(bottom - (globalY - m_grabOffset)) / windowH;
+    m_share = qBound(m_minShare, wanted, m_maxShare);
+    reposition();
+}
+
+void VandoBottomDialog::dragEnded(int globalY)
+{
+    const int windowH = windowHeight();
+    if (windowH <= 0)
+        return;
+    const int bottom = geometry().bottom() + 1;
+    const qreal wanted = qreal(bottom - (globalY - m_grabOffset)) / windowH;
+    // Pulled well below its smallest height: the sheet is dragged away.
+    if (wanted < m_minShare - 0.1)
+        reject();
+}
+
 QRect VandoBottomDialog::anchoredGeometry() const
 {
     QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
@@ -36,9 +129,13 @@ QRect VandoBottomDialog::anchoredGeometry() const
         return geometry();
     const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
     const int width = qMin(m_maxWidth, area.width());
-    int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                               : sizeHint().height();
-    height = qMin(height, int(area.height() * 0.9));
+    int height = 0;
+    if (m_handle) {
+        height = qRound(area.height() * m_share);
+    } else {
+        height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+        height = qMin(height, int(area.height() * 0.9));
+    }
     return QRect(area.x() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height);
 }
 

@@ -107,4 +107,27 @@ TEST(ChatUserEntry, DisplayNameFallsBackInOrder)
     EXPECT_TRUE(userEntriesFromJson(Json::array()).isEmpty());
 }
 
+TEST(ChatOwnMessage, MatchesTheUsersIdOrNameAndNeverAnEmptyOne)
+{
+    const struct {
+        const char *name;
+        QString senderId, senderName, myId, myName;
+        bool own;
+    } cases[] = {
+        {"same id", "u-me", "Someone", "u-me", "me", true},
+        {"same name, other id", "legacy-7", "me", "u-me", "me", true},
+        {"id holding the user name", "me", "", "u-me", "me", true},
+        {"someone else", "u2", "Amina", "u-me", "me", false},
+        {"case differs", "U-ME", "Me", "u-me", "me", false},
+        {"no profile: empty sender matches nothing", "", "", "", "", false},
+        {"no user id: an empty sender id is not own", "", "Amina", "", "me", false},
+        {"no user name: an empty sender name is not own", "u2", "", "u-me", "", false},
+        {"only the name known", "u9", "me", "", "me", true},
+    };
+    for (const auto &c : cases) {
+        const ChatMessage m{.id = "m", .senderId = c.senderId, .senderName = c.senderName};
+        EXPECT_EQ(isOwnMessage(m, c.myId, c.myName), c.own) << c.name;
+    }
+}
+
 } // namespace vando::chat::recordstest

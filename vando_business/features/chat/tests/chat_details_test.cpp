@@ -1,0 +1,218 @@
+// The finer behaviour of the chat views: the open conversation's highlight fading between rows,
+// the group sheet's height, and which dialogs a click outside them closes.
+#include "vando_business/features/chat/tests/chat_views_test_support.h"
+
+#include "vando_business/features/chat/chat_views_conversations.h"
+#include "vando_business/features/chat/chat_views_group.h"
+
+#include <QListView>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVariantAnimation>
+
+namespace vando::chat::viewstest {
+
+namespace {
+
+// Collects what a widget is asked to paint.
+class ChatDetailsPaintLog : public QObject {
+public:
+    explicit ChatDetailsPaintLog(QWidget *target) { target->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// Three conversation rows in a shown list, the delegate following the model's selection.
+struct ChatDetailsRows {
+    ChatDetailsRows()
+    {
+        rows = {Json{{"id", "c1"}, {"name", "One"}}, Json{{"id", 2}, {"name", "Two"}}, Json{{"id", "c3"}, {"name", "Three"}}};
+        view.resize(300, 400);
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setUniformItemSizes(true);
+        delegate.attach(&view);
+        model.setConversations(rows, {}, std::nullopt);
+        view.show();
+        test::pumpEvents();
+    }
+    void select(int i) { model.setConversations(rows, {}, rows.at(i)); }
+    qreal level(int row) const { return delegate.highlightLevel(model.index(row)); }
+    QList<QVariantAnimation *> fades() const { return delegate.findChildren<QVariantAnimation *>(); }
+
+    QList<Json> rows;
+    QListView view;
+    ChatConversationListModel model;
+    ChatConversationDelegate delegate;
+};
+
+} // namespace
+
+TEST(ChatConversationHighlight, FadesBetweenRowsRepaintingOnlyThem)
+{
+    ChatDetailsRows f;
+    f.select(0);
+    ASSERT_TRUE(waitUntil([&] { return !f.delegate.isFading(); }));
+    EXPECT_EQ(f.level(0), 1.0);
+
+    // Moving to the second row: both fades run together; held at their middle, each stands
+    // half way, and only the two rows concerned are repainted for it.
+    f.select(1);
+    ASSERT_EQ(f.fades().size(), 2);
+    for (QVariantAnimation *a : f.fades()) {
+        EXPECT_EQ(a->duration(), 120);
+        a->pause();
+    }
+    test::pumpEvents(); // the list's own repaint after the rows were set
+    ChatDetailsPaintLog log(f.view.viewport());
+    for (QVariantAnimation *a : f.fades())
+        a->setCurrentTime(60);
+    test::pumpEvents();
+    EXPECT_NEAR(f.level(0), 0.5, 0.05);
+    EXPECT_NEAR(f.level(1), 0.5, 0.05);
+    EXPECT_EQ(f.level(2), 0.0);
+    const QRect third = f.view.visualRect(f.model.index(2));
+    EXPECT_FALSE(log.painted.isEmpty());
+    EXPECT_FALSE(log.painted.intersects(third)) << "an unrelated row was repainted";
+    EXPECT_TRUE(log.painted.contains(f.view.visualRect(f.model.index(1)).center()));
+
+    // Turning back half way starts from where the fade stood.
+    f.select(0);
+    for (QVariantAnimation *a : f.fades())
+        if (a->state() != QAbstractAnimation::Stopped)
+            EXPECT_NEAR(a->startValue().toReal(), 0.5, 0.05);
+    ASSERT_TRUE(waitUntil([&] { return !f.delegate.isFading(); }));
+    EXPECT_EQ(f.level(0), 1.0);
+    EXPECT_EQ(f.level(1), 0.0);
+}
+
+TEST(ChatConversationHighlight, TheOpenRowShowsTheThemeColour)
+{
+    struct Case {
+        bool dark;
+        QRgb colour;
+    } cases[] = {{false, 0xD9FDD3}, {true, 0x2A3942}};
+    for (const Case &c : cases) {
+        ChatDetailsRows f;
+        f.delegate.setDark(c.dark);
+        f.select(1);
+        ASSERT_TRUE(waitUntil([&] { return !f.delegate.isFading(); }));
+        test::pumpEvents();
+        const QImage shot = f.view.viewport()->grab().toImage();
+        const int y1 = f.view.visualRect(f.model.index(1)).top() + 3;
+        const int y2 = f.view.visualRect(f.model.index(2)).top() + 3;
+        EXPECT_EQ(shot.pixelColor(4, y1).rgb() & 0xFFFFFF, c.colour) << c.dark;
+        EXPECT_NE(shot.pixelColor(4, y2).rgb() & 0xFFFFFF, c.colour) << c.dark;
+    }
+}
+
+TEST_F(ChatViewsTest, GroupSheetOpensAtSevenTenthsOfTheWindowWithAHandle)
+{
+    conversations(Json::array({Json{{"id", "g1"}, {"type", "group"}, {"name", "Ops"}}}));
+    gw.on("GET", kChatApi + "/chat/conversations/g1/members",
+          FakeReply::json(200, {{"data", Json::array({Json{{"user_id", "u-me"}, {"username", "me"}}})}}));
+    open();
+    select("g1");
+    page->openGroupInfo();
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatGroupInfoSheet>() != nullptr; }));
+    ChatGroupInfoSheet *sheet = dialog<ChatGroupInfoSheet>();
+    settle();
+    ASSERT_TRUE(sheet->dragHandle());
+    EXPECT_TRUE(sheet->dragHandle()->isVisible());
+    EXPECT_EQ(sheet->height(), qRound(window.height() * 0.7));
+}
+
+// Which dialogs of the message actions a click beside them closes.
+class ChatOutsideClickTest : public ChatViewsTest {
+protected:
+    void SetUp() override
+    {
+        ChatViewsTest::SetUp();
+        conversations(Json::array({chatConv("c1", 0, "group"), chatConv("c2")}));
+        messagesOf("c1", Json::array({chatMsg("m1", "amina", "theirs"), chatMsg("m2", "u-me", "mine")}));
+        open();
+        select("c1");
+    }
+    // The dialog standing now, other than the actions sheet.
+    QDialog *standing() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && !qobject_cast<ChatActionsSheet *>(d))
+                return d;
+        return nullptr;
+    }
+};
+
+TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
+{
+    gw.on("DELETE", kChatApi + "/chat/messages/m2", FakeReply::json(200, {}));
+    struct Case {
+        const char *message;
+        const char *entry;
+        const char *dialog; // the class of the dialog it opens
+        bool closes;
+    } cases[] = {
+        {"m1", "chatActionForward", "vando::chat::ChatForwardDialog", true},
+        {"m1", "chatActionReact", "vando::chat::ChatReactionPicker", true},
+        {"m2", "chatActionDelete", "vando::VandoPopupDialog", true},
+        {"m1", "chatActionReport", "vando::chat::ChatReportDialog", false},
+    };
+    for (const Case &c : cases) {
+        const int row = page->messageList()->messageModel()->rowOf(c.message);
+        page->openMessageActions(row);
+        ASSERT_TRUE(waitUntil([this] { return dialog<ChatActionsSheet>() != nullptr; })) << c.entry;
+        ASSERT_TRUE(click(c.entry)) << c.entry;
+        ASSERT_TRUE(waitUntil([this] { return standing() != nullptr; })) << c.entry;
+        QDialog *d = standing();
+        EXPECT_STREQ(d->metaObject()->className(), c.dialog);
+        if (auto *report = qobject_cast<ChatReportDialog *>(d))
+            QTest::keyClicks(report->reasonField(), "half a reason");
+        QPointer<QDialog> alive(d);
+        // A click on the chat window beside the dialog, delivered as the window system does.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+        settle(60);
+        EXPECT_EQ(!alive || !alive->isVisible(), c.closes) << c.entry;
+        if (!c.closes) {
+            auto *report = qobject_cast<ChatReportDialog *>(alive.data());
+            ASSERT_TRUE(report);
+            EXPECT_EQ(report->reasonField()->toPlainText(), "half a reason") << "what was typed stays";
+            static_cast<QDialog *>(report)->reject();
+            settle();
+        }
+    }
+    EXPECT_EQ(gw.count("DELETE", kChatApi + "/chat/messages/m2"), 0) << "a question closed from outside answers no";
+    EXPECT_GE(page->messageList()->messageModel()->rowOf("m2"), 0);
+    EXPECT_TRUE(gw.requests("POST", kChatApi + "/chat/messages/m1/reactions").isEmpty());
+    EXPECT_TRUE(gw.requests("POST", kChatApi + "/chat/messages/m1/reports").isEmpty());
+}
+
+TEST_F(ChatViewsTest, PageStateAndMessageListAgreeWhichMessagesAreOwn)
+{
+    // The signed-in user is "u-me", named "me".
+    conversations(Json::array({chatConv("c1", 0, "group")}));
+    Json byName = chatMsg("m2", "legacy-7", "sent from an older client");
+    byName["sender_name"] = "me";
+    Json nameAsId = chatMsg("m3", "me", "id holds the name");
+    nameAsId["sender_name"] = "";
+    messagesOf("c1", Json::array({chatMsg("m1", "u-me", "mine"), byName, nameAsId, chatMsg("m4", "amina", "theirs")}));
+    open();
+    select("c1");
+    const bool expected[] = {true, true, true, false};
+    const ChatMessageListModel *model = page->messageList()->messageModel();
+    ASSERT_EQ(page->state()->messages().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const ChatMessage &m = page->state()->messages().at(i);
+        EXPECT_EQ(page->state()->isMine(m), expected[i]) << m.id.toStdString();
+        EXPECT_EQ(model->isMe(m), expected[i]) << m.id.toStdString();
+    }
+}
+
+} // namespace vando::chat::viewstest
