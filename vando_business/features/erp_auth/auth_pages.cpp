@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,6 +143,51 @@ QString userFailure(std::exception_ptr error)
     }
     return QString();
 }
+
+// A line of the information card: the label in a 160-px column beside the value, or above it
+// when the card is narrower than 400 px, so long labels and values stay readable on a phone-width window.
+class UserInfoRow : public QWidget {
+public:
+    UserInfoRow(const QString &label, const QString &value, const QString &valueName, QWidget *parent) : QWidget(parent)
+    {
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 2, 0, 2);
+        m_label = new QLabel(label, this);
+        m_label->setObjectName(QStringLiteral("infoLabel"));
+        m_label->setWordWrap(true);
+        m_label->setStyleSheet(QStringLiteral("color: #757575; font-weight: 500;"));
+        auto *shown = new QLabel(value, this);
+        shown->setObjectName(valueName);
+        shown->setWordWrap(true);
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_box->addWidget(m_label, 0, Qt::AlignTop);
+        m_box->addWidget(shown, 1);
+        arrange(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(event->size().width());
+    }
+
+private:
+    void arrange(int width)
+    {
+        const bool beside = width >= 400;
+        m_box->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        if (beside) {
+            m_label->setFixedWidth(160);
+        } else {
+            m_label->setMinimumWidth(0);
+            m_label->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
+
+    QBoxLayout *m_box = nullptr;
+    QLabel *m_label = nullptr;
+};
 
 QFrame *userCard(QWidget *parent, const QString &title)
 {
@@ -769,18 +815,8 @@ void UserDetailPage::render()
         QFrame *info = userCard(content, user_text::info.text());
         auto *iv = static_cast<QVBoxLayout *>(info->layout());
         const auto row = [&](const Tr3 &label, const QString &value, const QString &name = {}) {
-            auto *r = new QWidget(info);
-            auto *h = new QHBoxLayout(r);
-            h->setContentsMargins(0, 2, 0, 2);
-            auto *l = new QLabel(label.text(), r);
-            l->setFixedWidth(160);
-            l->setStyleSheet(QStringLiteral("color: #757575; font-weight: 500;"));
-            auto *val = new QLabel(value.isEmpty() ? QStringLiteral("—") : value, r);
-            val->setObjectName(name.isEmpty() ? QStringLiteral("infoValue") : name);
-            val->setWordWrap(true);
-            h->addWidget(l);
-            h->addWidget(val, 1);
-            iv->addWidget(r);
+            iv->addWidget(new UserInfoRow(label.text(), value.isEmpty() ? QStringLiteral("—") : value,
+                                          name.isEmpty() ? QStringLiteral("infoValue") : name, info));
         };
         row(user_text::firstName, userText(m_account, "first_name"));
         row(user_text::lastName, userText(m_account, "last_name"));
@@ -809,7 +845,7 @@ void UserDetailPage::render()
                 const bool suspended = isJsonTrue(*m_security, "account_suspended");
                 iv->addWidget(new QLabel(user_text::access.text(), info));
                 row(user_text::suspended, (suspended ? user_text::yes : user_text::no).text());
-                auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("admin_panel_settings"), QColor("#616161"), 18),
+                auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("admin_panel_settings"), QColor(Qt::white), 18),
                                                (suspended ? user_text::reactivate : user_text::suspend).text(), info);
                 button->setObjectName(QStringLiteral("userSuspension"));
                 button->setEnabled(!m_changingSuspension && session.userId != m_id);
@@ -847,16 +883,23 @@ void UserDetailPage::render()
             send->setEnabled(!m_sendingReset && !m_settingPassword && !userText(m_account, "email").trimmed().isEmpty());
             connect(send, &QPushButton::clicked, this, [this] { sendPasswordReset(); });
             rv->addWidget(send, 0, Qt::AlignLeft);
-            auto *panelToggle = new QPushButton(user_text::setTemporary.text(), recovery);
+            auto *panelToggle = new QPushButton(VandoIcons::icon(m_panelOpen ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                                                 QColor("#424242"), 18),
+                                                user_text::setTemporary.text(), recovery);
             panelToggle->setObjectName(QStringLiteral("recoveryPanelToggle"));
             panelToggle->setFlat(true);
+            // A section heading that folds, not a second action beside the one it opens.
+            panelToggle->setStyleSheet(QStringLiteral("QPushButton#recoveryPanelToggle { background: transparent; border: none; color: #424242;"
+                                                      " font-weight: 600; padding: 6px 0; text-align: left; }"));
             connect(panelToggle, &QPushButton::clicked, this, [this] {
                 m_panelOpen = !m_panelOpen;
                 render();
             });
             rv->addWidget(panelToggle, 0, Qt::AlignLeft);
             const auto passwordBox = [&](const Tr3 &label, const QString &text, const QString &name) {
-                rv->addWidget(new QLabel(label.text(), recovery));
+                auto *caption = new QLabel(label.text(), recovery);
+                caption->setVisible(m_panelOpen);
+                rv->addWidget(caption);
                 auto *edit = new QLineEdit(text, recovery);
                 edit->setObjectName(name);
                 edit->setEchoMode(QLineEdit::Password);

@@ -136,12 +136,51 @@ TEST_F(AuthAdminTest, UserDetailShowsTheAccountAndItsActions)
     runTask(page.removeRole("r/9"));
     EXPECT_EQ(snackText(), "Cannot remove");
 
+    // The closed section shows its heading only; opening it shows its labels and inputs.
+    const auto visibleCaptions = [&] {
+        QStringList out;
+        for (QLabel *l : page.findChildren<QLabel *>())
+            if (l->isVisibleTo(&page) && (l->text() == "New Password" || l->text() == "Confirm Password"))
+                out << l->text();
+        return out;
+    };
+    EXPECT_TRUE(visibleCaptions().isEmpty());
     child<QPushButton>(&page, "recoveryPanelToggle")->click();
+    EXPECT_EQ(visibleCaptions(), (QStringList{"New Password", "Confirm Password"}));
+    EXPECT_TRUE(child<QLineEdit>(&page, "recoveryNewPassword")->isVisibleTo(&page));
     child<QLineEdit>(&page, "recoveryNewPassword")->setText("Temp#1234");
     child<QLineEdit>(&page, "recoveryConfirmPassword")->setText("Temp#12345");
     runTask(page.setPassword());
     EXPECT_EQ(page.passwordMessage(), std::optional<QString>("Passwords do not match"));
     EXPECT_EQ(gw.count("POST", "/api/v1/auth/users/u%2F1/set-password"), 0);
+}
+
+TEST_F(AuthAdminTest, InformationLabelsStandBesideTheValueFrom400PxAndAboveItBelow)
+{
+    scriptUser(gw, Json{{"id", "u/1"}, {"username", "kim"}, {"email", "kim@x.io"}});
+    UserDetailPage page(QString("u/1"), &host);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.security(); }));
+    const struct {
+        int pageWidth;
+        bool beside;
+    } cases[] = {{1000, true}, {380, false}};
+    for (const auto &c : cases) {
+        page.resize(c.pageWidth, 900);
+        pumpEvents(10);
+        QLabel *value = child<QLabel>(&page, "userStatus");
+        ASSERT_TRUE(value);
+        QWidget *row = value->parentWidget();
+        QLabel *label = row->findChild<QLabel *>("infoLabel");
+        ASSERT_TRUE(label);
+        if (c.beside) {
+            EXPECT_EQ(label->width(), 160) << c.pageWidth;
+            EXPECT_EQ(label->y(), value->y()) << c.pageWidth;
+        } else {
+            EXPECT_LT(label->y() + label->height(), value->y() + value->height()) << c.pageWidth;
+            EXPECT_GT(value->y(), label->y()) << c.pageWidth;
+        }
+    }
 }
 
 TEST_F(AuthAdminTest, UserDetailGatesBySessionAndShowsALoadFailure)
