@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -215,6 +216,23 @@ TEST_F(ChatViewsTest, PageStateAndMessageListAgreeWhichMessagesAreOwn)
         const ChatMessage &m = page->state()->messages().at(i);
         EXPECT_EQ(page->state()->isMine(m), expected[i]) << m.id.toStdString();
         EXPECT_EQ(model->isMe(m), expected[i]) << m.id.toStdString();
+    }
+}
+
+TEST_F(ChatOutsideClickTest, TheReactionPickerShowsAllEightReactions)
+{
+    page->openMessageActions(page->messageList()->messageModel()->rowOf("m1"));
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatActionsSheet>() != nullptr; }));
+    ASSERT_TRUE(click("chatActionReact"));
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatReactionPicker>() != nullptr; }));
+    ChatReactionPicker *picker = dialog<ChatReactionPicker>();
+    settle();
+    for (int i = 0; i < 8; ++i) {
+        auto *b = picker->findChild<QPushButton *>(QStringLiteral("chatReaction%1").arg(i));
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->text(), ChatReactionPicker::emoji().at(i));
+        EXPECT_TRUE(b->isVisible()) << i;
+        EXPECT_TRUE(picker->rect().contains(b->geometry())) << "reaction " << i << " lies outside the picker";
     }
 }
 
