@@ -59,6 +59,13 @@ Json toJsonList(const QStringList &texts)
     return out;
 }
 
+// Set by an administrator; the account cannot sign in anywhere until reactivated.
+bool isSuspended(const StoredUser &user)
+{
+    const auto it = user.profile.find("account_suspended");
+    return it != user.profile.end() && it->is_boolean() && it->get<bool>();
+}
+
 std::optional<StoredMembership> membershipFor(const SandboxStore &store, const QString &userId,
                                               const QString &tenantId)
 {
@@ -331,7 +338,8 @@ std::optional<SandboxApi::Session> SandboxApi::authenticate(const SandboxRequest
     const QString tenantId = textOf(*claims, "tenant_id");
     auto user = m_store.userById(userId);
     const auto membership = user ? membershipFor(m_store, userId, tenantId) : std::nullopt;
-    if (!membership) {
+    // Suspending an account revokes the sessions it already holds.
+    if (!membership || isSuspended(*user)) {
         *refusal = expired;
         return std::nullopt;
     }
@@ -380,6 +388,8 @@ SandboxReply SandboxApi::login(const Json &body)
     }
     if (user->failedLogins != 0 || user->lockedUntil)
         m_store.setLoginFailures(user->id, 0, std::nullopt);
+    if (isSuspended(*user))
+        return SandboxReply::error(403, QStringLiteral("This account is suspended. Contact your administrator."));
 
     const QList<StoredMembership> memberships = m_store.memberships(user->id);
     if (memberships.isEmpty())
@@ -525,7 +535,7 @@ SandboxReply SandboxApi::refresh(const Json &body)
         return SandboxReply::error(401, QString::fromLatin1(kInvalidRefresh));
     const auto user = m_store.userById(textOf(*claims, "sub"));
     const QString tenantId = textOf(*claims, "tenant_id");
-    if (!user || !membershipFor(m_store, user->id, tenantId))
+    if (!user || !membershipFor(m_store, user->id, tenantId) || isSuspended(*user))
         return SandboxReply::error(401, QString::fromLatin1(kInvalidRefresh));
     const SandboxReply full = sessionAnswer(*user, tenantId);
     return {200, Json{{"access_token", full.body["access_token"]},

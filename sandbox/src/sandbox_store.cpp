@@ -277,6 +277,14 @@ std::optional<StoredUser> SandboxStore::userByEmail(const QString &email) const
     return userFromRow(q);
 }
 
+void SandboxStore::setUsername(const QString &userId, const QString &username)
+{
+    StoreQuery(m_connection, "UPDATE users SET username = ? WHERE id = ?")
+        .bind(username)
+        .bind(userId)
+        .run();
+}
+
 void SandboxStore::insertMembership(const QString &userId, const StoredMembership &membership)
 {
     Json roles = Json::array();
@@ -307,6 +315,37 @@ QList<StoredMembership> SandboxStore::memberships(const QString &userId) const
                     membership.roles << QString::fromStdString(role.get<std::string>());
         out << membership;
     }
+    return out;
+}
+
+bool SandboxStore::setMembershipRoles(const QString &userId, const QString &tenantId, const QStringList &roles)
+{
+    Json list = Json::array();
+    for (const QString &role : roles)
+        list.push_back(role.toStdString());
+    StoreQuery q(m_connection, "UPDATE memberships SET roles = ? WHERE user_id = ? AND tenant_id = ?");
+    q.bind(dumpJson(list)).bind(userId).bind(tenantId).run();
+    return q.affected() > 0;
+}
+
+void SandboxStore::deleteMembership(const QString &userId, const QString &tenantId)
+{
+    StoreQuery(m_connection, "DELETE FROM memberships WHERE user_id = ? AND tenant_id = ?")
+        .bind(userId)
+        .bind(tenantId)
+        .run();
+}
+
+QList<StoredUser> SandboxStore::tenantUsers(const QString &tenantId) const
+{
+    StoreQuery q(m_connection,
+                 "SELECT u.id, u.username, u.password_hash, u.mfa_code_hash, u.profile, u.failed_logins,"
+                 " u.locked_until FROM users u JOIN memberships m ON m.user_id = u.id"
+                 " WHERE m.tenant_id = ? ORDER BY u.username");
+    q.bind(tenantId).run();
+    QList<StoredUser> out;
+    while (q.next())
+        out << userFromRow(q);
     return out;
 }
 

@@ -83,8 +83,15 @@ public:
     // The user whose profile holds this e-mail address (compared without regard to case).
     std::optional<StoredUser> userByEmail(const QString &email) const;
 
+    void setUsername(const QString &userId, const QString &username);
+
     void insertMembership(const QString &userId, const StoredMembership &membership);
     QList<StoredMembership> memberships(const QString &userId) const;
+    // False when the user has no membership in that workspace.
+    bool setMembershipRoles(const QString &userId, const QString &tenantId, const QStringList &roles);
+    void deleteMembership(const QString &userId, const QString &tenantId);
+    // The accounts that belong to a workspace, ordered by username.
+    QList<StoredUser> tenantUsers(const QString &tenantId) const;
 
     void insertChallenge(const QByteArray &tokenHash, const MfaChallenge &challenge);
     std::optional<MfaChallenge> challenge(const QByteArray &tokenHash) const;

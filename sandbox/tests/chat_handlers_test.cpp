@@ -159,7 +159,7 @@ TEST_F(ChatHandlersTest, TwoUsersTalkOverTheSocket)
 
 TEST_F(ChatHandlersTest, ASocketWithoutAValidTokenIsClosed)
 {
-    for (const QByteArray token : {QByteArray(), QByteArray("forged.token.value")}) {
+    for (const QByteArray &token : {QByteArray(), QByteArray("forged.token.value")}) {
         ChatClient c;
         bool closed = false;
         QObject::connect(&c.socket, &QWebSocket::disconnected, [&] { closed = true; });
@@ -223,10 +223,10 @@ TEST_F(ChatHandlersTest, UploadAndDirectorySearch)
     EXPECT_EQ(file->readAll(), "PNGDATA");
     file->deleteLater();
 
-    const Json users = call("GET", "/auth/users?q=jane", nullptr, admin).body["data"]["users"];
+    const Json users = call("GET", "/auth/users?q=jane", nullptr, admin).body["users"];
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0]["id"], "usr-jane");
-    EXPECT_GE(call("GET", "/auth/users?q=", nullptr, admin).body["data"]["users"].size(), 4u);
+    EXPECT_GE(call("GET", "/auth/users?q=", nullptr, admin).body["users"].size(), 4u);
 }
 
 } // namespace sandbox_chat_tests

@@ -8,8 +8,10 @@
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_view.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/features/dashboard/main_dashboard.h"
+#include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_party/party_api.h"
 #include "vando_business/features/erp_party/persons_pages.h"
 #include "vando_business/shared/layout/main_layout.h"
@@ -21,6 +23,7 @@
 #include "vando_core/src/services/last_route_store.h"
 #include "vando_core/src/tenant/tenant_brand.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -321,6 +324,49 @@ TEST_F(ShellEndToEndTest, AnEmployeeSeesOnlyTheEntriesTheirRoleAllows)
     EXPECT_FALSE(groups.contains("ADMINISTRATION"));
     for (const nav::NavCommand &c : nav::visibleNavCommands())
         EXPECT_FALSE(c.route.startsWith("/auth/users")) << c.route.toStdString();
+}
+
+// The users list, a user's page and a role given there, against the sandbox's account store.
+TEST_F(ShellEndToEndTest, AdministratorFindsAUserAndGivesThemARole)
+{
+    connectToSandbox();
+    signIn("admin", "Admin#2024");
+    ASSERT_TRUE(reaches("/dashboard")) << app->router()->location().toStdString();
+    app->router()->go("/auth/users");
+    ASSERT_TRUE(reaches("/auth/users"));
+    auto *list = find<ErpListPage>("erpListPage");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
+    EXPECT_FALSE(list->errorText().has_value());
+    QStringList usernames;
+    for (const Json &row : list->visibleRows())
+        usernames << QString::fromStdString(row.value("username", std::string()));
+    EXPECT_TRUE(usernames.contains("jane.employee")) << usernames.join(',').toStdString();
+
+    app->router()->go("/auth/users/usr-jane");
+    ASSERT_TRUE(reaches("/auth/users/usr-jane"));
+    auto *page = find<authpages::UserDetailPage>("userDetailPage");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !page->isRolesLoading(); }));
+    EXPECT_EQ(page->account().value("email", std::string()), "jane.employee@acme.example");
+    const qsizetype before = page->assignedRoles().size();
+    ASSERT_GT(before, 0);
+
+    auto *choice = page->findChild<QComboBox *>("roleChoice");
+    ASSERT_TRUE(choice);
+    const int hr = choice->findData(QStringLiteral("hr_manager"));
+    ASSERT_GE(hr, 0);
+    Q_EMIT choice->activated(hr);
+    // The card is rebuilt on the choice; the old button may still await deletion.
+    QPushButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton *b : page->findChildren<QPushButton *>("roleAdd"))
+            if (b->isEnabled())
+                add = b;
+        return add != nullptr;
+    }));
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !page->isRolesLoading() && page->assignedRoles().size() == before + 1; }));
 }
 
 } // namespace vando::signine2e

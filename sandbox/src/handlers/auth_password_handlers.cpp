@@ -1,4 +1,4 @@
-#include "sandbox/src/handlers/handler_table.h"
+#include "sandbox/src/handlers/workspace_accounts.h"
 
 #include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/sandbox_crypto.h"
@@ -50,12 +50,7 @@ SandboxReply forgotPassword(HandlerContext &c)
     const auto user = c.store.userByEmail(email);
     if (!user)
         return sent;
-    const QString token = QString::fromLatin1(crypto::base64Url(crypto::randomBytes(24)));
-    const Json link{{"user_id", user->id.toStdString()},
-                    {"expires_at", c.now.addSecs(kLinkHours * 3600).toString(Qt::ISODate).toStdString()}};
-    c.store.setMeta(linkKey(token), QString::fromStdString(link.dump()));
-    const QString tenant = firstTenantOf(c.store, user->id);
-    announceLink(email, QStringLiteral("/auth/password-reset?token=%1&t=%2").arg(token, tenant));
+    issuePasswordLink(c, *user);
     return sent;
 }
 
@@ -107,6 +102,16 @@ SandboxReply changePassword(HandlerContext &c)
 }
 
 } // namespace
+
+void issuePasswordLink(HandlerContext &c, const StoredUser &user)
+{
+    const QString token = QString::fromLatin1(crypto::base64Url(crypto::randomBytes(24)));
+    const Json link{{"user_id", user.id.toStdString()},
+                    {"expires_at", c.now.addSecs(kLinkHours * 3600).toString(Qt::ISODate).toStdString()}};
+    c.store.setMeta(linkKey(token), QString::fromStdString(link.dump()));
+    const QString tenant = c.tenantId().isEmpty() ? firstTenantOf(c.store, user.id) : c.tenantId();
+    announceLink(textIn(user.profile, "email"), QStringLiteral("/auth/password-reset?token=%1&t=%2").arg(token, tenant));
+}
 
 void registerAuthPasswordHandlers(HandlerTable &table)
 {

@@ -71,21 +71,6 @@ Json chatFrame(const QString &type, const QString &conversationId, Json data)
     return Json{{"type", type.toStdString()}, {"conversation_id", conversationId.toStdString()}, {"data", std::move(data)}};
 }
 
-// The users of a workspace the directory knows: the demo accounts that belong to it.
-QList<StoredUser> chatTenantUsers(const SandboxStore &store, const QString &tenantId)
-{
-    QList<StoredUser> out;
-    for (const DemoUser &demo : demoUsers()) {
-        const bool member = std::any_of(demo.memberships.begin(), demo.memberships.end(),
-                                        [&](const DemoMembership &m) { return m.tenantId == tenantId; });
-        if (!member)
-            continue;
-        if (auto user = store.userById(demo.id))
-            out.append(std::move(*user));
-    }
-    return out;
-}
-
 std::optional<StoredUser> chatTenantUser(const SandboxStore &store, const QString &tenantId, const QString &userId)
 {
     for (const StoredMembership &m : store.memberships(userId))
@@ -509,26 +494,6 @@ SandboxReply chatRemoveMember(HandlerContext &c)
 
 // ---- user directory -----------------------------------------------------------------------------
 
-SandboxReply chatUsers(HandlerContext &c)
-{
-    const QString q = c.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
-    Json users = Json::array();
-    for (const StoredUser &user : chatTenantUsers(c.store, c.tenantId())) {
-        const Json &p = user.profile;
-        const QString haystack = QStringList{user.username, chatText(p, "email"), chatText(p, "first_name"),
-                                             chatText(p, "last_name")}
-                                     .join(QLatin1Char(' '));
-        if (!q.isEmpty() && !haystack.contains(q, Qt::CaseInsensitive))
-            continue;
-        users.push_back(Json{{"id", user.id.toStdString()},
-                             {"first_name", chatText(p, "first_name").toStdString()},
-                             {"last_name", chatText(p, "last_name").toStdString()},
-                             {"username", user.username.toStdString()},
-                             {"email", chatText(p, "email").toStdString()}});
-    }
-    return {200, Json{{"data", {{"users", users}}}}};
-}
-
 } // namespace chat_handlers_detail
 
 namespace chatback {
@@ -662,7 +627,6 @@ void registerChatHandlers(HandlerTable &table)
         {"DELETE", "chat/messages/:id", chatDelete},
         {"POST", "chat/messages/:id/reactions", chatReact},
         {"POST", "chat/messages/:id/reports", chatReport},
-        {"GET", "auth/users", chatUsers},
     };
     for (const auto &r : routes)
         table.add(r.method, QString::fromLatin1(r.pattern), r.handler);

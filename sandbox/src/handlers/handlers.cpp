@@ -11,7 +11,6 @@ void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
-void registerImportHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
@@ -19,11 +18,9 @@ void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
+void registerUserAdminHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
-void registerChatHandlers(HandlerTable &table);
-void registerBranchHandlers(HandlerTable &table);
-void registerAccountingReportHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -37,7 +34,6 @@ void registerAllHandlers(HandlerTable &table)
     registerDocumentsHandlers(table);
     registerImportHandlers(table);
     registerApprovalsHandlers(table);
-    registerImportHandlers(table);
     registerModuleDashboardHandlers(table);
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
@@ -45,11 +41,9 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingInvoiceHandlers(table);
     registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
+    registerUserAdminHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
-    registerChatHandlers(table);
-    registerBranchHandlers(table);
-    registerAccountingReportHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -305,14 +305,14 @@ void registerPartyHandlers(HandlerTable &table)
     for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations"), QStringLiteral("committees")})
         table.add("GET", QStringLiteral("party/") + resource + QStringLiteral("/:id"),
                   [resource](HandlerContext &ctx) { return compositeRead(ctx, resource); });
-    for (const QByteArray method : {QByteArray("POST"), QByteArray("PUT")})
+    for (const QByteArray &method : {QByteArray("POST"), QByteArray("PUT")})
         table.add(method, QStringLiteral("party/parties/:party/:collection"), [method](HandlerContext &ctx) { return subRecordWrite(ctx, method); });
-    for (const QByteArray method : {QByteArray("PATCH"), QByteArray("PUT"), QByteArray("DELETE")})
+    for (const QByteArray &method : {QByteArray("PATCH"), QByteArray("PUT"), QByteArray("DELETE")})
         table.add(method, QStringLiteral("party/parties/:party/:collection/:id"),
                   [method](HandlerContext &ctx) { return subRecordWrite(ctx, method); });
     table.add("POST", QStringLiteral("party/committees"), [](HandlerContext &ctx) { return create(ctx, QStringLiteral("committees")); });
     table.add("POST", QStringLiteral("party/committees/:id/members"), [](HandlerContext &ctx) { return memberWrite(ctx, "POST"); });
-    for (const QByteArray method : {QByteArray("PATCH"), QByteArray("DELETE")})
+    for (const QByteArray &method : {QByteArray("PATCH"), QByteArray("DELETE")})
         table.add(method, QStringLiteral("party/committees/:id/members/:member"), [method](HandlerContext &ctx) { return memberWrite(ctx, method); });
     for (const QString &resource : {QStringLiteral("persons"), QStringLiteral("organizations")}) {
         table.add("POST", QStringLiteral("party/") + resource, [resource](HandlerContext &ctx) { return create(ctx, resource); });

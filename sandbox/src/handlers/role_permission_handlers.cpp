@@ -1,4 +1,4 @@
-#include "sandbox/src/handlers/handler_table.h"
+#include "sandbox/src/handlers/workspace_accounts.h"
 
 #include "sandbox/src/demo_data.h"
 #include "sandbox/src/sandbox_api.h"
@@ -182,6 +182,11 @@ SandboxReply withdraw(HandlerContext &ctx)
 }
 
 } // namespace role_permission_handlers_detail
+
+void ensureWorkspaceRoles(HandlerContext &ctx)
+{
+    role_permission_handlers_detail::seedRoles(ctx);
+}
 
 void registerRolePermissionHandlers(HandlerTable &table)
 {
