@@ -274,7 +274,10 @@ ChatReactionPicker::ChatReactionPicker(QWidget *parent)
         flow->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, e] { choose(e); });
     }
-    setFixedWidth(4 * 60 + 24);
+    // Two rows of four. The height follows the wrapping at this width: a window sized from the
+    // layout's one-row hint would cut the second row off.
+    const int width = 4 * 60 + 24;
+    setFixedSize(width, flow->heightForWidth(width));
 }
 
 void ChatReactionPicker::choose(const QString &e)

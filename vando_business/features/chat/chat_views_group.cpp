@@ -244,10 +244,11 @@ QWidget *ChatGroupInfoSheet::buildRow(const Json &member)
     title->setFont(VandoFonts::font(14, own ? 700 : 500));
     titleRow->addWidget(title);
     const QString role = memberRole(member);
+    // A badge keeps its own small height beside the name.
     if (role == QLatin1String("owner"))
-        titleRow->addWidget(chatBadge(chatRoleBadgeText(role), QColor(0x6200EA), row));
+        titleRow->addWidget(chatBadge(chatRoleBadgeText(role), QColor(0x6200EA), row), 0, Qt::AlignVCenter);
     else if (role == QLatin1String("admin"))
-        titleRow->addWidget(chatBadge(chatRoleBadgeText(role), QColor(0x2FC6F6), row));
+        titleRow->addWidget(chatBadge(chatRoleBadgeText(role), QColor(0x2FC6F6), row), 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     if (json::boolean(member, "is_online").value_or(false)) {

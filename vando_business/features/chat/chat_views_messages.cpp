@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -680,6 +681,14 @@ ChatBubbleDelegate::ChatBubbleDelegate(QObject *parent)
 {
 }
 
+int ChatBubbleDelegate::spinnerAngle()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return int((clock.elapsed() * 360 / 1000) % 360);
+}
+
 void ChatBubbleDelegate::setWindowWidth(int width)
 {
     if (width == m_windowWidth)
@@ -1052,9 +1061,11 @@ void ChatBubbleDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
             if (e.state == ChatImageCache::State::Failed) {
                 VandoIcons::paint(p, g.bodyRect, QStringLiteral("broken_image"), c.muted, 40);
             } else {
-                p->setPen(QPen(c.muted, 3));
+                p->setPen(QPen(c.muted, 3, Qt::SolidLine, Qt::RoundCap));
                 p->setBrush(Qt::NoBrush);
-                p->drawArc(QRect(g.bodyRect.center() - QPoint(12, 12), QSize(24, 24)), 90 * 16, 270 * 16);
+                p->drawArc(QRect(g.bodyRect.center() - QPoint(12, 12), QSize(24, 24)), (90 - spinnerAngle()) * 16, 270 * 16);
+                if (m_loadingSink)
+                    m_loadingSink(m.id);
             }
         }
         p->setPen(Qt::NoPen);
@@ -1166,6 +1177,9 @@ ChatMessageListView::ChatMessageListView(QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(24);
+    m_spinTimer.setInterval(kSpinnerTickMs);
+    connect(&m_spinTimer, &QTimer::timeout, this, &ChatMessageListView::turnSpinners);
+    m_delegate->setLoadingImageSink([this](const QString &messageId) { noteLoadingImage(messageId); });
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(500);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
@@ -1203,6 +1217,37 @@ void ChatMessageListView::scrollToEnd(bool jump)
     anim->setStartValue(bar->value());
     anim->setEndValue(bar->maximum());
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ChatMessageListView::noteLoadingImage(const QString &messageId)
+{
+    m_spinning.insert(messageId);
+    if (!m_spinTimer.isActive())
+        m_spinTimer.start();
+}
+
+void ChatMessageListView::turnSpinners()
+{
+    // A row leaves the set once its image has come (or failed) or it is off screen; painting it
+    // again on screen while it still loads brings it back.
+    const QRect visible = viewport()->rect();
+    for (auto it = m_spinning.begin(); it != m_spinning.end();) {
+        bool keep = false;
+        const int row = isVisible() ? m_model->rowOf(*it) : -1;
+        if (row >= 0) {
+            const QString url = ChatMessageListModel::imageUrl(m_model->item(row).message);
+            if (!url.isEmpty() && ChatImageCache::instance().peek(url).state == ChatImageCache::State::Loading) {
+                const QRect area = partRect(row, &ChatBubbleGeometry::bodyRect);
+                if (area.intersects(visible)) {
+                    viewport()->update(area);
+                    keep = true;
+                }
+            }
+        }
+        it = keep ? std::next(it) : m_spinning.erase(it);
+    }
+    if (m_spinning.isEmpty())
+        m_spinTimer.stop();
 }
 
 QRect ChatMessageListView::rowRectInWindow(int row) const

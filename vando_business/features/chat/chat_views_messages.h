@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -149,10 +150,16 @@ public:
     // Every row's layout is computed again on its next use (language, fonts, theme).
     void clearCache() { ++m_epoch; }
     const ChatBubbleGeometry &geometry(const QModelIndex &index, int width) const;
+    // Told of every loading image it paints a spinner for (by message id).
+    void setLoadingImageSink(std::function<void(const QString &messageId)> sink) { m_loadingSink = std::move(sink); }
+    // Where the loading spinners stand in their turn, in degrees: one turn a second, the same for
+    // every spinner.
+    static int spinnerAngle();
 
 private:
     ChatBubbleGeometry compute(const ChatMessageListModel &model, int row, int width) const;
 
+    std::function<void(const QString &)> m_loadingSink;
     int m_windowWidth = 1000;
     bool m_dark = false;
     quint32 m_epoch = 1;
@@ -174,6 +181,11 @@ public:
     QRect rowRectInWindow(int row) const;
     // The parts of a row in viewport coordinates, for tests and hit-testing.
     QRect partRect(int row, QRect ChatBubbleGeometry::*part) const;
+    // The spinners of images still loading turn on one timer for the list, which repaints only
+    // their areas, only while such a row is on screen.
+    bool spinnersTurning() const { return m_spinTimer.isActive(); }
+    QStringList spinningMessages() const { return m_spinning.values(); }
+    static constexpr int kSpinnerTickMs = 33;
 
 Q_SIGNALS:
     void actionsRequested(int row);
@@ -190,8 +202,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void noteLoadingImage(const QString &messageId);
+    void turnSpinners();
+
     ChatMessageListModel *m_model;
     ChatBubbleDelegate *m_delegate;
+    QSet<QString> m_spinning; // messages whose loading image was painted on screen
+    QTimer m_spinTimer;
     QTimer m_longPress;
     QPoint m_pressAt;
     int m_pressRow = -1;

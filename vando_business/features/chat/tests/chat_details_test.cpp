@@ -2,12 +2,16 @@
 // the group sheet's height, and which dialogs a click outside them closes.
 #include "vando_business/features/chat/tests/chat_views_test_support.h"
 
+#include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_views_conversations.h"
 #include "vando_business/features/chat/chat_views_group.h"
 
+#include <QBuffer>
 #include <QListView>
+#include <QScrollBar>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -213,6 +217,128 @@ TEST_F(ChatViewsTest, PageStateAndMessageListAgreeWhichMessagesAreOwn)
         EXPECT_EQ(page->state()->isMine(m), expected[i]) << m.id.toStdString();
         EXPECT_EQ(model->isMe(m), expected[i]) << m.id.toStdString();
     }
+}
+
+TEST_F(ChatOutsideClickTest, TheReactionPickerShowsAllEightReactions)
+{
+    page->openMessageActions(page->messageList()->messageModel()->rowOf("m1"));
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatActionsSheet>() != nullptr; }));
+    ASSERT_TRUE(click("chatActionReact"));
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatReactionPicker>() != nullptr; }));
+    ChatReactionPicker *picker = dialog<ChatReactionPicker>();
+    settle();
+    for (int i = 0; i < 8; ++i) {
+        auto *b = picker->findChild<QPushButton *>(QStringLiteral("chatReaction%1").arg(i));
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->text(), ChatReactionPicker::emoji().at(i));
+        EXPECT_TRUE(b->isVisible()) << i;
+        EXPECT_TRUE(picker->rect().contains(b->geometry())) << "reaction " << i << " lies outside the picker";
+    }
+}
+
+// Image messages whose pictures the fake gateway answers as each case scripts.
+class ChatImageSpinnerTest : public ChatViewsTest {
+protected:
+    void SetUp() override
+    {
+        ChatViewsTest::SetUp();
+        ChatImageCache::instance().clear();
+    }
+    void TearDown() override
+    {
+        ChatViewsTest::TearDown();
+        ChatImageCache::instance().clear();
+    }
+    static Json image(const QString &id, const QString &file)
+    {
+        Json m = chatMsg(id, "amina", "");
+        m["message_type"] = "image";
+        m["file_url"] = QString(QStringLiteral("/files/") + file);
+        m["file_name"] = file;
+        return m;
+    }
+    static QByteArray png()
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    }
+    void openWith(const Json &messages)
+    {
+        conversations(Json::array({chatConv("c1")}));
+        messagesOf("c1", messages);
+        open();
+        select("c1");
+    }
+    ChatMessageListView *list() const { return page->messageList(); }
+    QRect spinnerArea(const QString &id) const
+    {
+        return list()->partRect(list()->messageModel()->rowOf(id), &ChatBubbleGeometry::bodyRect);
+    }
+    QImage shotOf(const QRect &area) const { return list()->viewport()->grab(area).toImage(); }
+};
+
+TEST_F(ChatImageSpinnerTest, ALoadingImageTurnsRepaintingOnlyItsOwnArea)
+{
+    gw.on("GET", kChatApi + "/files/slow.png", FakeReply::hanging());
+    openWith(Json::array({chatMsg("m0", "amina", "before"), image("m1", "slow.png"), chatMsg("m2", "u-me", "after")}));
+    ASSERT_TRUE(waitUntil([this] { return list()->spinnersTurning(); }));
+    EXPECT_EQ(list()->spinningMessages(), QStringList{"m1"});
+    const QRect area = spinnerArea("m1");
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_EQ(area.size(), QSize(240, 180));
+
+    // The spinner moves: the area painted a moment later differs.
+    const QImage first = shotOf(area);
+    EXPECT_TRUE(waitUntil([&] { return shotOf(area) != first; })) << "the spinner stands still";
+
+    // The list repaints the spinner's area and nothing else for it.
+    settle(60);
+    ChatDetailsPaintLog log(list()->viewport());
+    ASSERT_TRUE(waitUntil([&] { return !log.painted.isEmpty(); }));
+    settle(3 * ChatMessageListView::kSpinnerTickMs);
+    EXPECT_TRUE(area.contains(log.painted.boundingRect())) << "painted beyond the loading image";
+}
+
+TEST_F(ChatImageSpinnerTest, TheTimerStopsWhenNoLoadingImageIsOnScreen)
+{
+    // An image that arrives and one that fails: once both are settled nothing turns.
+    gw.on("GET", kChatApi + "/files/late.png", FakeReply::text(200, png(), "image/png").after(250));
+    gw.on("GET", kChatApi + "/files/gone.png", FakeReply::json(404, {}).after(150));
+    openWith(Json::array({image("m1", "late.png"), image("m2", "gone.png")}));
+    ASSERT_TRUE(waitUntil([this] { return list()->spinnersTurning(); }));
+    ASSERT_TRUE(waitUntil([] {
+        return ChatImageCache::instance().peek(ChatApi::absoluteFileUrl("/files/late.png")).state !=
+               ChatImageCache::State::Loading;
+    }));
+    EXPECT_TRUE(waitUntil([this] { return !list()->spinnersTurning(); }));
+    EXPECT_TRUE(list()->spinningMessages().isEmpty());
+}
+
+TEST_F(ChatImageSpinnerTest, ALoadingImageScrolledOutOfViewStopsTheTimer)
+{
+    gw.on("GET", kChatApi + "/files/slow.png", FakeReply::hanging());
+    Json rows = Json::array({image("m0", "slow.png")});
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back(chatMsg(QStringLiteral("t%1").arg(i), "amina", QStringLiteral("line %1").arg(i)));
+    openWith(rows);
+    list()->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(waitUntil([this] { return list()->spinnersTurning(); }));
+    list()->scrollToEnd(true);
+    EXPECT_TRUE(waitUntil([this] { return !list()->spinnersTurning(); })) << "turning for a row nobody sees";
+    list()->verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(waitUntil([this] { return list()->spinnersTurning(); })) << "back on screen, still loading";
+}
+
+TEST_F(ChatImageSpinnerTest, AConversationWithoutImagesNeverStartsTheTimer)
+{
+    openWith(Json::array({chatMsg("m1", "amina", "hello"), chatMsg("m2", "u-me", "hi")}));
+    settle(3 * ChatMessageListView::kSpinnerTickMs);
+    EXPECT_FALSE(list()->spinnersTurning());
 }
 
 } // namespace vando::chat::viewstest
