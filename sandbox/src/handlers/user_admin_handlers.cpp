@@ -318,16 +318,25 @@ std::optional<SandboxReply> refuseWithoutOwnPassword(const HandlerContext &c)
     return std::nullopt;
 }
 
-SandboxReply changeSuspension(HandlerContext &c, bool suspend)
+// The checks before an administrator hands an account over or shuts it: the caller administers
+// this workspace, the account belongs to it (found into `user`), it is not the caller's own when
+// `ownRefusal` says why not, and the caller typed their own password.
+std::optional<SandboxReply> refuseAccountHandOver(const HandlerContext &c, std::optional<StoredUser> &user, const QString &ownRefusal = {})
 {
     if (!isAdministrator(c))
         return forbidden();
-    const auto user = memberUser(c, c.param(QStringLiteral("id")));
+    user = memberUser(c, c.param(QStringLiteral("id")));
     if (!user)
         return unknownUser();
-    if (user->id == c.session->user.id)
-        return SandboxReply::error(400, QStringLiteral("You cannot suspend or reactivate your own account"));
-    if (auto refused = refuseWithoutOwnPassword(c))
+    if (!ownRefusal.isEmpty() && user->id == c.session->user.id)
+        return SandboxReply::error(400, ownRefusal);
+    return refuseWithoutOwnPassword(c);
+}
+
+SandboxReply changeSuspension(HandlerContext &c, bool suspend)
+{
+    std::optional<StoredUser> user;
+    if (auto refused = refuseAccountHandOver(c, user, QStringLiteral("You cannot suspend or reactivate your own account")))
         return *refused;
     const QString reason = userField(c.body, "reason");
     if (reason.isEmpty())
@@ -343,12 +352,8 @@ SandboxReply changeSuspension(HandlerContext &c, bool suspend)
 
 SandboxReply sendPasswordReset(HandlerContext &c)
 {
-    if (!isAdministrator(c))
-        return forbidden();
-    const auto user = memberUser(c, c.param(QStringLiteral("id")));
-    if (!user)
-        return unknownUser();
-    if (auto refused = refuseWithoutOwnPassword(c))
+    std::optional<StoredUser> user;
+    if (auto refused = refuseAccountHandOver(c, user))
         return *refused;
     if (!validEmail(userField(user->profile, "email")))
         return SandboxReply::error(422, QStringLiteral("This account has no email address"));
@@ -358,12 +363,8 @@ SandboxReply sendPasswordReset(HandlerContext &c)
 
 SandboxReply setTemporaryPassword(HandlerContext &c)
 {
-    if (!isAdministrator(c))
-        return forbidden();
-    const auto user = memberUser(c, c.param(QStringLiteral("id")));
-    if (!user)
-        return unknownUser();
-    if (auto refused = refuseWithoutOwnPassword(c))
+    std::optional<StoredUser> user;
+    if (auto refused = refuseAccountHandOver(c, user))
         return *refused;
     const QString password = c.body.contains("password") && c.body["password"].is_string() ? QString::fromStdString(c.body["password"].get<std::string>()) : QString();
     if (password.size() < kMinPasswordLength)
