@@ -7,10 +7,14 @@
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
+#include <QCoro/QCoroSignal>
+#include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -315,6 +319,47 @@ void CreditNoteActions::render()
             m_config.onBackToList();
     });
     flow->addWidget(back);
+}
+
+QCoro::Task<std::optional<QString>> askVoidReason(QWidget *parent, VoidReasonDialog texts)
+{
+    QPointer<QWidget> owner(parent);
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(texts.names + QStringLiteral("Dialog"));
+    dialog->setWindowTitle(texts.title);
+    dialog->setModal(true);
+    dialog->setMinimumWidth(440);
+    auto *v = new QVBoxLayout(dialog);
+    auto *title = new QLabel(texts.title, dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
+    v->addWidget(title);
+    auto *explanation = new QLabel(texts.explanation, dialog);
+    explanation->setWordWrap(true);
+    v->addWidget(explanation);
+    v->addWidget(new QLabel(texts.reasonLabel, dialog));
+    auto *reason = new QPlainTextEdit(dialog);
+    reason->setObjectName(texts.names + QStringLiteral("Reason"));
+    reason->setPlaceholderText(texts.reasonHint);
+    reason->setFixedHeight(64);
+    v->addWidget(reason);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(texts.cancelText, dialog);
+    cancel->setObjectName(texts.names + QStringLiteral("Cancel"));
+    QPushButton *confirm = accountingButton(texts.confirmText, texts.confirmColor, true, dialog);
+    confirm->setObjectName(texts.names + QStringLiteral("Confirm"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    v->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const QString text = reason->toPlainText().trimmed();
+    dialog->deleteLater();
+    if (!owner || result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return text;
 }
 
 } // namespace vando::accounting

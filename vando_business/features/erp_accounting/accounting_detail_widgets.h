@@ -2,6 +2,8 @@
 
 #include "vando_core/src/json/json.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -35,6 +37,21 @@ QFrame *accountingCard(const QString &heading, QWidget *parent, QVBoxLayout **la
 // outlined in the colour.
 QPushButton *accountingButton(const QString &text, QColor color, bool filled, QWidget *parent,
                               const QString &icon = {});
+
+// The void dialog of the invoice and credit-note pages: a title, an explanation, a free-text
+// reason and two buttons. Its parts are named `names` + "Dialog", "Reason", "Cancel", "Confirm".
+struct VoidReasonDialog {
+    QString names;
+    QString title;
+    QString explanation;
+    QString reasonLabel;
+    QString reasonHint;
+    QString cancelText;
+    QString confirmText;
+    QColor confirmColor;
+};
+// The trimmed reason, or nothing when the user cancelled or the page went away.
+QCoro::Task<std::optional<QString>> askVoidReason(QWidget *parent, VoidReasonDialog texts);
 
 // The rounded status label of invoices and credit notes.
 class StatusPill : public QLabel {

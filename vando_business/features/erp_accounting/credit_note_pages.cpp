@@ -324,42 +324,14 @@ void CreditNoteDetailPage::setBusy(bool busy)
 
 QCoro::Task<std::optional<QString>> CreditNoteDetailPage::askVoidReason()
 {
-    QPointer<CreditNoteDetailPage> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QLatin1String(kVoidDialog));
-    dialog->setWindowTitle(cnt::voidTitle.text());
-    dialog->setModal(true);
-    dialog->setMinimumWidth(440);
-    auto *v = new QVBoxLayout(dialog);
-    auto *title = new QLabel(cnt::voidTitle.text(), dialog);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
-    v->addWidget(title);
-    auto *explanation = new QLabel(cnt::voidExplanation, dialog);
-    explanation->setWordWrap(true);
-    v->addWidget(explanation);
-    v->addWidget(new QLabel(cnt::reasonOptional.text(), dialog));
-    auto *reason = new QPlainTextEdit(dialog);
-    reason->setObjectName(QLatin1String(kVoidReason));
-    reason->setFixedHeight(64);
-    v->addWidget(reason);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(cnt::cancel.text(), dialog);
-    cancel->setObjectName(QLatin1String(kVoidCancel));
-    QPushButton *confirm = accountingButton(cnt::voidCreditNote.text(), QColor(0xFFD32F2F), true, dialog);
-    confirm->setObjectName(QLatin1String(kVoidConfirm));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    v->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    const QString text = reason->toPlainText().trimmed();
-    dialog->deleteLater();
-    if (!self || result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return text;
+    VoidReasonDialog texts{.names = QStringLiteral("creditNoteVoid"),
+                           .title = cnt::voidTitle.text(),
+                           .explanation = cnt::voidExplanation,
+                           .reasonLabel = cnt::reasonOptional.text(),
+                           .cancelText = cnt::cancel.text(),
+                           .confirmText = cnt::voidCreditNote.text(),
+                           .confirmColor = QColor(0xFFD32F2F)};
+    co_return co_await accounting::askVoidReason(this, std::move(texts));
 }
 
 QCoro::Task<> CreditNoteDetailPage::_confirmVoid()

@@ -289,43 +289,15 @@ QCoro::Task<> AccountingInvoiceDetailPage::_send()
 
 QCoro::Task<std::optional<QString>> AccountingInvoiceDetailPage::askVoidReason()
 {
-    QPointer<AccountingInvoiceDetailPage> self(this);
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QLatin1String(kVoidDialog));
-    dialog->setWindowTitle(idt::voidTitle.text());
-    dialog->setModal(true);
-    dialog->setMinimumWidth(440);
-    auto *v = new QVBoxLayout(dialog);
-    auto *title = new QLabel(idt::voidTitle.text(), dialog);
-    title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
-    v->addWidget(title);
-    auto *explanation = new QLabel(idt::voidExplanation, dialog);
-    explanation->setWordWrap(true);
-    v->addWidget(explanation);
-    v->addWidget(new QLabel(idt::reason.text(), dialog));
-    auto *reason = new QPlainTextEdit(dialog);
-    reason->setObjectName(QLatin1String(kVoidReason));
-    reason->setPlaceholderText(idt::reasonHint.text());
-    reason->setFixedHeight(64);
-    v->addWidget(reason);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(idt::cancel.text(), dialog);
-    cancel->setObjectName(QLatin1String(kVoidCancel));
-    QPushButton *confirm = accountingButton(idt::voidInvoice.text(), kInvoiceRed, true, dialog);
-    confirm->setObjectName(QLatin1String(kVoidConfirm));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    v->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    const QString text = reason->toPlainText().trimmed();
-    dialog->deleteLater();
-    if (!self || result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return text;
+    VoidReasonDialog texts{.names = QStringLiteral("invoiceVoid"),
+                           .title = idt::voidTitle.text(),
+                           .explanation = idt::voidExplanation,
+                           .reasonLabel = idt::reason.text(),
+                           .reasonHint = idt::reasonHint.text(),
+                           .cancelText = idt::cancel.text(),
+                           .confirmText = idt::voidInvoice.text(),
+                           .confirmColor = kInvoiceRed};
+    co_return co_await accounting::askVoidReason(this, std::move(texts));
 }
 
 QCoro::Task<> AccountingInvoiceDetailPage::_void()
