@@ -1,4 +1,5 @@
 #include "sandbox/src/sandbox_server.h"
+#include "sandbox/tests/sandbox_test_client.h"
 #include "test_support/src/run_task.h"
 
 #include <QCoroNetworkReply>
@@ -15,24 +16,7 @@ using Json = nlohmann::ordered_json;
 using vando::sandbox::SandboxOptions;
 using vando::sandbox::SandboxServer;
 
-struct InvReply {
-    int status = 0;
-    Json body;
-};
-
-QCoro::Task<InvReply> sendInv(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("X-User-Token", "Bearer " + token);
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    const QByteArray bytes = reply->readAll();
-    InvReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                    Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
-    reply->deleteLater();
-    co_return answer;
-}
+using InvReply = vando::sandbox::SandboxCallReply;
 
 // The demo administrator of the seeded workspace (invoices INV-0001..0004, one customer payment).
 class AccountingInvoiceHandlersTest : public ::testing::Test {
@@ -50,7 +34,7 @@ protected:
     InvReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
     {
         const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(sendInv(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
     }
     std::string statusOf(const QString &path) { return call("GET", path).body["data"].value("status", std::string()); }
 

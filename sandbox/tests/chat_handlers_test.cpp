@@ -1,4 +1,5 @@
 #include "sandbox/src/sandbox_server.h"
+#include "sandbox/tests/sandbox_test_client.h"
 #include "test_support/src/run_task.h"
 
 #include <QCoroNetworkReply>
@@ -18,25 +19,7 @@ using vando::sandbox::SandboxOptions;
 using vando::sandbox::SandboxServer;
 using vando::test::waitUntil;
 
-struct ChatReply {
-    int status = 0;
-    Json body;
-};
-
-QCoro::Task<ChatReply> sendChat(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        request.setRawHeader("X-User-Token", "Bearer " + token);
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    const QByteArray bytes = reply->readAll();
-    ChatReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
-    reply->deleteLater();
-    co_return answer;
-}
+using ChatReply = vando::sandbox::SandboxCallReply;
 
 // One signed-in chat socket and the frames it received.
 struct ChatClient {
@@ -85,7 +68,7 @@ protected:
     ChatReply call(const QByteArray &method, const QString &path, const Json &body, const QByteArray &token)
     {
         const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(sendChat(nam, method, QUrl(server->apiBase() + path), bytes, token));
+        return vando::test::runTask(vando::sandbox::sendSandboxRequest(nam, method, QUrl(server->apiBase() + path), bytes, token));
     }
     QString directWithJane()
     {

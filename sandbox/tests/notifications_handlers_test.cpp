@@ -1,4 +1,5 @@
 #include "sandbox/src/sandbox_server.h"
+#include "sandbox/tests/sandbox_test_client.h"
 #include "test_support/src/run_task.h"
 
 #include <QCoroNetworkReply>
@@ -15,24 +16,7 @@ using Json = nlohmann::ordered_json;
 using vando::sandbox::SandboxOptions;
 using vando::sandbox::SandboxServer;
 
-struct NotifReply {
-    int status = 0;
-    Json body;
-};
-
-QCoro::Task<NotifReply> sendNotif(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("X-User-Token", "Bearer " + token);
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    const QByteArray bytes = reply->readAll();
-    NotifReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
-    reply->deleteLater();
-    co_return answer;
-}
+using NotifReply = vando::sandbox::SandboxCallReply;
 
 class NotificationsHandlersTest : public ::testing::Test {
 protected:
@@ -49,7 +33,7 @@ protected:
     NotifReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
     {
         const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(sendNotif(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
     }
     std::string created(const QString &path, const Json &doc)
     {

@@ -1,4 +1,5 @@
 #include "sandbox/src/sandbox_server.h"
+#include "sandbox/tests/sandbox_test_client.h"
 #include "test_support/src/run_task.h"
 
 #include <QCoroNetworkReply>
@@ -15,25 +16,7 @@ using Json = nlohmann::ordered_json;
 using vando::sandbox::SandboxOptions;
 using vando::sandbox::SandboxServer;
 
-struct Reply {
-    int status = 0;
-    Json body;
-};
-
-QCoro::Task<Reply> send(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        request.setRawHeader("X-User-Token", "Bearer " + token);
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    const QByteArray bytes = reply->readAll();
-    Reply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                 Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
-    reply->deleteLater();
-    co_return answer;
-}
+using Reply = vando::sandbox::SandboxCallReply;
 
 // The demo administrator signed in to a sandbox of its own.
 class PickerHandlersTest : public ::testing::Test {
@@ -53,7 +36,7 @@ protected:
     {
         const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
         return vando::test::runTask(
-            send(m_nam, method, QUrl(m_server->apiBase() + path), bytes, signedIn ? m_token : QByteArray()));
+            vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, signedIn ? m_token : QByteArray()));
     }
 
     std::unique_ptr<SandboxServer> m_server;

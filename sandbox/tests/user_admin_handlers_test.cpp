@@ -1,4 +1,5 @@
 #include "sandbox/src/sandbox_server.h"
+#include "sandbox/tests/sandbox_test_client.h"
 #include "test_support/src/run_task.h"
 
 #include <QCoroNetworkReply>
@@ -15,25 +16,7 @@ using Json = nlohmann::ordered_json;
 using vando::sandbox::SandboxOptions;
 using vando::sandbox::SandboxServer;
 
-struct AccountReply {
-    int status = 0;
-    Json body;
-};
-
-QCoro::Task<AccountReply> sendAccountRequest(QNetworkAccessManager &nam, QByteArray method, QUrl url, QByteArray body, QByteArray token)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        request.setRawHeader("X-User-Token", "Bearer " + token);
-    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
-    co_await reply;
-    const QByteArray bytes = reply->readAll();
-    AccountReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                        Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
-    reply->deleteLater();
-    co_return answer;
-}
+using AccountReply = vando::sandbox::SandboxCallReply;
 
 class UserAdminHandlersTest : public ::testing::Test {
 protected:
@@ -53,7 +36,7 @@ protected:
         const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
         if (token.isNull())
             token = m_admin;
-        return vando::test::runTask(sendAccountRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, token));
+        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, token));
     }
     QByteArray signIn(const QString &username, const QString &password)
     {
