@@ -146,6 +146,7 @@ ChatActionsSheet::ChatActionsSheet(const QList<MessageAction> &actions, QWidget 
 {
     setObjectName(QStringLiteral("chatActionsSheet"));
     setMaxWidth(520);
+    setClosesOnOutsideClick();
     for (MessageAction a : actions) {
         auto *b = new QPushButton(messageActionLabel(a), this);
         b->setObjectName(chatActionName(a));

@@ -70,6 +70,16 @@ VandoBottomDialog::VandoBottomDialog(QWidget *parent)
         window->installEventFilter(this);
 }
 
+void VandoBottomDialog::setClosesOnOutsideClick()
+{
+    // A popup window is closed by the window system on a click elsewhere; a modal dialog would
+    // never see that click, because the window under it is blocked.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // The click that closes the sheet is not passed on to what lies under it.
+    setAttribute(Qt::WA_NoMouseReplay);
+}
+
 void VandoBottomDialog::setMaxWidth(int width)
 {
     m_maxWidth = width;

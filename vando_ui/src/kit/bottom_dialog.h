@@ -21,6 +21,9 @@ public:
     // Content goes here.
     QVBoxLayout *contentLayout() const { return m_content; }
     void setMaxWidth(int width);
+    // Makes a click outside the sheet dismiss it (as rejected), the way a menu closes: for a sheet
+    // of choices that opens nothing of its own while it stands. Call before opening it.
+    void setClosesOnOutsideClick();
     // Shares (0..1) of the window's height: where the sheet opens and how far it can be dragged.
     void setDraggableHeight(qreal initial, qreal minimum, qreal maximum);
     bool hasDraggableHeight() const { return m_handle != nullptr; }

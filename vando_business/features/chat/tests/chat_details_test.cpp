@@ -198,6 +198,21 @@ TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
     EXPECT_TRUE(gw.requests("POST", kChatApi + "/chat/messages/m1/reports").isEmpty());
 }
 
+TEST_F(ChatOutsideClickTest, AClickOutsideTheActionsMenuDismissesItAndRunsNothing)
+{
+    page->openMessageActions(page->messageList()->messageModel()->rowOf("m2"));
+    ASSERT_TRUE(waitUntil([this] { return dialog<ChatActionsSheet>() != nullptr; }));
+    QPointer<ChatActionsSheet> sheet(dialog<ChatActionsSheet>());
+    settle();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }));
+    settle(60);
+    EXPECT_EQ(standing(), nullptr);
+    EXPECT_FALSE(page->state()->replyTo().has_value());
+    EXPECT_FALSE(page->state()->editing().has_value());
+    EXPECT_EQ(gw.count("DELETE", kChatApi + "/chat/messages/m2"), 0);
+}
+
 TEST_F(ChatViewsTest, PageStateAndMessageListAgreeWhichMessagesAreOwn)
 {
     // The signed-in user is "u-me", named "me".
