@@ -36,21 +36,6 @@ std::string isoStd(const QDateTime &time)
     return iso(time).toStdString();
 }
 
-// The text form of a string or whole-number member; empty for anything else.
-QString textOf(const Json &object, const char *key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 Json toJsonList(const QStringList &texts)
 {
     Json out = Json::array();
@@ -334,8 +319,8 @@ std::optional<SandboxApi::Session> SandboxApi::authenticate(const SandboxRequest
         *refusal = expired;
         return std::nullopt;
     }
-    const QString userId = textOf(*claims, "sub");
-    const QString tenantId = textOf(*claims, "tenant_id");
+    const QString userId = jsonText(*claims, "sub");
+    const QString tenantId = jsonText(*claims, "tenant_id");
     auto user = m_store.userById(userId);
     const auto membership = user ? membershipFor(m_store, userId, tenantId) : std::nullopt;
     // Suspending an account revokes the sessions it already holds.
@@ -353,9 +338,9 @@ std::optional<SandboxApi::Session> SandboxApi::authenticate(const SandboxRequest
 
 SandboxReply SandboxApi::login(const Json &body)
 {
-    const QString username = textOf(body, "username").trimmed().toLower();
-    const QString password = textOf(body, "password");
-    const QString tenantOverride = textOf(body, "tenant_id").trimmed();
+    const QString username = jsonText(body, "username").trimmed().toLower();
+    const QString password = jsonText(body, "password");
+    const QString tenantOverride = jsonText(body, "tenant_id").trimmed();
     if (username.isEmpty() || password.isEmpty())
         return SandboxReply::error(400, QStringLiteral("Username and password are required"));
 
@@ -430,8 +415,8 @@ SandboxReply SandboxApi::login(const Json &body)
 
 SandboxReply SandboxApi::verifyMfa(const Json &body)
 {
-    const QString token = textOf(body, "mfa_token").trimmed();
-    const QString code = textOf(body, "code").trimmed();
+    const QString token = jsonText(body, "mfa_token").trimmed();
+    const QString code = jsonText(body, "code").trimmed();
     if (token.isEmpty() || code.isEmpty())
         return SandboxReply::error(400, QStringLiteral("The verification code and token are required"));
     const QByteArray key = crypto::sha256Hex(token.toUtf8());
@@ -523,18 +508,18 @@ SandboxReply SandboxApi::sessionAnswer(const StoredUser &user, const QString &te
 
 SandboxReply SandboxApi::refresh(const Json &body)
 {
-    const QByteArray token = textOf(body, "refresh_token").trimmed().toUtf8();
+    const QByteArray token = jsonText(body, "refresh_token").trimmed().toUtf8();
     if (token.isEmpty())
         return SandboxReply::error(400, QStringLiteral("A refresh token is required"));
     const QDateTime time = now();
     const auto claims = m_signer.verify(token, time);
     if (!claims || claims->value("typ", "") != "refresh")
         return SandboxReply::error(401, QString::fromLatin1(kInvalidRefresh));
-    const QString jti = textOf(*claims, "jti");
+    const QString jti = jsonText(*claims, "jti");
     if (jti.isEmpty() || !m_store.consumeRefreshToken(jti, time))
         return SandboxReply::error(401, QString::fromLatin1(kInvalidRefresh));
-    const auto user = m_store.userById(textOf(*claims, "sub"));
-    const QString tenantId = textOf(*claims, "tenant_id");
+    const auto user = m_store.userById(jsonText(*claims, "sub"));
+    const QString tenantId = jsonText(*claims, "tenant_id");
     if (!user || !membershipFor(m_store, user->id, tenantId) || isSuspended(*user))
         return SandboxReply::error(401, QString::fromLatin1(kInvalidRefresh));
     const SandboxReply full = sessionAnswer(*user, tenantId);
@@ -549,11 +534,11 @@ SandboxReply SandboxApi::logout(const Json &body)
 {
     // Holding the refresh token is what entitles a caller to spend it, so sign-out needs no
     // access token: it also works after the access token has run out.
-    const QByteArray token = textOf(body, "refresh_token").trimmed().toUtf8();
+    const QByteArray token = jsonText(body, "refresh_token").trimmed().toUtf8();
     if (!token.isEmpty())
         if (const auto claims = m_signer.verify(token, now());
             claims && claims->value("typ", "") == "refresh")
-            m_store.consumeRefreshToken(textOf(*claims, "jti"), now());
+            m_store.consumeRefreshToken(jsonText(*claims, "jti"), now());
     return {200, Json{{"message", "Signed out"}}};
 }
 

@@ -17,20 +17,6 @@ const QString kInvPayments = QStringLiteral("payments");
 const QString kInvTemplates = QStringLiteral("invoice_templates");
 const QString kInvTemplateId = QStringLiteral("tenant");
 
-QString invText(const Json &object, const char *key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 double invNumber(const Json &object, const char *key)
 {
     if (!object.is_object())
@@ -76,7 +62,7 @@ SandboxReply invSendInvoice(HandlerContext &c)
     const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
     if (!invoice)
         return SandboxReply::error(404, QStringLiteral("Invoice not found"));
-    if (!invIsDraft(invText(*invoice, "status")))
+    if (!invIsDraft(jsonText(*invoice, "status")))
         return SandboxReply::error(409, QStringLiteral("Only draft invoices can be sent"));
     return invSetStatus(c, kInvInvoices, *invoice, "sent", Json{{"sent_at", invTime(c)}});
 }
@@ -86,12 +72,12 @@ SandboxReply invVoidInvoice(HandlerContext &c)
     const auto invoice = c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, c.param(QStringLiteral("id")));
     if (!invoice)
         return SandboxReply::error(404, QStringLiteral("Invoice not found"));
-    const QString status = invText(*invoice, "status").toLower();
+    const QString status = jsonText(*invoice, "status").toLower();
     if (status == QLatin1String("void") || status == QLatin1String("voided"))
         return SandboxReply::error(409, QStringLiteral("The invoice is already void"));
     if (invNumber(*invoice, "amount_paid") > 0.0001 || status == QLatin1String("paid"))
         return SandboxReply::error(409, QStringLiteral("An invoice with recorded payments cannot be voided"));
-    return invSetStatus(c, kInvInvoices, *invoice, "void", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+    return invSetStatus(c, kInvInvoices, *invoice, "void", Json{{"void_reason", jsonText(c.body, "reason").toStdString()}});
 }
 
 SandboxReply invVoidCreditNote(HandlerContext &c)
@@ -99,10 +85,10 @@ SandboxReply invVoidCreditNote(HandlerContext &c)
     const auto note = c.store.record(c.tenantId(), kInvAccounting, kInvCreditNotes, c.param(QStringLiteral("id")));
     if (!note)
         return SandboxReply::error(404, QStringLiteral("Credit note not found"));
-    const QString status = invText(*note, "status").toLower();
+    const QString status = jsonText(*note, "status").toLower();
     if (status != QLatin1String("issued"))
         return SandboxReply::error(409, QStringLiteral("Only issued credit notes can be voided"));
-    return invSetStatus(c, kInvCreditNotes, *note, "voided", Json{{"void_reason", invText(c.body, "reason").toStdString()}});
+    return invSetStatus(c, kInvCreditNotes, *note, "voided", Json{{"void_reason", jsonText(c.body, "reason").toStdString()}});
 }
 
 // The number the next document of a kind would get; asking does not use it up.
@@ -125,7 +111,7 @@ SandboxReply invNextNumber(HandlerContext &c)
             continue;
         int highest = 0;
         for (const Json &record : c.store.records(c.tenantId(), kInvAccounting, s.resource)) {
-            const QString number = invText(record, s.key);
+            const QString number = jsonText(record, s.key);
             if (number.startsWith(s.prefix))
                 highest = std::max(highest, number.mid(s.prefix.size()).toInt());
         }
@@ -148,9 +134,9 @@ SandboxReply invCreditBalance(HandlerContext &c)
         if (available <= 0.0001)
             continue;
         total += available;
-        open.push_back({{"payment_id", invText(payment, "id").toStdString()},
-                        {"reference", invText(payment, "reference").toStdString()},
-                        {"payment_date", invText(payment, "payment_date").toStdString()},
+        open.push_back({{"payment_id", jsonText(payment, "id").toStdString()},
+                        {"reference", jsonText(payment, "reference").toStdString()},
+                        {"payment_date", jsonText(payment, "payment_date").toStdString()},
                         {"available", available}});
     }
     return {200, Json{{"data", {{"customer_id", customer.toStdString()}, {"credit_balance", total}, {"open_payments", open}}}}};
@@ -166,7 +152,7 @@ SandboxReply invWriteTemplate(HandlerContext &c)
 {
     if (!c.body.is_object())
         return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
-    if (invText(c.body, "company_name").trimmed().isEmpty())
+    if (jsonText(c.body, "company_name").trimmed().isEmpty())
         return SandboxReply::error(422, QStringLiteral("company_name is required"));
     static const char *const keys[] = {"layout", "accent_color", "logo_document_id", "company_name", "company_address", "tax_id",
                                        "payment_instructions", "footer_text", "show_company_address", "show_tax_id",
@@ -175,7 +161,7 @@ SandboxReply invWriteTemplate(HandlerContext &c)
     for (const char *key : keys)
         if (c.body.contains(key))
             doc[key] = c.body[key];
-    const QString layout = invText(doc, "layout");
+    const QString layout = jsonText(doc, "layout");
     if (!layout.isEmpty() && layout != QLatin1String("classic") && layout != QLatin1String("compact") && layout != QLatin1String("services"))
         return SandboxReply::error(422, QStringLiteral("Unknown layout"));
     doc["updated_at"] = invTime(c);

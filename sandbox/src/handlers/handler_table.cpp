@@ -4,6 +4,20 @@
 
 namespace vando::sandbox {
 
+QString jsonText(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    return {};
+}
+
 const QUrlQuery &HandlerContext::query() const
 {
     return request.query;

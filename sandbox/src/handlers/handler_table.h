@@ -84,6 +84,9 @@ private:
     QList<SandboxWriteGate> m_gates;
 };
 
+// The text form of a string or whole-number member of a JSON object; empty for anything else.
+QString jsonText(const Json &object, const char *key);
+
 // Each module's file adds its routes here; handlers.cpp calls every one of them.
 void registerAllHandlers(HandlerTable &table);
 

@@ -30,20 +30,6 @@ constexpr int kPollsToProvision = 2;
 // The code a multi-factor onboarding account is "sent"; the sandbox prints it as well.
 const QString kOnboardingCode = QStringLiteral("246810");
 
-QString textIn(const Json &object, const char *key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 std::string str(const QString &text)
 {
     return text.toStdString();
@@ -183,14 +169,14 @@ void advance(HandlerContext &ctx, Json &ws)
                            {"timezone", config.value("timezone", "Africa/Nairobi")},
                            {"date_format", "dd/MM/yyyy"},
                            {"time_format", "24h"}};
-        createTenantAndAdmin(ctx, textIn(config, "organisation"), textIn(config, "tenantSlug"), profile,
-                             textIn(config, "adminUsername"), textIn(ws, "admin_password_hash").toUtf8(),
-                             textIn(config, "adminEmail"));
+        createTenantAndAdmin(ctx, jsonText(config, "organisation"), jsonText(config, "tenantSlug"), profile,
+                             jsonText(config, "adminUsername"), jsonText(ws, "admin_password_hash").toUtf8(),
+                             jsonText(config, "adminEmail"));
         ws.erase("admin_password_hash");
         ws["erp_provision_status"] = "provisioned";
         ws["erp_provisioned_at"] = str(ctx.now.toUTC().toString(Qt::ISODateWithMs));
     }
-    ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, textIn(ws, "id"), ws);
+    ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, jsonText(ws, "id"), ws);
 }
 
 Json workspaceView(const Json &ws)
@@ -241,17 +227,17 @@ const SettlementCountry *settlementCountry(const QString &name)
 SandboxReply registerAccount(HandlerContext &ctx)
 {
     const Json &b = ctx.body;
-    const QString name = textIn(b, "name").trimmed();
-    const QString email = textIn(b, "email").trimmed().toLower();
-    const QString password = textIn(b, "password");
-    const QString company = textIn(b, "company").trimmed();
+    const QString name = jsonText(b, "name").trimmed();
+    const QString email = jsonText(b, "email").trimmed().toLower();
+    const QString password = jsonText(b, "password");
+    const QString company = jsonText(b, "company").trimmed();
     if (name.isEmpty() || company.isEmpty())
         return message(422, QStringLiteral("Your name and the business name are required."));
     if (!isEmailAddress(email))
         return message(422, QStringLiteral("Enter a valid email address."));
     if (password.size() < 8)
         return message(422, QStringLiteral("The password must have at least 8 characters."));
-    if (password != textIn(b, "confirm_password"))
+    if (password != jsonText(b, "confirm_password"))
         return message(422, QStringLiteral("The passwords do not match."));
     if (!b.value("agree_terms", false))
         return message(422, QStringLiteral("Please accept the terms of service."));
@@ -262,7 +248,7 @@ SandboxReply registerAccount(HandlerContext &ctx)
     const Json account{{"id", str(id)},
                        {"name", str(name)},
                        {"email", str(email)},
-                       {"phone", str(textIn(b, "phone").trimmed())},
+                       {"phone", str(jsonText(b, "phone").trimmed())},
                        {"company", str(company)},
                        {"password_hash", crypto::hashSecret(password).toStdString()},
                        // An address such as owner+mfa@example.com asks for a code at sign-in.
@@ -275,8 +261,8 @@ SandboxReply registerAccount(HandlerContext &ctx)
 
 SandboxReply loginAccount(HandlerContext &ctx)
 {
-    const QString email = textIn(ctx.body, "email").trimmed().toLower();
-    const QString password = textIn(ctx.body, "password");
+    const QString email = jsonText(ctx.body, "email").trimmed().toLower();
+    const QString password = jsonText(ctx.body, "password");
     const auto account = accountByEmail(ctx, email);
     if (!account || !crypto::verifySecret(password, QByteArray::fromStdString(account->value("password_hash", "")))) {
         if (!account)
@@ -297,10 +283,10 @@ SandboxReply loginAccount(HandlerContext &ctx)
 
 SandboxReply verifyAccountCode(HandlerContext &ctx)
 {
-    const auto claims = ctx.signer.verify(textIn(ctx.body, "pending_token").toUtf8(), ctx.now);
+    const auto claims = ctx.signer.verify(jsonText(ctx.body, "pending_token").toUtf8(), ctx.now);
     if (!claims || claims->value("typ", "") != "onboarding_mfa")
         return message(401, QStringLiteral("The verification has expired. Sign in again."));
-    if (textIn(ctx.body, "otp").trimmed() != kOnboardingCode)
+    if (jsonText(ctx.body, "otp").trimmed() != kOnboardingCode)
         return message(401, QStringLiteral("Invalid verification code"));
     const auto account = ctx.store.record(kOwnerSpace, kModule, kAccounts,
                                           QString::fromStdString(claims->value("sub", "")));
@@ -311,7 +297,7 @@ SandboxReply verifyAccountCode(HandlerContext &ctx)
 
 SandboxReply refreshAccount(HandlerContext &ctx)
 {
-    const auto claims = ctx.signer.verify(textIn(ctx.body, "refresh_token").toUtf8(), ctx.now);
+    const auto claims = ctx.signer.verify(jsonText(ctx.body, "refresh_token").toUtf8(), ctx.now);
     if (!claims || claims->value("typ", "") != "onboarding_refresh")
         return message(401, QStringLiteral("Invalid or expired refresh token"));
     const auto account = ctx.store.record(kOwnerSpace, kModule, kAccounts,
@@ -328,10 +314,10 @@ SandboxReply setupServer(HandlerContext &ctx)
     if (ctx.store.meta(QStringLiteral("setup_done")))
         return message(403, QStringLiteral("Setup has already been completed"));
     const Json &b = ctx.body;
-    const QString name = textIn(b, "tenant_name").trimmed();
-    const QString slug = textIn(b, "tenant_slug").trimmed().toLower();
-    const QString username = textIn(b, "admin_username").trimmed();
-    const QString password = textIn(b, "admin_password");
+    const QString name = jsonText(b, "tenant_name").trimmed();
+    const QString slug = jsonText(b, "tenant_slug").trimmed().toLower();
+    const QString username = jsonText(b, "admin_username").trimmed();
+    const QString password = jsonText(b, "admin_password");
     static const QRegularExpression slugPattern(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
     if (name.isEmpty())
         return message(422, QStringLiteral("The organisation name is required"));
@@ -341,14 +327,14 @@ SandboxReply setupServer(HandlerContext &ctx)
         return message(422, QStringLiteral("The administrator needs a username and a password of 8 characters or more"));
     if (slugTaken(ctx, slug) || ctx.store.userByName(username.toLower()))
         return message(409, QStringLiteral("This URL slug or username is already in use"));
-    const Json profile{{"country", str(textIn(b, "country").trimmed())},
-                       {"currency", str(textIn(b, "currency").trimmed())},
-                       {"timezone", str(textIn(b, "timezone").trimmed())},
+    const Json profile{{"country", str(jsonText(b, "country").trimmed())},
+                       {"currency", str(jsonText(b, "currency").trimmed())},
+                       {"timezone", str(jsonText(b, "timezone").trimmed())},
                        {"date_format", "dd/MM/yyyy"},
                        {"time_format", "24h"}};
     ctx.store.transaction();
     createTenantAndAdmin(ctx, name, slug, profile, username, crypto::hashSecret(password),
-                         textIn(b, "admin_email").trimmed());
+                         jsonText(b, "admin_email").trimmed());
     ctx.store.setMeta(QStringLiteral("setup_done"), ctx.now.toUTC().toString(Qt::ISODate));
     ctx.store.commit();
     return {201, Json{{"data", {{"message", str(QStringLiteral("%1 is ready.").arg(name))}}}}};
@@ -431,9 +417,9 @@ void registerAll(HandlerTable &table)
         return SandboxReply{200, Json{{"data", account["subaccount"]}}};
     }));
     table.addPublic("POST", "tenant/services/paystack/subaccount", withAccount([](HandlerContext &ctx, Json &account) {
-        const SettlementCountry *country = settlementCountry(textIn(ctx.body, "country"));
-        const QString bank = textIn(ctx.body, "settlement_bank");
-        const QString number = textIn(ctx.body, "account_number").trimmed();
+        const SettlementCountry *country = settlementCountry(jsonText(ctx.body, "country"));
+        const QString bank = jsonText(ctx.body, "settlement_bank");
+        const QString number = jsonText(ctx.body, "account_number").trimmed();
         static const QRegularExpression digits(QStringLiteral("^[0-9]{6,20}$"));
         if (!country)
             return message(422, QStringLiteral("Choose a settlement country"));
@@ -449,7 +435,7 @@ void registerAll(HandlerTable &table)
                                      {"account_number", str(QStringLiteral("******") + number.right(4))},
                                      {"settlement_country", country->name},
                                      {"currency", country->currency}};
-        ctx.store.replaceRecord(kOwnerSpace, kModule, kAccounts, textIn(account, "id"), account);
+        ctx.store.replaceRecord(kOwnerSpace, kModule, kAccounts, jsonText(account, "id"), account);
         return SandboxReply{201, Json{{"data", account["subaccount"]}}};
     }));
 
@@ -458,7 +444,7 @@ void registerAll(HandlerTable &table)
     table.addPublic("GET", "tenant/workspaces", withAccount([](HandlerContext &ctx, Json &account) {
         Json rows = Json::array();
         for (Json ws : ctx.store.recordsWhere(kOwnerSpace, kModule, kWorkspaces, QStringLiteral("$.account_id"),
-                                              textIn(account, "id"))) {
+                                              jsonText(account, "id"))) {
             advance(ctx, ws);
             rows.push_back(workspaceView(ws));
         }
@@ -466,7 +452,7 @@ void registerAll(HandlerTable &table)
     }));
     table.addPublic("POST", "tenant/workspaces", withAccount([](HandlerContext &ctx, Json &account) {
         const QList<Json> existing = ctx.store.recordsWhere(kOwnerSpace, kModule, kWorkspaces,
-                                                            QStringLiteral("$.account_id"), textIn(account, "id"));
+                                                            QStringLiteral("$.account_id"), jsonText(account, "id"));
         if (!existing.isEmpty())
             return SandboxReply{200, Json{{"data", workspaceView(existing.first())}}};
         const QString id = newId();
@@ -497,10 +483,10 @@ void registerAll(HandlerTable &table)
             return message(404, QStringLiteral("Workspace not found"));
         if (ws->value("erp_provision_status", "") == "provisioned")
             return message(409, QStringLiteral("This workspace has already been set up"));
-        if (textIn(ctx.body, "organisation").trimmed().isEmpty())
+        if (jsonText(ctx.body, "organisation").trimmed().isEmpty())
             return message(422, QStringLiteral("The business name is required"));
         (*ws)["config"] = ctx.body;
-        ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, textIn(*ws, "id"), *ws);
+        ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, jsonText(*ws, "id"), *ws);
         return SandboxReply{200, Json{{"data", {{"config", ctx.body}}}}};
     }));
     table.addPublic("POST", "tenant/workspaces/:id/deployment-mode", withAccount([](HandlerContext &ctx, Json &account) {
@@ -514,8 +500,8 @@ void registerAll(HandlerTable &table)
             advance(ctx, *ws);
         } else {
             const Json &p = ctx.body.value("saasProvisioning", Json::object());
-            const QString slug = textIn(p, "tenantSlug").trimmed().toLower();
-            const QString username = textIn(p, "adminUsername").trimmed().toLower();
+            const QString slug = jsonText(p, "tenantSlug").trimmed().toLower();
+            const QString username = jsonText(p, "adminUsername").trimmed().toLower();
             if (ctx.body.value("deploymentMode", "") != "saas" || !p.is_object())
                 return message(422, QStringLiteral("Only hosted workspaces are provisioned here"));
             if (slugTaken(ctx, slug))
@@ -524,7 +510,7 @@ void registerAll(HandlerTable &table)
             if (ctx.store.userByName(username))
                 return SandboxReply{200, Json{{"erpProvisionStatus", "failed"},
                                               {"erpProvisionError", str(QStringLiteral("The username \"%1\" is already taken.").arg(username))}}};
-            if (textIn(p, "adminPassword").size() < 8)
+            if (jsonText(p, "adminPassword").size() < 8)
                 return SandboxReply{200, Json{{"erpProvisionStatus", "failed"},
                                               {"erpProvisionError", "The administrator password must have at least 8 characters."}}};
             Json config = p;
@@ -532,10 +518,10 @@ void registerAll(HandlerTable &table)
             config.erase("adminPasswordMode");
             (*ws)["config"] = config;
             // Kept only as a hash until the administrator is created.
-            (*ws)["admin_password_hash"] = crypto::hashSecret(textIn(p, "adminPassword")).toStdString();
+            (*ws)["admin_password_hash"] = crypto::hashSecret(jsonText(p, "adminPassword")).toStdString();
             (*ws)["erp_provision_status"] = "queued";
             (*ws)["polls_left"] = kPollsToProvision;
-            ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, textIn(*ws, "id"), *ws);
+            ctx.store.replaceRecord(kOwnerSpace, kModule, kWorkspaces, jsonText(*ws, "id"), *ws);
         }
         const std::string now = ws->value("erp_provision_status", "");
         if (now == "provisioned")

@@ -19,20 +19,6 @@ constexpr int kMinPasswordLength = 8;
 constexpr int kDefaultUsersPage = 50;
 constexpr int kMaxUsersPage = 500;
 
-QString userField(const Json &object, const char *key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>()).trimmed();
-    if (it->is_number_integer())
-        return QString::number(it->get<long long>());
-    return {};
-}
-
 bool userFlag(const Json &object, const char *key)
 {
     const auto it = object.find(key);
@@ -79,7 +65,7 @@ SandboxReply unknownUser()
 
 QString displayNameOf(const StoredUser &user)
 {
-    const QString full = QString(userField(user.profile, "first_name") + QLatin1Char(' ') + userField(user.profile, "last_name")).trimmed();
+    const QString full = QString(jsonText(user.profile, "first_name").trimmed() + QLatin1Char(' ') + jsonText(user.profile, "last_name").trimmed()).trimmed();
     return full.isEmpty() ? user.username : full;
 }
 
@@ -87,11 +73,11 @@ QString displayNameOf(const StoredUser &user)
 Json directoryRow(const StoredUser &user)
 {
     return Json{{"id", user.id.toStdString()},
-                {"first_name", userField(user.profile, "first_name").toStdString()},
-                {"last_name", userField(user.profile, "last_name").toStdString()},
+                {"first_name", jsonText(user.profile, "first_name").trimmed().toStdString()},
+                {"last_name", jsonText(user.profile, "last_name").trimmed().toStdString()},
                 {"display_name", displayNameOf(user).toStdString()},
                 {"username", user.username.toStdString()},
-                {"email", userField(user.profile, "email").toStdString()}};
+                {"email", jsonText(user.profile, "email").trimmed().toStdString()}};
 }
 
 // The whole account, for those who may read accounts.
@@ -131,8 +117,8 @@ SandboxReply listUsers(HandlerContext &c)
     const bool full = holds(c, QStringLiteral("user.read"));
     Json rows = Json::array();
     for (const StoredUser &user : c.store.tenantUsers(c.tenantId())) {
-        const QString haystack = QStringList{user.username, userField(user.profile, "email"), userField(user.profile, "first_name"),
-                                             userField(user.profile, "last_name")}
+        const QString haystack = QStringList{user.username, jsonText(user.profile, "email").trimmed(), jsonText(user.profile, "first_name").trimmed(),
+                                             jsonText(user.profile, "last_name").trimmed()}
                                      .join(QLatin1Char(' '));
         if (!search.isEmpty() && !haystack.contains(search, Qt::CaseInsensitive))
             continue;
@@ -170,7 +156,7 @@ bool validEmail(const QString &email)
 std::optional<SandboxReply> applyAccountFields(HandlerContext &c, const Json &body, const QString &self, Json &profile, QString &username)
 {
     if (body.contains("username")) {
-        const QString name = userField(body, "username").toLower();
+        const QString name = jsonText(body, "username").trimmed().toLower();
         if (name.isEmpty())
             return SandboxReply::error(422, QStringLiteral("Username is required"));
         const auto holder = c.store.userByName(name);
@@ -180,7 +166,7 @@ std::optional<SandboxReply> applyAccountFields(HandlerContext &c, const Json &bo
         profile["username"] = name.toStdString();
     }
     if (body.contains("email")) {
-        const QString email = userField(body, "email");
+        const QString email = jsonText(body, "email").trimmed();
         if (!validEmail(email))
             return SandboxReply::error(422, QStringLiteral("A valid email address is required"));
         const auto holder = c.store.userByEmail(email);
@@ -190,7 +176,7 @@ std::optional<SandboxReply> applyAccountFields(HandlerContext &c, const Json &bo
     }
     for (const char *key : {"first_name", "last_name", "phone_number", "party_id"})
         if (body.contains(key))
-            profile[key] = userField(body, key).toStdString();
+            profile[key] = jsonText(body, key).trimmed().toStdString();
     if (body.contains("status")) {
         const Json &status = body["status"];
         if (!status.is_boolean())
@@ -207,16 +193,16 @@ SandboxReply createUser(HandlerContext &c)
     const Json &body = c.body;
     if (!body.is_object())
         return SandboxReply::error(400, QStringLiteral("A JSON object is required"));
-    if (userField(body, "username").isEmpty())
+    if (jsonText(body, "username").trimmed().isEmpty())
         return SandboxReply::error(422, QStringLiteral("Username is required"));
-    if (userField(body, "email").isEmpty())
+    if (jsonText(body, "email").trimmed().isEmpty())
         return SandboxReply::error(422, QStringLiteral("Email is required"));
     const bool byLink = userFlag(body, "send_password_setup_link");
     const QString password = body.contains("password") && body["password"].is_string() ? QString::fromStdString(body["password"].get<std::string>()) : QString();
     if (!byLink && password.size() < kMinPasswordLength)
         return SandboxReply::error(422, QStringLiteral("Password must be at least 8 characters"));
     QStringList roles;
-    if (const QString role = userField(body, "role_id"); !role.isEmpty()) {
+    if (const QString role = jsonText(body, "role_id").trimmed(); !role.isEmpty()) {
         ensureWorkspaceRoles(c);
         if (!c.store.record(c.tenantId(), QStringLiteral("auth"), QStringLiteral("roles"), role))
             return SandboxReply::error(422, QStringLiteral("Unknown role"));
@@ -338,7 +324,7 @@ SandboxReply changeSuspension(HandlerContext &c, bool suspend)
     std::optional<StoredUser> user;
     if (auto refused = refuseAccountHandOver(c, user, QStringLiteral("You cannot suspend or reactivate your own account")))
         return *refused;
-    const QString reason = userField(c.body, "reason");
+    const QString reason = jsonText(c.body, "reason").trimmed();
     if (reason.isEmpty())
         return SandboxReply::error(422, QStringLiteral("A reason is required"));
     Json profile = user->profile;
@@ -355,7 +341,7 @@ SandboxReply sendPasswordReset(HandlerContext &c)
     std::optional<StoredUser> user;
     if (auto refused = refuseAccountHandOver(c, user))
         return *refused;
-    if (!validEmail(userField(user->profile, "email")))
+    if (!validEmail(jsonText(user->profile, "email").trimmed()))
         return SandboxReply::error(422, QStringLiteral("This account has no email address"));
     issuePasswordLink(c, *user);
     return {200, Json{{"message", "Password reset link sent"}}};
@@ -402,8 +388,8 @@ SandboxReply assignRole(HandlerContext &c)
 {
     if (!isAdministrator(c))
         return forbidden();
-    const QString userId = userField(c.body, "user_id");
-    const QString role = userField(c.body, "role_id");
+    const QString userId = jsonText(c.body, "user_id").trimmed();
+    const QString role = jsonText(c.body, "role_id").trimmed();
     if (userId.isEmpty() || role.isEmpty())
         return SandboxReply::error(422, QStringLiteral("user_id and role_id are required"));
     if (!memberUser(c, userId))
