@@ -163,8 +163,9 @@ TEST_F(ChatPagesSandboxTest, TwoUsersExchangeMessagesTypingAndEdits)
     QTest::keyClicks(janeField, "Habari za asubuhi");
     QTest::keyClick(janeField, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return row(adminPage, 0).isEdited && row(adminPage, 0).content == "Habari za asubuhi"; }, 8000));
-    EXPECT_EQ(row(janePage, 0).content, "Habari za asubuhi");
-    EXPECT_TRUE(row(janePage, 0).isEdited);
+    // Jane's own row changes when her request is answered, which may come after the broadcast.
+    EXPECT_TRUE(waitUntil([this] { return row(janePage, 0).isEdited && row(janePage, 0).content == "Habari za asubuhi"; }))
+        << row(janePage, 0).content.toStdString();
     EXPECT_EQ(rows(adminPage), 2) << "an edit changes the row, it adds none";
 }
 

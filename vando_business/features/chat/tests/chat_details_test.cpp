@@ -50,7 +50,15 @@ struct ChatDetailsRows {
     }
     void select(int i) { model.setConversations(rows, {}, rows.at(i)); }
     qreal level(int row) const { return delegate.highlightLevel(model.index(row)); }
-    QList<QVariantAnimation *> fades() const { return delegate.findChildren<QVariantAnimation *>(); }
+    // The running fades: a finished one may still wait for its deferred deletion.
+    QList<QVariantAnimation *> fades() const
+    {
+        QList<QVariantAnimation *> out;
+        for (QVariantAnimation *a : delegate.findChildren<QVariantAnimation *>())
+            if (a->state() != QAbstractAnimation::Stopped)
+                out << a;
+        return out;
+    }
 
     QList<Json> rows;
     QListView view;

@@ -167,18 +167,17 @@ TEST_F(AuthAdminTest, InformationLabelsStandBesideTheValueFrom400PxAndAboveItBel
     } cases[] = {{1000, true}, {380, false}};
     for (const auto &c : cases) {
         page.resize(c.pageWidth, 900);
-        pumpEvents(10);
         QLabel *value = child<QLabel>(&page, "userStatus");
         ASSERT_TRUE(value);
-        QWidget *row = value->parentWidget();
-        QLabel *label = row->findChild<QLabel *>("infoLabel");
+        QLabel *label = value->parentWidget()->findChild<QLabel *>("infoLabel");
         ASSERT_TRUE(label);
+        // The card's width reaches the row through the scroll area's layout, a few turns later.
         if (c.beside) {
-            EXPECT_EQ(label->width(), 160) << c.pageWidth;
-            EXPECT_EQ(label->y(), value->y()) << c.pageWidth;
+            EXPECT_TRUE(waitUntil([&] { return label->width() == 160 && label->y() == value->y(); }))
+                << c.pageWidth << ": label " << label->width() << " at " << label->y() << ", value at " << value->y();
         } else {
-            EXPECT_LT(label->y() + label->height(), value->y() + value->height()) << c.pageWidth;
-            EXPECT_GT(value->y(), label->y()) << c.pageWidth;
+            EXPECT_TRUE(waitUntil([&] { return value->y() >= label->y() + label->height(); }))
+                << c.pageWidth << ": label at " << label->y() << ", value at " << value->y();
         }
     }
 }
