@@ -507,7 +507,7 @@ QCoro::Task<> deleteMessage(QWidget *page, ChatPageState *state, ChatMessage mes
                                             tr3("Remove this message for everyone?", "Supprimer ce message pour tous ?",
                                                 "Ondoa ujumbe huu kwa kila mtu?"),
                                             cancelText(), tr3("Delete", "Supprimer", "Futa"), true,
-                                            /*closeOnOutsideClick=*/true);
+                                            /*closeOnOutsideClick=*/true, kChatDeleteRed);
     const bool yes = co_await std::move(ask);
     if (!yes || !st)
         co_return;

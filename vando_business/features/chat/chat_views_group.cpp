@@ -379,7 +379,7 @@ QCoro::Task<> ChatGroupInfoSheet::exitGroup()
                                  QStringLiteral("Quitter « ") + m_name + QStringLiteral(" » ? Vous ne recevrez plus de messages de ce groupe."),
                                  QStringLiteral("Ondoka \"") + m_name + QStringLiteral("\"? Hutapokea tena ujumbe kutoka kikundi hiki."));
     QCoro::Task<bool> ask = askConfirmation(this, tr3("Exit Group", "Quitter le groupe", "Toka Kikundi"), question, cancelText(),
-                                            tr3("Exit", "Quitter", "Toka"));
+                                            tr3("Exit", "Quitter", "Toka"), true, false, kChatExitRed);
     const bool yes = co_await std::move(ask);
     if (!yes || !state)
         co_return;

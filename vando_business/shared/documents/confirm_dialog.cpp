@@ -13,7 +13,7 @@
 namespace vando {
 
 QCoro::Task<bool> askConfirmation(QWidget *parent, QString title, QString text, QString cancelText,
-                                  QString confirmText, bool destructive, bool closeOnOutsideClick)
+                                  QString confirmText, bool destructive, bool closeOnOutsideClick, QColor destructiveColor)
 {
     QDialog *dialog = closeOnOutsideClick ? new VandoPopupDialog(parent) : new QDialog(parent);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -38,7 +38,7 @@ QCoro::Task<bool> askConfirmation(QWidget *parent, QString title, QString text, 
     auto *ok = new QPushButton(confirmText, dialog);
     ok->setObjectName(QStringLiteral("confirmOk"));
     if (destructive)
-        ok->setStyleSheet(QStringLiteral("background: #d32f2f; color: white; padding: 4px 12px;"));
+        ok->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 4px 12px;").arg(destructiveColor.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);

@@ -185,6 +185,8 @@ TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
         ASSERT_TRUE(waitUntil([this] { return standing() != nullptr; })) << c.entry;
         QDialog *d = standing();
         EXPECT_STREQ(d->metaObject()->className(), c.dialog);
+        if (auto *ok = d->findChild<QPushButton *>("confirmOk"))
+            EXPECT_TRUE(ok->styleSheet().contains("#ff4d4f")) << "the chat's own red: " << ok->styleSheet().toStdString();
         if (auto *report = qobject_cast<ChatReportDialog *>(d))
             QTest::keyClicks(report->reasonField(), "half a reason");
         QPointer<QDialog> alive(d);
