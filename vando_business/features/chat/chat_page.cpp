@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_page_state.h"
+#include "vando_business/features/chat/chat_tasks.h"
 #include "vando_business/features/chat/chat_views_actions.h"
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_business/features/chat/chat_views_conversations.h"
@@ -28,15 +29,6 @@
 namespace vando::chat {
 
 namespace {
-
-QCoro::Task<> chatPageDetached(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // The state reports its own failures; nothing may escape into the event loop.
-    }
-}
 
 QLabel *chatCentredNote(const QString &name, QWidget *parent)
 {
@@ -237,18 +229,18 @@ void ChatPage::wire()
         });
     });
     connect(s, &ChatPageState::newConversationRequested, this, [this] {
-        chatPageDetached(showNewConvDialog(this, m_state));
+        chatDetached(showNewConvDialog(this, m_state));
     });
 
     connect(m_convHeader, &ChatConvHeader::newChatRequested, this, [this] { m_state->showNewConvDialog(); });
     connect(m_convHeader, &ChatConvHeader::filterChanged, this, [this](const QString &text) { m_state->setConvFilter(text); });
     connect(m_convList, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            chatPageDetached(m_state->selectConversation(m_convModel->conversation(index.row())));
+            chatDetached(m_state->selectConversation(m_convModel->conversation(index.row())));
     });
     connect(m_topBar, &ChatConvTopBar::refreshRequested, this, [this] {
         if (m_state->selected())
-            chatPageDetached(m_state->selectConversation(*m_state->selected()));
+            chatDetached(m_state->selectConversation(*m_state->selected()));
     });
     connect(m_topBar, &ChatConvTopBar::backRequested, this, [this] { m_state->closeConversation(); });
     connect(m_topBar, &ChatConvTopBar::groupInfoRequested, this, &ChatPage::openGroupInfo);
@@ -259,11 +251,11 @@ void ChatPage::wire()
     });
     connect(m_input, &ChatInputBar::sendRequested, this, [this] {
         m_state->setInputText(m_input->text());
-        chatPageDetached(m_state->sendOrEdit());
+        chatDetached(m_state->sendOrEdit());
     });
     connect(m_input, &ChatInputBar::attachRequested, this, [this] {
         if (!m_state->uploading())
-            chatPageDetached(m_state->pickAndSendFile());
+            chatDetached(m_state->pickAndSendFile());
     });
     connect(m_replyBanner, &ChatComposeBanner::cancelRequested, this, [this] { m_state->setReplyTo(std::nullopt); });
     connect(m_editBanner, &ChatComposeBanner::cancelRequested, this, [this] {
@@ -275,7 +267,7 @@ void ChatPage::wire()
     connect(m_messages, &ChatMessageListView::actionsRequested, this, &ChatPage::openMessageActions);
     connect(m_messages, &ChatMessageListView::reactRequested, this, [this](int row) {
         const ChatListItem &item = m_messages->messageModel()->item(row);
-        chatPageDetached(reactPicker(this, m_state, item.message));
+        chatDetached(reactPicker(this, m_state, item.message));
     });
     connect(m_messages, &ChatMessageListView::downloadRequested, this, &ChatPage::downloadRow);
     connect(m_messages, &ChatMessageListView::removePendingRequested, this,
@@ -296,20 +288,20 @@ void ChatPage::openMessageActions(int row)
         .group = model->isGroup(),
         .anchor = m_messages->rowRectInWindow(row),
     };
-    chatPageDetached(showMessageActions(this, m_state, context));
+    chatDetached(showMessageActions(this, m_state, context));
 }
 
 void ChatPage::openGroupInfo()
 {
     if (!m_state->selected() || !isGroupConversation(*m_state->selected()))
         return;
-    chatPageDetached(showGroupInfo(this, m_state, *m_state->selected()));
+    chatDetached(showGroupInfo(this, m_state, *m_state->selected()));
 }
 
 void ChatPage::downloadRow(int row)
 {
     const ChatListItem &item = m_messages->messageModel()->item(row);
-    chatPageDetached(downloadMessageFile(this, m_state, item.message));
+    chatDetached(downloadMessageFile(this, m_state, item.message));
 }
 
 void ChatPage::refreshConversations()

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_live_connection.h"
+#include "vando_business/features/chat/chat_tasks.h"
 #include "vando_business/shared/documents/file_picker.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/auth/token_storage.h"
@@ -62,15 +63,6 @@ QString chatStateErrorText(const std::exception &error)
     if (const auto *failure = dynamic_cast<const ConnectionFailure *>(&error))
         return failure->message();
     return QString::fromUtf8(error.what());
-}
-
-// Runs a task nobody waits for; its failure must not end the program.
-QCoro::Task<> chatStateDetached(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
 }
 
 QCoro::Task<> chatStateDetachedCall(QCoro::Task<ApiResponse> task)
@@ -160,7 +152,7 @@ void ChatPageState::start()
 {
     m_input = m_config.initialText.value_or(QString());
     Q_EMIT inputTextChanged(m_input);
-    chatStateDetached(init());
+    chatDetached(init());
 }
 
 void ChatPageState::updateConfig(ChatPageConfig config)
@@ -168,7 +160,7 @@ void ChatPageState::updateConfig(ChatPageConfig config)
     const ChatPageConfig old = m_config;
     m_config = std::move(config);
     if (m_config.conversationId != old.conversationId || m_config.reply != old.reply)
-        chatStateDetached(openRequestedConversation());
+        chatDetached(openRequestedConversation());
     if (m_config.initialText != old.initialText && m_config.initialText) {
         m_input = *m_config.initialText;
         Q_EMIT inputTextChanged(m_input);
@@ -838,7 +830,7 @@ void ChatPageState::connectWS()
 {
     if (m_disposed)
         return;
-    chatStateDetached(m_live->connectWS());
+    chatDetached(m_live->connectWS());
 }
 
 bool ChatPageState::wsSend(const Json &frame)

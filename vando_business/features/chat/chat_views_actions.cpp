@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_page_state.h"
+#include "vando_business/features/chat/chat_tasks.h"
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_core/src/services/file_saving.h"
@@ -79,26 +80,6 @@ QString chatActionName(MessageAction a)
     case MessageAction::Report: return QStringLiteral("chatActionReport");
     }
     return {};
-}
-
-// Awaits a dialog opened with open(); it is deleted after the answer, never on close (the awaited
-// signal arrives queued and must find the dialog alive).
-QCoro::Task<int> chatAwaitDialog(QDialog *dialog)
-{
-    QPointer<QDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard)
-        guard->deleteLater();
-    co_return result;
-}
-
-QCoro::Task<> chatActionsDetached(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
 }
 
 } // namespace
@@ -341,7 +322,7 @@ ChatReportDialog::ChatReportDialog(std::function<QCoro::Task<bool>(QString)> sub
     connect(m_reason, &QPlainTextEdit::textChanged, this, count);
     count();
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_send, &QPushButton::clicked, this, [this] { chatActionsDetached(onSubmit()); });
+    connect(m_send, &QPushButton::clicked, this, [this] { chatDetached(onSubmit()); });
 }
 
 QString ChatReportDialog::errorText() const

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_page_state.h"
+#include "vando_business/features/chat/chat_tasks.h"
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
@@ -28,24 +29,6 @@ int &chatSearchDelayMs()
 {
     static int ms = 400;
     return ms;
-}
-
-QCoro::Task<int> chatDialogsAwait(QDialog *dialog)
-{
-    QPointer<QDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard)
-        guard->deleteLater();
-    co_return result;
-}
-
-QCoro::Task<> chatDialogsDetached(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
 }
 
 // A failure of the new-conversation requests: a plain bar after the one showing.
@@ -109,7 +92,7 @@ ChatUserSearch::ChatUserSearch(Search search, QObject *parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(chatSearchDelayMs());
-    connect(&m_timer, &QTimer::timeout, this, [this] { chatDialogsDetached(run(m_pendingText, ++m_seq)); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { chatDetached(run(m_pendingText, ++m_seq)); });
 }
 
 void ChatUserSearch::setExcluded(std::function<bool(const QString &)> excluded)
@@ -254,41 +237,46 @@ void ChatUserSearchField::updateEnd()
 
 // ---------------------------------------------------------------------------------------------
 
-ChatDirectDialog::ChatDirectDialog(ChatUserSearch::Search search, QWidget *parent)
+ChatPickUserDialog::ChatPickUserDialog(ChatUserSearch *search, const Look &look, QWidget *parent)
     : QDialog(parent)
-    , m_search(new ChatUserSearch(std::move(search), this))
+    , m_search(search)
+    , m_avatars(look.avatars)
 {
-    setObjectName(QStringLiteral("chatDirectDialog"));
-    const QString title = tr3("New Direct Message", "Nouveau message direct", "Ujumbe Mpya wa Moja kwa Moja");
-    setWindowTitle(title);
+    search->setParent(this);
+    setObjectName(look.names + QStringLiteral("Dialog"));
+    setWindowTitle(look.title);
     setMinimumWidth(400);
     auto *col = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
+    auto *heading = new QLabel(look.title, this);
     heading->setFont(VandoFonts::font(18, 600));
     m_field = new ChatUserSearchField(tr3("Search by name or email", "Rechercher par nom ou e-mail", "Tafuta kwa jina au barua pepe"),
                                       QStringLiteral("search"), this);
     m_results = new QListWidget(this);
-    m_results->setObjectName(QStringLiteral("chatDirectResults"));
-    m_results->setMaximumHeight(220);
-    m_results->setIconSize(QSize(32, 32));
-    m_noUsers = new QLabel(tr3("No users found", "Aucun utilisateur trouvé", "Hakuna watumiaji waliopatikana"), this);
-    m_noUsers->setObjectName(QStringLiteral("chatNoUsers"));
-    m_noUsers->setStyleSheet(QStringLiteral("color: grey;"));
+    m_results->setObjectName(look.names + QStringLiteral("Results"));
+    m_results->setMaximumHeight(look.resultsHeight);
+    if (m_avatars)
+        m_results->setIconSize(QSize(32, 32));
+    if (look.saysNoUsers) {
+        m_noUsers = new QLabel(tr3("No users found", "Aucun utilisateur trouvé", "Hakuna watumiaji waliopatikana"), this);
+        m_noUsers->setObjectName(QStringLiteral("chatNoUsers"));
+        m_noUsers->setStyleSheet(QStringLiteral("color: grey;"));
+    }
     m_pickedLine = new QLabel(this);
-    m_pickedLine->setObjectName(QStringLiteral("chatDirectPicked"));
+    m_pickedLine->setObjectName(look.names + QStringLiteral("Picked"));
     m_pickedLine->setStyleSheet(QStringLiteral("background: rgba(37,211,102,0.12); border-radius: 6px; padding: 8px;"));
     auto *cancel = new QPushButton(cancelText(), this);
-    cancel->setObjectName(QStringLiteral("chatDirectCancel"));
-    m_start = new QPushButton(tr3("Start", "Démarrer", "Anza"), this);
-    m_start->setObjectName(QStringLiteral("chatDirectStart"));
+    cancel->setObjectName(look.names + QStringLiteral("Cancel"));
+    m_confirm = new QPushButton(look.confirmText, this);
+    m_confirm->setObjectName(look.names + look.confirmName);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
-    buttons->addWidget(m_start);
+    buttons->addWidget(m_confirm);
     col->addWidget(heading);
     col->addWidget(m_field);
     col->addWidget(m_results);
-    col->addWidget(m_noUsers);
+    if (m_noUsers)
+        col->addWidget(m_noUsers);
     col->addWidget(m_pickedLine);
     col->addStretch(1);
     col->addLayout(buttons);
@@ -296,15 +284,15 @@ ChatDirectDialog::ChatDirectDialog(ChatUserSearch::Search search, QWidget *paren
         m_picked.reset();
         m_search->textChanged(text);
     });
-    connect(m_search, &ChatUserSearch::changed, this, &ChatDirectDialog::refresh);
+    connect(m_search, &ChatUserSearch::changed, this, &ChatPickUserDialog::refresh);
     connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(m_results->row(item)); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
     m_field->edit()->setFocus();
     refresh();
 }
 
-void ChatDirectDialog::pick(int row)
+void ChatPickUserDialog::pick(int row)
 {
     if (row < 0 || row >= m_search->results().size())
         return;
@@ -315,28 +303,46 @@ void ChatDirectDialog::pick(int row)
     refresh();
 }
 
-QString ChatDirectDialog::pickedLine() const
+QString ChatPickUserDialog::pickedLine() const
 {
     return m_picked ? m_pickedLine->text() : QString();
 }
 
-bool ChatDirectDialog::showsNoUsers() const
+bool ChatPickUserDialog::showsNoUsers() const
 {
-    return !m_noUsers->isHidden();
+    return m_noUsers && !m_noUsers->isHidden();
 }
 
-void ChatDirectDialog::refresh()
+void ChatPickUserDialog::refresh()
 {
     m_field->setSearching(m_search->isSearching());
     const bool picked = m_picked.has_value();
-    chatFillResults(m_results, picked ? QList<ChatUserEntry>{} : m_search->results());
+    const QList<ChatUserEntry> shown = picked ? QList<ChatUserEntry>{} : m_search->results();
+    if (m_avatars) {
+        chatFillResults(m_results, shown);
+    } else {
+        m_results->clear();
+        for (const ChatUserEntry &e : shown)
+            m_results->addItem(e.displayName + QLatin1Char('\n') + e.email);
+    }
     m_results->setVisible(!picked && !m_search->results().isEmpty());
-    m_noUsers->setVisible(!picked && m_search->results().isEmpty() && !m_search->isSearching() &&
-                          !m_field->edit()->text().isEmpty());
+    if (m_noUsers)
+        m_noUsers->setVisible(!picked && m_search->results().isEmpty() && !m_search->isSearching() &&
+                              !m_field->edit()->text().isEmpty());
     m_pickedLine->setVisible(picked);
     if (picked)
         m_pickedLine->setText(QStringLiteral("✔ ") + m_picked->displayName + QStringLiteral("  •  ") + m_picked->email);
-    m_start->setEnabled(picked);
+    m_confirm->setEnabled(picked);
+}
+
+ChatDirectDialog::ChatDirectDialog(ChatUserSearch::Search search, QWidget *parent)
+    : ChatPickUserDialog(new ChatUserSearch(std::move(search), nullptr),
+                         Look{.names = QStringLiteral("chatDirect"),
+                              .title = tr3("New Direct Message", "Nouveau message direct", "Ujumbe Mpya wa Moja kwa Moja"),
+                              .confirmText = tr3("Start", "Démarrer", "Anza"),
+                              .confirmName = QStringLiteral("Start")},
+                         parent)
+{
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,7 +461,7 @@ QCoro::Task<> showNewConvDialog(QWidget *page, ChatPageState *state)
 {
     QPointer<QWidget> guard(page);
     auto *chooser = new ChatNewConvChooser(page);
-    co_await chatDialogsAwait(chooser);
+    co_await chatAwaitDialog(chooser);
     const QString choice = chooser->choice();
     if (!guard)
         co_return;
@@ -473,7 +479,7 @@ QCoro::Task<> directDialog(QWidget *page, ChatPageState *state)
     QPointer<QWidget> guard(page);
     QPointer<ChatPageState> st(state);
     auto *dialog = new ChatDirectDialog(chatDirectorySearch(state), page);
-    const int result = co_await chatDialogsAwait(dialog);
+    const int result = co_await chatAwaitDialog(dialog);
     const std::optional<ChatUserEntry> picked = dialog->picked();
     if (result != QDialog::Accepted || !picked || !guard || !st)
         co_return;
@@ -501,7 +507,7 @@ QCoro::Task<> groupDialog(QWidget *page, ChatPageState *state)
     QPointer<QWidget> guard(page);
     QPointer<ChatPageState> st(state);
     auto *dialog = new ChatGroupDialog(chatDirectorySearch(state), page);
-    const int result = co_await chatDialogsAwait(dialog);
+    const int result = co_await chatAwaitDialog(dialog);
     const QString name = dialog->nameField()->text().trimmed();
     QStringList ids;
     for (const ChatUserEntry &e : dialog->chosen())

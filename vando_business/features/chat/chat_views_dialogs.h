@@ -92,16 +92,27 @@ private:
     bool m_searching = false;
 };
 
-// "New Direct Message": search, pick one user, Start.
-class ChatDirectDialog : public QDialog {
+// A dialog that finds one user through the search and confirms them: the direct-message dialog
+// and the add-member dialog. Picking a result puts its e-mail into the field without searching.
+class ChatPickUserDialog : public QDialog {
     Q_OBJECT
 public:
-    ChatDirectDialog(ChatUserSearch::Search search, QWidget *parent);
+    struct Look {
+        QString names;        // prefix of its parts' object names: names + "Dialog", "Results", ...
+        QString title;
+        QString confirmText;
+        QString confirmName;  // suffix of the confirm button's object name
+        int resultsHeight = 220;
+        bool avatars = true;     // results with a letter avatar, else their text alone
+        bool saysNoUsers = true; // "No users found" after a search that found none
+    };
+    // Takes `search` over.
+    ChatPickUserDialog(ChatUserSearch *search, const Look &look, QWidget *parent);
     ChatUserSearch *search() const { return m_search; }
     ChatUserSearchField *field() const { return m_field; }
     const std::optional<ChatUserEntry> &picked() const { return m_picked; }
     void pick(int resultRow);
-    QPushButton *startButton() const { return m_start; }
+    QPushButton *confirmButton() const { return m_confirm; }
     QString pickedLine() const;
     bool showsNoUsers() const;
 
@@ -111,10 +122,19 @@ private:
     ChatUserSearch *m_search;
     ChatUserSearchField *m_field;
     QListWidget *m_results;
-    QLabel *m_noUsers;
+    QLabel *m_noUsers = nullptr;
     QLabel *m_pickedLine;
-    QPushButton *m_start;
+    QPushButton *m_confirm;
+    bool m_avatars;
     std::optional<ChatUserEntry> m_picked;
+};
+
+// "New Direct Message": search, pick one user, Start.
+class ChatDirectDialog : public ChatPickUserDialog {
+    Q_OBJECT
+public:
+    ChatDirectDialog(ChatUserSearch::Search search, QWidget *parent);
+    QPushButton *startButton() const { return confirmButton(); }
 };
 
 // "Create Group": a name, members chosen through the search, Create (N).

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_api.h"
 #include "vando_business/features/chat/chat_page_state.h"
+#include "vando_business/features/chat/chat_tasks.h"
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_business/features/chat/chat_views_dialogs.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -40,15 +41,6 @@ QString chatMemberName(const Json &member)
     if (name && !name->is_null())
         return json::textForm(*name).value_or(QString());
     return chatMemberText(member, "user_id");
-}
-
-QCoro::Task<> chatGroupDetached(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // Membership calls that fail at the transport level leave the sheet as it was.
-    }
 }
 
 QCoro::Task<QList<Json>> chatLoadMembers(ChatPageState *state, QString conversationId)
@@ -186,8 +178,8 @@ ChatGroupInfoSheet::ChatGroupInfoSheet(ChatPageState *state, Json conversation, 
     exit->setStyleSheet(QStringLiteral("QPushButton { color: #FF4D4F; text-align: left; padding: 10px; }"));
     col->addWidget(exit);
 
-    connect(m_add, &QPushButton::clicked, this, [this] { chatGroupDetached(addMember()); });
-    connect(exit, &QPushButton::clicked, this, [this] { chatGroupDetached(exitGroup()); });
+    connect(m_add, &QPushButton::clicked, this, [this] { chatDetached(addMember()); });
+    connect(exit, &QPushButton::clicked, this, [this] { chatDetached(exitGroup()); });
     render();
 }
 
@@ -273,11 +265,11 @@ QWidget *ChatGroupInfoSheet::buildRow(const Json &member)
                 a->setIcon(VandoIcons::icon(QStringLiteral("remove_circle_outline"), kChatExitRed, 18));
             connect(a, &QAction::triggered, this, [this, entry, userId] {
                 if (entry == QLatin1String("promote"))
-                    chatGroupDetached(promoteMember(userId, QStringLiteral("admin")));
+                    chatDetached(promoteMember(userId, QStringLiteral("admin")));
                 else if (entry == QLatin1String("demote"))
-                    chatGroupDetached(promoteMember(userId, QStringLiteral("member")));
+                    chatDetached(promoteMember(userId, QStringLiteral("member")));
                 else
-                    chatGroupDetached(removeMember(userId));
+                    chatDetached(removeMember(userId));
             });
         }
         more->setMenu(menu);
@@ -398,74 +390,16 @@ QCoro::Task<> ChatGroupInfoSheet::exitGroup()
 // ---------------------------------------------------------------------------------------------
 
 ChatAddMemberDialog::ChatAddMemberDialog(ChatUserSearch *search, QWidget *parent)
-    : QDialog(parent)
-    , m_search(search)
+    : ChatPickUserDialog(search,
+                         Look{.names = QStringLiteral("chatAddMember"),
+                              .title = tr3("Add Member", "Ajouter un membre", "Ongeza Mwanachama"),
+                              .confirmText = tr3("Add", "Ajouter", "Ongeza"),
+                              .confirmName = QStringLiteral("Add"),
+                              .resultsHeight = 200,
+                              .avatars = false,
+                              .saysNoUsers = false},
+                         parent)
 {
-    search->setParent(this);
-    setObjectName(QStringLiteral("chatAddMemberDialog"));
-    const QString title = tr3("Add Member", "Ajouter un membre", "Ongeza Mwanachama");
-    setWindowTitle(title);
-    setMinimumWidth(400);
-    auto *col = new QVBoxLayout(this);
-    auto *heading = new QLabel(title, this);
-    heading->setFont(VandoFonts::font(18, 600));
-    m_field = new ChatUserSearchField(tr3("Search by name or email", "Rechercher par nom ou e-mail", "Tafuta kwa jina au barua pepe"),
-                                      QStringLiteral("search"), this);
-    m_results = new QListWidget(this);
-    m_results->setObjectName(QStringLiteral("chatAddMemberResults"));
-    m_results->setMaximumHeight(200);
-    m_pickedLine = new QLabel(this);
-    m_pickedLine->setObjectName(QStringLiteral("chatAddMemberPicked"));
-    m_pickedLine->setStyleSheet(QStringLiteral("background: rgba(37,211,102,0.12); border-radius: 6px; padding: 8px;"));
-    auto *cancel = new QPushButton(cancelText(), this);
-    cancel->setObjectName(QStringLiteral("chatAddMemberCancel"));
-    m_addButton = new QPushButton(tr3("Add", "Ajouter", "Ongeza"), this);
-    m_addButton->setObjectName(QStringLiteral("chatAddMemberAdd"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_addButton);
-    col->addWidget(heading);
-    col->addWidget(m_field);
-    col->addWidget(m_results);
-    col->addWidget(m_pickedLine);
-    col->addStretch(1);
-    col->addLayout(buttons);
-    connect(m_field, &ChatUserSearchField::textEdited, this, [this](const QString &text) {
-        m_picked.reset();
-        m_search->textChanged(text);
-    });
-    connect(m_search, &ChatUserSearch::changed, this, &ChatAddMemberDialog::refresh);
-    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(m_results->row(item)); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_addButton, &QPushButton::clicked, this, &QDialog::accept);
-    m_field->edit()->setFocus();
-    refresh();
-}
-
-void ChatAddMemberDialog::pick(int row)
-{
-    if (row < 0 || row >= m_search->results().size())
-        return;
-    m_picked = m_search->results().at(row);
-    m_field->edit()->setText(m_picked->email);
-    m_search->clear();
-    refresh();
-}
-
-void ChatAddMemberDialog::refresh()
-{
-    m_field->setSearching(m_search->isSearching());
-    const bool picked = m_picked.has_value();
-    m_results->clear();
-    if (!picked)
-        for (const ChatUserEntry &e : m_search->results())
-            m_results->addItem(e.displayName + QLatin1Char('\n') + e.email);
-    m_results->setVisible(!picked && !m_search->results().isEmpty());
-    m_pickedLine->setVisible(picked);
-    if (picked)
-        m_pickedLine->setText(QStringLiteral("✔ ") + m_picked->displayName + QStringLiteral("  •  ") + m_picked->email);
-    m_addButton->setEnabled(picked);
 }
 
 // ---------------------------------------------------------------------------------------------

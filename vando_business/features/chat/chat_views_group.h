@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_business/features/chat/chat_records.h"
+#include "vando_business/features/chat/chat_views_dialogs.h"
 #include "vando_ui/src/kit/bottom_dialog.h"
 
 #include <QDialog>
@@ -72,25 +73,11 @@ private:
 };
 
 // "Add Member": the chat's user search without the current members; Add with the picked user.
-class ChatAddMemberDialog : public QDialog {
+class ChatAddMemberDialog : public ChatPickUserDialog {
     Q_OBJECT
 public:
     ChatAddMemberDialog(ChatUserSearch *search, QWidget *parent);
-    ChatUserSearch *search() const { return m_search; }
-    ChatUserSearchField *field() const { return m_field; }
-    const std::optional<ChatUserEntry> &picked() const { return m_picked; }
-    void pick(int resultRow);
-    QPushButton *addButton() const { return m_addButton; }
-
-private:
-    void refresh();
-
-    ChatUserSearch *m_search;
-    ChatUserSearchField *m_field;
-    QListWidget *m_results;
-    QLabel *m_pickedLine;
-    QPushButton *m_addButton;
-    std::optional<ChatUserEntry> m_picked;
+    QPushButton *addButton() const { return confirmButton(); }
 };
 
 // Opens the sheet for a group or channel conversation; anything else opens nothing.
