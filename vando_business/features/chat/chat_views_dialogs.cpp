@@ -474,18 +474,16 @@ QCoro::Task<> showNewConvDialog(QWidget *page, ChatPageState *state)
     }
 }
 
-QCoro::Task<> directDialog(QWidget *page, ChatPageState *state)
+namespace {
+
+// Awaits the creation of a conversation, then reloads the list; a refusal or a failure shows as
+// a notice on the page.
+QCoro::Task<> chatCreateConversation(QWidget *page, ChatPageState *state, QCoro::Task<ApiResponse> call)
 {
     QPointer<QWidget> guard(page);
     QPointer<ChatPageState> st(state);
-    auto *dialog = new ChatDirectDialog(chatDirectorySearch(state), page);
-    const int result = co_await chatAwaitDialog(dialog);
-    const std::optional<ChatUserEntry> picked = dialog->picked();
-    if (result != QDialog::Accepted || !picked || !guard || !st)
-        co_return;
     QString failure;
     try {
-        QCoro::Task<ApiResponse> call = st->api().createDirect(picked->id, picked->displayName);
         const ApiResponse answer = co_await std::move(call);
         if (!guard || !st)
             co_return;
@@ -502,6 +500,21 @@ QCoro::Task<> directDialog(QWidget *page, ChatPageState *state)
         chatDialogsSnack(page, failure);
 }
 
+} // namespace
+
+QCoro::Task<> directDialog(QWidget *page, ChatPageState *state)
+{
+    QPointer<QWidget> guard(page);
+    QPointer<ChatPageState> st(state);
+    auto *dialog = new ChatDirectDialog(chatDirectorySearch(state), page);
+    const int result = co_await chatAwaitDialog(dialog);
+    const std::optional<ChatUserEntry> picked = dialog->picked();
+    if (result != QDialog::Accepted || !picked || !guard || !st)
+        co_return;
+    QCoro::Task<> creating = chatCreateConversation(page, st, st->api().createDirect(picked->id, picked->displayName));
+    co_await std::move(creating);
+}
+
 QCoro::Task<> groupDialog(QWidget *page, ChatPageState *state)
 {
     QPointer<QWidget> guard(page);
@@ -514,23 +527,8 @@ QCoro::Task<> groupDialog(QWidget *page, ChatPageState *state)
         ids.append(e.id);
     if (result != QDialog::Accepted || name.isEmpty() || !guard || !st)
         co_return;
-    QString failure;
-    try {
-        QCoro::Task<ApiResponse> call = st->api().createGroup(name, ids);
-        const ApiResponse answer = co_await std::move(call);
-        if (!guard || !st)
-            co_return;
-        if (!answer.isSuccess()) {
-            failure = answer.message();
-        } else {
-            QCoro::Task<> reload = st->loadConversations();
-            co_await std::move(reload);
-        }
-    } catch (const std::exception &error) {
-        failure = tr3("Error: ", "Erreur : ", "Kosa: ") + QString::fromUtf8(error.what());
-    }
-    if (guard && !failure.isEmpty())
-        chatDialogsSnack(page, failure);
+    QCoro::Task<> creating = chatCreateConversation(page, st, st->api().createGroup(name, ids));
+    co_await std::move(creating);
 }
 
 } // namespace vando::chat
