@@ -36,11 +36,6 @@ QCoro::Task<> chatPushBannerPrepare()
     }
 }
 
-QString chatPushBannerDataText(const Json &data, std::string_view key)
-{
-    const Json *value = json::find(data, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
 } // namespace
 
 // ---- the banner
@@ -231,10 +226,10 @@ void ChatNotificationService::onMessage(const PushMessage &message)
     // Without a window the texts follow the platform's language, as notifications do.
     const auto text = [host](const Tr3 &tr) { return host ? tr.text() : ChatPush::text(tr); };
     if (!isChatPush(message.data)) {
-        QString title = message.notificationTitle.value_or(chatPushBannerDataText(message.data, "title"));
+        QString title = message.notificationTitle.value_or(json::text(message.data, "title"));
         if (title.isEmpty() && !message.notificationTitle)
             title = text(kChatPushBannerNewNotification);
-        const QString body = message.notificationBody.value_or(chatPushBannerDataText(message.data, "body"));
+        const QString body = message.notificationBody.value_or(json::text(message.data, "body"));
         showSnackbar(title, body);
         return;
     }
@@ -245,8 +240,8 @@ void ChatNotificationService::onMessage(const PushMessage &message)
             return;
     }
     const QString title = message.notificationTitle.value_or(text(kChatPushBannerNewMessage));
-    const QString content = message.notificationBody.value_or(chatPushBannerDataText(message.data, "content"));
-    showBanner(chatPushBannerDataText(message.data, "conversation_id"), content, title);
+    const QString content = message.notificationBody.value_or(json::text(message.data, "content"));
+    showBanner(json::text(message.data, "conversation_id"), content, title);
 }
 
 void ChatNotificationService::showBanner(const QString &conversationId, const QString &content, const QString &title)

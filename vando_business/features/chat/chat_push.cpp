@@ -53,12 +53,6 @@ bool chatPushEquals(const Json &data, std::string_view key, std::string_view exp
     return value && value->is_string() && value->get_ref<const std::string &>() == expected;
 }
 
-QString chatPushText(const Json &data, std::string_view key)
-{
-    const Json *value = json::find(data, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 int chatPushId(const QString &key)
 {
     return int(qHash(key) & 0x7fffffff);
@@ -78,7 +72,7 @@ bool isChatPush(const Json &data)
 
 QString chatPushRoute(const Json &data)
 {
-    return QStringLiteral("/chat?conversation_id=") + PushRoutes::encodeQueryComponent(chatPushText(data, "conversation_id"))
+    return QStringLiteral("/chat?conversation_id=") + PushRoutes::encodeQueryComponent(json::text(data, "conversation_id"))
         + QStringLiteral("&reply=true");
 }
 
@@ -132,9 +126,9 @@ QString ChatPush::text(const Tr3 &text)
 QCoro::Task<> ChatPush::show(PushMessage message)
 {
     co_await initialize();
-    const QString key = message.messageId ? *message.messageId : chatPushText(message.data, "conversation_id");
-    const QString title = message.notificationTitle ? *message.notificationTitle : chatPushText(message.data, "title");
-    const QString body = message.notificationBody ? *message.notificationBody : chatPushText(message.data, "body");
+    const QString key = message.messageId ? *message.messageId : json::text(message.data, "conversation_id");
+    const QString title = message.notificationTitle ? *message.notificationTitle : json::text(message.data, "title");
+    const QString body = message.notificationBody ? *message.notificationBody : json::text(message.data, "body");
     const QString payload = QString::fromUtf8(json::dump(message.data));
     const int id = chatPushId(key);
     co_await plugin().show(id, title, body, payload);
@@ -163,7 +157,7 @@ QCoro::Task<> ChatPush::handleReply(ChatNotificationResponse response)
     // The typed text comes back with the notification, so opening it puts the text in the input.
     data["draft"] = input;
     const QString payload = QString::fromUtf8(json::dump(data));
-    const int id = chatPushId(chatPushText(data, "conversation_id"));
+    const int id = chatPushId(json::text(data, "conversation_id"));
     const QString title = text(kChatPushDraftTitle);
     co_await plugin().show(id, title, input, payload);
 }
@@ -178,13 +172,13 @@ void ChatPush::resetForTests()
 QCoro::Task<> sendNotificationReply(Json data, QString text)
 {
     const QString reply = text.trimmed();
-    const QString conversationId = chatPushText(data, "conversation_id");
-    const QString tenantId = chatPushText(data, "tenant_id");
-    const QString recipientId = chatPushText(data, "recipient_id");
+    const QString conversationId = json::text(data, "conversation_id");
+    const QString tenantId = json::text(data, "tenant_id");
+    const QString recipientId = json::text(data, "recipient_id");
     const std::optional<Json> profile = co_await TokenStorage::getUserProfile();
     const std::optional<QString> storedTenant = co_await TokenStorage::getTenantId();
     const std::optional<QString> token = co_await TokenStorage::getToken();
-    const QString profileId = profile ? chatPushText(*profile, "id") : QString();
+    const QString profileId = profile ? json::text(*profile, "id") : QString();
     const bool allowed = !reply.isEmpty() && !conversationId.isEmpty() && !tenantId.isEmpty() && !recipientId.isEmpty()
         && storedTenant && tenantId == *storedTenant && recipientId == profileId && token && !token->isEmpty();
     if (!allowed)

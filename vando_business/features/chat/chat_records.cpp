@@ -5,12 +5,6 @@
 namespace vando::chat {
 
 namespace {
-QString chatRecordText(const Json &map, std::string_view key)
-{
-    const Json *value = json::find(map, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 qint64 chatRecordCount(const Json &map, std::string_view key)
 {
     const Json *value = json::find(map, key);
@@ -33,20 +27,20 @@ ChatMessage ChatMessage::fromJson(const Json &map)
     if (!map.is_object())
         throw ChatTypeError("a message is not an object");
     ChatMessage m;
-    m.id = chatRecordText(map, "id");
-    m.senderId = chatRecordText(map, "sender_id");
-    m.senderName = chatRecordText(map, "sender_name");
-    m.content = chatRecordText(map, "content");
+    m.id = json::text(map, "id");
+    m.senderId = json::text(map, "sender_id");
+    m.senderName = json::text(map, "sender_name");
+    m.content = json::text(map, "content");
     if (json::has(map, "message_type"))
-        m.messageType = chatRecordText(map, "message_type");
-    m.replyToId = chatRecordText(map, "reply_to_id");
-    m.fileUrl = chatRecordText(map, "file_url");
-    m.fileName = chatRecordText(map, "file_name");
+        m.messageType = json::text(map, "message_type");
+    m.replyToId = json::text(map, "reply_to_id");
+    m.fileUrl = json::text(map, "file_url");
+    m.fileName = json::text(map, "file_name");
     m.fileSize = chatRecordCount(map, "file_size");
     const Json *edited = json::find(map, "is_edited");
     m.isEdited = edited && edited->is_boolean() && edited->get<bool>();
     m.reactionCount = chatRecordCount(map, "reaction_count");
-    m.createdAt = chatRecordText(map, "created_at");
+    m.createdAt = json::text(map, "created_at");
     return m;
 }
 
@@ -73,7 +67,7 @@ std::optional<QList<ChatMessage>> messagesFromJson(const Json &array)
 
 QString conversationId(const Json &conversation)
 {
-    return chatRecordText(conversation, "id");
+    return json::text(conversation, "id");
 }
 
 qint64 unreadCount(const Json &conversation)
@@ -90,28 +84,28 @@ qint64 unreadCount(const Json &conversation)
 
 bool isGroupConversation(const Json &conversation)
 {
-    const QString type = chatRecordText(conversation, "type");
+    const QString type = json::text(conversation, "type");
     return type == QLatin1String("group") || type == QLatin1String("channel");
 }
 
 QString memberRole(const Json &member)
 {
-    const QString role = chatRecordText(member, "role");
+    const QString role = json::text(member, "role");
     return role.isEmpty() ? QStringLiteral("member") : role;
 }
 
 ChatUserEntry ChatUserEntry::fromUserJson(const Json &user)
 {
     ChatUserEntry entry;
-    entry.id = chatRecordText(user, "id");
-    entry.email = chatRecordText(user, "email");
-    const QString joined = chatRecordText(user, "first_name").trimmed() + QLatin1Char(' ')
-        + chatRecordText(user, "last_name").trimmed();
+    entry.id = json::text(user, "id");
+    entry.email = json::text(user, "email");
+    const QString joined = json::text(user, "first_name").trimmed() + QLatin1Char(' ')
+        + json::text(user, "last_name").trimmed();
     const QString full = joined.trimmed();
     if (!full.isEmpty())
         entry.displayName = full;
     else if (json::find(user, "username") && !json::find(user, "username")->is_null())
-        entry.displayName = chatRecordText(user, "username");
+        entry.displayName = json::text(user, "username");
     else
         entry.displayName = entry.email;
     return entry;

@@ -20,12 +20,6 @@ bool chatIsPresent(const Json &object, std::string_view key)
     return value && !value->is_null();
 }
 
-QString chatTextOf(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QString chatMonthAbbreviation(int month)
 {
     static const std::array<const char *, 12> en = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -67,24 +61,24 @@ QColor senderColor(const QString &name)
 QString _conversationName(const Json &conversation, const QString &fallback)
 {
     if (chatIsPresent(conversation, "name")) {
-        const QString name = chatTextOf(conversation, "name");
+        const QString name = json::text(conversation, "name");
         if (!name.isEmpty())
             return name;
     }
     if (chatIsPresent(conversation, "other_user_name"))
-        return chatTextOf(conversation, "other_user_name");
+        return json::text(conversation, "other_user_name");
     if (chatIsPresent(conversation, "display_name"))
-        return chatTextOf(conversation, "display_name");
+        return json::text(conversation, "display_name");
     return fallback;
 }
 
 QString topBarTitle(const Json &conversation, const QString &fallback)
 {
-    const QString name = chatTextOf(conversation, "name");
+    const QString name = json::text(conversation, "name");
     if (!name.isEmpty())
         return name;
     if (chatIsPresent(conversation, "other_user_name"))
-        return chatTextOf(conversation, "other_user_name");
+        return json::text(conversation, "other_user_name");
     return fallback;
 }
 

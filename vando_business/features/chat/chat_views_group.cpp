@@ -29,18 +29,12 @@ namespace {
 
 const QColor kChatExitRed(0xFF4D4F);
 
-QString chatMemberText(const Json &member, std::string_view key)
-{
-    const Json *v = json::find(member, key);
-    return v ? json::textForm(*v).value_or(QString()) : QString();
-}
-
 QString chatMemberName(const Json &member)
 {
     const Json *name = json::find(member, "username");
     if (name && !name->is_null())
         return json::textForm(*name).value_or(QString());
-    return chatMemberText(member, "user_id");
+    return json::text(member, "user_id");
 }
 
 QCoro::Task<QList<Json>> chatLoadMembers(ChatPageState *state, QString conversationId)
@@ -92,7 +86,7 @@ QString memberCountText(int n)
 bool canManageGroup(const QList<Json> &members, const QString &myUserId)
 {
     for (const Json &m : members) {
-        if (chatMemberText(m, "user_id") == myUserId) {
+        if (json::text(m, "user_id") == myUserId) {
             const QString role = memberRole(m);
             return role == QLatin1String("owner") || role == QLatin1String("admin");
         }
@@ -103,7 +97,7 @@ bool canManageGroup(const QList<Json> &members, const QString &myUserId)
 QStringList memberMenuEntries(const Json &member, const QString &myUserId, bool mayManage)
 {
     const QString role = memberRole(member);
-    if (!mayManage || chatMemberText(member, "user_id") == myUserId || role == QLatin1String("owner"))
+    if (!mayManage || json::text(member, "user_id") == myUserId || role == QLatin1String("owner"))
         return {};
     return {role == QLatin1String("admin") ? QStringLiteral("demote") : QStringLiteral("promote"), QStringLiteral("remove")};
 }
@@ -119,7 +113,7 @@ ChatGroupInfoSheet::ChatGroupInfoSheet(ChatPageState *state, Json conversation, 
     setObjectName(QStringLiteral("chatGroupInfo"));
     setMaxWidth(560);
     m_conversationId = conversationId(m_conversation);
-    const QString name = chatMemberText(m_conversation, "name");
+    const QString name = json::text(m_conversation, "name");
     m_name = name.isEmpty() ? tr3("Group", "Groupe", "Kundi") : name;
     m_mayManage = canManageGroup(m_members, state->myUserId());
     setDraggableHeight(0.7, 0.4, 0.95);
@@ -194,7 +188,7 @@ QList<ChatGroupInfoSheet::Row> ChatGroupInfoSheet::rows() const
     const QString me = m_state ? m_state->myUserId() : QString();
     for (const Json &m : m_members) {
         Row r;
-        r.userId = chatMemberText(m, "user_id");
+        r.userId = json::text(m, "user_id");
         r.title = chatMemberName(m) + (r.userId == me ? tr3(" (You)", " (Vous)", " (Wewe)") : QString());
         r.badge = chatRoleBadgeText(memberRole(m));
         r.subtitle = json::boolean(m, "is_online").value_or(false) ? tr3("online", "en ligne", "mtandaoni") : QString();
@@ -207,7 +201,7 @@ QList<ChatGroupInfoSheet::Row> ChatGroupInfoSheet::rows() const
 QWidget *ChatGroupInfoSheet::buildRow(const Json &member)
 {
     const QString me = m_state ? m_state->myUserId() : QString();
-    const QString userId = chatMemberText(member, "user_id");
+    const QString userId = json::text(member, "user_id");
     const QString name = chatMemberName(member);
     const bool own = userId == me;
     auto *row = new QWidget(m_list);
@@ -339,7 +333,7 @@ QCoro::Task<> ChatGroupInfoSheet::addMember()
     auto *search = new ChatUserSearch(chatDirectorySearch(m_state), nullptr);
     QStringList memberIds;
     for (const Json &m : m_members)
-        memberIds.append(chatMemberText(m, "user_id"));
+        memberIds.append(json::text(m, "user_id"));
     search->setExcluded([memberIds](const QString &id) { return memberIds.contains(id); });
     auto *dialog = new ChatAddMemberDialog(search, this);
     QPointer<QDialog> guard(dialog);

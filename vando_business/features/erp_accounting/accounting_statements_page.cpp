@@ -62,12 +62,6 @@ QCoro::Task<StatementAnswers> fetchStatements(QString from, QString to)
     co_return answers;
 }
 
-QString statementTextOf(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 // Keeps a statement table exactly as tall as its rows, plus the sideways scroll bar only while
 // the columns are wider than the page: the statement scrolls as a whole, not the table.
 class StatementTableSizer : public QObject {
@@ -170,8 +164,8 @@ QString AccountingReportPage::periodLabel(QDate start, QDate end)
 
 _StatementTable AccountingReportPage::_IncomeStatement(const Json &s)
 {
-    const QString from = statementTextOf(s, "from");
-    const QString to = statementTextOf(s, "to");
+    const QString from = json::text(s, "from");
+    const QString to = json::text(s, "to");
     return {
         .caption = tr3(from + QStringLiteral(" to ") + to, QStringLiteral("du ") + from + QStringLiteral(" au ") + to,
                        from + QStringLiteral(" hadi ") + to),
@@ -190,7 +184,7 @@ _StatementTable AccountingReportPage::_BalanceSheet(const Json &s)
     const double liabilities = _number(json::find(s, "total_liabilities"));
     const double equity = _number(json::find(s, "total_equity"));
     return {
-        .caption = tr3(QStringLiteral("As at "), QStringLiteral("Au "), QStringLiteral("Hadi ")) + statementTextOf(s, "as_of"),
+        .caption = tr3(QStringLiteral("As at "), QStringLiteral("Au "), QStringLiteral("Hadi ")) + json::text(s, "as_of"),
         .rows = _reportRows(s),
         .amountKey = QStringLiteral("balance"),
         .totals = {
@@ -205,7 +199,7 @@ _StatementTable AccountingReportPage::_BalanceSheet(const Json &s)
 _StatementTable AccountingReportPage::_TrialBalance(const Json &s)
 {
     return {
-        .caption = tr3(QStringLiteral("As at "), QStringLiteral("Au "), QStringLiteral("Hadi ")) + statementTextOf(s, "as_of"),
+        .caption = tr3(QStringLiteral("As at "), QStringLiteral("Au "), QStringLiteral("Hadi ")) + json::text(s, "as_of"),
         .rows = _reportRows(s),
         .amountKey = QStringLiteral("balance"),
         .totals = {
@@ -321,9 +315,9 @@ QWidget *AccountingReportPage::buildStatement(const _StatementTable &statement, 
     const std::string amountKey = statement.amountKey.toStdString();
     for (int r = 0; r < statement.rows.size(); ++r) {
         const Json &row = statement.rows.at(r);
-        table->setItem(r, 0, new QTableWidgetItem(statementTextOf(row, "code")));
-        table->setItem(r, 1, new QTableWidgetItem(statementTextOf(row, "name")));
-        table->setItem(r, 2, new QTableWidgetItem(statementTextOf(row, "type")));
+        table->setItem(r, 0, new QTableWidgetItem(json::text(row, "code")));
+        table->setItem(r, 1, new QTableWidgetItem(json::text(row, "name")));
+        table->setItem(r, 2, new QTableWidgetItem(json::text(row, "type")));
         int c = 3;
         if (statement.debitCredit) {
             table->setItem(r, c++, amountItem(_number(json::find(row, "debits"))));

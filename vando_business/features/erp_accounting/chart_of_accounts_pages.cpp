@@ -75,15 +75,9 @@ private:
     QString m_route;
 };
 
-QString coaTextOf(const Json &row, std::string_view key)
-{
-    const Json *value = json::find(row, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QString coaTextOrDash(const Json &row, std::string_view key)
 {
-    const QString text = coaTextOf(row, key);
+    const QString text = json::text(row, key);
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
@@ -299,7 +293,7 @@ ChartOfAccountDetailPage::ChartOfAccountDetailPage(QString id, QWidget *parent)
         [this](QWidget *p) { return _childrenSection(p); },
         [this](QWidget *p) { return _linkedBanksSection(p); },
     };
-    cfg.onLoaded = [this](const Json &record) { _loadRelated(coaTextOf(record, "id")); };
+    cfg.onLoaded = [this](const Json &record) { _loadRelated(json::text(record, "id")); };
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_detail = new ErpDetailPage(std::move(cfg), this);
@@ -310,11 +304,11 @@ QList<Json> ChartOfAccountDetailPage::childrenOf(const QList<Json> &accounts, co
 {
     QList<Json> children;
     for (const Json &account : accounts)
-        if (coaTextOf(account, "parent_id") == id)
+        if (json::text(account, "parent_id") == id)
             children.append(account);
     // By code as text, character by character: "100" before "20".
     std::stable_sort(children.begin(), children.end(), [](const Json &a, const Json &b) {
-        return coaTextOf(a, "code") < coaTextOf(b, "code");
+        return json::text(a, "code") < json::text(b, "code");
     });
     return children;
 }
@@ -323,7 +317,7 @@ QList<Json> ChartOfAccountDetailPage::banksOf(const QList<Json> &banks, const QS
 {
     QList<Json> linked;
     for (const Json &bank : banks)
-        if (coaTextOf(bank, "coa_account_id") == id)
+        if (json::text(bank, "coa_account_id") == id)
             linked.append(bank);
     return linked;
 }
@@ -403,9 +397,9 @@ void ChartOfAccountDetailPage::renderChildren()
         return;
     }
     for (const Json &child : m_children) {
-        const QString id = coaTextOf(child, "id");
+        const QString id = json::text(child, "id");
         const QString route = isAddressableSegment(id) ? pathWithId(QStringLiteral("/accounting/chart-of-accounts"), id) : QString();
-        column->addWidget(new CoaRelatedRow(coaTextOrDash(child, "name"), coaTextOf(child, "type"), coaTextOf(child, "code"), route, m_childrenBox));
+        column->addWidget(new CoaRelatedRow(coaTextOrDash(child, "name"), json::text(child, "type"), json::text(child, "code"), route, m_childrenBox));
     }
 }
 
@@ -430,9 +424,9 @@ void ChartOfAccountDetailPage::renderBanks()
         return;
     }
     for (const Json &bank : m_banks) {
-        const QString id = coaTextOf(bank, "id");
+        const QString id = json::text(bank, "id");
         const QString route = isAddressableSegment(id) ? pathWithId(QStringLiteral("/accounting/bank-accounts"), id) : QString();
-        column->addWidget(new CoaRelatedRow(coaTextOrDash(bank, "name"), coaTextOrDash(bank, "account_number"), coaTextOf(bank, "currency"), route, m_banksBox));
+        column->addWidget(new CoaRelatedRow(coaTextOrDash(bank, "name"), coaTextOrDash(bank, "account_number"), json::text(bank, "currency"), route, m_banksBox));
     }
 }
 

@@ -44,12 +44,6 @@ QDateTime activityNow()
     return activityClock() ? activityClock()() : QDateTime::currentDateTime();
 }
 
-QString activityText(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 const Json &activityObject(const Json &activity, std::string_view key)
 {
     const Json *value = json::find(activity, key);
@@ -361,7 +355,7 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *periodLine = new QLabel(activityText(period, "from") + QStringLiteral("  →  ") + activityText(period, "to"), body);
+    auto *periodLine = new QLabel(json::text(period, "from") + QStringLiteral("  →  ") + json::text(period, "to"), body);
     periodLine->setObjectName(QStringLiteral("activityPeriod"));
     periodLine->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
     column->addWidget(periodLine);
@@ -478,8 +472,8 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
     for (const Json &item : recent) {
         if (!item.is_object())
             continue;
-        const QString type = activityText(item, "type");
-        auto *row = new ActivityRecentRow(sourceRoute(type, activityText(item, "parent_id")), table);
+        const QString type = json::text(item, "type");
+        auto *row = new ActivityRecentRow(sourceRoute(type, json::text(item, "parent_id")), table);
         row->setStyleSheet(QStringLiteral("QFrame#activityRecentRow { border-bottom: 1px solid %1; }").arg(lineColor));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 8, 6);
@@ -493,7 +487,7 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
         auto *chevron = new QLabel(row);
         chevron->setFixedWidth(20);
         chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, kActivityGrey));
-        addCells(line, {typeLabel, new QLabel(activityText(item, "ref"), row), new QLabel(activityText(item, "date"), row), amountLabel}, chevron);
+        addCells(line, {typeLabel, new QLabel(json::text(item, "ref"), row), new QLabel(json::text(item, "date"), row), amountLabel}, chevron);
         column->addWidget(row);
     }
     return table;

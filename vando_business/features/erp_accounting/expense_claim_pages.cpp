@@ -50,12 +50,6 @@ namespace {
 const QColor kClaimSuccessGreen(0x38, 0x8E, 0x3C);
 const QColor kClaimErrorRed(0xD3, 0x2F, 0x2F);
 
-QString claimTextOf(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QPushButton *claimDialogButton(const Tr3 &label, const QString &name, bool danger, QDialog *dialog)
 {
     auto *button = new QPushButton(label.text(), dialog);
@@ -146,9 +140,9 @@ QList<ExpenseClaimPayChoice> expenseClaimPayChoices(const QList<Json> &accounts)
 {
     QList<ExpenseClaimPayChoice> choices;
     for (const Json &account : accounts) {
-        if (!account.is_object() || claimTextOf(account, "type").toLower() != QLatin1String("asset"))
+        if (!account.is_object() || json::text(account, "type").toLower() != QLatin1String("asset"))
             continue;
-        choices.append({claimTextOf(account, "id"), claimTextOf(account, "code") + QStringLiteral(" · ") + claimTextOf(account, "name")});
+        choices.append({json::text(account, "id"), json::text(account, "code") + QStringLiteral(" · ") + json::text(account, "name")});
     }
     return choices;
 }
@@ -272,7 +266,7 @@ QCoro::Task<> ExpenseClaimDetailPage::_loadStatus()
     }
     if (!self || !answer || !answer->isSuccess() || !answer->body().is_object())
         co_return;
-    m_status = claimTextOf(answer->body(), "status");
+    m_status = json::text(answer->body(), "status");
     refreshActions();
 }
 

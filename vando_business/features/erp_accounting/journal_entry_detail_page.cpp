@@ -67,12 +67,6 @@ namespace {
 const QColor kEntrySuccessGreen(0x38, 0x8E, 0x3C);
 const QColor kEntryErrorRed(0xD3, 0x2F, 0x2F);
 
-QString entryTextOf(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 // An amount of a line or of the entry: a number as it is, numeric text read, anything else 0.
 double entryAmountOf(const Json &object, std::string_view key)
 {
@@ -135,7 +129,7 @@ JournalEntryDetailPage::JournalEntryDetailPage(QString id, QWidget *parent) : QW
 
 QString JournalEntryDetailPage::_status() const
 {
-    return m_record ? entryTextOf(*m_record, "status").trimmed().toLower() : QString();
+    return m_record ? json::text(*m_record, "status").trimmed().toLower() : QString();
 }
 
 bool JournalEntryDetailPage::_isDraft() const
@@ -169,7 +163,7 @@ QList<QStringList> JournalEntryDetailPage::lineCells(const Json &lines)
     for (const Json &line : lines) {
         if (!line.is_object())
             continue;
-        cells << QStringList{entryTextOf(line, "account_name"), entryTextOf(line, "description"),
+        cells << QStringList{json::text(line, "account_name"), json::text(line, "description"),
                              formatThousands(entryAmountOf(line, "debit")), formatThousands(entryAmountOf(line, "credit"))};
     }
     return cells;
@@ -299,10 +293,10 @@ void JournalEntryDetailPage::render()
         QFrame *details = accountingCard(entry_text::details.text(), page, &detailsLayout);
         details->setObjectName(QStringLiteral("journalEntryDetails"));
         const Json *entryDate = json::find(record, "entry_date");
-        detailsLayout->addWidget(_row(QStringLiteral("Reference #"), entryTextOf(record, "reference"), details));
+        detailsLayout->addWidget(_row(QStringLiteral("Reference #"), json::text(record, "reference"), details));
         detailsLayout->addWidget(_row(QStringLiteral("Entry date"), entryDate ? formatDate(DateValue(*entryDate)) : QString(), details));
         detailsLayout->addWidget(_row(QStringLiteral("Total amount"), _withCurrency(formatThousands(entryAmountOf(record, "total_amount"))), details));
-        detailsLayout->addWidget(_row(QStringLiteral("description"), entryTextOf(record, "description"), details));
+        detailsLayout->addWidget(_row(QStringLiteral("description"), json::text(record, "description"), details));
         auto *divider = new QFrame(details);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);

@@ -34,12 +34,6 @@ const Tr3 balanced{"Balanced: debits equal credits.", "Équilibrée : débits é
 
 namespace {
 
-QString journalTextOf(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()).trimmed() : QString();
-}
-
 QCoro::Task<std::optional<QString>> journalEntryBalanceCheck(Json payload)
 {
     co_return journalEntryBalanceProblem(payload);
@@ -147,8 +141,8 @@ std::optional<QString> journalEntryBalanceProblem(const Json &payload)
         if (!value || !(*value > 0))
             return journal_text::noAmount.text();
     }
-    const QString debit = journalTextOf(payload, "debit_account_id");
-    const QString credit = journalTextOf(payload, "credit_account_id");
+    const QString debit = json::text(payload, "debit_account_id").trimmed();
+    const QString credit = json::text(payload, "credit_account_id").trimmed();
     if (!debit.isEmpty() && debit == credit)
         return journal_text::sameAccount.text();
     return std::nullopt;

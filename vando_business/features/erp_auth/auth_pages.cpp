@@ -107,12 +107,6 @@ namespace {
 
 std::optional<SessionView> g_testSession;
 
-QString userText(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 bool isJsonTrue(const Json &object, std::string_view key)
 {
     const Json *value = json::find(object, key);
@@ -358,8 +352,8 @@ void UserDetailPage::setSessionForTests(std::optional<SessionView> session)
 QString UserDetailPage::loginStatus(const Json &account)
 {
     const bool adminLocked = isJsonTrue(account, "is_locked");
-    const QString lockedUntil = userText(account, "locked_until");
-    const QString loginLockedUntil = userText(account, "login_locked_until");
+    const QString lockedUntil = json::text(account, "locked_until");
+    const QString loginLockedUntil = json::text(account, "login_locked_until");
     const int failed = failedAttempts(account);
     const QString n = QString::number(failed);
     if (adminLocked && !lockedUntil.isEmpty()) {
@@ -385,7 +379,7 @@ QString UserDetailPage::loginStatus(const Json &account)
 
 QString UserDetailPage::accountId() const
 {
-    const QString id = userText(m_account, "id");
+    const QString id = json::text(m_account, "id");
     return id.isEmpty() ? m_id : id;
 }
 
@@ -393,10 +387,10 @@ QList<Json> UserDetailPage::addableRoles() const
 {
     QSet<QString> held;
     for (const Json &role : m_assigned)
-        held.insert(userText(role, "id"));
+        held.insert(json::text(role, "id"));
     QList<Json> out;
     for (const Json &role : m_allRoles)
-        if (!held.contains(userText(role, "id")))
+        if (!held.contains(json::text(role, "id")))
             out << role;
     return out;
 }
@@ -800,9 +794,9 @@ void UserDetailPage::render()
         scroll->setFrameShape(QFrame::NoFrame);
         auto *content = new QWidget(scroll);
         auto *v = new QVBoxLayout(content);
-        QString title = userText(m_account, "display_name");
+        QString title = json::text(m_account, "display_name");
         if (title.isEmpty())
-            title = json::has(m_account, "username") ? userText(m_account, "username") : user_text::user.text();
+            title = json::has(m_account, "username") ? json::text(m_account, "username") : user_text::user.text();
         auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), user_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("userEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] {
@@ -818,17 +812,17 @@ void UserDetailPage::render()
             iv->addWidget(new UserInfoRow(label.text(), value.isEmpty() ? QStringLiteral("—") : value,
                                           name.isEmpty() ? QStringLiteral("infoValue") : name, info));
         };
-        row(user_text::firstName, userText(m_account, "first_name"));
-        row(user_text::lastName, userText(m_account, "last_name"));
-        row(user_text::username, userText(m_account, "username"));
-        row(user_text::email, userText(m_account, "email"));
-        row(user_text::phone, userText(m_account, "phone_number"));
+        row(user_text::firstName, json::text(m_account, "first_name"));
+        row(user_text::lastName, json::text(m_account, "last_name"));
+        row(user_text::username, json::text(m_account, "username"));
+        row(user_text::email, json::text(m_account, "email"));
+        row(user_text::phone, json::text(m_account, "phone_number"));
         const Json *status = json::find(m_account, "status");
         const bool active = status && ((status->is_boolean() && status->get<bool>()) || (status->is_string() && status->get<std::string>() == "true"));
         row(user_text::status, (active ? user_text::active : user_text::inactive).text(), QStringLiteral("userStatus"));
         row(user_text::twoFa, (isJsonTrue(m_account, "two_factor_enabled") ? user_text::yes : user_text::no).text());
         row(user_text::verified, (isJsonTrue(m_account, "email_verified") ? user_text::yes : user_text::no).text());
-        row(user_text::lastLogin, userTime(userText(m_account, "last_login_at")));
+        row(user_text::lastLogin, userTime(json::text(m_account, "last_login_at")));
         row(user_text::loginStatus, loginStatus(m_account), QStringLiteral("userLoginStatus"));
         if (session.canManageAccountSecurity()) {
             if (m_securityError) {
@@ -854,7 +848,7 @@ void UserDetailPage::render()
             }
         }
         const bool adminLocked = isJsonTrue(m_account, "is_locked");
-        const bool loginLocked = !userText(m_account, "login_locked_until").isEmpty();
+        const bool loginLocked = !json::text(m_account, "login_locked_until").isEmpty();
         if ((adminLocked || loginLocked || failedAttempts(m_account) > 0) && session.permissions.contains(QStringLiteral("user.unlock"))) {
             auto *unlockButton = new QPushButton(VandoIcons::icon(QStringLiteral("lock_open"), QColor(Qt::white), 18),
                                                  (adminLocked || loginLocked ? user_text::unlockAccount : user_text::resetAttempts).text(), info);
@@ -880,7 +874,7 @@ void UserDetailPage::render()
             rv->addWidget(m_currentPassword);
             auto *send = new QPushButton(VandoIcons::icon(QStringLiteral("email"), QColor(Qt::white), 18), user_text::sendReset.text(), recovery);
             send->setObjectName(QStringLiteral("recoverySendReset"));
-            send->setEnabled(!m_sendingReset && !m_settingPassword && !userText(m_account, "email").trimmed().isEmpty());
+            send->setEnabled(!m_sendingReset && !m_settingPassword && !json::text(m_account, "email").trimmed().isEmpty());
             connect(send, &QPushButton::clicked, this, [this] { sendPasswordReset(); });
             rv->addWidget(send, 0, Qt::AlignLeft);
             auto *panelToggle = new QPushButton(VandoIcons::icon(m_panelOpen ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
@@ -964,7 +958,7 @@ void UserDetailPage::render()
                 auto *flow = new FlowLayout(wrap, 6, 6);
                 for (int i = 0; i < m_assigned.size(); ++i) {
                     const Json &role = m_assigned[i];
-                    const QString name = userText(role, "name");
+                    const QString name = json::text(role, "name");
                     auto *chip = new QFrame(wrap);
                     chip->setObjectName(QStringLiteral("roleChip_") + QString::number(i));
                     auto *h = new QHBoxLayout(chip);
@@ -984,7 +978,7 @@ void UserDetailPage::render()
                                              .text());
                     } else {
                         chip->setStyleSheet(QStringLiteral("QFrame { background: #EEEEEE; border-radius: 10px; }"));
-                        if (const QString id = userText(role, "id"); !id.isEmpty()) {
+                        if (const QString id = json::text(role, "id"); !id.isEmpty()) {
                             auto *close = new QToolButton(chip);
                             close->setObjectName(QStringLiteral("roleRemove_") + QString::number(i));
                             close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 14));
@@ -1002,7 +996,7 @@ void UserDetailPage::render()
             choice->setObjectName(QStringLiteral("roleChoice"));
             choice->setPlaceholderText(user_text::addRole.text());
             for (const Json &role : addableRoles())
-                choice->addItem(_roleLabel(userText(role, "name")), userText(role, "id"));
+                choice->addItem(_roleLabel(json::text(role, "name")), json::text(role, "id"));
             choice->setCurrentIndex(m_chosenRole ? choice->findData(*m_chosenRole) : -1);
             connect(choice, &QComboBox::activated, this, [this, choice](int index) { chooseRole(choice->itemData(index).toString()); });
             addRow->addWidget(choice, 1);

@@ -80,19 +80,13 @@ QString companyFailure(std::exception_ptr error)
     return QString();
 }
 
-QString companyText(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QList<DropdownOption> optionsOf(const QList<Json> &rows, const char *valueKey, const char *extraKey)
 {
     QList<DropdownOption> out;
     for (const Json &row : rows)
         if (row.is_object())
-            out << DropdownOption{companyText(row, valueKey),
-                                  companyText(row, "name") + QStringLiteral(" (") + companyText(row, extraKey) + QStringLiteral(")")};
+            out << DropdownOption{json::text(row, valueKey),
+                                  json::text(row, "name") + QStringLiteral(" (") + json::text(row, extraKey) + QStringLiteral(")")};
     return out;
 }
 
@@ -173,9 +167,9 @@ QCoro::Task<> CompanySettingsPage::loadAll()
         if (!self)
             co_return;
         const Json body = profile.body().is_object() ? profile.body() : Json::object();
-        m_logoUrl = companyText(body, "logo_url");
+        m_logoUrl = json::text(body, "logo_url");
         for (const QString &key : profileKeys())
-            m_values[key] = companyText(body, key.toStdString());
+            m_values[key] = json::text(body, key.toStdString());
         m_options[QStringLiteral("currency")] = optionsOf(extractList(currencies.body()), "code", "code");
         m_options[QStringLiteral("timezone")] = optionsOf(extractList(zones.body()), "name", "utc_offset");
         m_options[QStringLiteral("language")] = optionsOf(extractList(languages.body()), "code", "code");
@@ -214,7 +208,7 @@ QCoro::Task<> CompanySettingsPage::save()
             co_return;
         if (!response.isSuccess()) {
             const Json &answer = response.body();
-            m_error = answer.is_object() && json::has(answer, "message") ? companyText(answer, "message") : company_text::saveFailed.text();
+            m_error = answer.is_object() && json::has(answer, "message") ? json::text(answer, "message") : company_text::saveFailed.text();
         } else {
             TenantBrand::Identity identity{.name = name};
             co_await TenantBrand::applyTenant(identity);

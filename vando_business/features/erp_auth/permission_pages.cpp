@@ -29,16 +29,6 @@ const Tr3 badId{"This permission cannot be opened: its id is not valid.", "Cette
                 "Ruhusa hii haiwezi kufunguliwa: kitambulisho chake si sahihi."};
 } // namespace permission_text
 
-namespace {
-
-QString permissionValue(const Json &record, std::string_view key)
-{
-    const Json *value = json::find(record, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
-} // namespace
-
 ErpListConfig permissionsListConfig()
 {
     return ErpListConfig{
@@ -75,7 +65,7 @@ PermissionDetailPage::PermissionDetailPage(QString id, QWidget *parent) : QWidge
 
 QString PermissionDetailPage::title() const
 {
-    const QString name = permissionValue(m_permission, "name");
+    const QString name = json::text(m_permission, "name");
     // The same word in every language.
     return name.isEmpty() ? QStringLiteral("Permission") : name;
 }
@@ -163,7 +153,7 @@ void PermissionDetailPage::render()
             l->setFixedWidth(160);
             l->setStyleSheet(QStringLiteral("color: #757575;"));
             row->addWidget(l, 0, Qt::AlignTop);
-            const QString text = permissionValue(m_permission, key);
+            const QString text = json::text(m_permission, key);
             auto *value = new QLabel(text.isEmpty() ? QStringLiteral("—") : text, card);
             value->setObjectName(QStringLiteral("permissionValue_") + QString::fromLatin1(key));
             value->setWordWrap(true);

@@ -58,12 +58,6 @@ const Tr3 next{"Next page", "Page suivante", "Ukurasa unaofuata"};
 
 namespace {
 
-QString roleText(const Json &object, std::string_view key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QList<Json> roleRows(const ApiResponse &response)
 {
     QList<Json> rows;
@@ -100,7 +94,7 @@ bool permissionMatches(const Json &permission, const QString &search)
     const QString wanted = search.toLower();
     if (wanted.isEmpty())
         return true;
-    return roleText(permission, "name").toLower().contains(wanted) || roleText(permission, "description").toLower().contains(wanted);
+    return json::text(permission, "name").toLower().contains(wanted) || json::text(permission, "description").toLower().contains(wanted);
 }
 
 RoleDetailPage::RoleDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
@@ -125,7 +119,7 @@ QList<Json> RoleDetailPage::unassigned() const
 {
     QList<Json> out;
     for (const Json &p : m_all) {
-        const QString id = roleText(p, "id");
+        const QString id = json::text(p, "id");
         if (!id.isEmpty() && !m_grantedIds.contains(id))
             out << p;
     }
@@ -234,7 +228,7 @@ QCoro::Task<> RoleDetailPage::loadPermissions()
         m_all = all;
         m_grantedIds.clear();
         for (const Json &p : m_granted)
-            if (const QString id = roleText(p, "id"); !id.isEmpty())
+            if (const QString id = json::text(p, "id"); !id.isEmpty())
                 m_grantedIds.insert(id);
         m_chosenId.reset();
         m_grantedPage = clampPage(m_grantedPage, filteredGranted().size());
@@ -314,7 +308,7 @@ void RoleDetailPage::render()
         scroll->setFrameShape(QFrame::NoFrame);
         auto *content = new QWidget(scroll);
         auto *v = new QVBoxLayout(content);
-        const QString title = json::has(m_role, "name") ? _roleLabel(roleText(m_role, "name")) : role_text::role.text();
+        const QString title = json::has(m_role, "name") ? _roleLabel(json::text(m_role, "name")) : role_text::role.text();
         auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), role_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("roleEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] {
@@ -338,8 +332,8 @@ void RoleDetailPage::render()
             return cv;
         };
         QVBoxLayout *info = card(role_text::info.text());
-        for (const auto &[label, value] : {std::pair{role_text::name, _roleLabel(roleText(m_role, "name"))},
-                                           std::pair{role_text::description, roleText(m_role, "description")}}) {
+        for (const auto &[label, value] : {std::pair{role_text::name, _roleLabel(json::text(m_role, "name"))},
+                                           std::pair{role_text::description, json::text(m_role, "description")}}) {
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label.text(), content);
             l->setFixedWidth(160);
@@ -413,8 +407,8 @@ void RoleDetailPage::render()
                     chip->setStyleSheet(QStringLiteral("QFrame { background: #EEEEEE; border-radius: 10px; }"));
                     auto *h = new QHBoxLayout(chip);
                     h->setContentsMargins(8, 2, 4, 2);
-                    h->addWidget(new QLabel(json::has(p, "name") ? roleText(p, "name") : QStringLiteral("?"), chip));
-                    if (const QString pid = roleText(p, "id"); !pid.isEmpty()) {
+                    h->addWidget(new QLabel(json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), chip));
+                    if (const QString pid = json::text(p, "id"); !pid.isEmpty()) {
                         auto *close = new QToolButton(chip);
                         close->setObjectName(QStringLiteral("revoke-permission-") + pid);
                         close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 14));
@@ -451,11 +445,11 @@ void RoleDetailPage::render()
                 auto *wrap = new QWidget(content);
                 auto *flow = new FlowLayout(wrap, 6, 6);
                 for (const Json &p : matching.mid(m_unassignedPage * kPermissionPage, kPermissionPage)) {
-                    const QString pid = roleText(p, "id");
+                    const QString pid = json::text(p, "id");
                     auto *chip = new QPushButton(VandoIcons::icon(QStringLiteral("add"), QColor("#1976D2"), 14),
-                                                 json::has(p, "name") ? roleText(p, "name") : QStringLiteral("?"), wrap);
+                                                 json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), wrap);
                     chip->setObjectName(QStringLiteral("assign-permission-") + pid);
-                    chip->setToolTip(role_text::addPermission.text() + QStringLiteral("\n") + roleText(p, "description"));
+                    chip->setToolTip(role_text::addPermission.text() + QStringLiteral("\n") + json::text(p, "description"));
                     chip->setEnabled(!m_adding);
                     connect(chip, &QPushButton::clicked, this, [this, pid] { addPermission(pid); });
                     flow->addWidget(chip);
@@ -471,7 +465,7 @@ void RoleDetailPage::render()
                 picker->setEditable(true);
                 picker->lineEdit()->setPlaceholderText(role_text::typeToSearch.text());
                 for (const Json &p : pickerOptions(QString()))
-                    picker->addItem(roleText(p, "name"), roleText(p, "id"));
+                    picker->addItem(json::text(p, "name"), json::text(p, "id"));
                 picker->completer()->setFilterMode(Qt::MatchContains);
                 picker->completer()->setCaseSensitivity(Qt::CaseInsensitive);
                 picker->setCurrentIndex(m_chosenId ? picker->findData(*m_chosenId) : -1);
