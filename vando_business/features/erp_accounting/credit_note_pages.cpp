@@ -73,15 +73,9 @@ namespace cnt = credit_note_text;
 
 const QString kCreditNotesRoute = QStringLiteral("/accounting/credit-notes");
 
-QString creditNoteText(const Json &object, const char *key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QString creditNoteStatusOf(const Json &row)
 {
-    return creditNoteText(row, "status").toLower().trimmed();
+    return json::text(row, "status").toLower().trimmed();
 }
 
 ErpField creditNoteInvoiceField()
@@ -227,7 +221,7 @@ QCoro::Task<> CreditNoteAddPage::_prefillNextNumber()
         QueryParams query{{QStringLiteral("type"), QStringLiteral("credit_note")}};
         const ApiResponse answer = co_await ApiClient::instance().get(QStringLiteral("/accounting/document-sequences/next"), query);
         if (answer.isSuccess() && answer.body().is_object())
-            if (const QString text = creditNoteText(answer.body(), "next"); !text.isEmpty())
+            if (const QString text = json::text(answer.body(), "next"); !text.isEmpty())
                 next = text;
     } catch (...) {
         // The form opens without a number; the server numbers the credit note.
@@ -453,15 +447,15 @@ void CreditNoteDetailPage::render()
     } else {
         const Json &record = *m_record;
         QWidget *refresh = buildRefreshAction([this] { _load(); });
-        v->addWidget(buildPageHeader(QStringLiteral("Credit Note ") + creditNoteText(record, "credit_note_number"),
+        v->addWidget(buildPageHeader(QStringLiteral("Credit Note ") + json::text(record, "credit_note_number"),
                                      {.actions = {refresh},
                                       .breadcrumbs = QStringList{cnt::accounting.text(), cnt::creditNotes.text(), cnt::detail.text()},
-                                      .subtitle = cnt::againstInvoice.text() + creditNoteText(record, "invoice_number")},
+                                      .subtitle = cnt::againstInvoice.text() + json::text(record, "invoice_number")},
                                      body));
         auto *statusRow = new QHBoxLayout;
         statusRow->addWidget(new StatusPill(statusText(), body));
         // The total as sent, after the tenant's own currency code (never a fixed one).
-        const QString total = json::has(record, "total_amount") ? creditNoteText(record, "total_amount") : QStringLiteral("0");
+        const QString total = json::has(record, "total_amount") ? json::text(record, "total_amount") : QStringLiteral("0");
         auto *totalLabel = new QLabel(QStringLiteral("Total: ") + _withCurrency(total), body);
         totalLabel->setObjectName(QStringLiteral("creditNoteHeaderTotal"));
         totalLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
@@ -487,13 +481,13 @@ void CreditNoteDetailPage::render()
             row->setObjectName(name);
             fields->addWidget(row);
         };
-        addRow(QStringLiteral("creditNoteRowNumber"), QStringLiteral("Credit note #"), creditNoteText(record, "credit_note_number"));
-        addRow(QStringLiteral("creditNoteRowInvoice"), QStringLiteral("Linked invoice"), creditNoteText(record, "invoice_number"));
+        addRow(QStringLiteral("creditNoteRowNumber"), QStringLiteral("Credit note #"), json::text(record, "credit_note_number"));
+        addRow(QStringLiteral("creditNoteRowInvoice"), QStringLiteral("Linked invoice"), json::text(record, "invoice_number"));
         addRow(QStringLiteral("creditNoteRowDate"), QStringLiteral("Issue date"), formatDate(creditNoteDate(record, "issue_date")));
         const double amount = _toDouble(record, "total_amount");
         addRow(QStringLiteral("creditNoteRowTotal"), QStringLiteral("Total amount"), _withCurrency(formatThousands(amount)));
-        addRow(QStringLiteral("creditNoteRowReason"), QStringLiteral("Reason"), creditNoteText(record, "reason"));
-        addRow(QStringLiteral("creditNoteRowNotes"), cnt::notes.text(), creditNoteText(record, "notes"));
+        addRow(QStringLiteral("creditNoteRowReason"), QStringLiteral("Reason"), json::text(record, "reason"));
+        addRow(QStringLiteral("creditNoteRowNotes"), cnt::notes.text(), json::text(record, "notes"));
         auto *line = new QFrame(card);
         line->setFrameShape(QFrame::HLine);
         line->setStyleSheet(QStringLiteral("color: %1;").arg(palette.border.name()));

@@ -84,12 +84,6 @@ namespace idt = invoice_detail_text;
 const QColor kInvoiceGreen(0xFF388E3C);
 const QColor kInvoiceRed(0xFFD32F2F);
 
-QString invoiceDetailText(const Json &object, const char *key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 void invoiceDetailSnack(QWidget *view, const QString &message, const QColor &background)
 {
     VandoSnackHost *host = VandoSnackHost::of(view);
@@ -231,7 +225,7 @@ QCoro::Task<std::optional<QString>> AccountingInvoiceDetailPage::_loadCustomerNa
     const ApiResponse answer = co_await ApiClient::instance().get(path);
     if (!answer.isSuccess() || !answer.body().is_object())
         co_return std::nullopt;
-    const QString name = invoiceDetailText(answer.body(), "display_name").trimmed();
+    const QString name = json::text(answer.body(), "display_name").trimmed();
     if (name.isEmpty())
         co_return std::nullopt;
     co_return name;
@@ -418,12 +412,12 @@ void AccountingInvoiceDetailPage::render()
         centred(redText(QStringLiteral("Invoice not found"), QStringLiteral("invoiceDetailNotFound")));
     } else {
         const Json &invoice = *m_invoice;
-        const QString customerText = m_customerName.value_or(invoiceDetailText(invoice, "customer_id"));
+        const QString customerText = m_customerName.value_or(json::text(invoice, "customer_id"));
 
         // 1. Header.
         QWidget *refresh = buildRefreshAction([this] { reload(); });
         refresh->setObjectName(QStringLiteral("invoiceDetailRefresh"));
-        v->addWidget(buildPageHeader(QStringLiteral("Invoice ") + invoiceDetailText(invoice, "invoice_number"),
+        v->addWidget(buildPageHeader(QStringLiteral("Invoice ") + json::text(invoice, "invoice_number"),
                                      {.actions = {refresh},
                                       .breadcrumbs = QStringList{idt::accounting.text(), idt::invoices.text(), idt::detail.text()},
                                       .subtitle = idt::customerPrefix.text() + customerText},
@@ -493,7 +487,7 @@ void AccountingInvoiceDetailPage::render()
             fields->addWidget(row);
         };
         const QString minus = QString(QChar(0x2212)) + QLatin1Char(' ');
-        addRow(QStringLiteral("invoiceRowNumber"), QStringLiteral("Invoice #"), invoiceDetailText(invoice, "invoice_number"));
+        addRow(QStringLiteral("invoiceRowNumber"), QStringLiteral("Invoice #"), json::text(invoice, "invoice_number"));
         addRow(QStringLiteral("invoiceRowCustomer"), QStringLiteral("Customer"), customerText);
         addRow(QStringLiteral("invoiceRowDate"), QStringLiteral("Invoice date"), formatDate(invoiceDetailDate(invoice, "invoice_date")));
         addRow(QStringLiteral("invoiceRowDueDate"), QStringLiteral("Due date"), formatDate(invoiceDetailDate(invoice, "due_date")));
@@ -511,7 +505,7 @@ void AccountingInvoiceDetailPage::render()
         balanceRow->setProperty("balanceColor", balanceColor);
         fields->addWidget(balanceRow);
         divider();
-        addRow(QStringLiteral("invoiceRowNotes"), idt::notes.text(), invoiceDetailText(invoice, "notes"));
+        addRow(QStringLiteral("invoiceRowNotes"), idt::notes.text(), json::text(invoice, "notes"));
         addRow(QStringLiteral("invoiceRowCreated"), QStringLiteral("Created"), formatDateTime(invoiceDetailDate(invoice, "created_at")));
         addRow(QStringLiteral("invoiceRowUpdated"), QStringLiteral("Updated"), formatDateTime(invoiceDetailDate(invoice, "updated_at")));
         v->addWidget(card);
@@ -539,11 +533,11 @@ void AccountingInvoiceDetailPage::render()
             notesLayout->addWidget(none);
         }
         for (const Json &note : m_creditNotes) {
-            const QString noteId = invoiceDetailText(note, "id");
-            const QString number = json::has(note, "credit_note_number") ? invoiceDetailText(note, "credit_note_number") : noteId;
-            const QString issued = invoiceDetailText(note, "issue_date").left(10);
-            const QString status = json::has(note, "status") ? invoiceDetailText(note, "status") : QStringLiteral("issued");
-            const QString amount = json::has(note, "total_amount") ? invoiceDetailText(note, "total_amount") : QStringLiteral("0");
+            const QString noteId = json::text(note, "id");
+            const QString number = json::has(note, "credit_note_number") ? json::text(note, "credit_note_number") : noteId;
+            const QString issued = json::text(note, "issue_date").left(10);
+            const QString status = json::has(note, "status") ? json::text(note, "status") : QStringLiteral("issued");
+            const QString amount = json::has(note, "total_amount") ? json::text(note, "total_amount") : QStringLiteral("0");
             auto *row = new QPushButton(notesCard);
             row->setObjectName(QStringLiteral("invoiceCreditNoteRow"));
             row->setProperty("creditNoteId", noteId);

@@ -88,12 +88,6 @@ const QColor kInvoiceFormGreen(0xFF388E3C);
 const QColor kInvoiceFormRed(0xFFD32F2F);
 const QColor kInvoiceFormAmber(0xFFFFCD3C);
 
-QString invoiceFormText(const Json &object, const char *key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 QList<Json> invoiceFormObjects(const Json &list)
 {
     QList<Json> out;
@@ -107,14 +101,14 @@ QList<Json> invoiceFormObjects(const Json &list)
 QString invoiceFormCustomerLabel(const Json &customer)
 {
     for (const char *key : {"display_name", "name", "guest_name", "id"})
-        if (const QString text = invoiceFormText(customer, key); !text.isEmpty())
+        if (const QString text = json::text(customer, key); !text.isEmpty())
             return text;
     return QString();
 }
 
 QString invoiceFormProductLabel(const Json &product)
 {
-    const QString type = invoiceFormText(product, "product_type");
+    const QString type = json::text(product, "product_type");
     QString suffix;
     if (type == QLatin1String("service"))
         suffix = QStringLiteral(" (service)");
@@ -122,7 +116,7 @@ QString invoiceFormProductLabel(const Json &product)
         suffix = QStringLiteral(" (digital)");
     else if (type == QLatin1String("consumable"))
         suffix = QStringLiteral(" (consumable)");
-    return invoiceFormText(product, "name") + suffix;
+    return json::text(product, "name") + suffix;
 }
 
 QString invoiceFormDate(QDate date)
@@ -348,7 +342,7 @@ QCoro::Task<> InvoiceFormPage::loadNextNumber()
     }
     if (!self || !answer || !answer->isSuccess() || !answer->body().is_object())
         co_return;
-    const QString next = invoiceFormText(answer->body(), "next");
+    const QString next = json::text(answer->body(), "next");
     // A number typed before the answer came stays.
     if (!next.isEmpty() && m_number->text().trimmed().isEmpty())
         m_number->setText(next);
@@ -395,17 +389,17 @@ QCoro::Task<> InvoiceFormPage::loadInvoice()
     }
     const Json *customer = json::find(record, "customer_id");
     m_customerId = customer && !customer->is_null() ? json::textForm(*customer) : std::nullopt;
-    m_number->setText(invoiceFormText(record, "invoice_number"));
+    m_number->setText(json::text(record, "invoice_number"));
     m_invoiceDate->setText(invoiceDateText(json::find(record, "invoice_date")));
     m_dueDate->setText(invoiceDateText(json::find(record, "due_date")));
-    m_notes->setPlainText(invoiceFormText(record, "notes"));
+    m_notes->setPlainText(json::text(record, "notes"));
     m_lines.clear();
     const Json &lines = json::list(record, "lines");
     if (lines.is_array() && !lines.empty()) {
         QStringList centres;
         for (const Json &line : lines)
             if (line.is_object())
-                if (const QString c = invoiceFormText(line, "cost_center_id"); !c.isEmpty() && !centres.contains(c))
+                if (const QString c = json::text(line, "cost_center_id"); !c.isEmpty() && !centres.contains(c))
                     centres << c;
         if (centres.size() == 1)
             m_costCenterId = centres.first();
@@ -413,9 +407,9 @@ QCoro::Task<> InvoiceFormPage::loadInvoice()
             if (!line.is_object())
                 continue;
             InvoiceLineDraft draft;
-            draft.description = invoiceFormText(line, "description");
-            draft.quantity = json::has(line, "quantity") ? invoiceFormText(line, "quantity") : QStringLiteral("1");
-            draft.unitPrice = json::has(line, "unit_price") ? invoiceFormText(line, "unit_price") : QStringLiteral("0");
+            draft.description = json::text(line, "description");
+            draft.quantity = json::has(line, "quantity") ? json::text(line, "quantity") : QStringLiteral("1");
+            draft.unitPrice = json::has(line, "unit_price") ? json::text(line, "unit_price") : QStringLiteral("0");
             m_lines.append(draft);
         }
     }
@@ -543,13 +537,13 @@ void InvoiceFormPage::_applyProductToLine(int index, std::optional<QString> prod
     line.productId = productId;
     if (productId) {
         for (const Json &product : m_products) {
-            if (invoiceFormText(product, "id") != *productId)
+            if (json::text(product, "id") != *productId)
                 continue;
             // What the user already wrote is never overwritten, also by a later choice.
             if (line.description.trimmed().isEmpty())
-                line.description = invoiceFormText(product, "name");
+                line.description = json::text(product, "name");
             if (json::has(product, "price") && line.price() == 0)
-                line.unitPrice = invoiceFormText(product, "price");
+                line.unitPrice = json::text(product, "price");
             break;
         }
     }
@@ -640,7 +634,7 @@ QCoro::Task<> InvoiceFormPage::_save()
     const Json answerBody = answer->body();
     QString recordId = editId;
     if (!editing && answerBody.is_object())
-        recordId = invoiceFormText(answerBody, "id");
+        recordId = json::text(answerBody, "id");
     QStringList failures;
     if (!recordId.isEmpty() && m_pendingDocs.uploadAndLink) {
         try {
@@ -665,9 +659,9 @@ QCoro::Task<> InvoiceFormPage::_save()
         // The change waits for a checker: say so, with the way to the request when there is one.
         QString approvalId;
         if (answer->data().is_object())
-            approvalId = invoiceFormText(answer->data(), "approval_id");
+            approvalId = json::text(answer->data(), "approval_id");
         if (approvalId.isEmpty() && answerBody.is_object())
-            approvalId = invoiceFormText(answerBody, "approval_id");
+            approvalId = json::text(answerBody, "approval_id");
         showErpPendingApproval(this, approvalId);
     } else if (failures.isEmpty()) {
         invoiceFormSnack(this, editing ? QStringLiteral("Invoice updated") : QStringLiteral("Invoice created"), kInvoiceFormGreen,
@@ -976,7 +970,7 @@ void InvoiceFormPage::renderCustomers()
     m_customer->clear();
     m_customer->addItem(QString(), QString());
     for (const Json &customer : m_customers)
-        m_customer->addItem(invoiceFormCustomerLabel(customer), invoiceFormText(customer, "id"));
+        m_customer->addItem(invoiceFormCustomerLabel(customer), json::text(customer, "id"));
     int index = m_customerId ? m_customer->findData(*m_customerId) : 0;
     if (m_customerId && index < 0) {
         // A loaded invoice's customer that the list does not hold stays chosen.
@@ -994,9 +988,9 @@ void InvoiceFormPage::renderCostCenters()
     m_costCenter->clear();
     m_costCenter->addItem(ift::none.text(), QString());
     for (const Json &centre : m_costCenters) {
-        const QString code = invoiceFormText(centre, "code");
-        const QString name = invoiceFormText(centre, "name");
-        m_costCenter->addItem(code.isEmpty() ? name : code + QStringLiteral(" · ") + name, invoiceFormText(centre, "id"));
+        const QString code = json::text(centre, "code");
+        const QString name = json::text(centre, "name");
+        m_costCenter->addItem(code.isEmpty() ? name : code + QStringLiteral(" · ") + name, json::text(centre, "id"));
     }
     int index = m_costCenterId ? m_costCenter->findData(*m_costCenterId) : 0;
     if (m_costCenterId && index < 0) {
@@ -1058,14 +1052,14 @@ void InvoiceFormPage::renderBanner()
     auto *flow = new FlowLayout(chips, 6, 6);
     for (int i = 0; i < std::min<qsizetype>(4, m_openPayments.size()); ++i) {
         const Json &payment = m_openPayments[i];
-        const QString reference = invoiceFormText(payment, "reference");
-        const QString label = reference.isEmpty() ? invoiceFormText(payment, "payment_date") : reference;
+        const QString reference = json::text(payment, "reference");
+        const QString label = reference.isEmpty() ? json::text(payment, "payment_date") : reference;
         const double available = _toDouble(payment, "available");
         auto *chip = new QPushButton(label + QStringLiteral(" • ") + _withCurrency(formatThousands(available)), chips);
         chip->setObjectName(QStringLiteral("invoiceCreditChip"));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #81C784; border-radius: 12px; padding: 4px 10px; }"));
-        const QString paymentId = invoiceFormText(payment, "payment_id");
+        const QString paymentId = json::text(payment, "payment_id");
         connect(chip, &QPushButton::clicked, this, [paymentId] {
             if (isAddressableSegment(paymentId))
                 invoiceFormGo(QStringLiteral("/accounting/payments/") + encodePathSegment(paymentId));
@@ -1104,7 +1098,7 @@ void InvoiceFormPage::renderLines()
         product->setToolTip(ift::product.text());
         product->addItem(ift::adHoc.text(), QString());
         for (const Json &p : m_products)
-            product->addItem(invoiceFormProductLabel(p), invoiceFormText(p, "id"));
+            product->addItem(invoiceFormProductLabel(p), json::text(p, "id"));
         int current = line.productId ? product->findData(*line.productId) : 0;
         product->setCurrentIndex(std::max(current, 0));
         connect(product, &QComboBox::activated, this, [this, i, product](int index) {

@@ -61,12 +61,6 @@ namespace itt = invoice_template_text;
 
 const QString kTemplatePath = QStringLiteral("/accounting/invoice-templates/");
 
-QString templateText(const Json &object, const char *key)
-{
-    const Json *value = json::find(object, key);
-    return value ? json::textForm(*value).value_or(QString()) : QString();
-}
-
 // The template's value, else the profile's, else nothing; each trimmed.
 QString templateProfileFallback(const QString &value, const QString &fallback)
 {
@@ -86,7 +80,7 @@ QString InvoiceTemplateSettingsPage::profileAddress(const Json &profile)
 {
     QStringList parts;
     for (const char *key : {"address", "city", "country"})
-        if (const QString part = templateText(profile, key).trimmed(); !part.isEmpty())
+        if (const QString part = json::text(profile, key).trimmed(); !part.isEmpty())
             parts << part;
     return parts.join(QStringLiteral(", "));
 }
@@ -259,14 +253,14 @@ QCoro::Task<> InvoiceTemplateSettingsPage::_load()
     }
     if (!self)
         co_return;
-    m_companyName->setText(templateProfileFallback(templateText(templ, "company_name"), templateText(profile, "name")));
-    m_companyAddress->setPlainText(templateProfileFallback(templateText(templ, "company_address"), profileAddress(profile)));
-    m_taxId->setText(templateText(templ, "tax_id"));
-    m_paymentInstructions->setPlainText(templateText(templ, "payment_instructions"));
-    m_logoDocumentId = templateText(templ, "logo_document_id");
-    m_footer->setPlainText(json::has(templ, "footer_text") ? templateText(templ, "footer_text") : itt::defaultFooter);
-    m_layout = json::has(templ, "layout") ? templateText(templ, "layout") : QStringLiteral("classic");
-    m_accentColor = json::has(templ, "accent_color") ? templateText(templ, "accent_color") : QStringLiteral("#1F5E9D");
+    m_companyName->setText(templateProfileFallback(json::text(templ, "company_name"), json::text(profile, "name")));
+    m_companyAddress->setPlainText(templateProfileFallback(json::text(templ, "company_address"), profileAddress(profile)));
+    m_taxId->setText(json::text(templ, "tax_id"));
+    m_paymentInstructions->setPlainText(json::text(templ, "payment_instructions"));
+    m_logoDocumentId = json::text(templ, "logo_document_id");
+    m_footer->setPlainText(json::has(templ, "footer_text") ? json::text(templ, "footer_text") : itt::defaultFooter);
+    m_layout = json::has(templ, "layout") ? json::text(templ, "layout") : QStringLiteral("classic");
+    m_accentColor = json::has(templ, "accent_color") ? json::text(templ, "accent_color") : QStringLiteral("#1F5E9D");
     // Only a stored false turns a part off; anything else leaves it shown.
     const auto shown = [&](const char *key) {
         const Json *value = json::find(templ, key);
