@@ -9,25 +9,16 @@ namespace vando::dashboard {
 
 namespace {
 
-// The colour pairs of the stat tiles: the icon's colour and the square behind it.
-struct TilePalette {
-    QColor color;
-    QColor background;
-};
-const TilePalette kIndigo{QColor(0xFF5F63F2), QColor(0xFFEEEEFF)};
-const TilePalette kAmber{QColor(0xFFFFCD3C), QColor(0xFFFFFBEB)};
-const TilePalette kRed{QColor(0xFFFF4D4F), QColor(0xFFFEF2F2)};
-const TilePalette kEmerald{QColor(0xFF10B981), QColor(0xFFD1FAE5)};
-const TilePalette kTeal{QColor(0xFF20C997), QColor(0xFFE6FFF8)};
-const TilePalette kCyan{QColor(0xFF2FC6F6), QColor(0xFFE6F9FF)};
-const TilePalette kViolet{QColor(0xFF8B5CF6), QColor(0xFFF5F3FF)};
-const TilePalette kSky{QColor(0xFF0EA5E9), QColor(0xFFE0F2FE)};
+// The colour pairs of the stat tiles.
+const DashTone kIndigo{QColor(0xFF5F63F2), QColor(0xFFEEEEFF)};
+const DashTone kAmber{QColor(0xFFFFCD3C), QColor(0xFFFFFBEB)};
+const DashTone kRed{QColor(0xFFFF4D4F), QColor(0xFFFEF2F2)};
+const DashTone kEmerald{QColor(0xFF10B981), QColor(0xFFD1FAE5)};
+const DashTone kTeal{QColor(0xFF20C997), QColor(0xFFE6FFF8)};
+const DashTone kCyan{QColor(0xFF2FC6F6), QColor(0xFFE6F9FF)};
+const DashTone kViolet{QColor(0xFF8B5CF6), QColor(0xFFF5F3FF)};
+const DashTone kSky{QColor(0xFF0EA5E9), QColor(0xFFE0F2FE)};
 
-DashStat stat(Tr3 label, const char *key, const char *icon, const TilePalette &palette, bool isCurrency = false)
-{
-    return {.label = std::move(label), .key = QString::fromLatin1(key), .icon = QString::fromLatin1(icon),
-            .color = palette.color, .background = palette.background, .isCurrency = isCurrency};
-}
 
 const Tr3 kDashboardCrumb{"Dashboard", "Tableau de bord", "Dashibodi"};
 const Tr3 kReportsCrumb{"Reports", "Rapports", "Ripoti"};
@@ -57,13 +48,13 @@ ErpModuleDashboard HrmDashboardPage::config()
         .title = {"HR Dashboard", "Tableau de bord RH", "Dashibodi ya HR"},
         .breadcrumbs = {{"HRM", "HRM", "HRM"}, kDashboardCrumb},
         .stats = {
-            stat({"Total Employees", "Total des employés", "Jumla ya Wafanyakazi"}, "total_employees", "people_outline", kIndigo),
-            stat({"On Leave Today", "En congé aujourd'hui", "Walioko Likizo Leo"}, "on_leave_today", "beach_access", kAmber),
-            stat({"Open Positions", "Postes ouverts", "Nafasi Wazi"}, "open_positions", "work_outline", kCyan),
-            stat({"MTD Payroll", "Paie du mois à ce jour", "Mshahara wa Mwezi Hadi Sasa"}, "mtd_payroll", "payments", kEmerald, true),
-            stat({"New Hires MTD", "Nouvelles embauches du mois", "Waajiriwa Wapya wa Mwezi Hadi Sasa"}, "new_hires_mtd", "person_add", kViolet),
-            stat({"Attendance Rate %", "Taux de présence %", "Asilimia ya Mahudhurio"}, "attendance_rate", "schedule", kEmerald),
-            stat({"Pending Leave Requests", "Demandes de congé en attente", "Maombi ya Likizo Yanayosubiri"}, "pending_leave_requests", "pending_actions", kRed),
+            dashStat({"Total Employees", "Total des employés", "Jumla ya Wafanyakazi"}, "total_employees", "people_outline", kIndigo),
+            dashStat({"On Leave Today", "En congé aujourd'hui", "Walioko Likizo Leo"}, "on_leave_today", "beach_access", kAmber),
+            dashStat({"Open Positions", "Postes ouverts", "Nafasi Wazi"}, "open_positions", "work_outline", kCyan),
+            dashStat({"MTD Payroll", "Paie du mois à ce jour", "Mshahara wa Mwezi Hadi Sasa"}, "mtd_payroll", "payments", kEmerald, true),
+            dashStat({"New Hires MTD", "Nouvelles embauches du mois", "Waajiriwa Wapya wa Mwezi Hadi Sasa"}, "new_hires_mtd", "person_add", kViolet),
+            dashStat({"Attendance Rate %", "Taux de présence %", "Asilimia ya Mahudhurio"}, "attendance_rate", "schedule", kEmerald),
+            dashStat({"Pending Leave Requests", "Demandes de congé en attente", "Maombi ya Likizo Yanayosubiri"}, "pending_leave_requests", "pending_actions", kRed),
         },
         .quickActions = {
             {.label = {"Add Employee", "Ajouter un employé", "Ongeza Mfanyakazi"}, .route = "/hrm/employees/add", .icon = "person_add"},
@@ -112,12 +103,12 @@ ErpModuleDashboard CrmDashboardPage::config()
         .title = {"CRM Dashboard", "Tableau de bord CRM", "Dashibodi ya CRM"},
         .breadcrumbs = {{"CRM", "CRM", "CRM"}, kDashboardCrumb},
         .stats = {
-            stat({"Total Customers", "Total des clients", "Jumla ya Wateja"}, "total_customers", "people_outline", kIndigo),
-            stat({"Open Leads", "Prospects ouverts", "Miongozo Wazi"}, "open_leads", "person_search", kAmber),
-            stat({"Pipeline Value", "Valeur du pipeline", "Thamani ya Mchakato wa Mauzo"}, "pipeline_value", "trending_up", kEmerald, true),
-            stat({"Won This Month", "Gagnés ce mois-ci", "Zilizoshinda Mwezi Huu"}, "won_this_month", "emoji_events", kCyan),
-            stat({"Overdue Follow-ups", "Relances en retard", "Ufuatiliaji Uliochelewa"}, "overdue_followups", "alarm", kRed),
-            stat({"Active Deals", "Affaires actives", "Mikataba Inayotumika"}, "active_deals", "handshake", kTeal),
+            dashStat({"Total Customers", "Total des clients", "Jumla ya Wateja"}, "total_customers", "people_outline", kIndigo),
+            dashStat({"Open Leads", "Prospects ouverts", "Miongozo Wazi"}, "open_leads", "person_search", kAmber),
+            dashStat({"Pipeline Value", "Valeur du pipeline", "Thamani ya Mchakato wa Mauzo"}, "pipeline_value", "trending_up", kEmerald, true),
+            dashStat({"Won This Month", "Gagnés ce mois-ci", "Zilizoshinda Mwezi Huu"}, "won_this_month", "emoji_events", kCyan),
+            dashStat({"Overdue Follow-ups", "Relances en retard", "Ufuatiliaji Uliochelewa"}, "overdue_followups", "alarm", kRed),
+            dashStat({"Active Deals", "Affaires actives", "Mikataba Inayotumika"}, "active_deals", "handshake", kTeal),
         },
         .quickActions = {
             {.label = {"Add Customer", "Ajouter un client", "Ongeza Mteja"}, .route = "/crm/customers/add", .icon = "person_add"},
@@ -184,11 +175,11 @@ ErpModuleDashboard SalesDashboardPage::config()
         .title = {"Sales Dashboard", "Tableau de bord Ventes", "Dashibodi ya Mauzo"},
         .breadcrumbs = {{"Sales", "Ventes", "Mauzo"}, kDashboardCrumb},
         .stats = {
-            stat({"Draft Quotes", "Devis brouillons", "Nukuu Rasimu"}, "draft_quotes", "request_quote", kIndigo),
-            stat({"Sent Quotes", "Devis envoyés", "Nukuu Zilizotumwa"}, "sent_quotes", "send", kTeal),
-            stat({"Confirmed Orders", "Commandes confirmées", "Oda Zilizothibitishwa"}, "confirmed_orders", "shopping_bag", kEmerald),
-            stat({"Year-to-date Sales", "Ventes depuis le début de l'année", "Mauzo ya Mwaka Hadi Sasa"}, "ytd_sales", "trending_up", kSky, true),
-            stat({"Pending Orders", "Commandes en attente", "Oda Zinazosubiri"}, "pending_orders", "pending_actions", kAmber),
+            dashStat({"Draft Quotes", "Devis brouillons", "Nukuu Rasimu"}, "draft_quotes", "request_quote", kIndigo),
+            dashStat({"Sent Quotes", "Devis envoyés", "Nukuu Zilizotumwa"}, "sent_quotes", "send", kTeal),
+            dashStat({"Confirmed Orders", "Commandes confirmées", "Oda Zilizothibitishwa"}, "confirmed_orders", "shopping_bag", kEmerald),
+            dashStat({"Year-to-date Sales", "Ventes depuis le début de l'année", "Mauzo ya Mwaka Hadi Sasa"}, "ytd_sales", "trending_up", kSky, true),
+            dashStat({"Pending Orders", "Commandes en attente", "Oda Zinazosubiri"}, "pending_orders", "pending_actions", kAmber),
         },
         .quickActions = {
             {.label = {"New Quote", "Nouveau Devis", "Nukuu Mpya"}, .route = "/sales/quotes/add", .icon = "request_quote"},
@@ -236,11 +227,11 @@ ErpModuleDashboard ScmDashboardPage::config()
         .title = {"SCM Dashboard", "Tableau de bord SCM", "Dashibodi ya SCM"},
         .breadcrumbs = {{"SCM", "SCM", "SCM"}, kDashboardCrumb},
         .stats = {
-            stat({"Open POs", "Bons de Commande Ouverts", "PO Zilizo Wazi"}, "open_pos", "shopping_cart", kIndigo),
-            stat({"PO Value Pending", "Valeur BC en Attente", "Thamani ya PO Inasubiri"}, "pending_po_value", "pending_actions", kAmber, true),
-            stat({"Active Suppliers", "Fournisseurs Actifs", "Wauzaji Amilifu"}, "active_suppliers", "store", kTeal),
-            stat({"GRNs This Month", "GRN ce Mois", "GRN Mwezi Huu"}, "grns_this_month", "inventory", kEmerald),
-            stat({"Overdue POs", "BC en Retard", "PO Zilizochelewa"}, "overdue_pos", "warning_amber", kRed),
+            dashStat({"Open POs", "Bons de Commande Ouverts", "PO Zilizo Wazi"}, "open_pos", "shopping_cart", kIndigo),
+            dashStat({"PO Value Pending", "Valeur BC en Attente", "Thamani ya PO Inasubiri"}, "pending_po_value", "pending_actions", kAmber, true),
+            dashStat({"Active Suppliers", "Fournisseurs Actifs", "Wauzaji Amilifu"}, "active_suppliers", "store", kTeal),
+            dashStat({"GRNs This Month", "GRN ce Mois", "GRN Mwezi Huu"}, "grns_this_month", "inventory", kEmerald),
+            dashStat({"Overdue POs", "BC en Retard", "PO Zilizochelewa"}, "overdue_pos", "warning_amber", kRed),
         },
         .quickActions = {
             {.label = {"New Purchase Order", "Nouveau Bon de Commande", "Agizo Jipya la Ununuzi"}, .route = "/scm/purchase-orders/add", .icon = "add_shopping_cart"},
@@ -286,12 +277,12 @@ ErpModuleDashboard LogisticsDashboardPage::config()
         .title = {"Logistics Dashboard", "Tableau de bord Logistique", "Dashibodi ya Usafirishaji"},
         .breadcrumbs = {{"Logistics", "Logistique", "Usafirishaji"}, kDashboardCrumb},
         .stats = {
-            stat({"Active Shipments", "Expéditions actives", "Mizigo Inayosafirishwa"}, "active_shipments", "local_shipping", kIndigo),
-            stat({"Deliveries Today", "Livraisons aujourd'hui", "Uwasilishaji wa Leo"}, "deliveries_today", "delivery_dining", kEmerald),
-            stat({"Active Drivers", "Chauffeurs actifs", "Madereva Wanaofanya Kazi"}, "active_drivers", "directions_car", kTeal),
-            stat({"Pending Pickups", "Collectes en attente", "Mizigo Inayosubiri Kuchukuliwa"}, "pending_pickups", "store", kAmber),
-            stat({"Delayed Shipments", "Expéditions retardées", "Mizigo Iliyochelewa"}, "delayed_shipments", "warning_amber", kRed),
-            stat({"MTD Revenue", "Chiffre d'affaires depuis le début du mois", "Mapato ya Mwezi Hadi Sasa"}, "mtd_revenue", "trending_up", kCyan, true),
+            dashStat({"Active Shipments", "Expéditions actives", "Mizigo Inayosafirishwa"}, "active_shipments", "local_shipping", kIndigo),
+            dashStat({"Deliveries Today", "Livraisons aujourd'hui", "Uwasilishaji wa Leo"}, "deliveries_today", "delivery_dining", kEmerald),
+            dashStat({"Active Drivers", "Chauffeurs actifs", "Madereva Wanaofanya Kazi"}, "active_drivers", "directions_car", kTeal),
+            dashStat({"Pending Pickups", "Collectes en attente", "Mizigo Inayosubiri Kuchukuliwa"}, "pending_pickups", "store", kAmber),
+            dashStat({"Delayed Shipments", "Expéditions retardées", "Mizigo Iliyochelewa"}, "delayed_shipments", "warning_amber", kRed),
+            dashStat({"MTD Revenue", "Chiffre d'affaires depuis le début du mois", "Mapato ya Mwezi Hadi Sasa"}, "mtd_revenue", "trending_up", kCyan, true),
         },
         .quickActions = {
             {.label = {"New Shipment", "Nouvelle Expédition", "Usafirishaji Mpya"}, .route = "/logistics/customer-orders/add", .icon = "local_shipping"},
@@ -340,10 +331,10 @@ ErpModuleDashboard PosDashboardPage::config()
         .title = {"POS Dashboard", "Tableau de bord POS", "Dashibodi ya POS"},
         .breadcrumbs = {{"POS", "POS", "POS"}, kDashboardCrumb},
         .stats = {
-            stat({"Sales Today", "Ventes du jour", "Mauzo ya Leo"}, "sales_today", "point_of_sale", kEmerald, true),
-            stat({"Transactions Today", "Transactions du jour", "Miamala ya Leo"}, "transactions_today", "receipt", kIndigo),
-            stat({"Items Sold Today", "Articles vendus aujourd'hui", "Bidhaa Zilizouzwa Leo"}, "items_sold_today", "shopping_cart", kTeal),
-            stat({"MTD Revenue", "Chiffre d'affaires depuis le début du mois", "Mapato ya Mwezi Hadi Sasa"}, "mtd_revenue", "trending_up", kCyan, true),
+            dashStat({"Sales Today", "Ventes du jour", "Mauzo ya Leo"}, "sales_today", "point_of_sale", kEmerald, true),
+            dashStat({"Transactions Today", "Transactions du jour", "Miamala ya Leo"}, "transactions_today", "receipt", kIndigo),
+            dashStat({"Items Sold Today", "Articles vendus aujourd'hui", "Bidhaa Zilizouzwa Leo"}, "items_sold_today", "shopping_cart", kTeal),
+            dashStat({"MTD Revenue", "Chiffre d'affaires depuis le début du mois", "Mapato ya Mwezi Hadi Sasa"}, "mtd_revenue", "trending_up", kCyan, true),
         },
         .quickActions = {
             {.label = {"New Sale", "Nouveau Vente", "Mauzo Mpya"}, .route = "/pos/sale", .icon = "point_of_sale"},
@@ -368,11 +359,11 @@ ErpModuleDashboard PmDashboardPage::config()
         .title = {"PM Dashboard", "Tableau de bord PM", "Dashibodi ya PM"},
         .breadcrumbs = {{"Project Management", "Gestion de projets", "Usimamizi wa Miradi"}, kDashboardCrumb},
         .stats = {
-            stat({"Active Projects", "Projets actifs", "Miradi Inayotumika"}, "active_projects", "folder_open", kIndigo),
-            stat({"Overdue Tasks", "Tâches en retard", "Kazi Zilizochelewa"}, "overdue_tasks", "warning_amber", kRed),
-            stat({"Tasks Due Today", "Tâches dues aujourd'hui", "Kazi Zinazostahili Leo"}, "tasks_due_today", "today", kAmber),
-            stat({"Budget Utilisation %", "Utilisation du budget %", "Matumizi ya Bajeti %"}, "budget_utilisation", "pie_chart_outline", kCyan),
-            stat({"Milestones This Week", "Jalons de la semaine", "Hatua Muhimu za Wiki Hii"}, "milestones_this_week", "flag", kViolet),
+            dashStat({"Active Projects", "Projets actifs", "Miradi Inayotumika"}, "active_projects", "folder_open", kIndigo),
+            dashStat({"Overdue Tasks", "Tâches en retard", "Kazi Zilizochelewa"}, "overdue_tasks", "warning_amber", kRed),
+            dashStat({"Tasks Due Today", "Tâches dues aujourd'hui", "Kazi Zinazostahili Leo"}, "tasks_due_today", "today", kAmber),
+            dashStat({"Budget Utilisation %", "Utilisation du budget %", "Matumizi ya Bajeti %"}, "budget_utilisation", "pie_chart_outline", kCyan),
+            dashStat({"Milestones This Week", "Jalons de la semaine", "Hatua Muhimu za Wiki Hii"}, "milestones_this_week", "flag", kViolet),
         },
         .quickActions = {
             {.label = {"New Project", "Nouveau projet", "Mradi Mpya"}, .route = "/pm/projects/add", .icon = "add_business"},
@@ -423,10 +414,10 @@ ErpModuleDashboard MarketingDashboardPage::config()
         .title = {"Marketing Dashboard", "Tableau de bord Marketing", "Dashibodi ya Masoko"},
         .breadcrumbs = {{"Marketing", "Marketing", "Masoko"}, kDashboardCrumb},
         .stats = {
-            stat({"Active Campaigns", "Campagnes actives", "Kampeni Zinazotumika"}, "active_campaigns", "campaign", kIndigo),
-            stat({"Total Reach", "Portée totale", "Ufikiaji Jumla"}, "total_reach", "people_outline", kTeal),
-            stat({"Total Leads Generated", "Total des prospects générés", "Miongozo Jumla Iliyopatikana"}, "total_leads", "person_search", kEmerald),
-            stat({"Campaign Budget Used", "Budget de campagne utilisé", "Bajeti ya Kampeni Iliyotumika"}, "budget_used", "payments", kAmber, true),
+            dashStat({"Active Campaigns", "Campagnes actives", "Kampeni Zinazotumika"}, "active_campaigns", "campaign", kIndigo),
+            dashStat({"Total Reach", "Portée totale", "Ufikiaji Jumla"}, "total_reach", "people_outline", kTeal),
+            dashStat({"Total Leads Generated", "Total des prospects générés", "Miongozo Jumla Iliyopatikana"}, "total_leads", "person_search", kEmerald),
+            dashStat({"Campaign Budget Used", "Budget de campagne utilisé", "Bajeti ya Kampeni Iliyotumika"}, "budget_used", "payments", kAmber, true),
         },
         .quickActions = {
             {.label = {"New Campaign", "Nouvelle campagne", "Kampeni Mpya"}, .route = "/marketing/campaigns/add", .icon = "campaign"},

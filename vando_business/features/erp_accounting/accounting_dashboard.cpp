@@ -6,22 +6,12 @@ namespace vando::accounting {
 
 namespace {
 
-struct AccountingDashboardTone {
-    QColor color;
-    QColor background;
-};
-const AccountingDashboardTone kAccountingGreen{QColor(0xFF10B981), QColor(0xFFD1FAE5)};
-const AccountingDashboardTone kAccountingRed{QColor(0xFFFF4D4F), QColor(0xFFFEF2F2)};
-const AccountingDashboardTone kAccountingIndigo{QColor(0xFF5F63F2), QColor(0xFFEEEEFF)};
-const AccountingDashboardTone kAccountingAmber{QColor(0xFFF59E0B), QColor(0xFFFFFBEB)};
-const AccountingDashboardTone kAccountingLightBlue{QColor(0xFF0EA5E9), QColor(0xFFE0F2FE)};
-const AccountingDashboardTone kAccountingTeal{QColor(0xFF14B8A6), QColor(0xFFCCFBF1)};
-
-DashStat accountingStat(Tr3 label, const char *key, const char *icon, const AccountingDashboardTone &tone, bool isCurrency)
-{
-    return {.label = std::move(label), .key = QString::fromLatin1(key), .icon = QString::fromLatin1(icon),
-            .color = tone.color, .background = tone.background, .isCurrency = isCurrency};
-}
+const DashTone kAccountingGreen{QColor(0xFF10B981), QColor(0xFFD1FAE5)};
+const DashTone kAccountingRed{QColor(0xFFFF4D4F), QColor(0xFFFEF2F2)};
+const DashTone kAccountingIndigo{QColor(0xFF5F63F2), QColor(0xFFEEEEFF)};
+const DashTone kAccountingAmber{QColor(0xFFF59E0B), QColor(0xFFFFFBEB)};
+const DashTone kAccountingLightBlue{QColor(0xFF0EA5E9), QColor(0xFFE0F2FE)};
+const DashTone kAccountingTeal{QColor(0xFF14B8A6), QColor(0xFFCCFBF1)};
 
 } // namespace
 
@@ -32,14 +22,14 @@ ErpModuleDashboard AccountingDashboardPage::config()
         .title = {"Accounting Dashboard", "Tableau de bord Comptabilité", "Dashibodi ya Uhasibu"},
         .breadcrumbs = {{"Accounting", "Comptabilité", "Uhasibu"}, {"Dashboard", "Tableau de bord", "Dashibodi"}},
         .stats = {
-            accountingStat({"Total AR (Outstanding)", "Total CC (En cours)", "Jumla ya AR (Inayosalia)"}, "accounts_receivable", "account_balance", kAccountingGreen, true),
-            accountingStat({"Total AP (Outstanding)", "Total CF (En cours)", "Jumla ya AP (Inayosalia)"}, "accounts_payable", "receipt_long", kAccountingRed, true),
-            accountingStat({"Cash at Bank", "Trésorerie bancaire", "Fedha Benki"}, "cash_at_bank", "account_balance_wallet", kAccountingIndigo, true),
-            accountingStat({"Overdue Invoices", "Factures en Retard", "Ankara Zilizochelewa"}, "overdue_invoices", "warning_amber", kAccountingAmber, false),
-            accountingStat({"Overdue Vendor Bills", "Factures fournisseurs en retard", "Ankara za Muuzaji Zilizochelewa"}, "overdue_bills", "receipt", kAccountingRed, false),
-            accountingStat({"Pending Expense Claims", "Notes de frais en attente", "Madai ya Gharama Yanayosubiri"}, "pending_claims", "attach_money", kAccountingLightBlue, false),
-            accountingStat({"YTD Revenue", "Revenu Cumulé Année", "Mapato ya YTD"}, "ytd_revenue", "trending_up", kAccountingGreen, true),
-            accountingStat({"YTD Expenses", "Dépenses Cumulé Année", "Gharama za YTD"}, "ytd_expenses", "trending_down", kAccountingTeal, true),
+            dashStat({"Total AR (Outstanding)", "Total CC (En cours)", "Jumla ya AR (Inayosalia)"}, "accounts_receivable", "account_balance", kAccountingGreen, true),
+            dashStat({"Total AP (Outstanding)", "Total CF (En cours)", "Jumla ya AP (Inayosalia)"}, "accounts_payable", "receipt_long", kAccountingRed, true),
+            dashStat({"Cash at Bank", "Trésorerie bancaire", "Fedha Benki"}, "cash_at_bank", "account_balance_wallet", kAccountingIndigo, true),
+            dashStat({"Overdue Invoices", "Factures en Retard", "Ankara Zilizochelewa"}, "overdue_invoices", "warning_amber", kAccountingAmber, false),
+            dashStat({"Overdue Vendor Bills", "Factures fournisseurs en retard", "Ankara za Muuzaji Zilizochelewa"}, "overdue_bills", "receipt", kAccountingRed, false),
+            dashStat({"Pending Expense Claims", "Notes de frais en attente", "Madai ya Gharama Yanayosubiri"}, "pending_claims", "attach_money", kAccountingLightBlue, false),
+            dashStat({"YTD Revenue", "Revenu Cumulé Année", "Mapato ya YTD"}, "ytd_revenue", "trending_up", kAccountingGreen, true),
+            dashStat({"YTD Expenses", "Dépenses Cumulé Année", "Gharama za YTD"}, "ytd_expenses", "trending_down", kAccountingTeal, true),
         },
         .quickActions = {
             {.label = {"Add Invoice", "Ajouter Facture", "Ongeza Ankara"}, .route = "/accounting/invoices/add", .icon = "receipt_long"},

@@ -696,4 +696,10 @@ QCoro::Task<> ErpModuleDashboardPage::loadCurrency()
         renderTiles();
 }
 
+DashStat dashStat(Tr3 label, const char *key, const char *icon, const DashTone &tone, bool isCurrency)
+{
+    return {.label = std::move(label), .key = QString::fromLatin1(key), .icon = QString::fromLatin1(icon),
+            .color = tone.color, .background = tone.background, .isCurrency = isCurrency};
+}
+
 } // namespace vando

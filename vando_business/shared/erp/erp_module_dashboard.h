@@ -42,6 +42,14 @@ struct DashStat {
     bool isCurrency = false;
 };
 
+// A stat tile's colours: the icon's and the square's behind it.
+struct DashTone {
+    QColor color;
+    QColor background;
+};
+// A stat tile that reads `key` of the dashboard's figures.
+DashStat dashStat(Tr3 label, const char *key, const char *icon, const DashTone &tone, bool isCurrency = false);
+
 // One button of "Quick Actions".
 struct DashAction {
     Tr3 label;
