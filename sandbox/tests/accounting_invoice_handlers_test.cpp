@@ -19,28 +19,10 @@ using vando::sandbox::SandboxServer;
 using InvReply = vando::sandbox::SandboxCallReply;
 
 // The demo administrator of the seeded workspace (invoices INV-0001..0004, one customer payment).
-class AccountingInvoiceHandlersTest : public ::testing::Test {
+class AccountingInvoiceHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    void SetUp() override
-    {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const InvReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
-    }
-    InvReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
-    }
     std::string statusOf(const QString &path) { return call("GET", path).body["data"].value("status", std::string()); }
 
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
 };
 
 TEST_F(AccountingInvoiceHandlersTest, SendAndVoidMoveAnInvoiceOnlyFromTheRightState)

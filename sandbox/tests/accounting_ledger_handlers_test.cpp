@@ -18,27 +18,12 @@ using vando::sandbox::SandboxServer;
 
 using LedgerReply = vando::sandbox::SandboxCallReply;
 
-class LedgerHandlersTest : public ::testing::Test {
+class LedgerHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    void SetUp() override
+    void configure(SandboxOptions &options) override
     {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
         options.clock = [] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC); };
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const LedgerReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
     }
-    LedgerReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
-    }
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
 };
 
 TEST_F(LedgerHandlersTest, AClaimMovesThroughItsStatusesAndPostsToTheLedger)

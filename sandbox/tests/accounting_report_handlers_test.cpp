@@ -20,24 +20,11 @@ using LedgerReply = vando::sandbox::SandboxCallReply;
 
 // The demo administrator of the first workspace, whose demo ledger holds five posted journal
 // entries and three issued invoices (and one draft), on 15 March 2026.
-class AccountingReportHandlersTest : public ::testing::Test {
+class AccountingReportHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    void SetUp() override
+    void configure(SandboxOptions &options) override
     {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
         options.clock = [this] { return m_now; };
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const LedgerReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
-    }
-
-    LedgerReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
     }
 
     static Json rowByCode(const Json &statement, const std::string &code)
@@ -49,9 +36,6 @@ protected:
     }
 
     QDateTime m_now = QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
 };
 
 TEST_F(AccountingReportHandlersTest, StatementsAreComputedFromTheLedgerAndAgree)

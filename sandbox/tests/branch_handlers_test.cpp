@@ -18,27 +18,7 @@ using vando::sandbox::SandboxServer;
 
 using BranchReply = vando::sandbox::SandboxCallReply;
 
-class BranchHandlersTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const BranchReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
-    }
-    BranchReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
-    }
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
-};
+class BranchHandlersTest : public vando::sandbox::SandboxAdminTest {};
 
 // Both modules keep branches under their parent records, each parent seeing only its own.
 TEST_F(BranchHandlersTest, BranchesAreListedUnderTheirParentOnly)

@@ -18,33 +18,14 @@ using vando::sandbox::SandboxServer;
 
 using NotifReply = vando::sandbox::SandboxCallReply;
 
-class NotificationsHandlersTest : public ::testing::Test {
+class NotificationsHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    void SetUp() override
-    {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const NotifReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
-    }
-    NotifReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
-    }
     std::string created(const QString &path, const Json &doc)
     {
         const NotifReply r = call("POST", path, doc);
         EXPECT_EQ(r.status, 201) << path.toStdString() << r.body.dump();
         return r.body["data"]["id"].get<std::string>();
     }
-
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
 };
 
 TEST_F(NotificationsHandlersTest, InAppInboxCountsReadsAndDeletes)

@@ -18,23 +18,8 @@ using vando::sandbox::SandboxServer;
 
 using GrantReply = vando::sandbox::SandboxCallReply;
 
-class RolePermissionHandlersTest : public ::testing::Test {
+class RolePermissionHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    void SetUp() override
-    {
-        SandboxOptions options;
-        options.databasePath = QStringLiteral(":memory:");
-        m_server = std::make_unique<SandboxServer>(options);
-        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
-        const GrantReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
-        ASSERT_EQ(login.status, 200);
-        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
-    }
-    GrantReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
-    {
-        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        return vando::test::runTask(vando::sandbox::sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
-    }
     static QStringList names(const Json &rows)
     {
         QStringList out;
@@ -42,9 +27,6 @@ protected:
             out << QString::fromStdString(row["name"].get<std::string>());
         return out;
     }
-    std::unique_ptr<SandboxServer> m_server;
-    QNetworkAccessManager m_nam;
-    QByteArray m_token;
 };
 
 TEST_F(RolePermissionHandlersTest, TheCatalogueAndOnePermission)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "sandbox/src/sandbox_server.h"
 #include "sandbox/src/sandbox_store.h"
+#include "test_support/src/run_task.h"
 
 #include <QByteArray>
 #include <QCoroNetworkReply>
@@ -8,6 +10,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace vando::sandbox {
 
@@ -35,5 +41,34 @@ inline QCoro::Task<SandboxCallReply> sendSandboxRequest(QNetworkAccessManager &n
     reply->deleteLater();
     co_return answer;
 }
+
+// The demo administrator signed in to a sandbox of its own, kept in memory for the test.
+class SandboxAdminTest : public ::testing::Test {
+protected:
+    // The sandbox's settings before it starts (a test's clock).
+    virtual void configure(SandboxOptions &) {}
+
+    void SetUp() override
+    {
+        SandboxOptions options;
+        options.databasePath = QStringLiteral(":memory:");
+        configure(options);
+        m_server = std::make_unique<SandboxServer>(options);
+        ASSERT_NE(m_server->listen(QHostAddress::LocalHost, 0), 0);
+        const SandboxCallReply login = call("POST", "/auth/user/login", {{"username", "admin"}, {"password", "Admin#2024"}});
+        ASSERT_EQ(login.status, 200);
+        m_token = QByteArray::fromStdString(login.body["access_token"].get<std::string>());
+    }
+
+    SandboxCallReply call(const QByteArray &method, const QString &path, const Json &body = nullptr)
+    {
+        const QByteArray bytes = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+        return vando::test::runTask(sendSandboxRequest(m_nam, method, QUrl(m_server->apiBase() + path), bytes, m_token));
+    }
+
+    std::unique_ptr<SandboxServer> m_server;
+    QNetworkAccessManager m_nam;
+    QByteArray m_token;
+};
 
 } // namespace vando::sandbox
