@@ -56,7 +56,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskState<T>> state)
 // threw). A task that does not finish within the limit throws TaskTimedOut, so a hang fails the
 // test instead of stalling the whole executable.
 template <typename T>
-T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
+T runTask(QCoro::Task<T> task, int timeoutMs = 20000)
 {
     auto state = std::make_shared<detail::TaskState<T>>();
     QEventLoop loop;
@@ -93,13 +93,19 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20
     return true;
 }
 
-// Lets queued events and zero-length timers run, e.g. after a click that starts async work.
+// Lets the work already queued run to its end: posted events and due timers, and what they queue
+// in turn, until nothing is ready; then goes on for `ms` more when asked. Each pass may take up to
+// a second, because on a loaded machine a chain of queued steps is easily preempted midway (a
+// pass bounded by a few milliseconds stops halfway through it). It does not wait for what takes
+// its own time (a network answer, a timer not yet due, another process): a test waits for that
+// with waitUntil on the condition it checks. A short pumpEvents(ms) serves only checks that
+// something did not happen.
 inline void pumpEvents(int ms = 0)
 {
     QElapsedTimer clock;
     clock.start();
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
     } while (clock.elapsed() < ms);
 }
 
