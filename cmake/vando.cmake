@@ -219,7 +219,23 @@ function(vando_tests name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;${ARG_ENV}")
+  set(env "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;${ARG_ENV}")
+  # A large executable runs as several ctest tests, each a share of its cases (GoogleTest's
+  # sharding), so that ctest -j spreads it over the cores instead of waiting for its slowest one.
+  # The share grows with the test files; a fresh build has no timings yet, so the file count also
+  # tells ctest which tests to start first.
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs files)
+  math(EXPR shards "(${files} + ${VANDO_TEST_FILES_PER_SHARD} - 1) / ${VANDO_TEST_FILES_PER_SHARD}")
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${files} ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}_${index} COMMAND ${name})
+    set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${VANDO_TEST_FILES_PER_SHARD}
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
