@@ -76,7 +76,24 @@ QWidget *RouterView::makePage(const Resolution &r)
 
 void RouterView::sync()
 {
-    const auto &stack = router_->stack();
+    // A page may navigate while it is being built (an answer it already holds sends it on at
+    // once): the router's stack then changes in the middle of this walk. The walk reads its own
+    // copy of the stack, and the change is shown by one more walk once this one is done.
+    if (syncing_) {
+        syncAgain_ = true;
+        return;
+    }
+    syncing_ = true;
+    do {
+        syncAgain_ = false;
+        syncOnce();
+    } while (syncAgain_);
+    syncing_ = false;
+}
+
+void RouterView::syncOnce()
+{
+    const QList<AppRouter::Entry> stack = router_->stack();
     QSet<quint64> live;
     for (const auto &entry : stack)
         live.insert(entry.id);

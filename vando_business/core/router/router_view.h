@@ -39,6 +39,7 @@ private:
         bool shell = false;
     };
     void sync();
+    void syncOnce();
     void rebuildTop();
     static void installPageShellBack();
     QWidget *makePage(const struct Resolution &r);
@@ -52,6 +53,8 @@ private:
     QStackedLayout *layout_ = nullptr;
     ShellHost *shell_ = nullptr;
     QHash<quint64, Built> built_;
+    bool syncing_ = false;
+    bool syncAgain_ = false;
     quint64 topId_ = 0;
 };
 
