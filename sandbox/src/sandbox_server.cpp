@@ -18,8 +18,8 @@ namespace vando::sandbox {
 // The HTTP transport: turns each request into a SandboxRequest and writes the API's answer.
 class SandboxHttpFront : public QAbstractHttpServer {
 public:
-    SandboxHttpFront(SandboxApi &api, bool quiet, QObject *parent)
-        : QAbstractHttpServer(parent), m_api(api), m_quiet(quiet)
+    SandboxHttpFront(SandboxApi &api, bool quiet, const SandboxServer::AnswerObserver &observer, QObject *parent)
+        : QAbstractHttpServer(parent), m_api(api), m_quiet(quiet), m_observer(observer)
     {
     }
 
@@ -44,6 +44,8 @@ protected:
         makeResponder(request, socket)
             .write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}},
                    QHttpServerResponder::StatusCode(out.status));
+        if (m_observer)
+            m_observer(in.method, in.path, out.status);
         if (!m_quiet) {
             // The path only: queries and bodies may hold what a user typed or a token.
             std::fprintf(stdout, "%s %s -> %d\n", in.method.constData(),
@@ -77,6 +79,7 @@ private:
 
     SandboxApi &m_api;
     bool m_quiet;
+    const SandboxServer::AnswerObserver &m_observer;
 };
 
 SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
@@ -129,7 +132,7 @@ bool SandboxServer::open()
         return false;
     }
     m_api = std::make_unique<SandboxApi>(*m_store, *m_signer, m_options);
-    m_http = new SandboxHttpFront(*m_api, m_options.quiet, nullptr);
+    m_http = new SandboxHttpFront(*m_api, m_options.quiet, m_observer, nullptr);
     // The chat's WebSocket shares the HTTP port: upgraded requests arrive here.
     m_chat = new SandboxChatSockets(*m_api, *m_store, m_options.clock, nullptr);
     QObject::connect(m_http, &QAbstractHttpServer::newWebSocketConnection, m_chat, [this] {
@@ -158,6 +161,11 @@ void SandboxServer::dropChatConnections()
 {
     if (m_chat)
         m_chat->dropAll();
+}
+
+void SandboxServer::setAnswerObserver(AnswerObserver observer)
+{
+    m_observer = std::move(observer);
 }
 
 int SandboxServer::chatConnectionCount() const

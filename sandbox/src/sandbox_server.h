@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vando::sandbox {
@@ -41,6 +42,10 @@ public:
     void dropChatConnections();
     // The chat WebSockets signed in now.
     int chatConnectionCount() const;
+    // Tests: told of every HTTP answer as it is written (method, path, status), e.g. to see when
+    // a page has stopped asking.
+    using AnswerObserver = std::function<void(const QByteArray &method, const QString &path, int status)>;
+    void setAnswerObserver(AnswerObserver observer);
 
 private:
     SandboxOptions m_options;
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<SandboxApi> m_api;
     SandboxHttpFront *m_http = nullptr;
     SandboxChatSockets *m_chat = nullptr;
+    AnswerObserver m_observer;
     QHostAddress m_address;
     quint16 m_port = 0;
     bool m_open = false;

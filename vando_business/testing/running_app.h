@@ -1,0 +1,87 @@
+#pragma once
+
+#include "vando_core/src/api/api_response.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace vando {
+class VandoBusinessApp;
+namespace sandbox {
+class SandboxServer;
+}
+} // namespace vando
+
+namespace vando::testing {
+
+// One answer the sandbox gave while a page loaded.
+struct SandboxAnswer {
+    QByteArray method;
+    QString path;
+    int status = 0;
+};
+
+// What opening a location in the running application did.
+struct PageVisit {
+    QString location;       // asked for
+    QString shownLocation;  // where the router stands after it settled
+    bool settled = false;   // no request and no busy indicator for a while, within the bound
+    qint64 milliseconds = 0;
+    QStringList warnings;   // what Qt and the application logged as warnings or worse meanwhile
+    QList<SandboxAnswer> answers;
+};
+
+// The application as a user meets it: started in process against a fresh local sandbox back end,
+// in its own themed top-level window (the engine view the host shows), with the application's
+// style sheet. Tests open locations in it, wait until the page has settled, and look at what
+// the window shows: its pixels (grab) and its widgets.
+class RunningApp {
+public:
+    RunningApp();
+    ~RunningApp();
+    RunningApp(const RunningApp &) = delete;
+    RunningApp &operator=(const RunningApp &) = delete;
+
+    // Starts the sandbox and the application (sign-in page shown); false with a reason on failure.
+    bool start(QString *why = nullptr);
+    // Through the sign-in page, as a user does; waits for the first page after it.
+    bool signIn(const QString &user, const QString &password, QString *why = nullptr);
+    bool signOut();
+    void setDark(bool dark);
+    bool isDark() const;
+
+    // Goes to the location and waits until the page has settled.
+    PageVisit open(const QString &location);
+    // Waits until nothing has been asked of the sandbox and no busy indicator has shown for
+    // `quietMs`, at most `limitMs`.
+    bool settle(int quietMs = 300, int limitMs = 20000);
+
+    QWidget *window() const;
+    QWidget *currentPage() const;
+    VandoBusinessApp *app() const;
+    sandbox::SandboxServer &server() const;
+    // A GET of the API as the signed-in user (the path under the API base, e.g. "/crm/leads").
+    ApiResponse apiGet(const QString &path);
+
+    // The whole window as drawn now, and the current page's part of it.
+    QImage grabWindow() const;
+    QImage grabPage() const;
+    // Writes the page (or the window) as a PNG; false when it cannot.
+    bool savePageShot(const QString &file, bool wholeWindow = true) const;
+
+    // Resident memory of the process, in kilobytes (0 where it cannot be read).
+    static qint64 residentKilobytes();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace vando::testing

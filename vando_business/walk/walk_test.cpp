@@ -1,0 +1,232 @@
+#include "vando_business/testing/page_checks.h"
+#include "vando_business/testing/running_app.h"
+
+#include "vando_business/core/app/vando_business_app.h"
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/core/router/app_route_table.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/widgets/app_sidebar.h"
+#include "vando_business/shared/widgets/navigation_tree.h"
+#include "vando_core/src/json/json.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+// Every built page opened in the running application, as a user opens it: the real window with
+// the application's theme and style sheet, signed in against the local sandbox. A page is clean
+// when the process lives, nothing was logged as a warning while it loaded, no error state shows
+// and every text reads at 3:1 or better against what is behind it.
+namespace vando::walk {
+namespace {
+
+using testing::PageVisit;
+using testing::RunningApp;
+
+constexpr double kLeastContrast = 3.0;
+constexpr int kParts = 4; // each pass is cut in parts that ctest can run side by side
+
+// Path parameters that are not record ids: the value to walk them with.
+const QHash<QString, QString> &fixedParameters()
+{
+    static const QHash<QString, QString> values{
+        {QStringLiteral("step"), QStringLiteral("1")},
+    };
+    return values;
+}
+
+// Where the id of a route's record comes from when it is not the list under the route's own path
+// up to the parameter (the route's path and the API's differ).
+const QHash<QString, QString> &idSources()
+{
+    static const QHash<QString, QString> sources{
+    };
+    return sources;
+}
+
+struct WalkRoute {
+    QString pattern;
+    QString pageKey;
+};
+
+QList<WalkRoute> builtRoutes()
+{
+    QList<WalkRoute> routes;
+    const PageRegistry &pages = PageRegistry::instance();
+    for (const RouteDef &route : appRouteTable().routes())
+        if (!route.page.isEmpty() && pages.contains(route.page))
+            routes.append({route.pattern, route.page});
+    return routes;
+}
+
+// The pattern with each parameter replaced by a real value: a record of the sandbox for ids.
+// Answers nothing, with the reason, when the sandbox holds no record to open.
+std::optional<QString> locationFor(RunningApp &running, const QString &pattern, QString *why)
+{
+    static const QRegularExpression parameter(QStringLiteral(":([A-Za-z_]+)"));
+    QString location = pattern;
+    for (QRegularExpressionMatch m = parameter.match(location); m.hasMatch(); m = parameter.match(location)) {
+        const QString name = m.captured(1);
+        QString value = fixedParameters().value(name);
+        if (value.isEmpty()) {
+            const QString prefix = location.left(m.capturedStart());
+            QString source = idSources().value(pattern);
+            if (source.isEmpty())
+                source = prefix.endsWith(QLatin1Char('/')) ? prefix.chopped(1) : prefix;
+            const ApiResponse answer = running.apiGet(source);
+            const Json &rows = answer.list();
+            if (answer.isSuccess() && rows.is_array() && !rows.empty())
+                value = json::text(rows.front(), "id");
+            if (value.isEmpty()) {
+                *why = QStringLiteral("no record to open: GET %1 answered %2 with %3 rows")
+                           .arg(source)
+                           .arg(answer.statusCode())
+                           .arg(rows.is_array() ? int(rows.size()) : 0);
+                return std::nullopt;
+            }
+            value = QString::fromUtf8(QUrl::toPercentEncoding(value));
+        }
+        location.replace(m.capturedStart(), m.capturedLength(), value);
+    }
+    return location;
+}
+
+// What is wrong with the page the visit left on screen; empty when it is clean.
+QStringList faultsOf(RunningApp &running, const PageVisit &visit)
+{
+    QStringList faults;
+    if (!visit.settled)
+        faults << QStringLiteral("did not settle within the bound (still asking or busy)");
+    for (const QString &warning : visit.warnings)
+        faults << QStringLiteral("warning: ") + warning.left(200);
+    for (const QString &state : testing::errorStates(running.window()))
+        faults << QStringLiteral("error state: ") + state;
+    const QImage shot = running.grabWindow();
+    for (const testing::ShownText &t : testing::measureTexts(running.window(), shot)) {
+        if (t.ink.ratio < kLeastContrast)
+            faults << QStringLiteral("contrast %1:1 for \"%2\" (%3 on %4) at %5")
+                          .arg(t.ink.ratio, 0, 'f', 2)
+                          .arg(t.text, t.ink.ink.name(), t.ink.ground.name(), t.where);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+struct Pass {
+    const char *name;
+    const char *user;
+    const char *password;
+    bool dark;
+    bool employee; // walks the entries of the user's own navigation
+};
+
+const Pass kPasses[] = {
+    {"light", "admin", "Admin#2024", false, false},
+    {"dark", "admin", "Admin#2024", true, false},
+    {"employee", "jane.employee", "Jane#2024", false, true},
+};
+
+struct WalkCase {
+    int pass;
+    int part;
+};
+
+class RouteWalk : public ::testing::TestWithParam<WalkCase> {};
+
+// The routes of the user's own navigation that have a page; `offeredHidden` gets the entries the
+// sidebar shows although the user's role hides them.
+QStringList navigationRoutes(RunningApp &running, QStringList *offeredHidden)
+{
+    QSet<QString> allowed;
+    QStringList routes;
+    for (const nav::NavCommand &c : nav::visibleNavCommands()) {
+        allowed.insert(c.route);
+        const auto match = appRouteTable().match(QUrl(c.route).path());
+        if (match && PageRegistry::instance().contains(appRouteTable().at(match->index).page) && !routes.contains(c.route))
+            routes << c.route;
+    }
+    if (auto *sidebar = running.window()->findChild<AppSidebar *>()) {
+        for (const QWidget *row : sidebar->rows()) {
+            const QString route = row->property("navRoute").toString();
+            if (!route.isEmpty() && !route.startsWith(QLatin1Char('#')) && !allowed.contains(route))
+                offeredHidden->append(route);
+        }
+    }
+    return routes;
+}
+
+TEST_P(RouteWalk, EveryPageOpensCleanly)
+{
+    const Pass &pass = kPasses[GetParam().pass];
+    const int part = GetParam().part;
+    RunningApp running;
+    QString why;
+    ASSERT_TRUE(running.start(&why)) << why.toStdString();
+    ASSERT_TRUE(running.signIn(QString::fromLatin1(pass.user), QString::fromLatin1(pass.password), &why)) << why.toStdString();
+    running.setDark(pass.dark);
+
+    QStringList locations;
+    QStringList failures;
+    int unopened = 0; // routes that could not even be given a location
+    if (pass.employee) {
+        QStringList hiddenShown;
+        const QStringList routes = navigationRoutes(running, &hiddenShown);
+        for (int i = part; i < routes.size(); i += kParts)
+            locations << routes.at(i);
+        for (const QString &route : hiddenShown)
+            failures << route + QStringLiteral(": offered to the employee although her role hides it");
+    } else {
+        const QList<WalkRoute> routes = builtRoutes();
+        for (int i = part; i < routes.size(); i += kParts) {
+            if (const auto location = locationFor(running, routes.at(i).pattern, &why))
+                locations << *location;
+            else {
+                failures << routes.at(i).pattern + QStringLiteral(": ") + why;
+                ++unopened;
+            }
+        }
+    }
+
+    int clean = 0;
+    for (const QString &location : std::as_const(locations)) {
+        const PageVisit visit = running.open(location);
+        QStringList faults = faultsOf(running, visit);
+        if (faults.isEmpty()) {
+            ++clean;
+            continue;
+        }
+        QStringList asked;
+        for (const testing::SandboxAnswer &a : visit.answers)
+            if (a.status >= 400)
+                asked << QStringLiteral("%1 %2 -> %3").arg(QString::fromLatin1(a.method), a.path).arg(a.status);
+        if (!asked.isEmpty())
+            faults << QStringLiteral("(sandbox answers: %1)").arg(asked.join(QLatin1String(", ")));
+        failures << location + QStringLiteral(" (shown at ") + visit.shownLocation + QStringLiteral("):\n    ")
+                        + faults.join(QLatin1String("\n    "));
+    }
+    std::printf("walk (%s, part %d of %d): %d routes, %d clean\n", pass.name, part + 1, kParts,
+                int(locations.size()) + unopened, clean);
+    for (const QString &failure : std::as_const(failures))
+        std::printf("  %s\n", qPrintable(failure));
+    std::fflush(stdout);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " routes are not clean";
+}
+
+std::vector<WalkCase> allCases()
+{
+    std::vector<WalkCase> cases;
+    for (int pass = 0; pass < int(std::size(kPasses)); ++pass)
+        for (int part = 0; part < kParts; ++part)
+            cases.push_back({pass, part});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, RouteWalk, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<WalkCase> &info) {
+                             return std::string(kPasses[info.param.pass].name) + "_part" + std::to_string(info.param.part + 1);
+                         });
+
+} // namespace
+} // namespace vando::walk
