@@ -112,9 +112,9 @@ std::optional<InkOnGround> measureInk(const QImage &source, const QRect &area)
     const int others = total - ground->count;
     if (others < 3)
         return std::nullopt;
-    // Glyph cores, not the blended fringe: a colour must make up a fair share of what is not
-    // background before it counts as the text's own.
-    const int enough = std::max(3, others / 25);
+    // Glyph cores, not the blended fringe: a colour must cover a share of the area before it
+    // counts as the text's own (small type over a gradient leaves few pixels of its true colour).
+    const int enough = std::max(4, total / 200);
     const QColor groundColour = ground->mean();
     std::optional<InkOnGround> best;
     for (const Bucket &bk : std::as_const(buckets)) {

@@ -230,3 +230,34 @@ INSTANTIATE_TEST_SUITE_P(Passes, RouteWalk, ::testing::ValuesIn(allCases()),
 
 } // namespace
 } // namespace vando::walk
+
+namespace vando::walk {
+namespace {
+
+// Pictures of chosen locations for a look by eye: VANDO_WALK_SHOTS names a folder and
+// VANDO_WALK_LOCATIONS the locations (comma-separated); skipped otherwise.
+TEST(RouteWalkShots, SavesTheChosenLocationsInBothThemes)
+{
+    const QString folder = qEnvironmentVariable("VANDO_WALK_SHOTS");
+    const QStringList locations = qEnvironmentVariable("VANDO_WALK_LOCATIONS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (folder.isEmpty() || locations.isEmpty())
+        GTEST_SKIP() << "VANDO_WALK_SHOTS and VANDO_WALK_LOCATIONS not set";
+    RunningApp running;
+    QString why;
+    ASSERT_TRUE(running.start(&why)) << why.toStdString();
+    ASSERT_TRUE(running.signIn(qEnvironmentVariable("VANDO_WALK_USER", QStringLiteral("admin")),
+                               qEnvironmentVariable("VANDO_WALK_PASSWORD", QStringLiteral("Admin#2024")), &why))
+        << why.toStdString();
+    for (const bool dark : {false, true}) {
+        running.setDark(dark);
+        for (const QString &location : locations) {
+            running.open(location);
+            QString name = location;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+            EXPECT_TRUE(running.savePageShot(folder + QLatin1Char('/') + name + (dark ? "_dark.png" : "_light.png")));
+        }
+    }
+}
+
+} // namespace
+} // namespace vando::walk

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cmath>
+
 namespace vando {
 
 namespace {
@@ -89,6 +91,7 @@ VandoThemeData build(bool dark, std::optional<QColor> primaryArg)
     p.card = dark ? argb(0xFF272B41) : white;
     p.inputFill = dark ? argb(0xFF1B1E2B) : white;
     p.chipBackground = dark ? argb(0xFF353849) : argb(0xFFEEEEFF);
+    p.primaryText = VandoTheme::readableOn(primary, p.card);
     return theme;
 }
 
@@ -214,16 +217,31 @@ QString VandoThemeData::styleSheet() const
              "QPushButton:hover { background-color: %3; }\n"
              "QPushButton:pressed { background-color: %4; }\n"
              "QPushButton:disabled { background-color: %5; color: %6; }\n"
-             "QPushButton[vandoVariant=\"outlined\"] { background-color: transparent; color: %1;"
-             " border: 1px solid %1; padding: 13px 23px; }\n"
+             "QPushButton[vandoVariant=\"outlined\"] { background-color: transparent; color: %8;"
+             " border: 1px solid %8; padding: 13px 23px; }\n"
              "QPushButton[vandoVariant=\"outlined\"]:hover { background-color: %7; }\n"
              "QPushButton[vandoVariant=\"outlined\"]:disabled { color: %6; border-color: %5; }\n"
-             "QPushButton[vandoVariant=\"text\"] { background-color: transparent; color: %1;"
+             "QPushButton[vandoVariant=\"text\"] { background-color: transparent; color: %8;"
              " padding: 8px 12px; }\n"
              "QPushButton[vandoVariant=\"text\"]:hover { background-color: %7; }\n")
              .arg(css(p.primary), family, css(p.primary.lighter(110)), css(p.primary.darker(110)),
                   css(withAlpha(p.textMain, 0.12)), css(withAlpha(p.textMain, 0.38)),
-                  css(withAlpha(p.primary, 0.08)));
+                  css(withAlpha(p.primary, 0.08)), css(p.primaryText));
+
+    // Buttons that are whole rows or cards (a log entry, a template tile, a section header that
+    // folds): they show what they hold on the card, never the action fill under dark text. A
+    // flat button is see-through; a card button is a card that answers the pointer.
+    s += QStringLiteral(
+             "QPushButton:flat { background-color: transparent; color: %1; border: none;"
+             " font-weight: 400; text-align: left; }\n"
+             "QPushButton:flat:hover, QPushButton:flat:pressed { background-color: %2; }\n"
+             "QPushButton[vandoVariant=\"card\"] { background-color: %3; color: %1; border: 1px solid %4;"
+             " border-radius: 10px; font-weight: 400; text-align: left; }\n"
+             "QPushButton[vandoVariant=\"card\"]:hover { background-color: %5; border-color: %6; }\n"
+             "QPushButton[vandoVariant=\"card\"]:pressed { background-color: %5; }\n"
+             "QPushButton[vandoVariant=\"card\"]:checked { border: 2px solid %6; }\n")
+             .arg(css(p.textMain), css(withAlpha(p.textMain, 0.06)), css(p.card), css(p.border),
+                  css(p.dark ? p.card.lighter(115) : p.card.darker(103)), css(p.primaryText));
 
     // Chips: checkable buttons carrying vandoChip.
     s += QStringLiteral(
@@ -231,14 +249,14 @@ QString VandoThemeData::styleSheet() const
              " border-radius: 6px; padding: 4px 8px; font-size: 12px; font-weight: 500; }\n"
              "QPushButton[vandoChip=\"true\"]:checked { background-color: %3; }\n"
              "QPushButton[vandoChip=\"true\"]:hover { background-color: %4; }\n")
-             .arg(css(p.chipBackground), css(p.primary), css(withAlpha(p.primary, 0.2)),
-                  css(withAlpha(p.primary, 0.14)));
+             .arg(css(p.chipBackground), css(VandoTheme::readableOn(p.primary, p.chipBackground)),
+                  css(withAlpha(p.primary, 0.2)), css(withAlpha(p.primary, 0.14)));
 
     // Text inputs; the focused border is 2 px, so its padding shrinks by one to keep the text
     // from moving.
     s += QStringLiteral(
              "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
-             " background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+             " background-color: %1; border: 1px solid %3; border-radius: 8px;"
              " font-family: \"%4\"; font-size: 14px; selection-background-color: %5;"
              " selection-color: %6; }\n"
              "QLineEdit, QAbstractSpinBox, QComboBox { padding: 14px 16px; }\n"
@@ -310,6 +328,57 @@ void VandoTheme::apply(const VandoThemeData &theme)
     QApplication::setFont(theme.textStyle(VandoTextRole::bodyLarge).font());
     QApplication::setPalette(theme.qpalette());
     app->setStyleSheet(theme.styleSheet());
+}
+
+double VandoTheme::contrast(const QColor &a, const QColor &b)
+{
+    const auto over = [](const QColor &top, const QColor &under) {
+        const float alpha = top.alphaF();
+        if (alpha >= 1.0f)
+            return top;
+        return QColor::fromRgbF(top.redF() * alpha + under.redF() * (1 - alpha),
+                                top.greenF() * alpha + under.greenF() * (1 - alpha),
+                                top.blueF() * alpha + under.blueF() * (1 - alpha));
+    };
+    const QColor ground = over(b, Qt::white);
+    const QColor ink = over(a, ground);
+    const auto channel = [](float c) { return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(ink);
+    const double lb = luminance(ground);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor VandoTheme::readableOn(const QColor &ink, const QColor &ground, double ratio)
+{
+    if (contrast(ink, ground) >= ratio)
+        return ink;
+    // Towards white on a dark ground, towards black on a light one, in small steps of a mix.
+    const bool darkGround = contrast(Qt::white, ground) > contrast(Qt::black, ground);
+    const QColor target = darkGround ? QColor(Qt::white) : QColor(Qt::black);
+    QColor mixed = ink;
+    for (int step = 1; step <= 20; ++step) {
+        const float t = step / 20.0f;
+        mixed = QColor::fromRgbF(ink.redF() + (target.redF() - ink.redF()) * t, ink.greenF() + (target.greenF() - ink.greenF()) * t,
+                                 ink.blueF() + (target.blueF() - ink.blueF()) * t);
+        if (contrast(mixed, ground) >= ratio)
+            break;
+    }
+    return mixed;
+}
+
+VandoTheme::ChipColors VandoTheme::chipColors(const QColor &tone)
+{
+    const VandoPalette &p = current().palette;
+    QColor fill = tone;
+    fill.setAlphaF(p.dark ? 0.22f : 0.12f);
+    // The text is judged against the fill as it shows on the card.
+    const QColor shown = QColor::fromRgbF(tone.redF() * fill.alphaF() + p.card.redF() * (1 - fill.alphaF()),
+                                          tone.greenF() * fill.alphaF() + p.card.greenF() * (1 - fill.alphaF()),
+                                          tone.blueF() * fill.alphaF() + p.card.blueF() * (1 - fill.alphaF()));
+    return {fill, readableOn(tone, shown)};
 }
 
 void VandoTheme::setTextRole(QWidget *widget, VandoTextRole role)

@@ -60,6 +60,9 @@ struct VandoPalette {
     QColor card;
     QColor inputFill;
     QColor chipBackground;
+    // The primary colour as text or an outline on the theme's cards and background: the brand
+    // colour itself where it reads well, lightened on the dark theme's cards where it does not.
+    QColor primaryText;
 };
 
 // One complete theme: the palette, the text styles, the application style sheet and the
@@ -93,6 +96,21 @@ public:
     static void setTextRole(QWidget *widget, VandoTextRole role);
     // Any other style-sheet property (e.g. "vandoVariant" = "outlined").
     static void setStyleProperty(QWidget *widget, const char *name, const QVariant &value);
+
+    // WCAG's contrast ratio of two colours (1 to 21); a translucent colour counts as laid over
+    // the other.
+    static double contrast(const QColor &a, const QColor &b);
+    // The colour moved towards black or white, whichever the ground is farther from, just far
+    // enough to read at `ratio` on it (4.5:1 is body text's aim). A colour that reads already
+    // comes back as it is.
+    static QColor readableOn(const QColor &ink, const QColor &ground, double ratio = 4.5);
+    // A status chip or badge of a tone (green for active, red for errors, ...): its fill, the
+    // tone faint on the current theme's card, and its text, the tone made readable on that fill.
+    struct ChipColors {
+        QColor fill;
+        QColor text;
+    };
+    static ChipColors chipColors(const QColor &tone);
 };
 
 } // namespace vando
