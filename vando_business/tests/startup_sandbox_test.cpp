@@ -80,12 +80,12 @@ protected:
         createStartup();
         startup->start();
         EXPECT_TRUE(view.rootContent()) << "the loader is the first content";
-        EXPECT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+        EXPECT_TRUE(waitUntil([this] { return startup->isFinished(); }));
         VandoBusinessApp *app = startup->app();
         if (!app)
             return nullptr;
         EXPECT_EQ(view.rootContent(), app);
-        EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+        EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
         test::pumpEvents(20);
         return app;
     }
@@ -117,7 +117,7 @@ TEST_F(StartupSandboxTest, AStoredSessionIsRestoredAndOpensTheDashboard)
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_EQ(auth->activeRole(), "admin");
     EXPECT_FALSE(auth->permissions().isEmpty());
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }))
         << app->router()->location().toStdString();
 }
 
@@ -131,7 +131,7 @@ TEST_F(StartupSandboxTest, EmployeeWithTwoRecordsMustChooseAfterStart)
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_TRUE(auth->employeeSelectionRequired());
     EXPECT_EQ(auth->employees().size(), 2);
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/select-employee"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/select-employee"; }))
         << app->router()->location().toStdString();
 
     runTask(auth->logout());
@@ -139,7 +139,7 @@ TEST_F(StartupSandboxTest, EmployeeWithTwoRecordsMustChooseAfterStart)
     EXPECT_FALSE(auth->employeeSelectionRequired());
     app->router()->go("/dashboard");
     EXPECT_EQ(app->router()->location(), "/login");
-    EXPECT_TRUE(waitUntil([this] { return m_memory->entries().isEmpty(); }, 2000));
+    EXPECT_TRUE(waitUntil([this] { return m_memory->entries().isEmpty(); }));
 }
 
 TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
@@ -162,7 +162,7 @@ TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
     QString failure;
     QObject::connect(startup.get(), &AppStartup::failed, startup.get(), [&](const QString &detail) { failure = detail; });
     startup->start();
-    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(failure.contains("locked")) << failure.toStdString();
     EXPECT_FALSE(startup->isFinished());
     ASSERT_TRUE(view.rootContent());
@@ -172,12 +172,12 @@ TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
 
     store->locked = false;
     retry->click();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     VandoBusinessApp *app = startup->app();
     ASSERT_TRUE(app);
     EXPECT_EQ(view.rootContent(), app);
-    EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }))
         << app->router()->location().toStdString();
 }
 
@@ -194,11 +194,11 @@ TEST_F(StartupSandboxTest, ClosingTheWindowDuringTheSessionRestoreLeavesTheContr
         view.setRootContent(nullptr);
     });
     startup->start();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     EXPECT_TRUE(checkingWhenClosed);
-    EXPECT_TRUE(waitUntil([this] { return !startup->app(); }, 2000)) << "the root view is gone";
+    EXPECT_TRUE(waitUntil([this] { return !startup->app(); })) << "the root view is gone";
     ASSERT_TRUE(auth) << "the sign-in controller lives as long as the application";
-    EXPECT_TRUE(waitUntil([&] { return auth && !auth->isCheckingSession(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return auth && !auth->isCheckingSession(); }));
     ASSERT_TRUE(auth);
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_EQ(AppServices::find<AuthController>(), auth.data());
@@ -218,10 +218,10 @@ TEST_F(StartupSandboxTest, NoRouteIsRememberedWhileTheSessionIsChecked)
         rememberedDuringCheck = LastRouteStore::lastRoute();
     });
     startup->start();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     VandoBusinessApp *app = startup->app();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
     EXPECT_TRUE(movedDuringCheck);
     EXPECT_EQ(rememberedDuringCheck, std::nullopt);
     EXPECT_FALSE(PrefsStore::instance().getStringNow(LastRouteStore::kPreferenceKey));
@@ -237,7 +237,7 @@ TEST_F(StartupSandboxTest, APaymentLinkToThePageShownDoesNotNavigateAgain)
     signInEarlier();
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
     int moves = 0;
     QObject::connect(app->router(), &AppRouter::locationChanged, app, [&] { ++moves; });
 
@@ -247,7 +247,7 @@ TEST_F(StartupSandboxTest, APaymentLinkToThePageShownDoesNotNavigateAgain)
     EXPECT_EQ(app->router()->location(), "/dashboard");
 
     app->onPaymentReturnLink("vando-business://payment-return?route=%2Fhrm%2Femployees");
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/hrm/employees"; }, 2000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/hrm/employees"; }))
         << app->router()->location().toStdString();
     EXPECT_GE(moves, 1);
 }
@@ -263,7 +263,7 @@ TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailab
     ASSERT_TRUE(app);
     view.resize(900, 700);
     view.show();
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
 
     const struct {
         const char *name;
@@ -305,7 +305,7 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
     ASSERT_TRUE(app);
     view.resize(900, 700);
     view.show();
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
     VandoSnackHost *host = VandoSnackHost::of(app);
     ASSERT_TRUE(host);
 
@@ -317,7 +317,7 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
 
     // The remembered route: told once per run, not at every page.
     app->router()->go("/hrm/employees");
-    ASSERT_TRUE(waitUntil([host] { return host->current() != nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([host] { return host->current() != nullptr; }));
     EXPECT_EQ(host->current()->message(), "Your current page could not be remembered for your next visit.");
     host->dismiss();
     test::pumpEvents(20);
@@ -361,14 +361,14 @@ TEST_F(StartupSandboxTest, ASecondRootViewKeepsTheOneChatNotificationService)
     FirebaseBootstrap::setPlatform(std::move(platform));
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([&] { return *asked == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return *asked == 1; }));
     auto *service = AppServices::find<chat::ChatNotificationService>();
     ASSERT_TRUE(service);
 
     // The start-up runs again (as after a retry): a new root view binds push navigation anew.
     auto second = std::make_unique<VandoBusinessApp>();
     controllerOwners.append(second->controllers());
-    ASSERT_TRUE(waitUntil([&] { return *asked == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return *asked == 2; }));
     test::pumpEvents(20);
     EXPECT_EQ(AppServices::find<chat::ChatNotificationService>(), service);
     // Each service listens to the foreground pushes: two would show every banner twice.
