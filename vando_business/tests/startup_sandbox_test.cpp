@@ -102,6 +102,7 @@ TEST_F(StartupSandboxTest, WithoutASessionItLandsOnSignIn)
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
     EXPECT_FALSE(app->authController()->isLoggedIn());
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }));
     EXPECT_EQ(app->router()->location(), "/login");
     EXPECT_EQ(AppServices::find<AuthController>(), app->authController());
     EXPECT_TRUE(AppServices::isRegistered<SignInSource>());
@@ -284,13 +285,17 @@ TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailab
         Json data = {{"module", "chat"}, {"conversation_id", "c1"}, {"tenant_id", c.tenantId},
                      {"recipient_id", c.recipientId}};
         runTask(app->openChatNotification(data));
-        test::pumpEvents(20);
         VandoSnackHost *host = VandoSnackHost::of(app);
         ASSERT_TRUE(host);
         if (c.opens) {
+            EXPECT_TRUE(waitUntil([app] { return app->router()->location().startsWith("/chat?conversation_id=c1"); }));
             EXPECT_TRUE(app->router()->location().startsWith("/chat?conversation_id=c1"))
                 << app->router()->location().toStdString();
         } else {
+            // The refusal is shown on the page that stays: wait for it, then check nothing moved.
+            EXPECT_TRUE(waitUntil([host] {
+                return host->current() && host->current()->message() == "This conversation is no longer available.";
+            }));
             EXPECT_EQ(app->router()->location(), "/dashboard");
             ASSERT_TRUE(host->current());
             EXPECT_EQ(host->current()->message(), "This conversation is no longer available.");
@@ -329,7 +334,12 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
     auto *locale = AppServices::find<LocaleController>();
     ASSERT_TRUE(locale);
     runTask(locale->setLocale("fr"));
-    test::pumpEvents(20);
+    // EXPECT rather than ASSERT: the folder in the preferences' place must go whatever happens.
+    EXPECT_TRUE(waitUntil([host] {
+        return host->current()
+            && host->current()->message()
+            == "Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application.";
+    }));
     QDir(file).removeRecursively();
     EXPECT_EQ(locale->tag(), "fr");
     ASSERT_TRUE(host->current());
