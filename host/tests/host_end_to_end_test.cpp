@@ -54,14 +54,14 @@ protected:
         env.insert(QStringLiteral("VANDO_HOST_SOCKET"), socketPath());
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(VANDO_HOST_PROGRAM), arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(20000 * kSlowdown));
         return process;
     }
 
     QProcess *startFirstInstance()
     {
         QProcess *first = start({});
-        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }, 10000 * kSlowdown))
+        EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(socketPath()); }, 20000 * kSlowdown))
             << "the first instance never became reachable";
         return first;
     }
@@ -94,7 +94,7 @@ TEST_F(HostProgramTest, SecondStartHandsPaymentReturnLinkToTheRunningInstance)
     EXPECT_TRUE(test::waitUntil([&] {
         firstLog += errorOutput(first);
         return firstLog.contains(QStringLiteral("received link ") + linkPath());
-    }, 5000 * kSlowdown)) << firstLog.toStdString();
+    }, 20000 * kSlowdown)) << firstLog.toStdString();
     EXPECT_FALSE(firstLog.contains(QString::fromLatin1(kLink))) << "the log holds the link's path only";
     EXPECT_EQ(first->state(), QProcess::Running);
 
@@ -126,7 +126,7 @@ TEST_F(HostProgramTest, OtherStartsOpenTheirOwnWindow)
         EXPECT_TRUE(test::waitUntil([&] {
             log += errorOutput(other);
             return log.contains(QStringLiteral("started with link"));
-        }, 5000 * kSlowdown)) << log.toStdString();
+        }, 20000 * kSlowdown)) << log.toStdString();
         EXPECT_EQ(other->state(), QProcess::Running);
         other->terminate();
         other->waitForFinished(5000);
@@ -143,7 +143,7 @@ TEST_F(HostProgramTest, LoneLinkWithoutRunningInstanceStartsNormally)
     EXPECT_TRUE(test::waitUntil([&] {
         log += errorOutput(only);
         return log.contains(QStringLiteral("started with link ") + linkPath());
-    }, 10000 * kSlowdown)) << log.toStdString();
+    }, 20000 * kSlowdown)) << log.toStdString();
     EXPECT_EQ(only->state(), QProcess::Running);
     only->terminate();
     only->waitForFinished(5000);

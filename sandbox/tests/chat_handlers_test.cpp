@@ -131,7 +131,8 @@ TEST_F(ChatHandlersTest, TwoUsersTalkOverTheSocket)
     EXPECT_EQ(call("PUT", "/chat/messages/" + id, {{"content", "hello again"}}, admin).status, 200);
     EXPECT_EQ(call("POST", "/chat/messages/" + id + "/reactions", {{"emoji", "👍"}}, jane).status, 201);
     EXPECT_EQ(call("DELETE", "/chat/messages/" + id, nullptr, admin).status, 200);
-    ASSERT_TRUE(waitUntil([&] { return j.ofType("message_deleted").size() == 1; }));
+    // Each side hears it on its own socket, in its own time.
+    ASSERT_TRUE(waitUntil([&] { return j.ofType("message_deleted").size() == 1 && a.ofType("message_deleted").size() == 1; }));
     EXPECT_EQ(j.ofType("message_edited")[0]["data"]["content"], "hello again");
     EXPECT_EQ(j.ofType("new_reaction")[0]["data"]["message_id"], id.toStdString());
     EXPECT_EQ(a.ofType("message_deleted")[0]["data"]["id"], id.toStdString());

@@ -72,7 +72,7 @@ protected:
 
     bool secureStoreEmpty() const
     {
-        return waitUntil([this] { return m_memory->entries().isEmpty(); }, 2000);
+        return waitUntil([this] { return m_memory->entries().isEmpty(); });
     }
 
     FakeGateway gw;

@@ -37,6 +37,7 @@ using vando::test::pumpEvents;
 using vando::test::runTask;
 using vando::test::signedInAs;
 using vando::test::signedOutState;
+using vando::test::waitUntil;
 
 // A registered page that records what it was built with.
 class ProbePage : public QLabel, public RoutedPage {
@@ -72,7 +73,7 @@ TEST_F(RouterFixture, PushAnswersWhenThePushedPagePops)
     EXPECT_FALSE(answer);
 
     router.pop(QStringLiteral("saved"));
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->toString(), "saved");
     EXPECT_EQ(router.location(), "/hrm/employees");
@@ -88,7 +89,7 @@ TEST_F(RouterFixture, AGoSweepsPushedPagesAndAnswersThemEmpty)
     auto waiter = [&]() -> QCoro::Task<> { answer = co_await router.push("/hrm/employees/add"); };
     auto task = waiter();
     router.go("/crm/leads");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->isValid());
     EXPECT_EQ(router.stack().size(), 1);
@@ -226,22 +227,23 @@ TEST_F(ViewFixture, ShowsPlaceholdersForPagesNotBuiltYet)
 TEST_F(ViewFixture, KeepsThePageWhenOnlyTheQueryChanges)
 {
     router.go("/hrm/payrolls?month=2024-01");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return lastProbe && view->currentPage() == lastProbe; }));
     ProbePage *first = lastProbe;
     ASSERT_TRUE(first);
     EXPECT_EQ(view->currentPage(), first);
     EXPECT_EQ(first->args.text("month"), QStringLiteral("2024-01"));
 
     router.go("/hrm/payrolls?month=2024-02");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return first->updates == 1; }));
     EXPECT_EQ(view->currentPage(), first);
     EXPECT_EQ(first->updates, 1);
     EXPECT_EQ(first->args.text("month"), QStringLiteral("2024-02"));
 
     router.go("/crm/leads");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PlaceholderPage *>(view->currentPage()) != nullptr; }));
+    pumpEvents(); // lets the page left behind go
     router.go("/hrm/payrolls?month=2024-02");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return view->currentPage() && view->currentPage() == lastProbe; }));
     EXPECT_NE(view->currentPage(), nullptr);
     EXPECT_EQ(view->currentPage(), lastProbe);
     EXPECT_EQ(lastProbe->updates, 0);
@@ -257,7 +259,7 @@ TEST_F(ViewFixture, APlainPageStaysForQueriesItDoesNotReadAndIsRebuiltForOnesItD
         return built.data();
     });
     router.go("/hrm/deduction-breakdown?month=2024-01");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return !built.isNull(); }));
     ASSERT_TRUE(built);
     built->setObjectName("typed by the user");
     // A query the route does not read: the page and what it holds stay.
@@ -268,7 +270,7 @@ TEST_F(ViewFixture, APlainPageStaysForQueriesItDoesNotReadAndIsRebuiltForOnesItD
     EXPECT_EQ(built->objectName(), "typed by the user");
     // A query it reads: it could not take the new value in place, so it is built with it.
     router.go("/hrm/deduction-breakdown?month=2024-02");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return builds == 2 && built && view->currentPage() == built.data(); }));
     EXPECT_EQ(builds, 2);
     ASSERT_TRUE(built);
     EXPECT_EQ(view->currentPage(), built.data());
@@ -284,17 +286,19 @@ TEST_F(ViewFixture, PageShellBackArrowClosesThePushedPage)
     pages.add("hrm/DeductionBreakdownPage", [&](const PageArgs &, QWidget *parent) { return shellPage(parent); });
     router.go("/hrm/payrolls");
     auto task = router.push("/crm/leads/5");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<VandoPageShell *>(view->currentPage()) != nullptr; }));
     QWidget *detail = view->currentPage();
     ASSERT_TRUE(qobject_cast<VandoPageShell *>(detail));
     QTest::mouseClick(detail->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return router.location() == "/hrm/payrolls"; }));
     EXPECT_EQ(router.location(), "/hrm/payrolls");
     EXPECT_EQ(router.stack().size(), 1);
 
     // The first page of the stack has nothing to go back to: the arrow does nothing.
     router.go("/hrm/deduction-breakdown");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] {
+        return view->currentPage() && view->currentPage()->findChild<QToolButton *>("pageShellBack");
+    }));
     QTest::mouseClick(view->currentPage()->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
     pumpEvents();
     EXPECT_EQ(router.location(), "/hrm/deduction-breakdown");
@@ -326,7 +330,7 @@ TEST_F(ViewFixture, APageMayRefuseABackNavigation)
     std::optional<QVariant> pushed;
     auto waiter = [&]() -> QCoro::Task<> { pushed = co_await router.push("/crm/leads/5"); };
     auto pushTask = waiter();
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return !probe.isNull(); }));
     ASSERT_TRUE(probe);
 
     std::optional<bool> popped;
@@ -334,12 +338,12 @@ TEST_F(ViewFixture, APageMayRefuseABackNavigation)
 
     // Refused: the page stays; a second back while it asks closes nothing and asks nothing.
     auto first = back(QStringLiteral("kept"));
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return probe->asked == 1; }));
     EXPECT_EQ(probe->asked, 1);
     EXPECT_FALSE(runTask(router.maybePop()));
     EXPECT_EQ(probe->asked, 1);
     probe->answer(false);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return popped.has_value(); }));
     ASSERT_TRUE(popped);
     EXPECT_FALSE(*popped);
     EXPECT_EQ(router.location(), "/crm/leads/5");
@@ -347,28 +351,28 @@ TEST_F(ViewFixture, APageMayRefuseABackNavigation)
 
     // Allowed through the page shell's back arrow: the page goes and the push is answered.
     QTest::mouseClick(probe->findChild<QToolButton *>("pageShellBack"), Qt::LeftButton);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return probe->asked == 2; }));
     EXPECT_EQ(probe->asked, 2);
     EXPECT_EQ(router.location(), "/crm/leads/5");
     probe->answer(true);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return router.location() == "/hrm/payrolls" && pushed.has_value(); }));
     EXPECT_EQ(router.location(), "/hrm/payrolls");
     ASSERT_TRUE(pushed);
 
     // The stack moved while the page asked: its late yes closes nothing else.
     router.go("/hrm/payrolls");
     auto again = router.push("/crm/leads/6");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return probe && view->currentPage() == probe.data(); }));
     ASSERT_TRUE(probe);
     popped.reset();
     auto late = back(QVariant());
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return probe->asked == 1; }));
     QPointer<GuardProbe> asking = probe;
     auto other = router.push("/crm/leads/7");
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return probe && probe != asking && view->currentPage() == probe.data(); }));
     ASSERT_TRUE(asking);
     asking->answer(true);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return popped.has_value(); }));
     ASSERT_TRUE(popped);
     EXPECT_FALSE(*popped);
     EXPECT_EQ(router.location(), "/crm/leads/7");
@@ -405,7 +409,7 @@ TEST_F(ViewFixture, PushedPagesPopBackToTheKeptPage)
     auto task = router.push("/crm/leads/5");
     EXPECT_NE(view->currentPage(), below);
     router.pop(QStringLiteral("done"));
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return view->currentPage() == below && below->isVisible(); }));
     EXPECT_EQ(view->currentPage(), below);
     EXPECT_TRUE(below->isVisible());
     EXPECT_EQ(runTask(std::move(task)).toString(), "done");
@@ -419,7 +423,7 @@ TEST_F(ViewFixture, NotFoundPageLeadsHomeToTheDashboard)
     EXPECT_EQ(error->findChild<QLabel *>("routeErrorTitle")->text(), "Page Not Found");
     EXPECT_TRUE(error->findChild<QLabel *>("routeErrorText")->text().contains("/no/such/page"));
     QTest::mouseClick(error->findChild<QPushButton *>("routeErrorHome"), Qt::LeftButton);
-    pumpEvents();
+    ASSERT_TRUE(waitUntil([&] { return router.location() == "/dashboard"; }));
     EXPECT_EQ(router.location(), "/dashboard");
 }
 

@@ -80,7 +80,7 @@ protected:
         EXPECT_TRUE(waitUntil([page, conversation] {
             return page->state()->wsConnected() && page->state()->selectedId() == conversation &&
                    !page->state()->loadingMessages();
-        }, 10000));
+        }));
         return page;
     }
     static int rows(ChatPage *page) { return page->messageList()->messageModel()->rowCount(); }
@@ -122,24 +122,24 @@ TEST_F(ChatPagesSandboxTest, TwoUsersExchangeMessagesTypingAndEdits)
     // Jane types: the administrator's page shows her typing.
     QPlainTextEdit *janeField = janePage->inputBar()->field();
     QTest::keyClicks(janeField, "Habari");
-    ASSERT_TRUE(waitUntil([this] { return shown(&adminWindow, "chatTypingBar") != nullptr; }, 8000));
+    ASSERT_TRUE(waitUntil([this] { return shown(&adminWindow, "chatTypingBar") != nullptr; }));
     EXPECT_TRUE(adminPage->state()->typingUsers().values().join(',').contains("jane"));
 
     // Enter sends it; both pages show it once, Jane's as her own.
     QTest::keyClick(janeField, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return rows(adminPage) == 1 && rows(janePage) == 1; }, 8000));
+    ASSERT_TRUE(waitUntil([this] { return rows(adminPage) == 1 && rows(janePage) == 1; }));
     EXPECT_EQ(lastRow(adminPage).content, "Habari");
     EXPECT_EQ(lastRow(adminPage).senderId, "usr-jane");
     EXPECT_TRUE(janePage->messageList()->messageModel()->isMe(lastRow(janePage)));
     EXPECT_FALSE(adminPage->messageList()->messageModel()->isMe(lastRow(adminPage)));
     EXPECT_TRUE(janeField->toPlainText().isEmpty());
-    ASSERT_TRUE(waitUntil([this] { return shown(&adminWindow, "chatTypingBar") == nullptr; }, 8000)) << "stop_typing after the send";
+    ASSERT_TRUE(waitUntil([this] { return shown(&adminWindow, "chatTypingBar") == nullptr; })) << "stop_typing after the send";
 
     // The administrator answers from his page.
     QPlainTextEdit *adminField = adminPage->inputBar()->field();
     QTest::keyClicks(adminField, "Nzuri, asante");
     QTest::keyClick(adminField, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return rows(adminPage) == 2 && rows(janePage) == 2; }, 8000));
+    ASSERT_TRUE(waitUntil([this] { return rows(adminPage) == 2 && rows(janePage) == 2; }));
     EXPECT_EQ(lastRow(janePage).content, "Nzuri, asante");
     EXPECT_EQ(lastRow(janePage).senderId, "usr-admin");
 
@@ -162,7 +162,7 @@ TEST_F(ChatPagesSandboxTest, TwoUsersExchangeMessagesTypingAndEdits)
     janeField->selectAll();
     QTest::keyClicks(janeField, "Habari za asubuhi");
     QTest::keyClick(janeField, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return row(adminPage, 0).isEdited && row(adminPage, 0).content == "Habari za asubuhi"; }, 8000));
+    ASSERT_TRUE(waitUntil([this] { return row(adminPage, 0).isEdited && row(adminPage, 0).content == "Habari za asubuhi"; }));
     // Jane's own row changes when her request is answered, which may come after the broadcast.
     EXPECT_TRUE(waitUntil([this] { return row(janePage, 0).isEdited && row(janePage, 0).content == "Habari za asubuhi"; }))
         << row(janePage, 0).content.toStdString();

@@ -133,8 +133,8 @@ TEST_F(ChatSandboxLiveTest, MessagesTravelBothWaysAndADropLosesNothing)
     state->setInputText("sent while cut off");
     runTask(state->sendOrEdit());
     EXPECT_EQ(state->pendingMessages().size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return state->wsConnected(); }, 8000));
-    ASSERT_TRUE(waitUntil([&] { return state->pendingMessages().isEmpty(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return state->wsConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->pendingMessages().isEmpty(); }));
     EXPECT_EQ(state->messages().last().content, "sent while cut off");
     const Json stored = call("GET", "/chat/conversations/" + conv + "/messages", nullptr, janeToken);
     ASSERT_EQ(json::list(stored, "data").size(), 3u);

@@ -91,10 +91,10 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
 {
     startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
     startup->start();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     VandoBusinessApp *app = startup->app();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
     view.resize(1280, 900);
     view.show();
     AppRouter *router = app->router();
@@ -113,19 +113,19 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     in<PhoneField>(registration, "register-phone")->typeNumber("722000111");
     in<QCheckBox>(registration, "register-terms")->setChecked(true);
     in<QPushButton>(registration, "register-create-account")->click();
-    ASSERT_TRUE(waitUntil([router] { return router->location() == "/tenant-onboarding/workspace"; }, 10000))
+    ASSERT_TRUE(waitUntil([router] { return router->location() == "/tenant-onboarding/workspace"; }))
         << router->location().toStdString() << " " << registration->error().value_or("").toStdString();
 
     auth::TenantOnboardingPage *wizard = shown<auth::TenantOnboardingPage>();
     ASSERT_TRUE(wizard);
-    ASSERT_TRUE(waitUntil([wizard] { return wizard->isFormReady(); }, 10000)) << wizard->error().value_or("").toStdString();
+    ASSERT_TRUE(waitUntil([wizard] { return wizard->isFormReady(); })) << wizard->error().value_or("").toStdString();
     EXPECT_FALSE(wizard->needsAdminPassword()) << "the registration password is used";
     EXPECT_EQ(wizard->value("company"), "Mlima Fresh Produce");
     EXPECT_EQ(wizard->value("companyPhone"), "+254722000111");
     // The pickers finish their own look-ups first, as they would before anyone types.
     auto *country = in<CountryPickerField>(wizard, "onboarding-country");
     auto *phone = in<PhoneField>(wizard, "onboarding-company-phone");
-    ASSERT_TRUE(waitUntil([country, phone] { return !country->isLoading() && phone->isSeeded(); }, 10000));
+    ASSERT_TRUE(waitUntil([country, phone] { return !country->isLoading() && phone->isSeeded(); }));
     country->pick({"KE", "Kenya"});
     EXPECT_EQ(wizard->value("currency"), "KES");
     in<QPlainTextEdit>(wizard, "onboarding-company-address")->setPlainText("Limuru Road, Nairobi");
@@ -140,7 +140,7 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     QStringList seen;
     for (int attempt = 0; attempt < 4 && !wizard->isActivated(); ++attempt) {
         submit->click();
-        ASSERT_TRUE(waitUntil([wizard] { return !wizard->isBusy(); }, 10000));
+        ASSERT_TRUE(waitUntil([wizard] { return !wizard->isBusy(); }));
         QString shown = wizard->error().value_or(QString());
         for (QLabel *label : wizard->findChildren<QLabel *>())
             if (label->objectName().startsWith(QLatin1String("message-")) && label->isVisible())
@@ -154,7 +154,7 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     EXPECT_EQ(submit->text(), "Save details and retry workspace setup");
 
     in<QPushButton>(wizard, "onboarding-continue-sign-in")->click();
-    ASSERT_TRUE(waitUntil([router] { return router->location().startsWith("/login"); }, 5000));
+    ASSERT_TRUE(waitUntil([router] { return router->location().startsWith("/login"); }));
     EXPECT_EQ(router->location(), "/login?email=wanjiru%40mlima.example");
     EXPECT_FALSE(runTask(TenantOnboardingApi::restore()).has_value());
 
@@ -164,7 +164,7 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     EXPECT_EQ(in(login, "username")->text(), "wanjiru@mlima.example");
     in(login, "password")->setText(" Mlima#2026 ");
     in<QPushButton>(login, "signIn")->click();
-    EXPECT_TRUE(waitUntil([router] { return router->location() == "/dashboard"; }, 5000))
+    EXPECT_TRUE(waitUntil([router] { return router->location() == "/dashboard"; }))
         << router->location().toStdString();
 }
 

@@ -175,7 +175,7 @@ TEST_F(AppAuthControllerTest, PushTokenIsRegisteredAfterSignInAndWithdrawnAtSign
     // A renewed token is registered at once.
     Q_EMIT push->tokenRenewed("device-2");
     ASSERT_TRUE(gw.waitForRequests(gw.requests().size() + 1));
-    test::waitUntil([this] { return gw.count("POST", "/api/v1/notifications/push/tokens") == 2; });
+    ASSERT_TRUE(test::waitUntil([this] { return gw.count("POST", "/api/v1/notifications/push/tokens") == 2; }));
     EXPECT_EQ(gw.requests("POST", "/api/v1/notifications/push/tokens").last().json()["token"], "device-2");
 
     runTask(auth.logout());

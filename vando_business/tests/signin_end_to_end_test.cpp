@@ -67,11 +67,11 @@ public:
     {
         startup = std::make_unique<AppStartup>([this](QWidget *root) { view.setRootContent(root); }, env);
         startup->start();
-        if (!waitUntil([this] { return startup->isFinished(); }, 10000))
+        if (!waitUntil([this] { return startup->isFinished(); }))
             return nullptr;
         app = startup->app();
         if (app)
-            waitUntil([this] { return !app->authController()->isCheckingSession(); }, 10000);
+            waitUntil([this] { return !app->authController()->isCheckingSession(); });
         view.resize(1200, 800);
         view.show();
         test::pumpEvents(20);
@@ -80,7 +80,7 @@ public:
 
     bool reaches(const QString &location)
     {
-        const bool ok = waitUntil([&] { return app->router()->location() == location; }, 8000);
+        const bool ok = waitUntil([&] { return app->router()->location() == location; });
         test::pumpEvents(20); // the new page is built on the next turn
         return ok;
     }
@@ -246,7 +246,7 @@ TEST_F(ShellEndToEndTest, AdministratorMovesThroughSidebarAndPaletteAndSignsOut)
     ASSERT_TRUE(shell());
     auto *dashboard = find<dashboard::MainDashboard>("mainDashboard");
     ASSERT_TRUE(dashboard);
-    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !dashboard->isLoading(); }));
     EXPECT_FALSE(dashboard->modules().isEmpty());
     for (const auto &[module, failure] : dashboard->errors())
         ADD_FAILURE() << module.toStdString() << ": " << failure.toStdString();
@@ -286,7 +286,7 @@ TEST_F(ShellEndToEndTest, AdministratorMovesThroughSidebarAndPaletteAndSignsOut)
     ASSERT_TRUE(reaches("/party/persons")) << app->router()->location().toStdString();
     auto *list = find<party::PartyListPage>("personsListPage");
     ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
     click("personsAdd");
     ASSERT_TRUE(reaches("/party/persons/add")) << app->router()->location().toStdString();
     type("person_first_name", "Grace");
@@ -302,7 +302,7 @@ TEST_F(ShellEndToEndTest, AdministratorMovesThroughSidebarAndPaletteAndSignsOut)
     type("personsSearch", "Wanjiru");
     ASSERT_TRUE(waitUntil([&] {
         return !list->isLoading() && list->rows().size() == 1 && party::partyapi::personName(list->rows()[0]) == "Grace Wanjiru";
-    }, 8000)) << list->rows().size();
+    })) << list->rows().size();
     EXPECT_EQ(party::partyapi::textOf(list->rows()[0], "email_primary"), "grace.e2e@example.com");
 
     chooseFromUserMenu("logout");

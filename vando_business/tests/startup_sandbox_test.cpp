@@ -80,12 +80,12 @@ protected:
         createStartup();
         startup->start();
         EXPECT_TRUE(view.rootContent()) << "the loader is the first content";
-        EXPECT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+        EXPECT_TRUE(waitUntil([this] { return startup->isFinished(); }));
         VandoBusinessApp *app = startup->app();
         if (!app)
             return nullptr;
         EXPECT_EQ(view.rootContent(), app);
-        EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+        EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
         test::pumpEvents(20);
         return app;
     }
@@ -102,6 +102,7 @@ TEST_F(StartupSandboxTest, WithoutASessionItLandsOnSignIn)
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
     EXPECT_FALSE(app->authController()->isLoggedIn());
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }));
     EXPECT_EQ(app->router()->location(), "/login");
     EXPECT_EQ(AppServices::find<AuthController>(), app->authController());
     EXPECT_TRUE(AppServices::isRegistered<SignInSource>());
@@ -117,7 +118,7 @@ TEST_F(StartupSandboxTest, AStoredSessionIsRestoredAndOpensTheDashboard)
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_EQ(auth->activeRole(), "admin");
     EXPECT_FALSE(auth->permissions().isEmpty());
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }))
         << app->router()->location().toStdString();
 }
 
@@ -131,7 +132,7 @@ TEST_F(StartupSandboxTest, EmployeeWithTwoRecordsMustChooseAfterStart)
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_TRUE(auth->employeeSelectionRequired());
     EXPECT_EQ(auth->employees().size(), 2);
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/select-employee"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/select-employee"; }))
         << app->router()->location().toStdString();
 
     runTask(auth->logout());
@@ -139,7 +140,7 @@ TEST_F(StartupSandboxTest, EmployeeWithTwoRecordsMustChooseAfterStart)
     EXPECT_FALSE(auth->employeeSelectionRequired());
     app->router()->go("/dashboard");
     EXPECT_EQ(app->router()->location(), "/login");
-    EXPECT_TRUE(waitUntil([this] { return m_memory->entries().isEmpty(); }, 2000));
+    EXPECT_TRUE(waitUntil([this] { return m_memory->entries().isEmpty(); }));
 }
 
 TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
@@ -162,7 +163,7 @@ TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
     QString failure;
     QObject::connect(startup.get(), &AppStartup::failed, startup.get(), [&](const QString &detail) { failure = detail; });
     startup->start();
-    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_TRUE(failure.contains("locked")) << failure.toStdString();
     EXPECT_FALSE(startup->isFinished());
     ASSERT_TRUE(view.rootContent());
@@ -172,12 +173,12 @@ TEST_F(StartupSandboxTest, AFailedStepOffersARetryThatRecovers)
 
     store->locked = false;
     retry->click();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     VandoBusinessApp *app = startup->app();
     ASSERT_TRUE(app);
     EXPECT_EQ(view.rootContent(), app);
-    EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }, 5000))
+    EXPECT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/login"; }))
         << app->router()->location().toStdString();
 }
 
@@ -194,11 +195,11 @@ TEST_F(StartupSandboxTest, ClosingTheWindowDuringTheSessionRestoreLeavesTheContr
         view.setRootContent(nullptr);
     });
     startup->start();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     EXPECT_TRUE(checkingWhenClosed);
-    EXPECT_TRUE(waitUntil([this] { return !startup->app(); }, 2000)) << "the root view is gone";
+    EXPECT_TRUE(waitUntil([this] { return !startup->app(); })) << "the root view is gone";
     ASSERT_TRUE(auth) << "the sign-in controller lives as long as the application";
-    EXPECT_TRUE(waitUntil([&] { return auth && !auth->isCheckingSession(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return auth && !auth->isCheckingSession(); }));
     ASSERT_TRUE(auth);
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_EQ(AppServices::find<AuthController>(), auth.data());
@@ -218,10 +219,10 @@ TEST_F(StartupSandboxTest, NoRouteIsRememberedWhileTheSessionIsChecked)
         rememberedDuringCheck = LastRouteStore::lastRoute();
     });
     startup->start();
-    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return startup->isFinished(); }));
     VandoBusinessApp *app = startup->app();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }, 10000));
+    ASSERT_TRUE(waitUntil([app] { return !app->authController()->isCheckingSession(); }));
     EXPECT_TRUE(movedDuringCheck);
     EXPECT_EQ(rememberedDuringCheck, std::nullopt);
     EXPECT_FALSE(PrefsStore::instance().getStringNow(LastRouteStore::kPreferenceKey));
@@ -237,7 +238,7 @@ TEST_F(StartupSandboxTest, APaymentLinkToThePageShownDoesNotNavigateAgain)
     signInEarlier();
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
     int moves = 0;
     QObject::connect(app->router(), &AppRouter::locationChanged, app, [&] { ++moves; });
 
@@ -247,7 +248,7 @@ TEST_F(StartupSandboxTest, APaymentLinkToThePageShownDoesNotNavigateAgain)
     EXPECT_EQ(app->router()->location(), "/dashboard");
 
     app->onPaymentReturnLink("vando-business://payment-return?route=%2Fhrm%2Femployees");
-    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/hrm/employees"; }, 2000))
+    EXPECT_TRUE(waitUntil([app] { return app->router()->location() == "/hrm/employees"; }))
         << app->router()->location().toStdString();
     EXPECT_GE(moves, 1);
 }
@@ -263,7 +264,7 @@ TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailab
     ASSERT_TRUE(app);
     view.resize(900, 700);
     view.show();
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
 
     const struct {
         const char *name;
@@ -284,13 +285,17 @@ TEST_F(StartupSandboxTest, AChatPushForAnotherTenantOrRecipientIsNoLongerAvailab
         Json data = {{"module", "chat"}, {"conversation_id", "c1"}, {"tenant_id", c.tenantId},
                      {"recipient_id", c.recipientId}};
         runTask(app->openChatNotification(data));
-        test::pumpEvents(20);
         VandoSnackHost *host = VandoSnackHost::of(app);
         ASSERT_TRUE(host);
         if (c.opens) {
+            EXPECT_TRUE(waitUntil([app] { return app->router()->location().startsWith("/chat?conversation_id=c1"); }));
             EXPECT_TRUE(app->router()->location().startsWith("/chat?conversation_id=c1"))
                 << app->router()->location().toStdString();
         } else {
+            // The refusal is shown on the page that stays: wait for it, then check nothing moved.
+            EXPECT_TRUE(waitUntil([host] {
+                return host->current() && host->current()->message() == "This conversation is no longer available.";
+            }));
             EXPECT_EQ(app->router()->location(), "/dashboard");
             ASSERT_TRUE(host->current());
             EXPECT_EQ(host->current()->message(), "This conversation is no longer available.");
@@ -305,7 +310,7 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
     ASSERT_TRUE(app);
     view.resize(900, 700);
     view.show();
-    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }, 5000));
+    ASSERT_TRUE(waitUntil([app] { return app->router()->location() == "/dashboard"; }));
     VandoSnackHost *host = VandoSnackHost::of(app);
     ASSERT_TRUE(host);
 
@@ -317,7 +322,7 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
 
     // The remembered route: told once per run, not at every page.
     app->router()->go("/hrm/employees");
-    ASSERT_TRUE(waitUntil([host] { return host->current() != nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([host] { return host->current() != nullptr; }));
     EXPECT_EQ(host->current()->message(), "Your current page could not be remembered for your next visit.");
     host->dismiss();
     test::pumpEvents(20);
@@ -329,7 +334,12 @@ TEST_F(StartupSandboxTest, PreferencesThatCannotBeWrittenAreReportedToTheUser)
     auto *locale = AppServices::find<LocaleController>();
     ASSERT_TRUE(locale);
     runTask(locale->setLocale("fr"));
-    test::pumpEvents(20);
+    // EXPECT rather than ASSERT: the folder in the preferences' place must go whatever happens.
+    EXPECT_TRUE(waitUntil([host] {
+        return host->current()
+            && host->current()->message()
+            == "Votre choix de langue n'a pas pu être enregistré ; il s'applique jusqu'à la fermeture de l'application.";
+    }));
     QDir(file).removeRecursively();
     EXPECT_EQ(locale->tag(), "fr");
     ASSERT_TRUE(host->current());
@@ -361,14 +371,14 @@ TEST_F(StartupSandboxTest, ASecondRootViewKeepsTheOneChatNotificationService)
     FirebaseBootstrap::setPlatform(std::move(platform));
     VandoBusinessApp *app = startApplication();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(waitUntil([&] { return *asked == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return *asked == 1; }));
     auto *service = AppServices::find<chat::ChatNotificationService>();
     ASSERT_TRUE(service);
 
     // The start-up runs again (as after a retry): a new root view binds push navigation anew.
     auto second = std::make_unique<VandoBusinessApp>();
     controllerOwners.append(second->controllers());
-    ASSERT_TRUE(waitUntil([&] { return *asked == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return *asked == 2; }));
     test::pumpEvents(20);
     EXPECT_EQ(AppServices::find<chat::ChatNotificationService>(), service);
     // Each service listens to the foreground pushes: two would show every banner twice.

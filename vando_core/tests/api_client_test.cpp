@@ -406,7 +406,7 @@ TEST_F(ApiClientTest, OddAnswersNeverCrashOrHang)
 
     api().transport().setStartLimit(100ms);
     for (const char *path : {"/slow", "/hang", "/drop"})
-        EXPECT_THROW(runTask(api().get(path), 5000), ConnectionFailure) << path;
+        EXPECT_THROW(runTask(api().get(path)), ConnectionFailure) << path;
 
     api().transport().setMaxBodyBytes(1024);
     api().transport().setStartLimit(5s);
@@ -487,7 +487,7 @@ TEST_F(ApiClientTest, PublicSessionMint)
     session.setMintLimit(100ms);
     gw.reset();
     gw.on("POST", "/api/v1/public/session", FakeReply::hanging());
-    EXPECT_EQ(runTask(session.ensureToken(), 3000), std::nullopt);
+    EXPECT_EQ(runTask(session.ensureToken()), std::nullopt);
 
     EXPECT_TRUE(PublicSessionClient::isVerificationRequired({403, {}, R"({"message":"Human Verification needed"})"}));
     EXPECT_FALSE(PublicSessionClient::isVerificationRequired({401, {}, R"({"message":"verification"})"}));

@@ -12,11 +12,13 @@ namespace coretest {
 using namespace std::chrono_literals;
 using test::runTask;
 
-QCoro::Task<int> later(int value, std::chrono::milliseconds delay, int *calls = nullptr)
+QCoro::Task<int> later(int value, std::chrono::milliseconds delay, int *calls = nullptr, bool *ended = nullptr)
 {
     if (calls)
         ++*calls;
     co_await QCoro::sleepFor(delay);
+    if (ended)
+        *ended = true;
     co_return value;
 }
 
@@ -58,21 +60,23 @@ TEST(PageAction, BusyClearedOnEveryPathAndFailureTurnedIntoTheSentence)
     PageAction::setFailureSink([&](const QString &m) { shown << m; });
 
     QList<int> applied;
-    load.run([] { return later(1, 30ms); }, [&](int v) { applied << v; });
+    bool olderEnded = false;
+    load.run([&olderEnded] { return later(1, 30ms, nullptr, &olderEnded); }, [&](int v) { applied << v; });
     load.run([] { return later(2, 5ms); }, [&](int v) { applied << v; });
     EXPECT_TRUE(load.isBusy());
-    test::waitUntil([&] { return !load.isBusy(); });
-    test::pumpEvents(60);
+    ASSERT_TRUE(test::waitUntil([&] { return !load.isBusy(); }));
+    // The older answer must have come back before it can be shown to be dropped.
+    ASSERT_TRUE(test::waitUntil([&] { return olderEnded; }));
     EXPECT_EQ(applied, QList<int>{2}); // the older answer arrived last and was dropped
     EXPECT_FALSE(load.isBusy());
 
     load.run([] { return failing(); }, [&](int v) { applied << v; });
-    test::waitUntil([&] { return !load.isBusy(); });
+    ASSERT_TRUE(test::waitUntil([&] { return !load.isBusy(); }));
     EXPECT_EQ(shown, QStringList{ConnectionFailure::sentence()});
 
     // A plain exception in the apply step also ends the run cleanly.
     load.run([] { return later(3, 1ms); }, [&](int) { throw std::runtime_error("bug"); });
-    test::waitUntil([&] { return !load.isBusy(); });
+    ASSERT_TRUE(test::waitUntil([&] { return !load.isBusy(); }));
     EXPECT_EQ(shown.size(), 2);
     PageAction::setFailureSink(nullptr);
 }
@@ -84,12 +88,15 @@ TEST(PageAction, ExclusiveIgnoresSecondPressAndGonePageGetsNothing)
     int applied = 0;
     EXPECT_TRUE(save->run([] { return later(1, 20ms); }, [&](int) { ++applied; }));
     EXPECT_FALSE(save->run([] { return later(1, 20ms); }, [&](int) { ++applied; }));
-    test::waitUntil([&] { return !save->isBusy(); });
+    ASSERT_TRUE(test::waitUntil([&] { return !save->isBusy(); }));
     EXPECT_EQ(applied, 1);
 
-    save->run([] { return later(1, 20ms); }, [&](int) { ++applied; });
+    bool ended = false;
+    save->run([&ended] { return later(1, 20ms, nullptr, &ended); }, [&](int) { ++applied; });
     page.reset();
-    test::pumpEvents(60);
+    // The work outlives the page; its answer must have come back before it can be shown unused.
+    ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+    test::pumpEvents();
     EXPECT_EQ(applied, 1);
 }
 

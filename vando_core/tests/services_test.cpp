@@ -187,7 +187,7 @@ TEST_F(ServicesTest, DeploymentModeIsAskedOnceAndKept)
     gw.on("GET", "/api/v1/auth/settings/preferences", FakeReply::json(200, {{"data", {{"deployment_mode", "cloud"}}}}));
     gw.on("GET", "/api/v1/auth/settings/preferences", FakeReply::hanging());
     EXPECT_FALSE(runTask(DeploymentModeService::refresh()));
-    EXPECT_FALSE(runTask(DeploymentModeService::refresh(), 3000));
+    EXPECT_FALSE(runTask(DeploymentModeService::refresh()));
     EXPECT_EQ(gw.count("GET", "/api/v1/auth/settings/preferences"), 2);
     EXPECT_FALSE(DeploymentModeService::isSaas());
 }

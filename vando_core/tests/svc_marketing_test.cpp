@@ -27,7 +27,7 @@ protected:
         CoreTest::TearDown();
     }
 
-    static MarketingLinks links() { return runTask(MarketingLinksService::instance().links(), 15000); }
+    static MarketingLinks links() { return runTask(MarketingLinksService::instance().links()); }
 
     const MarketingLinks fallback{"https://www.vando.example/terms", "https://www.vando.example/privacy"};
     FakeGateway gw;

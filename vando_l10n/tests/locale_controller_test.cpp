@@ -193,7 +193,8 @@ TEST_F(LocaleControllerTest, FailingServerReportOnlyLeavesADiagnosticLine)
         co_return;
     });
     runTask(controller.setLocale("fr"));
-    vando::test::pumpEvents(10);
+    // The report runs detached from setLocale: its line is waited for while the handler listens.
+    vando::test::waitUntil([] { return lines.contains(QStringLiteral("[vando_l10n] server sync failed: offline")); });
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(controller.tag(), u"fr");

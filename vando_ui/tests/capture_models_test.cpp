@@ -214,7 +214,7 @@ TEST(CaptureStatus, StyleAndChipInEveryLanguage)
     chip.show();
     EXPECT_EQ(chip.label(), u"Reading…");
     test::runTask(locale.setLocale("sw"));
-    test::pumpEvents();
+    EXPECT_TRUE(test::waitUntil([&] { return chip.label() == u"Inasoma…"; }));
     EXPECT_EQ(chip.label(), u"Inasoma…");
     AppServices::clear();
 }

@@ -112,19 +112,35 @@ TEST_F(CaptureViewTest, PollsWhileReadingThenStopsAndFetchesTheChoices)
 
 TEST_F(CaptureViewTest, PollingEndsWithTheView)
 {
-    gw.on("GET", capturePath("/c1"), FakeReply::json(200, captureJson("c1", "processing")));
-    auto view = open();
-    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", capturePath("/c1")) >= 3; }));
-    auto *timer = view->findChild<QTimer *>("capturePollTimer");
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 30);
-    view.reset();
-    const int atClose = gw.count("GET", capturePath("/c1"));
-    test::pumpEvents(200);
-    EXPECT_LE(gw.count("GET", capturePath("/c1")), atClose + 1); // at most the one under way
-    const int settled = gw.count("GET", capturePath("/c1"));
-    test::pumpEvents(150);
-    EXPECT_EQ(gw.count("GET", capturePath("/c1")), settled);
+    // Closed between two polls, and closed with a poll out whose answer then finds the view gone.
+    // Either way the view is closed only once no request of its own can still be on its way to
+    // the gateway, so that every request counted later would be a poll after the close.
+    for (const bool pollOut : {false, true}) {
+        SCOPED_TRACE(pollOut ? "a poll out" : "between polls");
+        gw.reset();
+        gw.on("GET", capturePath("/c1"), FakeReply::json(200, captureJson("c1", "processing")));
+        if (pollOut)
+            gw.on("GET", capturePath("/c1"), FakeReply::json(200, captureJson("c1", "processing")).after(300));
+        auto view = open();
+        auto *timer = view->findChild<QTimer *>("capturePollTimer");
+        ASSERT_NE(timer, nullptr);
+        if (pollOut) {
+            // The first poll has reached the gateway, which holds its answer back.
+            ASSERT_TRUE(waitUntil([&] { return gw.count("GET", capturePath("/c1")) == 2; }));
+        } else {
+            // A running timer means the last answer was handled and the next poll is not sent.
+            ASSERT_TRUE(waitUntil([&] { return gw.count("GET", capturePath("/c1")) >= 3 && timer->isActive(); }));
+        }
+        EXPECT_EQ(timer->interval(), 30);
+        view.reset();
+        const int atClose = gw.count("GET", capturePath("/c1"));
+        test::pumpEvents(200);
+        EXPECT_LE(gw.count("GET", capturePath("/c1")), atClose + 1); // at most the one under way
+        const int settled = gw.count("GET", capturePath("/c1"));
+        test::pumpEvents(pollOut ? 350 : 150);
+        EXPECT_EQ(gw.count("GET", capturePath("/c1")), settled);
+        EXPECT_EQ(settled, atClose) << "no poll follows the close";
+    }
 }
 
 TEST_F(CaptureViewTest, LoadFailureShowsTheMessageAndRetries)
@@ -265,7 +281,9 @@ TEST_F(CaptureViewTest, ChecksSummaryCountsInEveryLanguage)
     };
     for (const Case &k : cases) {
         runTask(locale.setLocale(k.tag));
-        test::pumpEvents();
+        EXPECT_TRUE(waitUntil([&] {
+            return child<QLabel>(view.get(), "captureChecksSummary")->text() == QString::fromUtf8(k.summary);
+        })) << k.tag;
         EXPECT_EQ(child<QLabel>(view.get(), "captureChecksSummary")->text(), QString::fromUtf8(k.summary)) << k.tag;
         EXPECT_EQ(child<QPushButton>(view.get(), "captureConfirm")->text(), QString::fromUtf8(k.confirm));
         EXPECT_EQ(view->field("supplier_name")->labelText(), QString::fromUtf8(k.label));
@@ -301,7 +319,8 @@ TEST_F(CaptureViewTest, ConfirmCallsTheHostOnlyOnceConfirmed)
     EXPECT_TRUE(confirmed.isEmpty());
     EXPECT_EQ(view->field("total")->message(), u"Total is off");
     EXPECT_EQ(gw.count("POST", capturePath("/c1/confirm")), 1);
-    const Json body = gw.last()->json();
+    // The vendor list asked for at the load may reach the gateway after the confirmation.
+    const Json body = gw.requests("POST", capturePath("/c1/confirm")).value(0).json();
     EXPECT_EQ(body["vendor_id"], "v1");
     EXPECT_FALSE(body.contains("employee_id"));
 
@@ -331,7 +350,7 @@ TEST_F(CaptureViewTest, ExpenseConfirmSendsTheChosenEmployeeOnly)
     gw.on("POST", capturePath("/c1/confirm"), FakeReply::json(200, captureJson("c1", "review", "expense")));
     QTest::mouseClick(child<QPushButton>(view.get(), "captureConfirm"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !view->isBusy(); }));
-    const Json body = gw.last()->json();
+    const Json body = gw.requests("POST", capturePath("/c1/confirm")).value(0).json();
     EXPECT_EQ(body["employee_id"], "e2");
     EXPECT_FALSE(body.contains("vendor_id"));
 }
@@ -349,7 +368,9 @@ TEST_F(CaptureViewTest, RefusedActionsKeepWhatWasTyped)
     ASSERT_TRUE(waitUntil([&] { return !view->isBusy(); }));
     EXPECT_EQ(view->actionError(), u"Request failed. Check your connection.");
     EXPECT_EQ(edit(view.get(), "supplier_name")->text(), u"Typed name");
-    EXPECT_EQ(gw.last()->json()["vendor_id"], "");
+    // The vendor list asked for at the load may reach the gateway after the save.
+    ASSERT_FALSE(gw.requests("PUT", capturePath("/c1")).isEmpty());
+    EXPECT_EQ(gw.requests("PUT", capturePath("/c1")).last().json()["vendor_id"], "");
     EXPECT_TRUE(shown(view.get(), child(view.get(), "captureActionError")));
 
     gw.on("PUT", capturePath("/c1"), FakeReply::json(422, {{"message", "Date is required"}}));
@@ -404,7 +425,8 @@ TEST_F(CaptureViewTest, LinesAreRemovedAddedAndSaved)
     gw.on("PUT", capturePath("/c1"), FakeReply::json(200, reviewBill()));
     QTest::mouseClick(child<QPushButton>(view.get(), "captureSave"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", capturePath("/c1")) == 1; }));
-    const Json lines = gw.last()->json()["fields"]["lines"];
+    // The vendor list asked for at the load may reach the gateway after the save.
+    const Json lines = gw.requests("PUT", capturePath("/c1")).value(0).json()["fields"]["lines"];
     EXPECT_EQ(lines.dump(), R"([{"description":"One","quantity":null,"unit_price":null,"amount":null,"vat_rate":5.0},)"
                             R"({"description":"Three","quantity":null,"unit_price":null,"amount":null,"vat_rate":0.0},)"
                             R"({"description":"","quantity":null,"unit_price":null,"amount":null,"vat_rate":null}])");
@@ -537,7 +559,10 @@ TEST_F(CaptureViewTest, NarrowViewFoldsThePreviewIntoASection)
     EXPECT_EQ(gw.count("GET", "/api/v1/documents/documents/pdf1/download"), 0);
 
     view->resize(1200, 900);
-    test::pumpEvents();
+    ASSERT_TRUE(waitUntil([&] {
+        return view->isSplit() && !shown(view.get(), toggle)
+            && shown(view.get(), view->findChild<QWidget *>(QStringLiteral("capturePreview")));
+    }));
     EXPECT_TRUE(view->isSplit());
     EXPECT_FALSE(shown(view.get(), toggle));
     EXPECT_TRUE(shown(view.get(), child(view.get(), "capturePreview")));

@@ -25,7 +25,8 @@ struct KitSheetFixture {
         sheet->contentLayout()->addWidget(new QLabel(QStringLiteral("content")), 1);
         sheet->setDraggableHeight(0.7, 0.4, 0.95);
         sheet->open();
-        test::pumpEvents();
+        // Every case starts from the sheet standing at its opening share.
+        EXPECT_TRUE(test::waitUntil([this] { return sheet->isVisible() && sheet->height() == 490; }));
     }
     ~KitSheetFixture() { delete sheet; }
 
@@ -62,7 +63,7 @@ TEST(VandoBottomDialogDrag, OpensAtItsShareAndFollowsTheWindow)
     EXPECT_EQ(f.sheet->height(), 490);
     EXPECT_EQ(f.sheet->geometry().bottom(), f.window.mapToGlobal(QPoint(0, 699)).y());
     f.window.resize(1000, 600);
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return f.sheet->height() == 420; }));
     EXPECT_EQ(f.sheet->height(), 420) << "the share holds when the window changes";
 }
 
@@ -83,6 +84,11 @@ TEST(VandoBottomDialogDrag, TheHandleResizesWithinItsBoundsAndALongPullDismisses
         KitSheetFixture f;
         QSignalSpy finished(f.sheet, &QDialog::finished);
         f.dragTo(c.pointer);
+        if (c.dismissed)
+            EXPECT_TRUE(test::waitUntil([&] { return finished.count() == 1; })) << c.pointer;
+        else
+            EXPECT_TRUE(test::waitUntil([&] { return qAbs(f.sheet->heightShare() - c.expected) < 0.01; }))
+                << c.pointer;
         EXPECT_NEAR(f.sheet->heightShare(), c.expected, 0.01) << c.pointer;
         EXPECT_EQ(finished.count(), c.dismissed ? 1 : 0) << c.pointer;
         if (!c.dismissed)
@@ -102,7 +108,10 @@ TEST(VandoBottomDialogDrag, ASheetWithoutADraggableHeightHasNoHandle)
     content->setMinimumHeight(200);
     sheet.contentLayout()->addWidget(content);
     sheet.open();
-    test::pumpEvents();
+    // Placed against the bottom of the window: only then has its content set its height.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return sheet.isVisible() && sheet.geometry().bottom() == window.mapToGlobal(QPoint(0, 699)).y();
+    }));
     EXPECT_EQ(sheet.dragHandle(), nullptr);
     EXPECT_LT(sheet.height(), 350) << "its content decides its height";
 }
@@ -120,7 +129,10 @@ TEST(VandoPopupDialog, AClickOutsideClosesItWithNoAnswerAndAClickInsideDoesNot)
     popup->resize(300, 200);
     QSignalSpy finished(popup, &QDialog::finished);
     popup->open();
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return popup->isVisible()
+            && popup->geometry().center() == QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).center();
+    }));
     ASSERT_TRUE(popup->isVisible());
     const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
     EXPECT_EQ(popup->geometry().center(), area.center()) << "centred over its window";
@@ -133,7 +145,7 @@ TEST(VandoPopupDialog, AClickOutsideClosesItWithNoAnswerAndAClickInsideDoesNot)
 
     // On the window beside it, through the window system as a real click arrives.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return finished.count() == 1 && !popup->isVisible(); }));
     EXPECT_FALSE(popup->isVisible());
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));

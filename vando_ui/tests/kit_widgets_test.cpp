@@ -50,7 +50,7 @@ TEST(FlowLayout, WrapsWhenTheWidthRunsOutAndAlignsRows)
     row.resize(220, 200);
     row.show();
     flow->activate();
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return chips[4]->geometry() == QRect(0, 68, 100, 30); }));
     EXPECT_EQ(chips[0]->geometry(), QRect(0, 0, 100, 30));
     EXPECT_EQ(chips[1]->geometry(), QRect(108, 0, 100, 30));
     EXPECT_EQ(chips[2]->geometry(), QRect(0, 34, 100, 30));
@@ -102,10 +102,14 @@ TEST(StatCard, LabelStopsAtTwoLinesAndValueAtOne)
                         .tileColor = QColor::fromRgb(0xEEEEFF)});
     card.resize(220, 200);
     card.show();
-    test::pumpEvents();
     auto *label = card.findChild<ElidedLabel *>(QStringLiteral("statCardLabel"));
     auto *value = card.findChild<ElidedLabel *>(QStringLiteral("statCardValue"));
     ASSERT_TRUE(label && value);
+    // The lines are cut to the width the card's layout gives the labels.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return label->visibleLines().size() == 2 && label->isElided() && value->visibleLines().size() == 1
+            && value->isElided();
+    }));
     EXPECT_EQ(label->visibleLines().size(), 2);
     EXPECT_TRUE(label->isElided());
     EXPECT_TRUE(label->visibleLines().last().endsWith(QChar(0x2026)));
@@ -117,7 +121,7 @@ TEST(StatCard, LabelStopsAtTwoLinesAndValueAtOne)
 
     card.setLabel(QStringLiteral("Sales"));
     card.resize(400, 200);
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return label->visibleLines() == QStringList{QStringLiteral("Sales")}; }));
     EXPECT_EQ(label->visibleLines(), QStringList{QStringLiteral("Sales")});
     EXPECT_FALSE(label->isElided());
 }
@@ -149,7 +153,8 @@ TEST(VandoPageShell, LoadingWinsOverErrorAndBackAsksToClose)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toolTip(), QStringLiteral("Retour"));
     test::runTask(locale.setLocale(QStringLiteral("sw")));
-    test::pumpEvents();
+    // EXPECT rather than ASSERT: the locale controller must leave the app services before it goes.
+    EXPECT_TRUE(test::waitUntil([&] { return back->toolTip() == QStringLiteral("Rudi"); }));
     EXPECT_EQ(back->toolTip(), QStringLiteral("Rudi"));
     QSignalSpy backSpy(&shell, &VandoPageShell::backRequested);
     back->click();
@@ -314,13 +319,15 @@ TEST(VandoBottomDialog, SitsAgainstTheBottomOfItsWindow)
     content->setMinimumHeight(200);
     dialog->contentLayout()->addWidget(content);
     dialog->open();
-    test::pumpEvents();
-    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const auto windowArea = [&window] { return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()); };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return dialog->width() == 640 && dialog->geometry().bottom() == windowArea().bottom(); }));
+    const QRect area = windowArea();
     EXPECT_EQ(dialog->width(), 640);
     EXPECT_EQ(dialog->geometry().bottom(), area.bottom());
     EXPECT_EQ(dialog->geometry().center().x(), area.center().x());
     window.resize(500, 700);
-    test::pumpEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->width() == 500; }));
     EXPECT_EQ(dialog->width(), 500);
     QSignalSpy finished(dialog, &QDialog::finished);
     QTest::keyClick(dialog, Qt::Key_Escape);

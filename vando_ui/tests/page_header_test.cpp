@@ -42,7 +42,7 @@ struct HeaderFixture : ::testing::Test {
     void setWidth(int width)
     {
         page.resize(width, 600);
-        test::pumpEvents();
+        ASSERT_TRUE(test::waitUntil([&] { return page.width() == width && header->width() == width; })) << width;
         page.layout()->activate();
         test::pumpEvents();
     }

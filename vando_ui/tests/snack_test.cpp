@@ -74,7 +74,8 @@ TEST_F(SnackFixture, ANewMessageReplacesTheOneShowingAtOnce)
 {
     VandoSnack::success(page, QStringLiteral("first"));
     VandoSnack::error(page, QStringLiteral("second"));
-    test::pumpEvents(10);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return window.findChildren<VandoSnackBar *>(QStringLiteral("vandoSnackBar")).size() == 1; }));
     const auto bars = window.findChildren<VandoSnackBar *>(QStringLiteral("vandoSnackBar"));
     ASSERT_EQ(bars.size(), 1);
     EXPECT_EQ(bars.first()->message(), QStringLiteral("second"));
@@ -89,7 +90,7 @@ TEST_F(SnackFixture, ClosesByItselfAfterItsTime)
 {
     VandoSnack::info(page, QStringLiteral("saved"));
     ASSERT_TRUE(host->current());
-    EXPECT_TRUE(test::waitUntil([&] { return host->current() == nullptr; }, 4000));
+    EXPECT_TRUE(test::waitUntil([&] { return host->current() == nullptr; }));
     EXPECT_FALSE(host->isVisible());
 }
 

@@ -103,7 +103,10 @@ TEST(VandoTheme, ApplyingRestylesWidgetsByTheirTextRole)
     EXPECT_EQ(label.font().pixelSize(), 20);
     EXPECT_EQ(label.palette().color(QPalette::WindowText).rgba(), 0xFF272B41u);
     VandoTheme::apply(VandoTheme::dark());
-    test::pumpEvents();
+    EXPECT_TRUE(test::waitUntil([&] {
+        label.ensurePolished();
+        return label.palette().color(QPalette::WindowText).rgba() == 0xFFE3E6EFu;
+    }));
     label.ensurePolished();
     EXPECT_EQ(label.palette().color(QPalette::WindowText).rgba(), 0xFFE3E6EFu);
     EXPECT_TRUE(VandoTheme::current().isDark());
@@ -112,7 +115,7 @@ TEST(VandoTheme, ApplyingRestylesWidgetsByTheirTextRole)
 
 TEST(VandoFonts, InterWhenInstalledAndPreloadCompletes)
 {
-    test::runTask(VandoFonts::preload(), 5000);
+    test::runTask(VandoFonts::preload());
     if (VandoFonts::hasInter())
         EXPECT_EQ(VandoFonts::family(), QStringLiteral("Inter"));
     else

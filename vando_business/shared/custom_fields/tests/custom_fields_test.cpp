@@ -1,4 +1,5 @@
 #include "vando_auth/tests/auth_test_fixture.h"
+#include "vando_business/shared/documents/tests/documents_test_support.h"
 
 #include "vando_auth/src/auth_controller.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
@@ -20,20 +21,13 @@ using test::FakeReply;
 using test::RecordedRequest;
 using test::runTask;
 using test::waitUntil;
+// Views rebuild their content and drop the old one later: only what is shown counts.
+using doctest::clickShown;
+using doctest::shown;
+using doctest::shownNow;
+using doctest::waitShown;
 
 const QString kDefs = QStringLiteral("/api/v1/custom-fields");
-
-// Views rebuild their content and drop the old one later: only what is shown counts.
-template <typename T>
-T *shown(QWidget *root, const QString &name)
-{
-    // New children of a shown widget appear on the next turn of the event loop.
-    QCoreApplication::processEvents();
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisibleTo(root))
-            return w;
-    return nullptr;
-}
 const QString kValues = QStringLiteral("/api/v1/custom-fields/values");
 
 class CustomFieldsTest : public test::AuthTest {
@@ -211,6 +205,7 @@ TEST_F(CustomFieldsTest, SaveValuesReportsTheServersReasonOrTheFailure)
 // The section as a form shows it: loaded from the fake gateway.
 class SectionTest : public CustomFieldsTest {
 protected:
+    // nullptr when the section never finished loading (the failure is recorded); callers assert on it.
     CustomFieldsSection *makeSection(CustomFieldsSectionConfig config)
     {
         host = std::make_unique<QWidget>();
@@ -218,8 +213,17 @@ protected:
         auto *section = new CustomFieldsSection(std::move(config), host.get());
         section->resize(900, 400);
         host->show();
-        EXPECT_TRUE(waitUntil([section] { return section->isLoaded(); }));
-        return section;
+        const bool loaded = waitUntil([section] { return section->isLoaded(); });
+        EXPECT_TRUE(loaded) << "the section never finished loading";
+        return loaded ? section : nullptr;
+    }
+    // Waits for the input of that name and types into it; false when it never appeared.
+    bool setShownText(const QString &name, const QString &text)
+    {
+        QLineEdit *edit = waitShown<QLineEdit>(host.get(), name);
+        if (edit)
+            edit->setText(text);
+        return edit != nullptr;
     }
     void answerDefinitions(Json defs)
     {
@@ -237,6 +241,7 @@ TEST_F(SectionTest, StoredValuesBecomeInputsAndSaveSendsEveryDefinition)
           FakeReply::rawJson(200, R"({"data": {"tier": "Bronze", "vip": "yes", "count": 7.0, "tags": ["c", "x", "a"]}})"));
     CustomFieldsSection *section =
         makeSection({.module = "party", .resource = "persons", .recordId = QStringLiteral("7")});
+    ASSERT_TRUE(section);
     EXPECT_EQ(gw.last()->query.queryItemValue("record_id"), "7");
     // An option no longer offered and a boolean stored as text show as no choice; a whole
     // number keeps no decimals; chosen options keep the stored order.
@@ -254,8 +259,9 @@ TEST_F(SectionTest, ANewRecordAsksNoValuesAndSavesUnderTheCreatedId)
 {
     answerDefinitions(Json::array({def("tier", "text")}));
     CustomFieldsSection *section = makeSection({.module = "party", .resource = "persons"});
+    ASSERT_TRUE(section);
     EXPECT_EQ(gw.count("GET", kValues), 0);
-    shown<QLineEdit>(host.get(), "cf_tier")->setText("  gold ");
+    ASSERT_TRUE(setShownText("cf_tier", "  gold "));
     gw.on("PUT", kValues, FakeReply::json(200, Json::object()));
     runTask(saveCustomFieldsFor(section, std::nullopt, Json{{"data", Json{{"id", 41}}}}));
     ASSERT_EQ(gw.count("PUT", kValues), 1);
@@ -270,6 +276,7 @@ TEST_F(SectionTest, SaveAfterTheHostSaveWarnsInsteadOfSendingWhenItCannot)
     VandoSnackHost *snacks = VandoSnackHost::install(&window);
     answerDefinitions(Json::array({def("tier", "text")}));
     CustomFieldsSection *section = makeSection({.module = "party", .resource = "persons"});
+    ASSERT_TRUE(section);
 
     const struct {
         const char *name;
@@ -285,7 +292,7 @@ TEST_F(SectionTest, SaveAfterTheHostSaveWarnsInsteadOfSendingWhenItCannot)
     };
     for (const auto &c : cases) {
         snacks->dismiss();
-        shown<QLineEdit>(host.get(), "cf_tier")->setText(c.typed);
+        ASSERT_TRUE(setShownText("cf_tier", c.typed)) << c.name;
         runTask(saveCustomFieldsFor(section, std::nullopt, c.body, c.pendingApproval));
         EXPECT_EQ(gw.count("PUT", kValues), 0) << c.name;
         if (c.warning) {
@@ -307,8 +314,9 @@ TEST_F(SectionTest, ValuesThatCouldNotBeReadAreNeverOverwritten)
     gw.on("GET", kValues, FakeReply::json(500, {{"message", "down"}}));
     CustomFieldsSection *section =
         makeSection({.module = "party", .resource = "persons", .recordId = QStringLiteral("7")});
+    ASSERT_TRUE(section);
     EXPECT_TRUE(section->valuesFailed());
-    EXPECT_TRUE(shown<QLabel>(host.get(), "cfLoadFailed"));
+    EXPECT_TRUE(waitShown<QLabel>(host.get(), "cfLoadFailed"));
     EXPECT_FALSE(shown<QLineEdit>(host.get(), "cf_tier"));
     runTask(saveCustomFieldsFor(section, QStringLiteral("7"), std::nullopt));
     EXPECT_EQ(gw.count("PUT", kValues), 0);
@@ -321,9 +329,10 @@ TEST_F(SectionTest, ValuesThatCouldNotBeReadAreNeverOverwritten)
     answerPermissionsPerRole();
     answerDefinitions(Json::array({def("tier", "text")}));
     gw.on("GET", kValues, FakeReply::json(200, {{"data", Json{{"tier", "gold"}}}}));
-    shown<QPushButton>(host.get(), "cfRetry")->click();
-    ASSERT_TRUE(waitUntil([&] { return shown<QLineEdit>(host.get(), "cf_tier") != nullptr; }));
-    EXPECT_EQ(shown<QLineEdit>(host.get(), "cf_tier")->text(), "gold");
+    ASSERT_TRUE(clickShown<QPushButton>(host.get(), "cfRetry"));
+    QLineEdit *tier = waitShown<QLineEdit>(host.get(), "cf_tier");
+    ASSERT_TRUE(tier);
+    EXPECT_EQ(tier->text(), "gold");
 }
 
 TEST_F(SectionTest, ARefusedRecordHidesTheSectionAndSendsNothing)
@@ -332,6 +341,7 @@ TEST_F(SectionTest, ARefusedRecordHidesTheSectionAndSendsNothing)
     gw.on("GET", kValues, FakeReply::json(403, {{"message", "no"}}));
     CustomFieldsSection *section =
         makeSection({.module = "party", .resource = "persons", .recordId = QStringLiteral("7")});
+    ASSERT_TRUE(section);
     EXPECT_TRUE(section->isForbidden());
     EXPECT_FALSE(shown<QLineEdit>(host.get(), "cf_tier"));
     EXPECT_FALSE(section->hasEnteredValues());
@@ -345,6 +355,7 @@ TEST_F(SectionTest, ValidationOfRequiredAndNumberInputs)
                                    def("tags", "multi_select", true, {"a"})}));
     CustomFieldsSection *section =
         makeSection({.module = "party", .resource = "persons", .validating = true});
+    ASSERT_TRUE(section);
     const struct {
         const char *name;
         const char *typed;
@@ -357,18 +368,24 @@ TEST_F(SectionTest, ValidationOfRequiredAndNumberInputs)
         {"valid number with comma", "Ada", "1,234.5", {"tier", "tags"}},
     };
     for (const auto &c : cases) {
-        shown<QLineEdit>(host.get(), "cf_name")->setText(c.typed);
-        shown<QLineEdit>(host.get(), "cf_amount")->setText(c.amount);
+        ASSERT_TRUE(setShownText("cf_name", c.typed)) << c.name;
+        ASSERT_TRUE(setShownText("cf_amount", c.amount)) << c.name;
         EXPECT_FALSE(section->validate()) << c.name;
-        QStringList withError;
-        for (const char *key : {"name", "amount", "tier", "tags"})
-            if (shown<QLabel>(host.get(), QStringLiteral("cfError_") + key))
-                withError.append(key);
-        EXPECT_EQ(withError, c.errors) << c.name;
+        const auto withError = [&] {
+            QStringList keys;
+            for (const char *key : {"name", "amount", "tier", "tags"})
+                if (shownNow<QLabel>(host.get(), QStringLiteral("cfError_") + key))
+                    keys.append(key);
+            return keys;
+        };
+        // The messages show as the inputs are laid out anew.
+        EXPECT_TRUE(waitUntil([&] { return withError() == c.errors; })) << c.name;
+        EXPECT_EQ(withError(), c.errors) << c.name;
     }
-    auto *tier = shown<QComboBox>(host.get(), "cf_tier");
+    auto *tier = waitShown<QComboBox>(host.get(), "cf_tier");
+    ASSERT_TRUE(tier);
     tier->setCurrentIndex(tier->findData("Gold"));
-    shown<QPushButton>(host.get(), "cf_tags_a")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(host.get(), "cf_tags_a"));
     EXPECT_TRUE(section->validate());
     // The number keeps its comma: the check reads it without, the value saved is as typed.
     EXPECT_EQ(section->collect()["amount"], "1,234.5");
@@ -380,8 +397,12 @@ TEST_F(SectionTest, AReadOnlySectionNeitherChangesNorSends)
     gw.on("GET", kValues, FakeReply::json(200, {{"data", Json{{"tier", "Gold"}}}}));
     CustomFieldsSection *section = makeSection(
         {.module = "party", .resource = "persons", .recordId = QStringLiteral("7"), .readOnly = true});
-    EXPECT_FALSE(shown<QComboBox>(host.get(), "cf_tier")->isEnabled());
-    EXPECT_FALSE(shown<QPushButton>(host.get(), "cf_tags_a")->isEnabled());
+    ASSERT_TRUE(section);
+    auto *tier = waitShown<QComboBox>(host.get(), "cf_tier");
+    auto *tag = waitShown<QPushButton>(host.get(), "cf_tags_a");
+    ASSERT_TRUE(tier && tag);
+    EXPECT_FALSE(tier->isEnabled());
+    EXPECT_FALSE(tag->isEnabled());
     EXPECT_FALSE(section->hasEnteredValues());
     EXPECT_EQ(runTask(section->save("7")), std::nullopt);
     EXPECT_EQ(gw.count("PUT", kValues), 0);
@@ -393,13 +414,16 @@ TEST_F(SectionTest, ReloadingKeepsWhatWasEnteredAndReplacesChangedFields)
     gw.on("GET", kValues, FakeReply::json(200, {{"data", Json{{"tier", "old"}, {"kind", "k"}}}}));
     CustomFieldsSection *section =
         makeSection({.module = "party", .resource = "persons", .recordId = QStringLiteral("7")});
-    shown<QLineEdit>(host.get(), "cf_tier")->setText("typed ");
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(setShownText("cf_tier", "typed "));
     // The settings changed "kind" into a Yes/No field meanwhile.
     Json changed = def("kind", "boolean");
     gw.on("GET", kDefs, FakeReply::json(200, {{"data", Json::array({def("tier", "text"), changed})}}));
     ASSERT_TRUE(runTask(section->reload(true)));
-    EXPECT_EQ(shown<QLineEdit>(host.get(), "cf_tier")->text(), "typed ");
-    EXPECT_TRUE(shown<QComboBox>(host.get(), "cf_kind"));
+    QLineEdit *tier = waitShown<QLineEdit>(host.get(), "cf_tier");
+    ASSERT_TRUE(tier);
+    EXPECT_EQ(tier->text(), "typed ");
+    EXPECT_TRUE(waitShown<QComboBox>(host.get(), "cf_kind"));
     EXPECT_EQ(section->collect()["kind"], Json());
 }
 
@@ -407,11 +431,17 @@ TEST_F(SectionTest, WidthDecidesTwoColumns)
 {
     answerDefinitions(Json::array({def("a", "text"), def("b", "text")}));
     CustomFieldsSection *section = makeSection({.module = "party", .resource = "persons"});
+    ASSERT_TRUE(section);
     for (const auto &[width, sideBySide] : {std::pair{768, true}, std::pair{767, false}}) {
         section->resize(width, 400);
-        test::pumpEvents(20);
-        const QWidget *a = shown<QWidget>(host.get(), "cfBox_a");
-        const QWidget *b = shown<QWidget>(host.get(), "cfBox_b");
+        // The grid is arranged at once and laid out a turn of the event loop later.
+        const QWidget *a = nullptr;
+        const QWidget *b = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            a = shownNow<QWidget>(host.get(), "cfBox_a");
+            b = shownNow<QWidget>(host.get(), "cfBox_b");
+            return a && b && (a->geometry().top() == b->geometry().top()) == sideBySide;
+        })) << width;
         EXPECT_EQ(a->geometry().top() == b->geometry().top(), sideBySide) << width;
     }
 }
@@ -436,10 +466,12 @@ TEST_F(CustomFieldsTest, DetailCardShowsOnlyTheLatestRecordAndHidesOnFailure)
     ASSERT_TRUE(waitUntil([card] { return card->values() == Json{{"vip", false}}; }));
     test::pumpEvents(500);
     EXPECT_EQ(card->values(), (Json{{"vip", false}}));
-    EXPECT_EQ(shown<QLabel>(&host, "cfValue_vip")->text(), "No");
+    QLabel *vip = waitShown<QLabel>(&host, "cfValue_vip");
+    ASSERT_TRUE(vip);
+    EXPECT_EQ(vip->text(), "No");
 
     card->setRecord("party", "persons", "3");
-    ASSERT_TRUE(waitUntil([card] { return card->definitions().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return card->definitions().isEmpty() && !card->isVisibleTo(&host); }));
     EXPECT_FALSE(card->isVisibleTo(&host));
 }
 

@@ -123,12 +123,14 @@ TEST_F(DocumentsTest, PendingDocumentsAreUploadedAndLinkedOneByOneWithPerFileFai
                                             file("nolink.pdf", "4"), file("empty.txt", ""), file("gone.pdf", "5")});
     auto *section = new PendingDocsSection({.linkedType = "task"}, &host);
     host.show();
-    shown<QPushButton>(&host, "pdsAddFiles")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "pdsAddFiles"));
     ASSERT_TRUE(waitUntil([&] { return section->pendingDocs().size() == 5; }));
     // The section on a create page offers neither an upload button nor the linked list.
     EXPECT_FALSE(shown<QPushButton>(&host, "pdsUpload"));
     EXPECT_FALSE(section->linkedPanel());
-    shown<QLineEdit>(&host, "pdsTitle_0")->setText("  Contract ");
+    QLineEdit *firstTitle = waitShown<QLineEdit>(&host, "pdsTitle_0");
+    ASSERT_TRUE(firstTitle);
+    firstTitle->setText("  Contract ");
 
     int upload = 0;
     gw.setHandler([&upload](const RecordedRequest &r) -> std::optional<FakeReply> {
@@ -172,22 +174,32 @@ TEST_F(DocumentsTest, PendingTilesStackBelow720AndKeepTypedTextsAcrossTheSwitch)
     auto *section = new PendingDocsSection({.linkedType = "task"}, &host);
     host.resize(700, 600);
     host.show();
-    shown<QPushButton>(&host, "pdsAddFiles")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "pdsAddFiles"));
     ASSERT_TRUE(waitUntil([&] { return !section->pendingDocs().isEmpty(); }));
-    EXPECT_EQ(shown<QLineEdit>(&host, "pdsTitle_0")->text(), "annual report 2024");
-    EXPECT_EQ(shown<QLabel>(&host, "pdsName_0")->text(), "annual_report-2024.pdf  •  1.5KB");
+    QLineEdit *firstTitle = waitShown<QLineEdit>(&host, "pdsTitle_0");
+    QLabel *firstName = waitShown<QLabel>(&host, "pdsName_0");
+    ASSERT_TRUE(firstTitle && firstName);
+    EXPECT_EQ(firstTitle->text(), "annual report 2024");
+    EXPECT_EQ(firstName->text(), "annual_report-2024.pdf  •  1.5KB");
     const struct {
         int width;
         bool row;
     } widths[] = {{700, false}, {720, true}, {719, false}, {1000, true}};
     for (const auto &w : widths) {
         host.resize(w.width, 600);
-        test::pumpEvents(10);
-        QFrame *tile = shown<QFrame>(&host, "pdsTile_0");
-        ASSERT_TRUE(tile);
+        // The window reports its new width, the tiles are rebuilt and laid out: all in turns of
+        // the event loop that a loaded machine spreads out.
+        QFrame *tile = nullptr;
+        QLineEdit *title = nullptr;
+        QLineEdit *description = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            tile = shownNow<QFrame>(&host, "pdsTile_0");
+            title = shownNow<QLineEdit>(&host, "pdsTitle_0");
+            description = shownNow<QLineEdit>(&host, "pdsDescription_0");
+            return tile && title && description && tile->property("rowLayout").toBool() == w.row
+                   && (title->y() == description->y()) == w.row;
+        })) << w.width;
         EXPECT_EQ(tile->property("rowLayout").toBool(), w.row) << w.width;
-        QLineEdit *title = shown<QLineEdit>(&host, "pdsTitle_0");
-        QLineEdit *description = shown<QLineEdit>(&host, "pdsDescription_0");
         EXPECT_EQ(title->y() == description->y(), w.row) << w.width;
         if (w.width == 700) {
             title->setText("Report 2024");
@@ -214,10 +226,10 @@ TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen
         &host);
     section->show();
     ASSERT_TRUE(waitUntil([&] { return section->documentTypes().size() == 1; }));
-    shown<QPushButton>(&host, "pdsAddFiles")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "pdsAddFiles"));
     ASSERT_TRUE(waitUntil([&] { return section->pendingDocs().size() == 1; }));
     EXPECT_EQ(section->pendingDocs()[0].title, "id card");
-    auto *type = shown<QComboBox>(&host, "pdsType_0");
+    auto *type = waitShown<QComboBox>(&host, "pdsType_0");
     ASSERT_TRUE(type);
     type->setCurrentIndex(type->findData("5"));
     gw.on("POST", kDocs, FakeReply::json(201, {{"id", 1}}));
@@ -228,20 +240,22 @@ TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen
 
 class LinkedPanelTest : public DocumentsTest {
 protected:
-    LinkedDocumentsPanel *makePanel(LinkedDocumentsPanelConfig config)
+    // The panel starts loading as it is made; callers wrap this in ASSERT_NO_FATAL_FAILURE.
+    void makePanel(LinkedDocumentsPanelConfig config)
     {
-        auto *panel = new LinkedDocumentsPanel(std::move(config), &host);
+        panel = new LinkedDocumentsPanel(std::move(config), &host);
         panel->resize(800, 600);
         host.show();
         panel->show();
-        EXPECT_TRUE(waitUntil([panel] { return !panel->isLoading(); }));
-        return panel;
+        ASSERT_TRUE(waitUntil([this] { return !panel->isLoading(); }));
     }
     static Json row(const char *id, const char *docId, const char *title, const char *name, const char *mime, Json size = Json())
     {
         return Json{{"id", id}, {"document_id", docId}, {"doc_title", title}, {"doc_name", name},
                     {"doc_mime_type", mime}, {"doc_file_size", size}};
     }
+
+    LinkedDocumentsPanel *panel = nullptr;
 };
 
 TEST_F(LinkedPanelTest, RowsSplitIntoImagesAndFilesWithTheirSummaries)
@@ -250,7 +264,8 @@ TEST_F(LinkedPanelTest, RowsSplitIntoImagesAndFilesWithTheirSummaries)
           FakeReply::json(200, {{"data", Json::array({row("l1", "d1", "", "scan.pdf", "application/pdf", 1536),
                                                       row("l2", "d2", "Contract", "contract_v2.pdf", "application/pdf", "abc"),
                                                       row("l3", "d3", "Front", "front.png", "image/png")})}}));
-    LinkedDocumentsPanel *panel = makePanel({.linkedType = "employee", .linkedId = "e1"});
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "employee", .linkedId = "e1"}));
+    ASSERT_EQ(gw.requests("GET", kLinks).size(), 1);
     const RecordedRequest sent = gw.requests("GET", kLinks).first();
     EXPECT_EQ(sent.query.queryItemValue("linked_type"), "employee");
     EXPECT_EQ(sent.query.queryItemValue("linked_id"), "e1");
@@ -258,21 +273,21 @@ TEST_F(LinkedPanelTest, RowsSplitIntoImagesAndFilesWithTheirSummaries)
     EXPECT_EQ(LinkedDocumentsPanel::rowTitle(panel->rows()[0]), "scan.pdf");
     EXPECT_EQ(LinkedDocumentsPanel::rowSummary(panel->rows()[0]), "1.5KB");
     EXPECT_EQ(LinkedDocumentsPanel::rowSummary(panel->rows()[1]), "contract_v2.pdf");
-    EXPECT_TRUE(shown<QWidget>(&host, "ldpRow_l1"));
+    EXPECT_TRUE(waitShown<QWidget>(&host, "ldpRow_l1"));
+    EXPECT_TRUE(waitShown<QWidget>(&host, "imageGalleryGrid"));
     EXPECT_FALSE(shown<QWidget>(&host, "ldpRow_l3")); // images go to the mosaic only
-    EXPECT_TRUE(shown<QWidget>(&host, "imageGalleryGrid"));
 }
 
 TEST_F(LinkedPanelTest, UnlinkingAsksFirstAndKeepsTheDocument)
 {
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array({row("l1", "d1", "Contract", "c.pdf", "application/pdf")})}}));
-    makePanel({.linkedType = "accounting_invoice", .linkedId = "i1"});
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "accounting_invoice", .linkedId = "i1"}));
 
-    shown<QToolButton>(&host, "ldpUnlink")->click();
+    ASSERT_TRUE(clickShown<QToolButton>(&host, "ldpUnlink"));
     ASSERT_TRUE(pressInDialog("confirmDialog", "confirmCancel"));
     EXPECT_EQ(gw.count("DELETE", kLinks + "/l1"), 0);
 
-    shown<QToolButton>(&host, "ldpUnlink")->click();
+    ASSERT_TRUE(clickShown<QToolButton>(&host, "ldpUnlink"));
     QLabel *question = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -284,7 +299,7 @@ TEST_F(LinkedPanelTest, UnlinkingAsksFirstAndKeepsTheDocument)
     gw.on("DELETE", kLinks + "/l1", FakeReply::json(200, Json::object()));
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array()}}));
     ASSERT_TRUE(pressInDialog("confirmDialog", "confirmOk"));
-    ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(&host, "ldpEmpty") != nullptr; }));
+    ASSERT_TRUE(waitShown<QLabel>(&host, "ldpEmpty"));
     EXPECT_EQ(gw.count("DELETE", kLinks + "/l1"), 1);
     EXPECT_EQ(gw.count("DELETE", kDocs + "d1"), 0);
 }
@@ -293,13 +308,13 @@ TEST_F(LinkedPanelTest, AttachUploadsThenLinksWithTheChosenType)
 {
     ScriptedPicker picker(QList<PickedFile>{file("my_contract-v2.pdf", "PDF")});
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array()}}));
-    makePanel({.linkedType = "employee",
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "employee",
                .linkedId = "e1",
                .documentTypes = {Json{{"id", 3}, {"name", "Contract"}, {"employee_can_upload", true}},
-                                 Json{{"id", 4}, {"name", "Payslip"}, {"employee_can_upload", false}}}});
+                                 Json{{"id", 4}, {"name", "Payslip"}, {"employee_can_upload", false}}}}));
     gw.on("POST", kDocs, FakeReply::json(201, {{"data", {{"id", "d9"}}}}));
     gw.on("POST", kLinks, FakeReply::json(201, Json::object()));
-    shown<QPushButton>(&host, "ldpAttach")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "ldpAttach"));
     QDialog *dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -323,39 +338,42 @@ TEST_F(LinkedPanelTest, AttachUploadsThenLinksWithTheChosenType)
 TEST_F(LinkedPanelTest, FailuresEndTheBusyStatesAndSayWhy)
 {
     gw.on("GET", kLinks, FakeReply::dropped());
-    LinkedDocumentsPanel *panel = makePanel({.linkedType = "task", .linkedId = "t1"});
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "task", .linkedId = "t1"}));
     EXPECT_EQ(panel->errorText(), std::optional<QString>(ConnectionFailure::sentence()));
-    EXPECT_TRUE(shown<QLabel>(&host, "ldpError"));
+    EXPECT_TRUE(waitShown<QLabel>(&host, "ldpError"));
 
     ScriptedPicker picker(QList<PickedFile>{file("a.txt", "a")});
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array()}}));
     runTask(panel->reload());
     gw.on("POST", kDocs, FakeReply::json(200, Json::object()));
-    shown<QPushButton>(&host, "ldpAttach")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "ldpAttach"));
     ASSERT_TRUE(pressInDialog("attachDialog", "attachOk"));
-    ASSERT_TRUE(waitUntil([&] { return snacks->current() != nullptr; }));
+    // The heading brings the attach button back once the failed upload has ended.
+    ASSERT_TRUE(waitUntil([&] {
+        return snacks->current() != nullptr && !panel->isUploading() && shownNow<QPushButton>(&host, "ldpAttach");
+    }));
     EXPECT_EQ(snacks->current()->message(), "Error: Upload returned no document ID");
     EXPECT_EQ(gw.count("POST", kLinks), 0);
     EXPECT_FALSE(panel->isUploading());
-    EXPECT_TRUE(shown<QPushButton>(&host, "ldpAttach"));
+    EXPECT_TRUE(shownNow<QPushButton>(&host, "ldpAttach"));
 }
 
 TEST_F(LinkedPanelTest, DownloadFallsBackToTheRawBytesUnderAPlainName)
 {
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array({row("l1", "d1", "", "../../evil/q3.pdf", "application/pdf")})}}));
-    makePanel({.linkedType = "task", .linkedId = "t1"});
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "task", .linkedId = "t1"}));
     gw.on("GET", kDocs + "d1/download-url", FakeReply::json(404, {{"message", "none"}}));
     gw.on("GET", kDocs + "d1/download", FakeReply::text(200, "PDFBYTES", "application/pdf"));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QFile::remove(folder + "/q3.pdf");
-    shown<QToolButton>(&host, "ldpDownload")->click();
+    ASSERT_TRUE(clickShown<QToolButton>(&host, "ldpDownload"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(folder + "/q3.pdf"); }));
     QFile saved(folder + "/q3.pdf");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "PDFBYTES");
 
     gw.on("GET", kDocs + "d1/download", FakeReply::text(404, "gone"));
-    shown<QToolButton>(&host, "ldpDownload")->click();
+    ASSERT_TRUE(clickShown<QToolButton>(&host, "ldpDownload"));
     ASSERT_TRUE(waitUntil([&] { return snacks->current() != nullptr; }));
     EXPECT_EQ(snacks->current()->message(), "Download failed (404)");
 }

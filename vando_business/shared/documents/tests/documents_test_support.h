@@ -12,14 +12,44 @@ namespace vando::doctest {
 
 // Views rebuild their content and drop the old one later: only what is shown counts.
 template <typename T>
-T *shown(QWidget *root, const QString &name)
+T *shownNow(QWidget *root, const QString &name)
 {
-    // New children of a shown widget appear on the next turn of the event loop.
-    QCoreApplication::processEvents();
     for (T *w : root->findChildren<T *>(name))
         if (w->isVisibleTo(root))
             return w;
     return nullptr;
+}
+
+// What is shown once the queued work has run: for checks that something is absent.
+template <typename T>
+T *shown(QWidget *root, const QString &name)
+{
+    test::pumpEvents();
+    return shownNow<T>(root, name);
+}
+
+// Waits until one is shown: a rebuilt view shows its new children a moment after its state
+// changes, later still on a loaded machine. nullptr when none appears in time.
+template <typename T>
+T *waitShown(QWidget *root, const QString &name)
+{
+    T *found = nullptr;
+    test::waitUntil([&] {
+        found = shownNow<T>(root, name);
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Waits for the button and clicks it; false when it never appeared.
+template <typename T>
+bool clickShown(QWidget *root, const QString &name)
+{
+    T *button = waitShown<T>(root, name);
+    if (!button)
+        return false;
+    button->click();
+    return true;
 }
 
 // The file picker answers these files (or a cancel when absent) for as long as it lives.

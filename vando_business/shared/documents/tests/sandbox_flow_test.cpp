@@ -17,7 +17,7 @@ namespace vando::sandboxflow {
 
 using doctest::file;
 using doctest::ScriptedPicker;
-using doctest::shown;
+using doctest::clickShown;
 using test::runTask;
 using test::waitUntil;
 
@@ -56,11 +56,11 @@ TEST_F(SandboxFlowTest, ADocumentIsUploadedLinkedDownloadedAndUnlinked)
     host.resize(900, 700);
     host.show();
     ASSERT_TRUE(waitUntil([section] { return section->linkedPanel() && !section->linkedPanel()->isLoading(); }));
-    shown<QPushButton>(&host, "pdsAddFiles")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "pdsAddFiles"));
     ASSERT_TRUE(waitUntil([section] { return section->pendingDocs().size() == 1; }));
-    shown<QPushButton>(&host, "pdsUpload")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "pdsUpload"));
     LinkedDocumentsPanel *panel = section->linkedPanel();
-    ASSERT_TRUE(waitUntil([panel] { return panel->rows().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([panel] { return panel->rows().size() == 1; }));
     const Json row = panel->rows().first();
     EXPECT_EQ(json::text(row, "doc_name"), "contract_v2.pdf");
     EXPECT_EQ(json::text(row, "doc_title"), "contract v2");

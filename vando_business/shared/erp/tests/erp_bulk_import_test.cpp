@@ -60,8 +60,8 @@ protected:
         CoreTest::TearDown();
     }
 
-    ErpBulkImportDialog *open(QStringList modes = {"skip", "update", "error"}, QString module = "party",
-                              QString resource = "persons")
+    // Callers wrap this in ASSERT_NO_FATAL_FAILURE: nothing after it works without the import columns.
+    void open(QStringList modes = {"skip", "update", "error"}, QString module = "party", QString resource = "persons")
     {
         dialog = new ErpBulkImportDialog(ErpBulkImportOptions{.module = module,
                                                               .resource = resource,
@@ -70,8 +70,7 @@ protected:
                                                               .conflictModes = modes},
                                          window.get());
         dialog->open();
-        EXPECT_TRUE(waitUntil([&] { return !dialog->isLoadingSpec(); }));
-        return dialog;
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isLoadingSpec(); }));
     }
 
     void pick(const QString &name, const QByteArray &bytes)
@@ -82,10 +81,29 @@ protected:
 
     QString snackText() const { return host && host->current() ? host->current()->message() : QString(); }
 
+    // Once the queued work has run: for checks that something is absent.
     template <typename T = QWidget>
     T *shown(const QString &name) const
     {
         return doctest::shown<T>(dialog.data(), name);
+    }
+    // As it is now, with no event processed: for the state while a request is on its way, which
+    // its answer would end.
+    template <typename T = QWidget>
+    T *shownNow(const QString &name) const
+    {
+        return doctest::shownNow<T>(dialog.data(), name);
+    }
+    template <typename T = QWidget>
+    T *waitShown(const QString &name) const
+    {
+        return doctest::waitShown<T>(dialog.data(), name);
+    }
+    // Waits for it when it is expected, else checks it is absent once the queued work has run.
+    template <typename T = QWidget>
+    T *shownIf(bool expected, const QString &name) const
+    {
+        return expected ? waitShown<T>(name) : shown<T>(name);
     }
 
     FakeGateway gw;
@@ -142,23 +160,26 @@ TEST_F(ErpBulkImportTest, SpecDecidesColumnsAndConflictMode)
         dialog->open();
         EXPECT_TRUE(dialog->isLoadingSpec());
         EXPECT_EQ(dialog->conflictMode(), c.modeBeforeSpec);
-        EXPECT_TRUE(shown(QStringLiteral("bulkImportSpecSpinner")));
-        EXPECT_FALSE(shown(QStringLiteral("bulkImportBody")));
+        EXPECT_TRUE(shownNow(QStringLiteral("bulkImportSpecSpinner")));
+        EXPECT_FALSE(shownNow(QStringLiteral("bulkImportBody")));
         ASSERT_TRUE(waitUntil([&] { return !dialog->isLoadingSpec(); }));
         EXPECT_EQ(dialog->conflictMode(), c.mode);
         EXPECT_EQ(dialog->offeredModes(), c.offered);
-        auto *combo = shown<QComboBox>(QStringLiteral("bulk-import-conflict-mode"));
+        auto *combo = waitShown<QComboBox>(QStringLiteral("bulk-import-conflict-mode"));
         ASSERT_TRUE(combo);
         EXPECT_EQ(combo->count(), c.offered.size());
         EXPECT_EQ(combo->currentData().toString(), c.mode);
         EXPECT_EQ(dialog->specFields().size(), c.fields);
-        EXPECT_EQ(shown(QStringLiteral("bulkImportFieldsHint")) != nullptr, c.fields > 0);
+        EXPECT_EQ(shownIf(c.fields > 0, QStringLiteral("bulkImportFieldsHint")) != nullptr, c.fields > 0);
         EXPECT_EQ(dialog->errorText().value_or(QString()), c.error);
-        EXPECT_EQ(shown(QStringLiteral("bulkImportErrorBanner")) != nullptr, !c.error.isEmpty());
+        EXPECT_EQ(shownIf(!c.error.isEmpty(), QStringLiteral("bulkImportErrorBanner")) != nullptr, !c.error.isEmpty());
         // Without columns nothing can run, whatever file is picked.
         pick(QStringLiteral("people.csv"), "first_name\nAmina\n");
-        EXPECT_EQ(shown<QPushButton>(QStringLiteral("bulkImportDryRun"))->isEnabled(), c.fields > 0);
-        EXPECT_EQ(shown<QPushButton>(QStringLiteral("bulkImportRun"))->isEnabled(), c.fields > 0);
+        auto *dryRun = waitShown<QPushButton>(QStringLiteral("bulkImportDryRun"));
+        auto *run = waitShown<QPushButton>(QStringLiteral("bulkImportRun"));
+        ASSERT_TRUE(dryRun && run);
+        EXPECT_EQ(dryRun->isEnabled(), c.fields > 0);
+        EXPECT_EQ(run->isEnabled(), c.fields > 0);
         // A dropped connection may be tried again by the transport.
         const auto sent = gw.requests("GET", kSpecPath);
         ASSERT_GE(sent.size(), 1);
@@ -172,7 +193,7 @@ TEST_F(ErpBulkImportTest, ResourceWithSegmentsKeepsItsPathAndEncodesTheRecordTyp
     gw.on("GET", "/api/v1/pm/projects/12/tasks/import/spec", FakeReply::json(200, twoFields()));
     gw.on("GET", "/api/v1/pm/projects/12/tasks/import/template", FakeReply::text(200, "a,b\r\n"));
     gw.on("POST", "/api/v1/pm/projects/12/tasks/import", FakeReply::json(200, Json{{"data", {{"total", 1}, {"failed", 1}}}}));
-    open({"skip"}, "pm", "projects/12/tasks");
+    ASSERT_NO_FATAL_FAILURE(open({"skip"}, "pm", "projects/12/tasks"));
     runTask(dialog->downloadTemplate(QStringLiteral("csv")));
     pick(QStringLiteral("tasks.csv"), "a,b\r\n1,2\r\n");
     runTask(dialog->runImport(true));
@@ -188,12 +209,12 @@ TEST_F(ErpBulkImportTest, ResourceWithSegmentsKeepsItsPathAndEncodesTheRecordTyp
 TEST_F(ErpBulkImportTest, ExpectedColumnsListEveryFieldWithItsNotes)
 {
     gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
-    open();
-    auto *toggle = shown<QToolButton>(QStringLiteral("bulkImportFieldsToggle"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto *toggle = waitShown<QToolButton>(QStringLiteral("bulkImportFieldsToggle"));
     ASSERT_TRUE(toggle);
     EXPECT_FALSE(shown(QStringLiteral("bulkImportFieldsBody"))) << "closed at first";
     toggle->click();
-    auto *table = shown<QTableWidget>(QStringLiteral("bulkImportFieldsTable"));
+    auto *table = waitShown<QTableWidget>(QStringLiteral("bulkImportFieldsTable"));
     ASSERT_TRUE(table);
     ASSERT_EQ(table->rowCount(), 2);
     const QStringList first{table->item(0, 0)->text(), table->item(0, 1)->text(), table->item(0, 2)->text(),
@@ -296,12 +317,14 @@ TEST_F(ErpBulkImportTest, RunsShowTheServersCountersAndCloseOnlyAfterACleanImpor
             return dialog && !dialog->isLoadingSpec();
         }));
         pick(QStringLiteral("people.csv"), csv);
-        auto *run = shown<QPushButton>(QString::fromLatin1(c.dryRun ? "bulkImportDryRun" : "bulkImportRun"));
+        auto *run = waitShown<QPushButton>(QString::fromLatin1(c.dryRun ? "bulkImportDryRun" : "bulkImportRun"));
         ASSERT_TRUE(run && run->isEnabled());
         run->click();
         EXPECT_TRUE(dialog->isRunning());
-        EXPECT_FALSE(shown<QPushButton>(QStringLiteral("bulkImportClose"))->isEnabled());
-        EXPECT_TRUE(shown(QStringLiteral("bulkImportRunSpinner")));
+        auto *closeWhileRunning = shownNow<QPushButton>(QStringLiteral("bulkImportClose"));
+        ASSERT_TRUE(closeWhileRunning);
+        EXPECT_FALSE(closeWhileRunning->isEnabled());
+        EXPECT_TRUE(shownNow(QStringLiteral("bulkImportRunSpinner")));
         ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isRunning(); }));
         pumpEvents(10);
 
@@ -322,22 +345,26 @@ TEST_F(ErpBulkImportTest, RunsShowTheServersCountersAndCloseOnlyAfterACleanImpor
         }
         ASSERT_TRUE(dialog && dialog->isVisible());
         EXPECT_EQ(dialog->lastRunWasDry(), c.dryRun);
-        auto *panel = shown<QFrame>(QStringLiteral("bulkImportResult"));
+        auto *panel = shownIf<QFrame>(!c.heading.isEmpty(), QStringLiteral("bulkImportResult"));
         EXPECT_EQ(panel != nullptr, !c.heading.isEmpty());
         if (panel) {
-            EXPECT_EQ(shown<QLabel>(QStringLiteral("bulkImportResultHeading"))->text(), c.heading);
+            auto *heading = waitShown<QLabel>(QStringLiteral("bulkImportResultHeading"));
+            ASSERT_TRUE(heading);
+            EXPECT_EQ(heading->text(), c.heading);
             EXPECT_EQ(panel->property("tone").toString(), c.tone);
         }
-        auto *list = shown<QListWidget>(QStringLiteral("bulkImportErrorList"));
+        auto *list = shownIf<QListWidget>(c.lines > 0, QStringLiteral("bulkImportErrorList"));
         EXPECT_EQ(list ? list->count() : 0, c.lines);
         for (int i = 0; i < c.firstLines.size() && list; ++i)
             EXPECT_EQ(list->item(i)->text(), c.firstLines[i]);
-        auto *more = shown<QLabel>(QStringLiteral("bulkImportMoreErrors"));
+        auto *more = shownIf<QLabel>(!c.more.isEmpty(), QStringLiteral("bulkImportMoreErrors"));
         EXPECT_EQ(more ? more->text() : QString(), c.more);
         EXPECT_EQ(dialog->errorText().value_or(QString()), c.error);
         EXPECT_TRUE(dialog->hasFile()) << "a failed run keeps the picked file";
         // Leaving with "Close" never reports an import.
-        shown<QPushButton>(QStringLiteral("bulkImportClose"))->click();
+        auto *close = waitShown<QPushButton>(QStringLiteral("bulkImportClose"));
+        ASSERT_TRUE(close);
+        close->click();
         ASSERT_TRUE(waitUntil([&] { return finished; }));
         EXPECT_FALSE(closedWithImport);
         EXPECT_EQ(done, 0);
@@ -349,9 +376,9 @@ TEST_F(ErpBulkImportTest, ChosenModeIsSentAndAClearedChoiceFallsBackToTheDefault
 {
     gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
     gw.on("POST", kRunPath, FakeReply::json(200, Json{{"data", {{"failed", 1}}}}));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     pick(QStringLiteral("people.xlsx"), "PK\x03\x04 not really");
-    auto *combo = shown<QComboBox>(QStringLiteral("bulk-import-conflict-mode"));
+    auto *combo = waitShown<QComboBox>(QStringLiteral("bulk-import-conflict-mode"));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->itemText(1), "Update existing");
     combo->setCurrentIndex(2);
@@ -371,7 +398,7 @@ TEST_F(ErpBulkImportTest, NoFileMeansNoRequestAndANewFileClearsTheShownResult)
 {
     gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
     gw.on("POST", kRunPath, FakeReply::json(200, Json{{"data", {{"total", 1}, {"failed", 0}}}}));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(runTask(dialog->runImport(true)));
     EXPECT_EQ(snackText(), "Pick a CSV or XLSX file first");
     EXPECT_EQ(gw.count("POST", kRunPath), 0);
@@ -385,10 +412,12 @@ TEST_F(ErpBulkImportTest, NoFileMeansNoRequestAndANewFileClearsTheShownResult)
     EXPECT_EQ(gw.count("POST", kRunPath), 0);
 
     pick(QStringLiteral("people.csv"), QByteArray(1536, 'x'));
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("bulkImportFileName"))->text(), QStringLiteral("people.csv · 1.5 KB"));
+    auto *fileName = waitShown<QLabel>(QStringLiteral("bulkImportFileName"));
+    ASSERT_TRUE(fileName);
+    EXPECT_EQ(fileName->text(), QStringLiteral("people.csv · 1.5 KB"));
     EXPECT_TRUE(runTask(dialog->runImport(true)));
     EXPECT_TRUE(dialog->result().has_value());
-    EXPECT_TRUE(shown(QStringLiteral("bulkImportResult")));
+    EXPECT_TRUE(waitShown(QStringLiteral("bulkImportResult")));
 
     // Cancelling the picker changes nothing; a new file hides the result until the next run.
     {
@@ -405,7 +434,7 @@ TEST_F(ErpBulkImportTest, TemplateDownloadSavesTheFileOrSaysWhyNot)
 {
     gw.on("GET", kSpecPath, FakeReply::json(200, twoFields()));
     gw.on("GET", "/api/v1/party/persons/import/template", FakeReply::text(200, QByteArray(2048, 'a'), "text/csv"));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     runTask(dialog->downloadTemplate(QStringLiteral("csv")));
     const auto sent = gw.requests("GET", "/api/v1/party/persons/import/template");
     ASSERT_EQ(sent.size(), 1);
@@ -442,8 +471,8 @@ TEST_F(ErpBulkImportTest, AnswersArrivingAfterTheDialogClosedChangeNothing)
     dialog->open();
     ASSERT_TRUE(gw.waitForRequests(1));
     delete dialog.data();
-    pumpEvents(50);
-    QTest::qWait(400);
+    // Time for the late answer to arrive, which must show nothing.
+    pumpEvents(450);
     EXPECT_EQ(snackText(), QString());
 }
 
@@ -461,7 +490,8 @@ TEST_F(ErpBulkImportTest, ListWithItsImportFlagOnReloadsAfterACleanImport)
         window->layout() ? void() : void(new QVBoxLayout(window.get()));
         window->layout()->addWidget(list);
         ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
-        auto *button = doctest::shown<ErpBulkImportButton>(list, QStringLiteral("erpBulkImportButton"));
+        auto *button = showImport ? doctest::waitShown<ErpBulkImportButton>(list, QStringLiteral("erpBulkImportButton"))
+                                  : doctest::shown<ErpBulkImportButton>(list, QStringLiteral("erpBulkImportButton"));
         ASSERT_EQ(button != nullptr, showImport);
         if (!button) {
             delete list;
@@ -475,9 +505,13 @@ TEST_F(ErpBulkImportTest, ListWithItsImportFlagOnReloadsAfterACleanImport)
             return dialog && !dialog->isLoadingSpec();
         }));
         EXPECT_EQ(dialog->windowTitle(), "Import Persons");
-        EXPECT_EQ(shown<QLabel>(QStringLiteral("bulkImportHeading"))->text(), "Import Persons");
+        auto *heading = waitShown<QLabel>(QStringLiteral("bulkImportHeading"));
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->text(), "Import Persons");
         pick(QStringLiteral("people.csv"), "first_name\r\nAmina\r\n");
-        shown<QPushButton>(QStringLiteral("bulkImportRun"))->click();
+        auto *run = waitShown<QPushButton>(QStringLiteral("bulkImportRun"));
+        ASSERT_TRUE(run);
+        run->click();
         ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/party/persons") > loads; }));
         delete list;
     }
@@ -498,7 +532,7 @@ TEST_F(ErpBulkImportTest, Screenshots)
     errors[1] = Json{{"row", 3}, {"message", "first_name is required"}};
     gw.on("POST", kRunPath, FakeReply::json(200, Json{{"data", {{"total", 48}, {"imported", 20}, {"updated", 3}, {"skipped", 2},
                                                                {"failed", 23}, {"errors", errors}}}}));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     pick(QStringLiteral("persons_march.csv"), QByteArray(18650, 'x'));
     shown<QToolButton>(QStringLiteral("bulkImportFieldsToggle"))->click();
     dialog->resize(dialog->width(), 760);

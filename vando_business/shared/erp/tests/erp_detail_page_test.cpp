@@ -202,8 +202,10 @@ TEST_F(ErpDetailTest, TwoColumnsFrom760AndWideFieldsLast)
     waitLoaded();
     EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"notes"}}));
     window->resize(760, 1200);
-    pumpEvents(10);
-    EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a", "b"}, {"c", "d"}, {"e"}, {"notes"}}));
+    const QList<QStringList> twoColumns{{"a", "b"}, {"c", "d"}, {"e"}, {"notes"}};
+    // The page takes the window's new width when the window lays it out.
+    ASSERT_TRUE(waitUntil([&] { return page->layoutRows() == twoColumns; }));
+    EXPECT_EQ(page->layoutRows(), twoColumns);
 }
 
 TEST_F(ErpDetailTest, LabelsAreLookedUpOneFieldAtATimeAndDropIn)
@@ -287,6 +289,12 @@ TEST_F(ErpDetailTest, ModuleViewsImagesAndHoursStayAcrossLabelDrops)
     }};
     open(c);
     ASSERT_TRUE(waitUntil([&] { return page->resolvedLabels().contains("unit_id"); }));
+    // The module header joins the page's column and shows a turn of the event loop later.
+    ASSERT_TRUE(waitUntil([&] {
+        auto *header = page->findChild<QWidget *>("moduleHeader");
+        auto *docs = page->findChild<QWidget *>("docsSection");
+        return header && header->isVisible() && docs && docs->isVisible();
+    }));
     pumpEvents(20);
     EXPECT_EQ(headerBuilds, 1) << "made once for the record, not on every label";
     EXPECT_TRUE(page->findChild<QWidget *>("moduleHeader")->isVisible());

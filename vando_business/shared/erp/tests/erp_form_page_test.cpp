@@ -773,8 +773,10 @@ TEST_F(ErpFormTest, FieldsPairUpFromTheTwoColumnWidth)
     open(config, 767);
     EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a"}, {"b"}, {"c"}, {"notes"}, {"d"}}));
     window->resize(768, 900);
-    pumpEvents(10);
-    EXPECT_EQ(page->layoutRows(), (QList<QStringList>{{"a", "b"}, {"c"}, {"notes"}, {"d"}}));
+    const QList<QStringList> paired{{"a", "b"}, {"c"}, {"notes"}, {"d"}};
+    // The form takes the window's new width when the window lays it out.
+    ASSERT_TRUE(waitUntil([&] { return page->layoutRows() == paired; }));
+    EXPECT_EQ(page->layoutRows(), paired);
 }
 
 TEST_F(ErpFormTest, ExtraBuildersReachOtherFields)
@@ -806,11 +808,13 @@ TEST_F(ErpFormTest, ExtraBuildersReachOtherFields)
     EXPECT_EQ(handle->getValue("nothing"), "");
     EXPECT_EQ(page->galleryUrls("photos"), (QStringList{"u1", "u2"}));
     EXPECT_EQ(widget<QLineEdit>("photos_url_1")->text(), "u2");
-    pumpEvents(5);
     EXPECT_NE(page->findChild<QLabel *>(), nullptr);
     bool rebuilt = false;
-    for (QLabel *label : page->findChildren<QLabel *>())
-        rebuilt = rebuilt || label->text() == "code is A1";
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            rebuilt = rebuilt || label->text() == "code is A1";
+        return rebuilt;
+    }));
     EXPECT_TRUE(rebuilt) << "the extra view is built again with the new value";
 }
 

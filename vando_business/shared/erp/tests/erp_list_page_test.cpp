@@ -97,6 +97,8 @@ TEST_F(ErpListTest, F5ReloadsLikeTheRefreshButton)
     page->activateWindow();
     page->setFocus();
     QTest::keyClick(page, Qt::Key_F5);
+    // A key that missed its shortcut would leave nothing to wait for: wait for the request itself.
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kErpListPath) == 2; }));
     waitLoaded();
     EXPECT_EQ(gw.requests("GET", kErpListPath).size(), 2);
     EXPECT_EQ(page->allRowCount(), 5);
@@ -495,24 +497,29 @@ TEST_F(ErpListTest, CompactModeAndTableWidthFollowTheAvailableWidth)
     open(config, 599 + 50);
     waitLoaded();
     EXPECT_TRUE(page->isCompact());
+    // Each width reaches the table when the window lays the page out.
     window->resize(600 + 50, 900);
-    pumpEvents(10);
+    ASSERT_TRUE(waitUntil([&] { return !page->isCompact(); }));
     EXPECT_FALSE(page->isCompact());
 
     // Five columns at 800: 5 × 140 + 130 + 32 = 862 needed, so the table scrolls. (The window
     // adds the page's margins of 24 and the card's border of 1 on each side.)
     window->resize(800 + 50, 900);
-    pumpEvents(10);
     const auto total = [&] {
         int sum = 0;
         for (int c = 0; c < page->table()->model()->columnCount(); ++c)
             sum += page->table()->columnWidth(c);
         return sum;
     };
+    ASSERT_TRUE(waitUntil([&] { return total() == 862 && page->table()->horizontalScrollBar()->maximum() > 0; }))
+        << total();
     EXPECT_EQ(total(), 862);
     EXPECT_GT(page->table()->horizontalScrollBar()->maximum(), 0);
     window->resize(900 + 50, 900);
-    pumpEvents(10);
+    ASSERT_TRUE(waitUntil([&] {
+        return total() == page->table()->viewport()->width() && total() >= 896
+               && page->table()->horizontalScrollBar()->maximum() == 0;
+    })) << total();
     EXPECT_EQ(total(), page->table()->viewport()->width());
     EXPECT_GE(total(), 896);
     EXPECT_EQ(page->table()->horizontalScrollBar()->maximum(), 0);
@@ -531,6 +538,7 @@ TEST_F(ErpListTest, DeleteAsksFirstAndCancelSendsNothing)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Confirm Delete"));
     EXPECT_LE(dialog->maximumWidth(), 420);
     answerDelete(false);
+    ASSERT_TRUE(waitUntil([] { return deleteDialog() == nullptr; }));
     pumpEvents(50);
     EXPECT_EQ(gw.count("DELETE", "/api/v1/scm/products/r1"), 0);
     EXPECT_EQ(gw.count("GET", kErpListPath), 1);

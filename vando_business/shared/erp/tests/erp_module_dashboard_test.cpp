@@ -65,7 +65,8 @@ protected:
         CoreTest::TearDown();
     }
 
-    ErpModuleDashboardPage *open(ErpModuleDashboard config, int width = 1200, bool wait = true)
+    // Callers wrap this in ASSERT_NO_FATAL_FAILURE: the checks read what the first load shows.
+    void open(ErpModuleDashboard config, int width = 1200, bool wait = true)
     {
         window = std::make_unique<QWidget>();
         window->resize(width, 1000);
@@ -75,10 +76,9 @@ protected:
         layout->addWidget(page);
         window->show();
         if (wait) {
-            EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+            ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         }
         pumpEvents(5);
-        return page;
     }
 
     // The /crm/ requests in the order they arrived (the tenant currency lookup aside).
@@ -114,7 +114,7 @@ TEST_F(ErpModuleDashboardTest, SendsItsThreeRequestsInOrderAndShowsTheAnswers)
     scriptCrm({{"data", {{"total_customers", 1234}, {"pipeline_value", 950}, {"currency", " kes "}}}},
               {{"data", Json::array({{{"month", "Jan 2026"}, {"count", 4}}, {{"month", "Feb 2026"}, {"count", 7}}})}},
               {{"items", Json::array({{{"id", 7}, {"name", " Acme "}}, {{"name", "No id"}}})}, {"total", 12}});
-    open(crmDashboard());
+    ASSERT_NO_FATAL_FAILURE(open(crmDashboard()));
 
     EXPECT_EQ(crmRequests(), (QStringList{"/api/v1/crm/reports/summary", "/api/v1/crm/reports/monthly",
                                           "/api/v1/crm/leads?limit=6&sort=created_at&order=desc"}));
@@ -140,7 +140,7 @@ TEST_F(ErpModuleDashboardTest, FailedOrOddAnswersLeaveTheCardsEmptyWithoutAMessa
     gw.on("GET", "/api/v1/crm/reports/summary", FakeReply::dropped());
     gw.on("GET", "/api/v1/crm/reports/monthly", FakeReply::json(200, {{"items", Json::array({{{"count", 1}}})}}));
     gw.on("GET", "/api/v1/crm/leads", FakeReply::json(500, {{"message", "boom"}}));
-    open(crmDashboard());
+    ASSERT_NO_FATAL_FAILURE(open(crmDashboard()));
     EXPECT_EQ(find<VandoStatCard>("dashStat_total_customers")->valueView()->text(), "\u2014");
     EXPECT_TRUE(find<QLabel>("dashChartEmpty")->isVisible());
     EXPECT_EQ(find<QLabel>("dashChartEmpty")->text(), "No data");
@@ -151,7 +151,7 @@ TEST_F(ErpModuleDashboardTest, FailedOrOddAnswersLeaveTheCardsEmptyWithoutAMessa
 TEST_F(ErpModuleDashboardTest, WhileLoadingTilesShowAnEllipsisAndRefreshIsDisabled)
 {
     gw.setFallback(FakeReply::hanging());
-    open(crmDashboard(), 1200, false);
+    ASSERT_NO_FATAL_FAILURE(open(crmDashboard(), 1200, false));
     EXPECT_TRUE(page->isLoading());
     EXPECT_EQ(page->statText(0), "\u2026");
     EXPECT_FALSE(find<QToolButton>("dashRefresh")->isEnabled());
@@ -161,7 +161,7 @@ TEST_F(ErpModuleDashboardTest, WhileLoadingTilesShowAnEllipsisAndRefreshIsDisabl
 TEST_F(ErpModuleDashboardTest, AnOlderRefreshNeverReplacesANewerOne)
 {
     scriptCrm({{"total_customers", 1}}, Json::array(), Json::array());
-    open(crmDashboard());
+    ASSERT_NO_FATAL_FAILURE(open(crmDashboard()));
     // The first refresh's summary comes late; a second refresh answers at once.
     gw.reset();
     gw.on("GET", "/api/v1/crm/reports/summary", FakeReply::json(200, {{"total_customers", 2}}).after(400));
@@ -170,8 +170,9 @@ TEST_F(ErpModuleDashboardTest, AnOlderRefreshNeverReplacesANewerOne)
     page->refresh();
     ASSERT_TRUE(gw.waitForRequests(1));
     page->refresh();
-    ASSERT_TRUE(waitUntil([&] { return gw.requests().size() >= 6; }, 5000));
-    pumpEvents(100);
+    ASSERT_TRUE(waitUntil([&] { return gw.requests().size() >= 6; }));
+    ASSERT_TRUE(waitUntil([&] { return page->statText(0) == "3"; }));
+    pumpEvents(100); // the older refresh ends in this time, and must change nothing
     EXPECT_EQ(page->statText(0), "3");
 }
 
@@ -180,16 +181,17 @@ TEST_F(ErpModuleDashboardTest, AChangeOfLanguageRerendersTheTexts)
     LocaleController locale;
     AppServices::put(&locale);
     scriptCrm(Json::object(), Json::array(), Json::array());
-    open(crmDashboard());
+    ASSERT_NO_FATAL_FAILURE(open(crmDashboard()));
     runTask(locale.setLocale("fr"));
-    pumpEvents(10);
+    // The page hears of the language on a later turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return find<QPushButton>("dashViewReports")->text() == "Voir les rapports"; }));
     EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Voir les rapports");
     EXPECT_EQ(find<QLabel>("dashChartEmpty")->text(), "Aucune donnée");
     EXPECT_EQ(find<QLabel>("dashRecentEmpty")->text(), "Aucun enregistrement");
     EXPECT_EQ(find<QLabel>("dashQuickActionsHeading")->text(), "Actions rapides");
     EXPECT_EQ(page->findChild<VandoPageHeader *>()->title(), "Tableau de bord CRM");
     runTask(locale.setLocale("sw"));
-    pumpEvents(10);
+    ASSERT_TRUE(waitUntil([&] { return find<QPushButton>("dashViewReports")->text() == "Angalia Ripoti"; }));
     EXPECT_EQ(find<QPushButton>("dashViewReports")->text(), "Angalia Ripoti");
     EXPECT_EQ(find<QToolButton>("dashRefresh")->toolTip(), "Onyesha upya");
     runTask(locale.setLocale("en"));
@@ -258,20 +260,20 @@ TEST(ErpModuleDashboardRules, RowsFromAnswersAndRecentLabels)
 // A page whose chart rows are set by a scripted answer, for the chart rules.
 class ErpModuleDashboardChartTest : public ErpModuleDashboardTest {
 protected:
-    ErpModuleDashboardPage *withRows(const Json &rows, QStringList order = {})
+    void withRows(const Json &rows, QStringList order = {})
     {
         gw.on("GET", "/api/v1/crm/reports/monthly", FakeReply::json(200, rows));
         gw.setFallback(FakeReply::json(200, Json::object()));
         ErpModuleDashboard config = crmDashboard();
         config.chartOrder = std::move(order);
-        return open(config);
+        open(config);
     }
 };
 
 TEST_F(ErpModuleDashboardChartTest, ChartOrderPutsListedLabelsFirstAndTheRestByText)
 {
-    withRows(Json::array({{{"status", "closed"}}, {{"status", "draft"}}, {{"status", "open"}}, {{"status", "archived"}}}),
-             {"open", "closed"});
+    ASSERT_NO_FATAL_FAILURE(withRows(Json::array({{{"status", "closed"}}, {{"status", "draft"}}, {{"status", "open"}}, {{"status", "archived"}}}),
+                                     {"open", "closed"}));
     QStringList order;
     for (const Json &row : page->orderedChartRows())
         order.append(json::text(row, "status"));
@@ -284,7 +286,7 @@ TEST_F(ErpModuleDashboardChartTest, BarValuesAndLabelsFollowTheWidth)
     for (int i = 0; i < 24; ++i)
         rows.push_back({{"month", i == 0 ? "January 2026" : "m" + std::to_string(i)},
                         {"count", i == 1 ? Json("12.5") : i == 2 ? Json("abc") : Json(i)}});
-    withRows(rows);
+    ASSERT_NO_FATAL_FAILURE(withRows(rows));
     EXPECT_DOUBLE_EQ(page->barData(600).values[1], 12.5); // a numeric text is read
     EXPECT_DOUBLE_EQ(page->barData(600).values[2], 0);    // any other text is 0
 
@@ -306,7 +308,7 @@ TEST_F(ErpModuleDashboardChartTest, BarValuesAndLabelsFollowTheWidth)
 
 TEST_F(ErpModuleDashboardChartTest, LabelsFallBackToTheIndex)
 {
-    withRows(Json::array({{{"label", "L"}}, {{"month", "M"}, {"label", "L"}}, {{"value", 3}}}));
+    ASSERT_NO_FATAL_FAILURE(withRows(Json::array({{{"label", "L"}}, {{"month", "M"}, {"label", "L"}}, {{"value", 3}}})));
     const charts::BarChartSpec spec = page->barData(1000);
     EXPECT_EQ(spec.labels, (QStringList{"L", "M", "2"}));
     EXPECT_EQ(spec.values, (QList<double>{0, 0, 3}));
@@ -325,14 +327,17 @@ TEST_F(ErpModuleDashboardTest, LayoutFollowsTheAvailableWidth)
     config.quickActions.clear();
     config.reportsRoute = "/pm/reports";
     // 632 wide minus the page's 16 + 16 margins: 600 available, the recent card goes below.
-    open(config, 632);
+    ASSERT_NO_FATAL_FAILURE(open(config, 632));
     const QWidget *chart = find<QWidget>("dashChartCard");
     const QWidget *recent = find<QWidget>("dashRecentCard");
+    ASSERT_TRUE(chart && recent);
+    // The cards take their places when the page is laid out, a turn of the event loop later.
+    EXPECT_TRUE(waitUntil([&] { return recent->y() > chart->y(); }));
     EXPECT_GT(recent->y(), chart->y());
     EXPECT_EQ(find<QLabel>("dashQuickActionsHeading"), nullptr);
     EXPECT_EQ(page->reportsRoute(), "/pm/reports");
     window->resize(900, 1000);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return recent->y() == chart->y() && recent->x() > chart->x(); }));
     EXPECT_EQ(recent->y(), chart->y());
     EXPECT_GT(recent->x(), chart->x());
 }
@@ -367,7 +372,7 @@ TEST_F(ErpModuleDashboardTest, Screenshots)
     config.quickActions.append({.label = {"Pipeline Kanban"}, .route = "/crm/opportunities/kanban", .icon = "view_kanban"});
     config.stats.append({.label = {"Won This Month"}, .key = "won", .icon = "emoji_events",
                          .color = QColor(0xFFFFCD3C), .background = QColor(0xFFFFFBEB)});
-    open(config, 1200);
+    ASSERT_NO_FATAL_FAILURE(open(config, 1200));
     window->resize(1200, 900);
     pumpEvents(400); // the bars grow in
     window->grab().save(dir + "/erp_module_dashboard.png");

@@ -61,7 +61,8 @@ protected:
         CoreTest::TearDown();
     }
 
-    ErpModuleReportPage *open(ErpModuleReport config, bool wait = true)
+    // Callers wrap this in ASSERT_NO_FATAL_FAILURE: the checks read what the first load shows.
+    void open(ErpModuleReport config, bool wait = true)
     {
         window = std::make_unique<QWidget>();
         window->resize(1000, 900);
@@ -72,10 +73,9 @@ protected:
         host = VandoSnackHost::install(window.get());
         window->show();
         if (wait) {
-            EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+            ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         }
         pumpEvents(5);
-        return page;
     }
 
     QStringList sectionTargets() const
@@ -115,7 +115,7 @@ TEST_F(ErpModuleReportTest, LoadsEverySectionForThisYearAndSharesRowsOfOneEndpoi
     gw.on("GET", "/api/v1/hrm/reports/monthly-payroll",
           FakeReply::json(200, Json::array({{{"month", "Jan"}, {"total", 10}}})));
     gw.on("GET", "/api/v1/pos/reports/top-products", FakeReply::json(200, {{"items", Json::array({{{"qty", 1}}})}}));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
 
     const QDate today = QDate::currentDate();
     const QString range = "?from=" + QDate(today.year(), 1, 1).toString("yyyy-MM-dd") + "&to=" + today.toString("yyyy-MM-dd");
@@ -143,7 +143,7 @@ TEST_F(ErpModuleReportTest, ClearingTheRangeDropsTheDatesAndPickingOneSendsThem)
     gw.setFallback(FakeReply::json(200, Json::array()));
     ErpModuleReport config = hrmReport();
     config.sections.resize(1);
-    open(config);
+    ASSERT_NO_FATAL_FAILURE(open(config));
     gw.clearRequests();
     page->setRange(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
@@ -171,12 +171,17 @@ TEST_F(ErpModuleReportTest, AnOlderRangesLateAnswerNeverReplacesTheNewerRangesRo
             return FakeReply::json(200, Json::array({{{"department", "new"}, {"count", 2}}}));
         return FakeReply::json(200, Json::array());
     });
-    open(config);
+    ASSERT_NO_FATAL_FAILURE(open(config));
     page->setRange(TenantDateRange{QDate(2025, 1, 1), QDate(2025, 12, 31)});
     ASSERT_TRUE(gw.waitForRequests(2));
     page->setRange(TenantDateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)});
     ASSERT_TRUE(gw.waitForRequests(3));
-    pumpEvents(700); // the older answer has arrived by now
+    const auto shows = [&](const char *department) {
+        const QList<Json> rows = page->rowsFor("reports/headcount-by-department");
+        return !page->isLoading() && rows.size() == 1 && json::text(rows[0], "department") == department;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows("new"); }));
+    pumpEvents(700); // the older answer arrives in this time, and must change nothing
     EXPECT_FALSE(page->isLoading());
     const QList<Json> rows = page->rowsFor("reports/headcount-by-department");
     ASSERT_EQ(rows.size(), 1);
@@ -187,7 +192,7 @@ TEST_F(ErpModuleReportTest, AnOlderRangesLateAnswerNeverReplacesTheNewerRangesRo
 TEST_F(ErpModuleReportTest, ServerExportSavesTheBytesOrSaysWhyNot)
 {
     gw.setFallback(FakeReply::json(200, Json::array()));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
     page->setRange(TenantDateRange{QDate(2026, 1, 1), QDate(2026, 1, 31)});
     ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
 
@@ -214,7 +219,7 @@ TEST_F(ErpModuleReportTest, ServerExportSavesTheBytesOrSaysWhyNot)
 TEST_F(ErpModuleReportTest, ExportMenuOffersEachTypeInBothFormats)
 {
     gw.setFallback(FakeReply::json(200, Json::array()));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
     QStringList entries;
     for (QAction *action : find<QToolButton>("reportExport")->menu()->actions())
         entries.append(action->text());
@@ -222,7 +227,7 @@ TEST_F(ErpModuleReportTest, ExportMenuOffersEachTypeInBothFormats)
 
     ErpModuleReport bare = hrmReport();
     bare.exportTypes.clear();
-    open(bare);
+    ASSERT_NO_FATAL_FAILURE(open(bare));
     EXPECT_EQ(find<QToolButton>("reportExport"), nullptr);
 }
 
@@ -235,7 +240,7 @@ TEST_F(ErpModuleReportTest, SectionDataDownloadsAsCsvWithEveryColumn)
               {"department": "trailing ", "count": -5, "active": true},
               {"department": "=HYPERLINK(\"x\")", "count": 0}]})j"));
     gw.setFallback(FakeReply::json(200, Json::array()));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
     const QString message = download([&] { page->downloadChartData(0, "csv"); });
     ASSERT_TRUE(message.startsWith("Headcount by Department saved (")) << message.toStdString();
     const QString path = message.section(" \u2192 ", 1);
@@ -263,11 +268,12 @@ TEST_F(ErpModuleReportTest, AChangeOfLanguageRerendersTheTexts)
     LocaleController locale;
     AppServices::put(&locale);
     gw.setFallback(FakeReply::json(200, Json::array()));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
     page->setRange(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
     runTask(locale.setLocale("fr"));
-    pumpEvents(10);
+    // The page hears of the language on a later turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return find<QPushButton>("reportRange")->text() == "Plage de dates (année en cours)"; }));
     EXPECT_EQ(find<QPushButton>("reportRange")->text(), "Plage de dates (année en cours)");
     EXPECT_EQ(find<QToolButton>("reportExport")->toolTip(), "Exporter les données");
     EXPECT_EQ(find<QToolButton>("reportExport")->menu()->actions()[0]->text(), "Employés (CSV)");
@@ -281,7 +287,7 @@ TEST_F(ErpModuleReportTest, SectionDataDownloadsAsXlsxWithTextCells)
     gw.on("GET", "/api/v1/hrm/reports/headcount-by-department",
           FakeReply::rawJson(200, R"j({"data": [{"department": "=1+1", "count": 4}, {"department": "Ops", "count": 2.5, "note": "x"}]})j"));
     gw.setFallback(FakeReply::json(200, Json::array()));
-    open(hrmReport());
+    ASSERT_NO_FATAL_FAILURE(open(hrmReport()));
     const QString message = download([&] { page->downloadChartData(0, "xlsx"); });
     const QString path = message.section(" \u2192 ", 1);
     ASSERT_TRUE(path.endsWith("hrm-headcount-by-department.xlsx")) << message.toStdString();
@@ -406,7 +412,7 @@ TEST_F(ErpModuleReportTest, Screenshots)
     gw.on("GET", "/api/v1/sales/reports/by-channel",
           FakeReply::json(200, Json::array({{{"channel", "Shop"}, {"count", 540}}, {{"channel", "Online"}, {"count", 310}},
                                             {{"channel", "Phone"}, {"count", 95}}, {{"channel", "Agents"}, {"count", 30}}})));
-    open({
+    ASSERT_NO_FATAL_FAILURE(open({
         .module = "sales",
         .title = {"Sales Reports"},
         .breadcrumbs = {{"Sales"}, {"Reports"}},
@@ -422,7 +428,7 @@ TEST_F(ErpModuleReportTest, Screenshots)
              .labelKey = "reason", .valueKey = "count"},
         },
         .exportTypes = {{.label = {"Sales Orders"}, .type = "sales-orders"}},
-    });
+    }));
     window->resize(1000, 1800);
     pumpEvents(400);
     window->grab().save(dir + "/erp_module_report.png");

@@ -47,7 +47,8 @@ protected:
     void resize(MainLayout &layout, int width)
     {
         layout.resize(width, 700);
-        test::pumpEvents(5);
+        // The layout follows its width as the resize reaches it.
+        ASSERT_TRUE(test::waitUntil([&] { return layout.width() == width; }));
     }
 };
 

@@ -63,7 +63,7 @@ TEST_F(ShellScreenshots, Shell)
         layout->setPage(page, false);
         window.show();
         page->show();
-        ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }, 8000));
+        ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }));
         save(&window, dark ? "main_dashboard_dark" : "main_dashboard_light");
         if (dark)
             continue;
@@ -122,7 +122,7 @@ TEST_F(ShellScreenshots, BranchAndLevelSwitchers)
         const bool healthcare = QString(location).startsWith("/healthcare");
         auto *button = qobject_cast<QToolButton *>(healthcare ? layout->header()->healthcareSwitcher() : layout->header()->hotelSwitcher());
         ASSERT_TRUE(button);
-        ASSERT_TRUE(test::waitUntil([&] { return button->isEnabled(); }, 8000));
+        ASSERT_TRUE(test::waitUntil([&] { return button->isEnabled(); }));
         QMenu *menu = healthcare ? static_cast<healthcare::HealthcareBranchSwitcher *>(button)->buildMenu()
                                  : static_cast<hotel::HotelBranchSwitcher *>(button)->buildMenu();
         shoot(window, button, menu, healthcare ? "header_healthcare_branch_switcher" : "header_hotel_branch_switcher");

@@ -427,7 +427,7 @@ TEST_F(ShellServicesTest, AHealthcareBranchChangeRebuildsThePageInTheLayout)
     RouterView view(&router(), pages, createMainLayout);
     view.resize(1280, 800);
     view.show();
-    test::pumpEvents(3);
+    ASSERT_TRUE(test::waitUntil([&] { return view.currentPage() != nullptr; }));
     QPointer<QWidget> page = view.currentPage();
     ASSERT_TRUE(page);
     const int before = built;

@@ -77,7 +77,7 @@ protected:
               test::FakeReply::json(200, test::sessionAnswer(roles, "acme", {{"id", "u1"}, {"username", username.toStdString()}})));
         ASSERT_EQ(test::runTask(auth->login(username, "pw")), std::nullopt);
         ASSERT_TRUE(auth->isLoggedIn());
-        ASSERT_TRUE(test::waitUntil([&] { return auth->permissions() == permissions; }, 3000))
+        ASSERT_TRUE(test::waitUntil([&] { return auth->permissions() == permissions; }))
             << auth->permissions().join(',').toStdString();
     }
 

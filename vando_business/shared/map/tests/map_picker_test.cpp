@@ -299,7 +299,7 @@ TEST_F(MapTest, PointConfirmWithoutAnAddressStillGivesThePoint)
         gw.on("POST", "/api/v1/maps/reverse-geocode", c.reply);
         auto sheet = openSheet({.initialLatitude = 0.5, .initialLongitude = 35.25});
         sheet->confirm();
-        ASSERT_TRUE(waitUntil([&] { return sheet->result().has_value(); }, 15000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return sheet->result().has_value(); })) << c.name;
         EXPECT_EQ(sheet->result()->latitude, 0.5) << c.name;
         EXPECT_EQ(sheet->result()->longitude, 35.25) << c.name;
         EXPECT_EQ(sheet->result()->formattedAddress, std::nullopt) << c.name;
@@ -401,8 +401,10 @@ TEST_F(MapTest, AnswerOvertakenByANewerSearchIsDropped)
     sheet->setSearchText("Kisumu");
     ASSERT_TRUE(waitUntil([&] { return sheet->isSearching(); }));
     sheet->setSearchText("Nakuru");
-    test::pumpEvents(400);
-    EXPECT_EQ(sheet->suggestions(), (QList<std::pair<QString, QString>>{{"Nakuru", ""}}));
+    const QList<std::pair<QString, QString>> newer{{"Nakuru", ""}};
+    ASSERT_TRUE(waitUntil([&] { return sheet->suggestions() == newer; }));
+    test::pumpEvents(400); // the overtaken answer comes in meanwhile, and must change nothing
+    EXPECT_EQ(sheet->suggestions(), newer);
 }
 
 TEST_F(MapTest, ChosenSuggestionIsGeocodedByPlaceThenAddress)
@@ -538,7 +540,11 @@ TEST_F(MapTest, SheetTextsFollowTheLanguage)
     };
     for (const Case &c : cases) {
         runTask(locale.setLocale(c.tag));
-        test::pumpEvents();
+        // The sheets hear of the language on a later turn of the event loop.
+        EXPECT_TRUE(waitUntil([&] {
+            return child<QLabel>(point.get(), "mapPickerTitle")->text() == QString::fromUtf8(c.pickTitle)
+                   && child<QLabel>(zone.get(), "mapPickerTitle")->text() == QString::fromUtf8(c.zoneTitle);
+        })) << c.tag;
         EXPECT_EQ(child<QLabel>(point.get(), "mapPickerTitle")->text(), QString::fromUtf8(c.pickTitle)) << c.tag;
         EXPECT_EQ(child<QLabel>(zone.get(), "mapPickerTitle")->text(), QString::fromUtf8(c.zoneTitle)) << c.tag;
         EXPECT_EQ(child<QPushButton>(point.get(), "mapPickerConfirm")->text(), QString::fromUtf8(c.confirm)) << c.tag;
@@ -573,7 +579,7 @@ TEST_F(MapTest, ResolvePlaceLocationTriesEachCandidateInTurn)
         gw.reset();
         for (const FakeReply &reply : c.replies)
             gw.on("POST", "/api/v1/maps/geocode", reply);
-        const auto point = runTask(resolvePlaceLocation(ApiClient::instance(), c.address, c.placeId), 15000);
+        const auto point = runTask(resolvePlaceLocation(ApiClient::instance(), c.address, c.placeId));
         EXPECT_EQ(point, c.expected) << c.name;
         // A dropped connection may be sent again by Qt itself, so that case counts only its end.
         if (c.requests >= 0)
@@ -637,6 +643,7 @@ TEST_F(MapTest, PickOnMapOpensAtTheFieldsAndWritesTheChoice)
     // An empty address leaves the address field as it is; a cancelled sheet writes nothing.
     child<QPushButton>(&button, "mapPickOnMap")->click();
     sheet = openedSheet();
+    ASSERT_TRUE(sheet);
     sheet->tapMap({0, 0});
     sheet->confirm();
     ASSERT_TRUE(waitUntil([&] { return form.values["latitude"] == u"0.000000"; }));
@@ -644,7 +651,9 @@ TEST_F(MapTest, PickOnMapOpensAtTheFieldsAndWritesTheChoice)
     EXPECT_EQ(form.values["location"], u"Ngong Rd");
     form.writes.clear();
     child<QPushButton>(&button, "mapPickOnMap")->click();
-    openedSheet()->reject();
+    sheet = openedSheet();
+    ASSERT_TRUE(sheet);
+    sheet->reject();
     test::pumpEvents(30);
     EXPECT_TRUE(form.writes.isEmpty());
 }

@@ -41,12 +41,19 @@ TEST(MapScreenshots, PointAndPolygonModes)
         sheet.map()->setZoom(15);
         test::pumpEvents(30);
         sheet.map()->grab();
-        ASSERT_TRUE(waitUntil([&] { return sheet.map()->tiles()->pendingCount() == 0; }));
-        test::pumpEvents(50);
-        const QImage image = sheet.grab().toImage();
+        // Tiles were drawn: the map's middle is not the empty background. A tile that arrives late
+        // or fails on a loaded machine is asked for again by the next paint.
+        QImage image;
+        QPoint middle;
+        const auto drawn = [&] {
+            if (sheet.map()->tiles()->pendingCount() != 0)
+                return false;
+            image = sheet.grab().toImage();
+            middle = sheet.map()->mapTo(&sheet, sheet.map()->rect().center());
+            return !image.isNull() && image.pixelColor(middle + QPoint(40, 40)) != QColor(0xE5, 0xE3, 0xDF);
+        };
+        EXPECT_TRUE(waitUntil(drawn)) << shot.file;
         ASSERT_FALSE(image.isNull());
-        // Tiles were drawn: the map's middle is not the empty background.
-        const QPoint middle = sheet.map()->mapTo(&sheet, sheet.map()->rect().center());
         EXPECT_NE(image.pixelColor(middle + QPoint(40, 40)), QColor(0xE5, 0xE3, 0xDF)) << shot.file;
         if (!folder.isEmpty()) {
             const QString dir = QDir(folder).filePath(QStringLiteral("map/screenshots"));

@@ -17,8 +17,10 @@
 namespace vando::mediatest {
 
 using doctest::file;
+using doctest::clickShown;
 using doctest::ScriptedPicker;
 using doctest::shown;
+using doctest::waitShown;
 using test::FakeReply;
 using test::RecordedRequest;
 using test::runTask;
@@ -132,14 +134,16 @@ TEST_F(MediaTest, TheOverflowCellOpensTheFourthImageAndReachesTheRest)
 
 class PhotoTest : public MediaTest {
 protected:
+    // nullptr when the section never finished loading (the failure is recorded); callers assert on it.
     ProductPhotoSection *makeSection(ProductPhotoSectionConfig config)
     {
         auto *section = new ProductPhotoSection(std::move(config), &host);
         section->resize(600, 400);
         host.show();
         section->show();
-        EXPECT_TRUE(waitUntil([section] { return !section->isLoading(); }));
-        return section;
+        const bool loaded = waitUntil([section] { return !section->isLoading(); });
+        EXPECT_TRUE(loaded) << "the section never finished loading";
+        return loaded ? section : nullptr;
     }
     static Json link(const char *id, const char *docId, const char *mime)
     {
@@ -159,15 +163,18 @@ TEST_F(PhotoTest, ExistingPhotosAreTheImageLinksAndOnlyA200GivesBytes)
     gw.on("GET", kDocs + "d4/download", FakeReply::empty(204));
     ProductPhotoSection *section = makeSection({.linkedType = "scm_product_gallery", .title = "Gallery Photos",
                                                 .multiple = true, .linkedId = QStringLiteral("p1")});
+    ASSERT_TRUE(section);
     ASSERT_EQ(section->existingPhotos().size(), 3);
     ASSERT_TRUE(waitUntil([section] { return section->existingPhotos()[0].bytes.has_value(); }));
+    // The empty answer for the last photo has to arrive before its lack of bytes means anything.
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kDocs + "d4/download") == 1; }));
     test::pumpEvents(100);
     EXPECT_FALSE(section->existingPhotos()[1].bytes.has_value());
     EXPECT_FALSE(section->existingPhotos()[2].bytes.has_value());
     EXPECT_EQ(gw.count("GET", kDocs + "d2/download"), 0);
     // A stored photo shows its image, or the progress mark while it has no content; never the badge.
     const auto spinnerIn = [&](const char *tile) {
-        QWidget *t = shown<QWidget>(&host, tile);
+        QWidget *t = waitShown<QWidget>(&host, tile);
         return t && t->findChild<QWidget *>("ppsTileLoading") != nullptr;
     };
     EXPECT_FALSE(spinnerIn("ppsExisting_0"));
@@ -180,6 +187,7 @@ TEST_F(PhotoTest, APhotoLeavesTheScreenOnlyWhenTheServerAcceptedTheRemoval)
     gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array({link("l1", "d1", "image/png")})}}));
     ProductPhotoSection *section = makeSection({.linkedType = "scm_category_photo", .title = "Category Photo",
                                                 .linkedId = QStringLiteral("c1")});
+    ASSERT_TRUE(section);
     const struct {
         const char *name;
         FakeReply reply;
@@ -192,7 +200,7 @@ TEST_F(PhotoTest, APhotoLeavesTheScreenOnlyWhenTheServerAcceptedTheRemoval)
     for (const auto &c : cases) {
         gw.on("DELETE", kLinks + "/l1", c.reply);
         const int before = gw.count("DELETE", kLinks + "/l1");
-        shown<QToolButton>(&host, "ppsRemoveExisting_0")->click();
+        ASSERT_TRUE(clickShown<QToolButton>(&host, "ppsRemoveExisting_0")) << c.name;
         ASSERT_TRUE(waitUntil([&] { return gw.count("DELETE", kLinks + "/l1") > before; })) << c.name;
         test::pumpEvents(50);
         EXPECT_TRUE(waitUntil([&] { return section->existingPhotos().size() == c.left; })) << c.name;
@@ -203,10 +211,11 @@ TEST_F(PhotoTest, PendingPhotosAreUploadedOneByOneAndAllLeaveTheList)
 {
     ScriptedPicker picker(QList<PickedFile>{file("first.png", png())});
     ProductPhotoSection *single = makeSection({.linkedType = "scm_product_feature_photo", .title = "Feature Photo"});
-    shown<QPushButton>(&host, "ppsPick")->click();
+    ASSERT_TRUE(single);
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "ppsPick"));
     ASSERT_TRUE(waitUntil([single] { return single->pendingPhotos().size() == 1; }));
     picker.answer(QList<PickedFile>{file("second", png())});
-    shown<QPushButton>(&host, "ppsPick")->click();
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "ppsPick"));
     ASSERT_TRUE(waitUntil([single] { return single->pendingPhotos().first().fileName == "second"; }));
     EXPECT_EQ(single->pendingPhotos().size(), 1);
     EXPECT_EQ(single->pendingPhotos().first().mimeType, "image/jpeg");
@@ -215,12 +224,16 @@ TEST_F(PhotoTest, PendingPhotosAreUploadedOneByOneAndAllLeaveTheList)
 
     ScriptedPicker many(QList<PickedFile>{file("a.png", png()), file("b.png", png()), file("c.png", png())});
     ProductPhotoSection *section = makeSection({.linkedType = "scm_product_gallery", .title = "Gallery Photos", .multiple = true});
-    shown<QPushButton>(&host, "ppsPick")->click();
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(clickShown<QPushButton>(&host, "ppsPick"));
     ASSERT_TRUE(waitUntil([section] { return section->pendingPhotos().size() == 3; }));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(shown<QLabel>(&host, QStringLiteral("ppsPendingBadge_%1").arg(i))->text(), "Pending");
-        EXPECT_TRUE(shown<QToolButton>(&host, QStringLiteral("ppsRemovePending_%1").arg(i)));
-        EXPECT_FALSE(shown<QWidget>(&host, QStringLiteral("ppsPending_%1").arg(i))->findChild<QWidget *>("ppsTileLoading"));
+        QLabel *badge = waitShown<QLabel>(&host, QStringLiteral("ppsPendingBadge_%1").arg(i));
+        QWidget *tile = waitShown<QWidget>(&host, QStringLiteral("ppsPending_%1").arg(i));
+        ASSERT_TRUE(badge && tile) << i;
+        EXPECT_EQ(badge->text(), "Pending");
+        EXPECT_TRUE(waitShown<QToolButton>(&host, QStringLiteral("ppsRemovePending_%1").arg(i)));
+        EXPECT_FALSE(tile->findChild<QWidget *>("ppsTileLoading"));
     }
     int upload = 0;
     gw.setHandler([&upload](const RecordedRequest &r) -> std::optional<FakeReply> {
@@ -245,6 +258,7 @@ TEST_F(PhotoTest, PendingPhotosAreUploadedOneByOneAndAllLeaveTheList)
     EXPECT_EQ(gw.requests("POST", kDocs).first().json()["title"], "Gallery Photos");
     // The new record's photos show without remove buttons on a page that created it.
     ASSERT_TRUE(waitUntil([section] { return section->existingPhotos().size() == 1; }));
+    ASSERT_TRUE(waitShown<QWidget>(&host, "ppsExisting_0"));
     EXPECT_FALSE(shown<QToolButton>(&host, "ppsRemoveExisting_0"));
 }
 
@@ -257,13 +271,16 @@ TEST_F(MediaTest, AssetLifecycleFiguresAndHiding)
         gw.on("GET", "/api/v1/eam/pm-schedules", FakeReply::json(200, {{"data", {{"data", Json::array({1, 2})}}}}));
         gw.on("GET", "/api/v1/eam/downtime", FakeReply::json(200, Json::array({1})));
         auto panel = std::make_unique<EamLifecyclePanel>("a1");
-        EXPECT_TRUE(waitUntil([&panel] { return !panel->isLoading(); }));
-        return panel;
+        // Empty when it never finished loading (the failure is recorded); callers assert on it.
+        const bool loaded = waitUntil([&panel] { return !panel->isLoading(); });
+        EXPECT_TRUE(loaded) << "the panel never finished loading";
+        return loaded ? std::move(panel) : nullptr;
     };
     const Json orders = Json::array({Json{{"status", "open"}}, Json{{"status", "completed"}}, Json{{"status", "cancelled"}},
                                      Json{{"status", "on_hold"}}, Json::object()});
     auto shownPanel = makePanel(FakeReply::json(200, {{"data", {{"data", {{"status", "in_service"}, {"criticality", "high"}}}}}}),
                                 FakeReply::json(200, {{"data", orders}}));
+    ASSERT_TRUE(shownPanel);
     ASSERT_TRUE(shownPanel->asset().has_value());
     EXPECT_EQ(shownPanel->activeWorkOrders(), 3);
     EXPECT_EQ(shownPanel->pmSchedules(), 2);
@@ -278,10 +295,12 @@ TEST_F(MediaTest, AssetLifecycleFiguresAndHiding)
         EXPECT_EQ(EamLifecyclePanel::label(l.value), l.label);
 
     auto missing = makePanel(FakeReply::json(404, {{"message", "no"}}), FakeReply::json(200, {{"data", orders}}));
+    ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->asset().has_value());
     EXPECT_FALSE(missing->isVisibleTo(nullptr) && missing->isVisible());
     // A transport failure ends the spinner too.
     auto dropped = makePanel(FakeReply::dropped(), FakeReply::dropped());
+    ASSERT_TRUE(dropped);
     EXPECT_FALSE(dropped->isLoading());
     EXPECT_EQ(dropped->activeWorkOrders(), 0);
 }

@@ -131,9 +131,11 @@ TEST_F(PayerWidgetsTest, TargetPickerIsADropDownOnNarrowWindows)
     EXPECT_EQ(chosen, QList<MpesaTarget>{MpesaTarget::paybill});
 
     wide.resize(340, 200);
-    test::pumpEvents();
-    EXPECT_FALSE(picker->showsSegments());
+    // The picker follows the window's width and shows the drop-down a turn of the event loop later.
     auto *combo = picker->findChild<QComboBox *>("mpesaTargetCombo");
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(test::waitUntil([&] { return !picker->showsSegments() && combo->isVisible(); }));
+    EXPECT_FALSE(picker->showsSegments());
     EXPECT_TRUE(combo->isVisible());
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(combo->itemText(1), u"Till");

@@ -197,7 +197,7 @@ TEST_F(PaymentDialogTest, PollingGivesUpQuietlyAfterSeventyFiveChecks)
     auto dialog = open(receive());
     dialog->setPollIntervalForTests(1);
     press(dialog.get(), "paymentPrimary");
-    ASSERT_TRUE(waitUntil([&] { return dialog->statusChecks() == 75 && !dialog->isPolling(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dialog->statusChecks() == 75 && !dialog->isPolling(); }));
     test::pumpEvents(50);
     EXPECT_EQ(gw.count("GET", kIntent), 75);
     EXPECT_EQ(dialog->statusChecks(), 75);
@@ -225,7 +225,7 @@ TEST_F(PaymentDialogTest, RetryAfterAFailureRepeatsTheKeyAndNoFailureLeavesTheDi
 
     // A transport failure: the connection sentence, and the buttons come back.
     press(dialog.get(), "paymentPrimary");
-    ASSERT_TRUE(waitUntil([&] { return !dialog->isBusy(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isBusy(); }));
     EXPECT_EQ(dialog->errorText(), ConnectionFailure::sentence());
     EXPECT_TRUE(child<QPushButton>(dialog.get(), "paymentPrimary")->isEnabled());
     if (gw.count("POST", kIntents) == 2)
@@ -442,7 +442,11 @@ TEST_F(PaymentDialogTest, TextsFollowTheLanguage)
     type(dialog.get(), "paymentPayerName", "kept");
     for (const Case &c : cases) {
         runTask(locale.setLocale(c.tag));
-        test::pumpEvents();
+        // The dialog hears of the language on a later turn of the event loop.
+        EXPECT_TRUE(waitUntil([&] {
+            return child<QLabel>(dialog.get(), "paymentTitle")->text() == QString::fromUtf8(c.title)
+                   && child<QPushButton>(dialog.get(), "paymentPrimary")->text() == QString::fromUtf8(c.primary);
+        })) << c.tag;
         EXPECT_EQ(child<QLabel>(dialog.get(), "paymentTitle")->text(), QString::fromUtf8(c.title)) << c.tag;
         EXPECT_EQ(child<QPushButton>(dialog.get(), "paymentPrimary")->text(), QString::fromUtf8(c.primary)) << c.tag;
         EXPECT_EQ(child<QToolButton>(dialog.get(), "paymentModeManual")->text(), QString::fromUtf8(c.manual)) << c.tag;

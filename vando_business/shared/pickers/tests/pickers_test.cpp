@@ -114,13 +114,15 @@ TEST_F(PickersTest, StaleSearchAnswersAndTransportFailuresLeaveNoSpinner)
     ASSERT_TRUE(waitUntil([&] { return picker->isSearching(); }));
     search->clear();
     QTest::keyClicks(search, "fast");
+    ASSERT_TRUE(waitUntil([&] { return picker->results().size() == 1 && picker->results()[0]["party_id"] == "fast"; }));
+    // Time for the slow answer to come in after it, which must change nothing.
     test::pumpEvents(350);
     ASSERT_EQ(picker->results().size(), 1);
     EXPECT_EQ(picker->results()[0]["party_id"], "fast") << "the older answer came last and was dropped";
 
     search->clear();
     QTest::keyClicks(search, "drop");
-    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kPersons) >= 3 && !picker->isSearching(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kPersons) >= 3 && !picker->isSearching(); }));
     EXPECT_TRUE(picker->results().isEmpty());
 }
 
@@ -207,7 +209,7 @@ TEST_F(PickersTest, QuickCreatePersonSendsTheRecordAndClosesWithTheCreatedParty)
     ASSERT_TRUE(sheet.validateForm());
 
     sheet.submit();
-    ASSERT_TRUE(waitUntil([&] { return !sheet.isSaving(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isSaving(); }));
     EXPECT_EQ(sheet.errorText(), ConnectionFailure::sentence()) << "a transport failure is shown, not left spinning";
     EXPECT_EQ(child<QLineEdit>(&sheet, "firstName")->text(), u"  Grace ") << "what was typed stays";
 

@@ -107,7 +107,7 @@ TEST_F(AppHeaderTest, LanguageMenuChecksTheCurrentLanguageAndSwitches)
         names << (a->isChecked() ? "*" : "") + a->text();
     EXPECT_EQ(names, QStringList({"*English", "Kiswahili", "Français"}));
     menu->actions().at(2)->trigger();
-    test::waitUntil([&] { return locale->tag() == "fr"; }, 2000);
+    test::waitUntil([&] { return locale->tag() == "fr"; });
     EXPECT_EQ(locale->tag(), "fr");
     delete menu;
     menu = header.buildUserMenu();
@@ -125,20 +125,21 @@ TEST_F(AppHeaderTest, BellOpensTheNotificationPanelUnderItAndStaysOnThePage)
     header->setGeometry(0, 0, 1280, AppHeader::kHeight);
     header->setWindowWidth(1280);
     window.show();
-    test::pumpEvents(3);
     auto *bell = header->findChild<QToolButton *>("headerBell");
+    ASSERT_TRUE(bell);
+    // The panel anchors at the bell only once the bell is on screen.
+    ASSERT_TRUE(test::waitUntil([&] { return bell->isVisible(); }));
     bell->click();
     QPointer<notifications::NotificationPanelDialog> panel = window.findChild<notifications::NotificationPanelDialog *>();
     ASSERT_TRUE(panel) << "the bell opens the panel, not a page";
     EXPECT_EQ(router().location(), "/dashboard");
     const QRect expected =
         notifications::inAppPanelGeometry(window.size(), QRect(bell->mapTo(&window, QPoint(0, 0)), bell->size()));
-    test::waitUntil([&] { return panel && panel->geometry().topLeft() == expected.topLeft(); }, 2000);
+    test::waitUntil([&] { return panel && panel->geometry().topLeft() == expected.topLeft(); });
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry().topLeft(), expected.topLeft()) << "anchored at the bell";
     panel->closePanel();
-    test::pumpEvents(3);
-    EXPECT_TRUE(!panel || !panel->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !panel || !panel->isVisible(); }));
 }
 
 TEST_F(AppHeaderTest, SettingsIsNotOpenedAgainOnTheSettingsPage)
@@ -177,7 +178,9 @@ TEST_F(AppHeaderTest, ChangingServerAsksFirstAndCancellingKeepsTheSession)
     QDialog *dialog = choose("change-server");
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->findChild<QLabel *>("changeServerBody")->text().startsWith("You are currently connected to:\n\n"));
+    QPointer<QDialog> cancelled(dialog);
     dialog->findChild<QPushButton *>("changeServerCancel")->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !cancelled || !cancelled->isVisible(); }));
     test::pumpEvents(20);
     EXPECT_TRUE(auth->isLoggedIn());
     EXPECT_TRUE(ServerConfig::instance().isConfigured());
@@ -186,8 +189,8 @@ TEST_F(AppHeaderTest, ChangingServerAsksFirstAndCancellingKeepsTheSession)
     dialog = choose("change-server");
     ASSERT_TRUE(dialog);
     dialog->findChild<QPushButton *>("changeServerConfirm")->click();
-    ASSERT_TRUE(test::waitUntil([&] { return !auth->isLoggedIn(); }, 5000));
-    ASSERT_TRUE(test::waitUntil([&] { return router().location().startsWith("/connect"); }, 5000)) << router().location().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !auth->isLoggedIn(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return router().location().startsWith("/connect"); })) << router().location().toStdString();
 }
 
 } // namespace vando::headertest

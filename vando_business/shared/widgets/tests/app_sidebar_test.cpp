@@ -183,8 +183,9 @@ TEST_F(AppSidebarTest, ANewLocationScrollsItsRowIntoViewOnceAndLeavesTheUserScro
     bar.resize(260, 300);
     bar.show();
     bar.setLocation("/trash");
-    test::pumpEvents(20);
     QScrollBar *scroll = bar.scrollArea()->verticalScrollBar();
+    // The row is revealed once the list has been laid out, a few turns of the event loop later.
+    ASSERT_TRUE(test::waitUntil([&] { return scroll->maximum() > 0 && scroll->value() > 0; }));
     ASSERT_GT(scroll->maximum(), 0);
     EXPECT_GT(scroll->value(), 0);
     scroll->setValue(0);
