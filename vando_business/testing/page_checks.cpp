@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,6 +66,20 @@ QRect onScreen(const QWidget *w, const QWidget *window, QRect local)
     return QRect(w->mapTo(window, local.topLeft()), local.size()) & window->rect();
 }
 
+// Where the text itself stands inside an area, by the widget's font and alignment, with a pixel
+// to spare: measuring that box rather than the whole widget keeps the text's pixels a fair share
+// of what is measured, even for small type in a wide cell.
+QRect textBox(const QWidget *w, const QFont &font, const QRect &area, int alignment, const QString &text, bool wrap = false)
+{
+    if (area.isEmpty())
+        return area;
+    const QFontMetrics metrics(font);
+    const int flags = alignment | (wrap ? int(Qt::TextWordWrap) : 0);
+    const QRect box = metrics.boundingRect(area, flags, text).adjusted(-1, -1, 1, 1) & area;
+    Q_UNUSED(w);
+    return box.isEmpty() ? area : box;
+}
+
 } // namespace
 
 double contrastRatio(const QColor &a, const QColor &b)
@@ -112,9 +127,9 @@ std::optional<InkOnGround> measureInk(const QImage &source, const QRect &area)
     const int others = total - ground->count;
     if (others < 3)
         return std::nullopt;
-    // Glyph cores, not the blended fringe: a colour must cover a share of the area before it
-    // counts as the text's own (small type over a gradient leaves few pixels of its true colour).
-    const int enough = std::max(4, total / 200);
+    // Glyph cores, not the blended fringe: a colour must make up a fair share of what is not
+    // background before it counts as the text's own.
+    const int enough = std::max(3, others / 25);
     const QColor groundColour = ground->mean();
     std::optional<InkOnGround> best;
     for (const Bucket &bk : std::as_const(buckets)) {
@@ -141,8 +156,13 @@ QList<ShownText> measureTexts(QWidget *window, const QImage &shot)
         if (!w->isVisible() || !w->isEnabled())
             continue;
         if (auto *label = qobject_cast<QLabel *>(w)) {
-            if (label->pixmap().isNull())
-                add(w, plain(label->text()), onScreen(w, window, label->contentsRect()));
+            if (!label->pixmap().isNull())
+                continue;
+            const QString text = plain(label->text());
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+            add(w, text, onScreen(w, window, rich ? area : textBox(w, label->font(), area, int(label->alignment()), text, label->wordWrap())));
         } else if (auto *check = qobject_cast<QCheckBox *>(w); check || qobject_cast<QRadioButton *>(w)) {
             // The text beside the indicator.
             auto *button = static_cast<QAbstractButton *>(w);
@@ -179,8 +199,11 @@ QList<ShownText> measureTexts(QWidget *window, const QImage &shot)
                 const int at = header->sectionViewportPosition(i);
                 const int size = header->sectionSize(i);
                 const QRect section = across ? QRect(at, 0, size, header->height()) : QRect(0, at, header->width(), size);
-                add(w, header->model()->headerData(i, header->orientation()).toString(),
-                    onScreen(header->viewport(), window, section.adjusted(3, 3, -3, -3)));
+                const QString text = header->model()->headerData(i, header->orientation()).toString();
+                const QVariant align = header->model()->headerData(i, header->orientation(), Qt::TextAlignmentRole);
+                const int alignment = align.isValid() ? align.toInt() : int(header->defaultAlignment());
+                add(w, text, onScreen(header->viewport(), window,
+                                      textBox(w, header->font(), section.adjusted(4, 2, -4, -2), alignment, text)));
             }
         } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
             QAbstractItemModel *model = view->model();
@@ -196,7 +219,13 @@ QList<ShownText> measureTexts(QWidget *window, const QImage &shot)
                         continue;
                     if (column == 0)
                         ++shown;
-                    add(viewport, index.data(Qt::DisplayRole).toString(), onScreen(viewport, window, cell.adjusted(2, 2, -2, -2)));
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    const QVariant align = index.data(Qt::TextAlignmentRole);
+                    const int alignment = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+                    const QVariant font = index.data(Qt::FontRole);
+                    add(viewport, text, onScreen(viewport, window,
+                                                 textBox(viewport, font.isValid() ? font.value<QFont>() : view->font(),
+                                                         cell.adjusted(3, 2, -3, -2), alignment, text)));
                 }
             }
         }

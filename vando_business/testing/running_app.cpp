@@ -20,6 +20,7 @@
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/theme_controller.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <utility>
 
 namespace vando::testing {
 
@@ -56,16 +59,17 @@ struct RunningApp::State {
     QElapsedTimer sinceActivity;
     QList<SandboxAnswer> *answers = nullptr;
     QStringList *warnings = nullptr;
+    QStringList otherWarnings; // logged outside a visit: while starting and signing in
     QtMessageHandler previousHandler = nullptr;
 
     static State *current;
     static void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (current && current->warnings && type != QtDebugMsg && type != QtInfoMsg && !isPlatformNoise(message)) {
+        if (current && type != QtDebugMsg && type != QtInfoMsg && !isPlatformNoise(message)) {
             const QString category = context.category && qstrcmp(context.category, "default") != 0
                 ? QString::fromLatin1(context.category) + QStringLiteral(": ")
                 : QString();
-            current->warnings->append(category + message);
+            (current->warnings ? *current->warnings : current->otherWarnings).append(category + message);
         }
         if (current && current->previousHandler)
             current->previousHandler(type, context, message);
@@ -78,6 +82,10 @@ struct RunningApp::State {
                 return true;
         for (const QProgressBar *bar : window.findChildren<QProgressBar *>())
             if (bar->isVisible() && bar->maximum() == 0)
+                return true;
+        // A fade or a slide still on its way: what it shows is not what stays.
+        for (const QAbstractAnimation *animation : window.findChildren<QAbstractAnimation *>())
+            if (animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1)
                 return true;
         return false;
     }
@@ -234,6 +242,11 @@ bool RunningApp::settle(int quietMs, int limitMs)
             return true;
     }
     return false;
+}
+
+QStringList RunningApp::takeOtherWarnings()
+{
+    return std::exchange(d->otherWarnings, {});
 }
 
 QWidget *RunningApp::window() const

@@ -63,6 +63,10 @@ public:
     // `quietMs`, at most `limitMs`.
     bool settle(int quietMs = 300, int limitMs = 20000);
 
+    // What was logged as a warning or worse outside open(): while starting, signing in, switching
+    // themes. Answers it and starts a new list.
+    QStringList takeOtherWarnings();
+
     QWidget *window() const;
     QWidget *currentPage() const;
     VandoBusinessApp *app() const;

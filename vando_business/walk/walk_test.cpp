@@ -169,6 +169,8 @@ TEST_P(RouteWalk, EveryPageOpensCleanly)
 
     QStringList locations;
     QStringList failures;
+    for (const QString &warning : running.takeOtherWarnings())
+        failures << QStringLiteral("while starting and signing in: warning: ") + warning.left(200);
     int unopened = 0; // routes that could not even be given a location
     if (pass.employee) {
         QStringList hiddenShown;
@@ -193,6 +195,9 @@ TEST_P(RouteWalk, EveryPageOpensCleanly)
     for (const QString &location : std::as_const(locations)) {
         const PageVisit visit = running.open(location);
         QStringList faults = faultsOf(running, visit);
+        // An entry of the user's own navigation must open where it says, not send her away.
+        if (pass.employee && QUrl(visit.shownLocation).path() != QUrl(location).path())
+            faults.prepend(QStringLiteral("the navigation offers it, but it opens %1").arg(visit.shownLocation));
         if (faults.isEmpty()) {
             ++clean;
             continue;
