@@ -58,7 +58,7 @@ TEST_F(InvoiceFormPageTest, ANewInvoiceStartsWithTodayOneBlankLineAndTheNextNumb
     EXPECT_FALSE(page->lines()[0].productId);
     EXPECT_EQ(page->lines()[0].quantity, "1");
     EXPECT_EQ(page->lines()[0].unitPrice, "0");
-    EXPECT_TRUE(waitUntil([&] { return page->invoiceNumber() == "INV-0042"; }));
+    ASSERT_TRUE(waitUntil([&] { return page->invoiceNumber() == "INV-0042"; }));
     EXPECT_EQ(gw.requests("GET", "/api/v1/accounting/document-sequences/next").last().query.queryItemValue("type"), "invoice");
     // Lookups: labels by the first name there is, and products that cannot be sold are left out.
     auto *customer = child<QComboBox>(page, "invoiceCustomer");
