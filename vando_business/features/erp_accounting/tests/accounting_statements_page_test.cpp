@@ -172,7 +172,7 @@ TEST_F(AccountingStatementsTest, AFailedLoadShowsAnErrorWithRetryInsteadOfZeros)
         gw.on("GET", "/api/v1/accounting/reports/balance-sheet", c.balanceReply);
         gw.on("GET", "/api/v1/accounting/reports/trial-balance", FakeReply::json(200, statementTrial()));
         AccountingReportPage *page = open();
-        ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         ASSERT_TRUE(page->errorText());
         EXPECT_TRUE(page->errorText()->startsWith("Unable to load financial statements."));
         if (c.expectedDetail) {
@@ -185,7 +185,7 @@ TEST_F(AccountingStatementsTest, AFailedLoadShowsAnErrorWithRetryInsteadOfZeros)
 
         gw.on("GET", "/api/v1/accounting/reports/balance-sheet", FakeReply::json(200, statementBalance()));
         retry->click();
-        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !page->errorText(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !page->errorText(); }));
         EXPECT_TRUE(page->tabs()->isVisibleTo(page));
         EXPECT_EQ(totals(tab(page, "statementBalance")).last(), "Liabilities and equity=1,500.50");
         delete page;

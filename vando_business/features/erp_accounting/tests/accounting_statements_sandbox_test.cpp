@@ -47,7 +47,7 @@ TEST_F(AccountingStatementsSandboxTest, TheDemoLedgerBalancesOnEveryStatement)
     page->resize(1100, 800);
     host.show();
     page->show();
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
     ASSERT_FALSE(page->errorText()) << page->errorText()->toStdString();
     QWidget *balance = page->tabs()->findChild<QWidget *>("statementBalance");
     QWidget *trial = page->tabs()->findChild<QWidget *>("statementTrial");
@@ -62,9 +62,9 @@ TEST_F(AccountingStatementsSandboxTest, ACostCentresPageShowsItsYearToDateActivi
 {
     auto *page = show<ErpDetailPage>(CostCenterDetailPage::config("cc-1001"));
     // The panel has no meta-object of its own: it is found by name.
-    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>("costCenterActivityPanel") != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>("costCenterActivityPanel") != nullptr; }));
     auto *panel = static_cast<CostCenterActivityPanel *>(page->findChild<QWidget *>("costCenterActivityPanel"));
-    ASSERT_TRUE(waitUntil([&] { return panel->activity().has_value() && !panel->isLoading(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return panel->activity().has_value() && !panel->isLoading(); }))
         << panel->errorText().value_or(QStringLiteral("no error")).toStdString();
     QWidget *revenue = panel->findChild<QWidget *>("activityRevenue");
     ASSERT_TRUE(revenue);
@@ -75,7 +75,7 @@ TEST_F(AccountingStatementsSandboxTest, ACostCentresPageShowsItsYearToDateActivi
 TEST_F(AccountingStatementsSandboxTest, AnAccountListsItsChildAccounts)
 {
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("acc-1000"));
-    ASSERT_TRUE(waitUntil([&] { return !page->childAccounts().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page->childAccounts().isEmpty(); }));
     EXPECT_EQ(json::text(page->childAccounts().first(), "name"), "Petty Cash");
     EXPECT_TRUE(page->linkedBanks().isEmpty());
 }

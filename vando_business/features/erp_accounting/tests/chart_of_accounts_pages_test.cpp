@@ -58,8 +58,9 @@ TEST_F(ChartOfAccountsTest, AnEmptyChartOffersSeedingWhichReloadsTheListOnSucces
     gw.on("POST", "/api/v1/accounting/accounts/seed-defaults", FakeReply::json(201, {{"message", "14 default accounts created."}}));
     gw.on("GET", "/api/v1/accounting/accounts", FakeReply::json(200, {{"data", Json::array({Json{{"id", "a1"}, {"code", "1000"}, {"name", "Cash"}, {"type", "asset"}}})}}));
     page->_seedDefaults();
+    // The snack comes with the answer, before the list reloads; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "14 default accounts created."; })) << snackText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return page->reloadCounter() == 1 && page->list()->allRowCount() == 1; }));
-    EXPECT_EQ(snackText(), "14 default accounts created.");
     EXPECT_EQ(gw.requests("POST", "/api/v1/accounting/accounts/seed-defaults").last().json(), Json::object());
 }
 
@@ -70,7 +71,7 @@ TEST_F(ChartOfAccountsTest, ATransportFailureOfSeedingFreesTheButton)
     auto *page = show<ChartOfAccountsListPage>();
     ASSERT_TRUE(waitUntil([&] { return !page->list()->isLoading(); }));
     page->_seedDefaults();
-    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", "/api/v1/accounting/accounts/seed-defaults") >= 1 && !page->isSeeding(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", "/api/v1/accounting/accounts/seed-defaults") >= 1 && !page->isSeeding(); }));
     QPushButton *seed = page->findChild<QPushButton *>("seedDefaultAccounts");
     ASSERT_TRUE(seed);
     EXPECT_TRUE(seed->isEnabled());
@@ -129,7 +130,7 @@ TEST_F(ChartOfAccountsTest, AFailureOfTheRelatedRequestsShowsInBothSections)
     gw.on("GET", "/api/v1/accounting/accounts", FakeReply::dropped());
     gw.on("GET", "/api/v1/accounting/bank-accounts", FakeReply::json(200, {{"data", Json::array()}}));
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("9"));
-    ASSERT_TRUE(waitUntil([&] { return page->relatedError().has_value(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return page->relatedError().has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QLabel *>("coaChildrenError") && page->findChild<QLabel *>("coaBanksError"); }));
     EXPECT_TRUE(labelText(page, "coaChildrenError").startsWith("Could not load related accounts: "));
     EXPECT_TRUE(labelText(page, "coaBanksError").startsWith("Could not load linked bank accounts: "));
@@ -140,7 +141,9 @@ TEST_F(ChartOfAccountsTest, ARecordWithoutIdAsksForNothingRelated)
 {
     gw.on("GET", "/api/v1/accounting/accounts/x", FakeReply::json(200, {{"data", {{"code", "1000"}, {"name", "Bank"}}}}));
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("x"));
-    ASSERT_TRUE(waitUntil([&] { return page->detail()->record().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->detail()->record().has_value() && page->findChild<QLabel *>("coaChildrenEmpty") && page->findChild<QLabel *>("coaBanksEmpty");
+    }));
     pumpEvents(50);
     EXPECT_EQ(gw.count("GET", "/api/v1/accounting/accounts"), 0);
     EXPECT_EQ(gw.count("GET", "/api/v1/accounting/bank-accounts"), 0);

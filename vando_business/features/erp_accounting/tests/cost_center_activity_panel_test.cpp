@@ -177,7 +177,7 @@ TEST_F(CostCenterActivityTest, FailuresShowTheErrorRowWithRetry)
         SCOPED_TRACE(c.name);
         gw.on("GET", "/api/v1/accounting/cost-centers/cc1/activity", c.reply);
         CostCenterActivityPanel *panel = open();
-        ASSERT_TRUE(waitUntil([&] { return panel->errorText().has_value() && !panel->isLoading(); }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return panel->errorText().has_value() && !panel->isLoading(); }));
         if (*c.expected)
             EXPECT_EQ(labelText(panel, "activityError"), QString::fromLatin1(c.expected));
         else

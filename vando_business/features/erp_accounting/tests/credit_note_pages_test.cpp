@@ -19,6 +19,14 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         return page;
     }
+    // Whether the page's button of that name is enabled. A change of the busy state draws the
+    // buttons anew and the old ones linger until their deferred deletion, so the button a test
+    // finds is the current one only once that has run.
+    static bool enabled(QWidget *page, const char *name)
+    {
+        auto *button = page->findChild<QPushButton *>(QLatin1String(name));
+        return button && button->isEnabled();
+    }
     static QStringList controls(QWidget *page)
     {
         QStringList names;
@@ -95,11 +103,13 @@ TEST_F(CreditNotePagesTest, VoidingSendsTheReasonAndHoldsTheButtonsUntilTheAnswe
     ASSERT_TRUE(press(CreditNoteDetailPage::kVoidDialog, CreditNoteDetailPage::kVoidConfirm));
     ASSERT_TRUE(waitUntil([&] { return gw.count("POST", kNotePath + "/void") == 1; }));
     EXPECT_TRUE(page->isBusy());
+    ASSERT_TRUE(waitUntil([&] { return !enabled(page, CreditNoteActions::kVoid); }));
     EXPECT_FALSE(child<QPushButton>(page, CreditNoteActions::kVoid)->isEnabled());
     page->_confirmVoid(); // a second void while one runs starts nothing
     EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", ""}}));
+    // The snack comes with the answer, before the reload; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Credit note voided"; })) << snackText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && page->_isVoided(); }));
-    EXPECT_EQ(snackText(), "Credit note voided");
     EXPECT_EQ(gw.count("POST", kNotePath + "/void"), 1);
     EXPECT_TRUE(page->findChild<QWidget *>(CreditNoteActions::kVoidedBadge));
 }
@@ -119,7 +129,7 @@ TEST_F(CreditNotePagesTest, ARefusedVoidSaysSoAndFreesTheButtons)
         dialog->findChild<QPlainTextEdit *>(CreditNoteDetailPage::kVoidReason)->setPlainText("  wrong amount ");
         dialog->findChild<QPushButton *>(CreditNoteDetailPage::kVoidConfirm)->click();
         ASSERT_TRUE(waitUntil([&] { return snackText() == QString::fromUtf8(c.shown); }));
-        EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && enabled(page, CreditNoteActions::kVoid); }));
         EXPECT_TRUE(child<QPushButton>(page, CreditNoteActions::kVoid)->isEnabled());
         EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", "wrong amount"}}));
         gw.clearRequests();
@@ -137,10 +147,12 @@ TEST_F(CreditNotePagesTest, DeletingADraftReturnsToTheListAndARefusalStays)
     ASSERT_TRUE(press("confirmDialog", "confirmOk"));
     ASSERT_TRUE(waitUntil([&] { return snackText() == "Linked to a posted entry"; }));
     EXPECT_EQ(router->location(), "/accounting/credit-notes/cn-1");
-    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    // Clicking the disabled button of the busy state, still there until its deferred deletion,
+    // would open no dialog.
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && enabled(page, CreditNoteActions::kDeleteDraft); }));
     child<QPushButton>(page, CreditNoteActions::kDeleteDraft)->click();
     ASSERT_TRUE(press("confirmDialog", "confirmOk"));
-    EXPECT_TRUE(waitUntil([&] { return router->location() == "/accounting/credit-notes"; }));
+    ASSERT_TRUE(waitUntil([&] { return router->location() == "/accounting/credit-notes"; }));
     EXPECT_EQ(snackText(), "Draft deleted");
 }
 

@@ -118,7 +118,12 @@ TEST_F(ExpenseClaimDetailTest, TheStatusDecidesWhichActionsAreOffered)
         gw.on("GET", "/api/v1/custom-fields*", FakeReply::json(200, {{"data", Json::array()}}));
         gw.on("GET", kClaimPath, FakeReply::json(200, {{"data", claimRecord(c.status)}}));
         open();
-        ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kClaimPath) >= 2 && !page->form()->isLoadingRecord(); }));
+        // The status has a request of its own beside the form's: its answer may come last.
+        ASSERT_TRUE(waitUntil([&] {
+            return gw.count("GET", kClaimPath) >= 2 && !page->form()->isLoadingRecord() && page->status() == c.status &&
+                   page->actionNames() == c.actions;
+        })) << page->status().toStdString();
+        // An empty status cannot be told from one not yet read: give its answer time to come.
         pumpEvents(20);
         EXPECT_EQ(page->status(), c.status);
         EXPECT_EQ(page->actionNames(), c.actions);
@@ -145,12 +150,13 @@ TEST_F(ExpenseClaimDetailTest, ApproveRunsOnceReloadsAndThenOffersMarkPaid)
     EXPECT_FALSE(button("expenseClaimApprove")->isEnabled());
     EXPECT_FALSE(button("expenseClaimReject")->isEnabled());
     page->approve(); // a second press while the first runs
+    // The snack comes with the answer, before the reload; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Expense claim approved and posted to the ledger."; })) << snackText().toStdString();
+    EXPECT_EQ(snackColour(), QColor(0x38, 0x8E, 0x3C));
     waitStatus("approved");
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
     EXPECT_EQ(gw.count("POST", QString(kClaimPath) + "/approve"), 1);
     EXPECT_EQ(gw.requests("POST", QString(kClaimPath) + "/approve").first().json(), Json::object());
-    EXPECT_EQ(snackText(), "Expense claim approved and posted to the ledger.");
-    EXPECT_EQ(snackColour(), QColor(0x38, 0x8E, 0x3C));
     EXPECT_EQ(page->reloadCounter(), 1);
     EXPECT_EQ(page->form()->objectName(), "claim-c/7-1");
     EXPECT_EQ(page->actionNames(), QStringList{"expenseClaimMarkPaid"});
@@ -201,9 +207,11 @@ TEST_F(ExpenseClaimDetailTest, RejectAsksFirstAndSendsAnEmptyBody)
     dialog = dialogNamed(ExpenseClaimDetailPage::kRejectDialogName);
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton *>(QStringLiteral("expenseClaimRejectConfirm"))->click();
-    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", QString(kClaimPath) + "/reject") == 1 && !page->isBusy(); }));
+    // The snack comes with the answer, before the reload; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", QString(kClaimPath) + "/reject") == 1 && snackText() == "Rejected"; }))
+        << snackText().toStdString();
     EXPECT_EQ(gw.requests("POST", QString(kClaimPath) + "/reject").first().json(), Json::object());
-    EXPECT_EQ(snackText(), "Rejected");
+    EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
 }
 
 TEST_F(ExpenseClaimDetailTest, MarkPaidStartsOnTheCashAccountAndSendsOnlyTheChosenId)
@@ -225,9 +233,12 @@ TEST_F(ExpenseClaimDetailTest, MarkPaidStartsOnTheCashAccountAndSendsOnlyTheChos
     EXPECT_EQ(combo->currentText(), "1100 · Cash on hand");
     combo->setCurrentIndex(0);
     dialog->findChild<QPushButton *>(QStringLiteral("expenseClaimMarkPaidConfirm"))->click();
-    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", QString(kClaimPath) + "/paid") == 1 && !page->isBusy(); }));
+    // The snack comes with the answer, before the reload; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] {
+        return gw.count("POST", QString(kClaimPath) + "/paid") == 1 && snackText() == "Reimbursement recorded and posted to the ledger.";
+    })) << snackText().toStdString();
     EXPECT_EQ(gw.requests("POST", QString(kClaimPath) + "/paid").first().json(), (Json{{"payment_account_id", "10"}}));
-    EXPECT_EQ(snackText(), "Reimbursement recorded and posted to the ledger.");
+    EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
 }
 
 TEST_F(ExpenseClaimDetailTest, MarkPaidWithoutAssetAccountsCanOnlyBeCancelled)

@@ -128,7 +128,7 @@ TEST_F(InvoiceDetailPageTest, MissingInvoiceAndTransportFailureShowTheirOwnMessa
 
     gw.on("GET", kInvoicePath, FakeReply::dropped());
     page = show<AccountingInvoiceDetailPage>(QStringLiteral("inv-1"));
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
     ASSERT_TRUE(page->errorText());
     EXPECT_EQ(*page->errorText(), ConnectionFailure::sentence());
 }
@@ -160,10 +160,11 @@ TEST_F(InvoiceDetailPageTest, SendConfirmsPostsAnEmptyObjectAndReloads)
 
     child<QPushButton>(page, "invoiceSend")->click();
     ASSERT_TRUE(press("confirmDialog", "confirmOk"));
+    // The snack comes with the answer, before the reload; it is read then, as it times out.
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Invoice sent"; })) << snackText().toStdString();
+    EXPECT_EQ(snackColor(), QColor(0xFF388E3C));
     ASSERT_TRUE(waitUntil([&] { return page->_status() == "sent" && !page->isLoading(); }));
     EXPECT_EQ(gw.requests("POST", kInvoicePath + "/send").last().json(), Json::object());
-    EXPECT_EQ(snackText(), "Invoice sent");
-    EXPECT_EQ(snackColor(), QColor(0xFF388E3C));
     EXPECT_FALSE(page->findChild<QPushButton *>("invoiceSend"));
 }
 
@@ -188,7 +189,7 @@ TEST_F(InvoiceDetailPageTest, RefusedActionsShowTheServerMessageInRedAndKeepTheP
         ASSERT_TRUE(press(c.dialog, c.ok)) << c.button;
         ASSERT_TRUE(waitUntil([&] { return snackText() == QStringLiteral("Refused ") + c.button; })) << c.button;
         EXPECT_EQ(snackColor(), QColor(0xFFD32F2F));
-        EXPECT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
         EXPECT_TRUE(page->invoice());
     }
     EXPECT_EQ(router->location(), "/accounting/invoices/inv-1");
@@ -226,7 +227,7 @@ TEST_F(InvoiceDetailPageTest, OneActionAtATime)
     page->_void();
     page->_deleteDraft();
     pumpEvents(100);
-    EXPECT_FALSE(openDialog("confirmDialog"));
+    EXPECT_FALSE(visibleDialog("confirmDialog"));
     EXPECT_EQ(gw.count("POST", kInvoicePath + "/send"), 1);
     EXPECT_EQ(gw.count("DELETE", kInvoicePath), 0);
 }

@@ -58,7 +58,7 @@ TEST_F(InvoiceFormPageTest, ANewInvoiceStartsWithTodayOneBlankLineAndTheNextNumb
     EXPECT_FALSE(page->lines()[0].productId);
     EXPECT_EQ(page->lines()[0].quantity, "1");
     EXPECT_EQ(page->lines()[0].unitPrice, "0");
-    EXPECT_TRUE(waitUntil([&] { return page->invoiceNumber() == "INV-0042"; }));
+    ASSERT_TRUE(waitUntil([&] { return page->invoiceNumber() == "INV-0042"; }));
     EXPECT_EQ(gw.requests("GET", "/api/v1/accounting/document-sequences/next").last().query.queryItemValue("type"), "invoice");
     // Lookups: labels by the first name there is, and products that cannot be sold are left out.
     auto *customer = child<QComboBox>(page, "invoiceCustomer");
@@ -275,6 +275,7 @@ TEST_F(InvoiceFormPageTest, CustomerAndInvoiceDateAreRequired)
 {
     InvoiceFormPage *page = openNew();
     child<QPushButton>(page, "invoiceSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !child<QLabel>(page, "invoiceCustomerError")->isHidden(); }));
     pumpEvents(50);
     EXPECT_FALSE(child<QLabel>(page, "invoiceCustomerError")->isHidden());
     EXPECT_EQ(gw.count("POST", "/api/v1/accounting/invoices"), 0);
@@ -368,9 +369,11 @@ TEST_F(InvoiceFormPageTest, OnlyTheChosenCustomersCreditIsShown)
         return FakeReply::json(200, {{"data", {{"credit_balance", 0}}}});
     });
     InvoiceFormPage *page = openNew();
+    QSignalSpy credit(page, &InvoiceFormPage::creditLoaded);
     page->chooseCustomer("cus-1");
     page->chooseCustomer("2");
-    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/accounting/payments/credit-balance") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/accounting/payments/credit-balance") == 2 && credit.count() >= 1; }));
+    // The first customer's late answer must change nothing: time for it to come.
     pumpEvents(700);
     EXPECT_DOUBLE_EQ(page->customerCredit(), 0);
     EXPECT_FALSE(page->findChild<QFrame *>("invoiceCreditNotice"));

@@ -84,6 +84,7 @@ TEST_F(InvoiceTemplateSettingsPageTest, ABlankCompanyNameOrARefusalKeepsTheEdits
 {
     InvoiceTemplateSettingsPage *page = open(FakeReply::json(200, {{"data", Json::object()}}), Json::object());
     child<QPushButton>(page, "templateSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !child<QLabel>(page, "templateCompanyNameError")->isHidden(); }));
     pumpEvents(50);
     EXPECT_FALSE(child<QLabel>(page, "templateCompanyNameError")->isHidden());
     EXPECT_EQ(gw.count("PUT", kTemplate), 0);

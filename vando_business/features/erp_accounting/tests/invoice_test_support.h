@@ -109,15 +109,19 @@ protected:
                 return w;
         return nullptr;
     }
+    // The visible dialog of that name as things stand, or nullptr.
+    static QDialog *visibleDialog(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+                return d;
+        return nullptr;
+    }
+    // The dialog of that name once it is open, or nullptr when none opens.
     static QDialog *openDialog(const QString &name)
     {
         QDialog *dialog = nullptr;
-        waitUntil([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
-                    dialog = d;
-            return dialog != nullptr;
-        });
+        waitUntil([&] { return (dialog = visibleDialog(name)) != nullptr; });
         return dialog;
     }
     static bool press(const QString &dialogName, const QString &button)

@@ -68,7 +68,9 @@ TEST_F(JournalEntryDetailTest, TheStatusDecidesTheActions)
         SCOPED_TRACE(c.status.dump());
         gw.on("GET", kEntryPath, FakeReply::json(200, {{"data", entryRecord(c.status)}}));
         open();
-        // No edit form exists for entries: Edit is never offered, not even on a draft.
+        // No edit form exists for entries: Edit is never offered, not even on a draft. The
+        // buttons of a fresh render become visible a turn after the load ends.
+        ASSERT_TRUE(waitUntil([&] { return offered() == c.actions; })) << offered().join(',').toStdString();
         EXPECT_EQ(offered(), c.actions);
         delete page;
     }
@@ -154,7 +156,10 @@ TEST_F(JournalEntryDetailTest, VoidSendsTheTrimmedReasonOnceAndReloads)
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && !page->isLoading() && page->_isVoided(); }));
     EXPECT_EQ(gw.count("POST", QString(kEntryPath) + "/void"), 1);
     EXPECT_EQ(gw.requests("POST", QString(kEntryPath) + "/void").first().json(), (Json{{"reason", "posted twice"}}));
-    EXPECT_EQ(offered(), (QStringList{CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList}));
+    // The reloaded entry's buttons are shown a turn after the reload ends.
+    const QStringList voided{CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList};
+    ASSERT_TRUE(waitUntil([&] { return offered() == voided; })) << offered().join(',').toStdString();
+    EXPECT_EQ(offered(), voided);
 }
 
 TEST_F(JournalEntryDetailTest, ARefusedVoidOrDeleteShowsTheServersMessage)

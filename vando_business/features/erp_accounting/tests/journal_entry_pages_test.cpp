@@ -109,8 +109,11 @@ TEST_F(JournalEntryFormTest, APreparedEntryFillsTheFormAndPostsTwoSides)
     EXPECT_EQ(form->text("reference"), "BR-7");
     EXPECT_EQ(form->selection("debit_account_id"), QString("7"));
     form->chooseSelection("credit_account_id", QStringLiteral("8"));
-    pumpEvents(10);
-    EXPECT_EQ(previewRows(), (QList<QStringList>{{"Debit", "Bank", "100"}, {"Credit", "Sales", "100"}}));
+    const QList<QStringList> balanced{{"Debit", "Bank", "100"}, {"Credit", "Sales", "100"}};
+    ASSERT_TRUE(waitUntil([&] {
+        return previewRows() == balanced && child<QLabel>("journalEntryBalance")->text() == "Balanced: debits equal credits.";
+    }));
+    EXPECT_EQ(previewRows(), balanced);
     EXPECT_EQ(child<QLabel>("journalEntryBalance")->text(), "Balanced: debits equal credits.");
     vando::test::runTask(form->submitAndWait());
     ASSERT_EQ(gw.count("POST", "/api/v1/accounting/journal-entries"), 1);
@@ -136,8 +139,11 @@ TEST_F(JournalEntryFormTest, AnEntryThatWouldNotBalanceIsStoppedAndKeepsWhatWasT
     form->chooseSelection("debit_account_id", QStringLiteral("7"));
     form->chooseSelection("credit_account_id", QStringLiteral("7"));
     form->editText("amount", "2,500");
-    pumpEvents(10);
-    EXPECT_EQ(previewRows(), (QList<QStringList>{{"Debit", "Bank", "2,500"}, {"Credit", "Bank", "2,500"}}));
+    const QList<QStringList> oneAccount{{"Debit", "Bank", "2,500"}, {"Credit", "Bank", "2,500"}};
+    ASSERT_TRUE(waitUntil([&] {
+        return previewRows() == oneAccount && child<QLabel>("journalEntryBalance")->text() == "The debit and credit accounts must be different.";
+    }));
+    EXPECT_EQ(previewRows(), oneAccount);
     EXPECT_EQ(child<QLabel>("journalEntryBalance")->text(), "The debit and credit accounts must be different.");
     vando::test::runTask(form->submitAndWait());
     pumpEvents(10);

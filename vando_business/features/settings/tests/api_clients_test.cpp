@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTest>
 #include <QToolButton>
 
 namespace vando::settings::settingstest {
@@ -19,6 +18,12 @@ using test::FakeReply;
 using test::waitUntil;
 
 namespace {
+// The picker draws its list anew a turn after each tick; its Apply button then counts the choice.
+bool applyReads(QDialog *picker, const char *text)
+{
+    return picker->findChild<QPushButton *>("scopeApply")->text() == QLatin1String(text);
+}
+
 QDialog *clientsDialog(const char *name)
 {
     QDialog *found = nullptr;
@@ -123,9 +128,9 @@ TEST_F(SettingsPageTest, ApiClientCreateShowsTheSecretOnceBeforeTheReload)
     ASSERT_NE(picker, nullptr);
     picker->findChild<QLineEdit *>("scopeSearch")->setText("CRM");
     picker->findChild<QCheckBox *>("scope_crm.write")->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return applyReads(picker, "Apply (1)"); }));
     picker->findChild<QCheckBox *>("scope_crm.read")->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return applyReads(picker, "Apply (2)"); }));
     EXPECT_EQ(picker->findChild<QPushButton *>("scopeApply")->text(), "Apply (2)");
     picker->findChild<QPushButton *>("scopeApply")->click();
     ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QPushButton *>("chooseScopes")->text() == "Choose scopes (2)"; }));
@@ -175,13 +180,13 @@ TEST_F(SettingsPageTest, ApiClientEditRotatesOrUpdates)
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->findChild<QLabel *>("staleWarning")->isVisibleTo(picker));
     picker->findChild<QPushButton *>("scopeCancel")->click();
-    QTest::qWait(10);
+    test::pumpEvents(10);
     EXPECT_EQ(dialog->findChild<QPushButton *>("chooseScopes")->text(), "Choose scopes (2)");
     dialog->findChild<QPushButton *>("chooseScopes")->click();
     picker = clientsDialog("scopeSelectionDialog");
     picker->findChild<QLineEdit *>("scopeSearch")->setText("gone");
     picker->findChild<QCheckBox *>("scope_gone.x")->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return applyReads(picker, "Apply (1)"); }));
     picker->findChild<QPushButton *>("scopeApply")->click();
     ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QPushButton *>("chooseScopes")->text() == "Choose scopes (1)"; }));
 
@@ -198,9 +203,10 @@ TEST_F(SettingsPageTest, ApiClientEditRotatesOrUpdates)
     picker = clientsDialog("scopeSelectionDialog");
     picker->findChild<QLineEdit *>("scopeSearch")->setText("gone");
     picker->findChild<QCheckBox *>("scope_gone.x")->click();
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return applyReads(picker, "Apply (1)"); }));
     picker->findChild<QPushButton *>("scopeApply")->click();
-    QTest::qWait(10);
+    // The chosen scopes reach the client's dialog once the picker's close has been handled.
+    ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QPushButton *>("chooseScopes")->text() == "Choose scopes (1)"; }));
     dialog->findChild<QPushButton *>("clientSubmit")->click();
     QDialog *credentials = clientsDialog("credentialsDialog");
     ASSERT_NE(credentials, nullptr);

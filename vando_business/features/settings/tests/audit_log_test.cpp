@@ -226,6 +226,7 @@ TEST_F(SettingsPageTest, AuditRetentionValidatesAndSaves)
         save->click();
         EXPECT_EQ(widget<StatusBox>("retentionError")->text(), r.error) << r.days;
     }
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("PUT", "/api/v1/settings/audit-log/retention"), 0);
 
     days->setText(" 0730 ");

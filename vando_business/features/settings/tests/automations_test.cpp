@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 namespace vando::settings::settingstest {
@@ -126,8 +125,10 @@ TEST_F(SettingsPageTest, AutomationListFailuresAndCatalogue)
     ASSERT_TRUE(waitUntil([&] { return widget<QPushButton>("newAutomation")->isEnabled(); }));
     EXPECT_EQ(gw.count("GET", kCatalog), 3);
     widget<QToolButton>("refreshButton")->click();
-    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kRules) == 4; }));
-    QTest::qWait(20);
+    // The catalogue would be asked for beside the list: once the list's answer is in, it is
+    // known whether it was.
+    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kRules) == 4 && widget<QToolButton>("refreshButton")->isEnabled(); }));
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("GET", kCatalog), 3);
 }
 
@@ -153,7 +154,7 @@ TEST_F(SettingsPageTest, AutomationToggleAndDelete)
     QDialog *confirm = visibleDialog("confirmDialog");
     ASSERT_NE(confirm, nullptr);
     confirm->findChild<QPushButton *>("confirmCancel")->click();
-    QTest::qWait(20);
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("DELETE", "/api/v1/automations/r2"), 0);
     page->findChildren<QFrame *>("ruleCard")[1]->findChild<QAction *>("menuDelete")->trigger();
     visibleDialog("confirmDialog")->findChild<QPushButton *>("confirmOk")->click();
@@ -209,6 +210,8 @@ TEST_F(SettingsPageTest, AutomationEditorTemplatesSaveAndPreview)
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
     message->setTextCursor(cursor);
+    // The field menus offer the sample's fields, which come with their own answer.
+    ASSERT_TRUE(waitUntil([&] { return editor->findChildren<QToolButton *>("fieldMenu").last()->isVisibleTo(editor); }));
     QMenu *menu = editor->findChildren<QToolButton *>("fieldMenu").last()->menu();
     Q_EMIT menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), 1);

@@ -59,6 +59,7 @@ TEST_F(SettingsPageTest, BackupListScheduleAndSignedInDownload)
         widget<QPushButton>("saveSchedule")->click();
         EXPECT_TRUE(widget<StatusBox>("messageBox")->text().startsWith("Retention must be")) << typed;
     }
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("PUT", "/api/v1/settings/backup"), 0);
     widget<QLineEdit>("retentionDays")->setText(" 45 ");
     widget<QPushButton>("saveSchedule")->click();

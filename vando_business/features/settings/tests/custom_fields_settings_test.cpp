@@ -216,6 +216,8 @@ TEST_F(SettingsTest, GroupsFollowTheFocusedEntityTypeThenTheRestInOrder)
     page->show();
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
     EXPECT_EQ(page->entityTypes(), (QStringList{"crm.customers", "eam.assets", "hrm.employees"}));
+    // What a render adds to a shown page appears a turn later.
+    ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(&host, "cfNoFields") != nullptr; }));
     EXPECT_TRUE(shown<QLabel>(&host, "cfNoFields"));
     EXPECT_EQ(page->nextPosition("crm.customers"), 0);
     EXPECT_EQ(page->nextPosition("eam.assets"), 6);
@@ -237,6 +239,7 @@ TEST_F(SettingsTest, DeletingAsksAndAFailedLoadOffersRetry)
     page->show();
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading(); }));
 
+    ASSERT_TRUE(waitUntil([&] { return shown<QToolButton>(&host, "cfDelete") != nullptr; }));
     shown<QToolButton>(&host, "cfDelete")->click();
     ASSERT_TRUE(pressInDialog("confirmDialog", "confirmCancel"));
     EXPECT_EQ(gw.count("DELETE", kDefs + "/1"), 0);
@@ -244,17 +247,19 @@ TEST_F(SettingsTest, DeletingAsksAndAFailedLoadOffersRetry)
     gw.on("DELETE", kDefs + "/1", FakeReply::json(409, {{"message", "In use"}}));
     shown<QToolButton>(&host, "cfDelete")->click();
     ASSERT_TRUE(pressInDialog("confirmDialog", "confirmOk"));
-    ASSERT_TRUE(waitUntil([this] { return snacks->current() != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return snacks->current() != nullptr && snacks->current()->message() == "In use"; }));
     EXPECT_EQ(snacks->current()->message(), "In use");
     EXPECT_EQ(page->definitions().size(), 1);
 
     gw.on("GET", kDefs, FakeReply::json(500, {{"message", "down"}}));
     runTask(page->reload());
     EXPECT_EQ(page->errorText(), std::optional<QString>("Failed to load custom fields"));
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(&host, "cfErrorCard") && shown<QPushButton>(&host, "cfRetryLoad"); }));
     EXPECT_TRUE(shown<QWidget>(&host, "cfErrorCard"));
     gw.on("GET", kDefs, FakeReply::json(200, {{"data", Json::array()}}));
     shown<QPushButton>(&host, "cfRetryLoad")->click();
     ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && !page->errorText(); }));
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(&host, "cfEmptyCard") != nullptr; }));
     EXPECT_TRUE(shown<QWidget>(&host, "cfEmptyCard"));
 }
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 namespace vando::settings::settingstest {
@@ -91,16 +90,20 @@ TEST_F(SettingsPageTest, IntegrationsHeadingAndWebhookTilesFollowTheWidth)
     } cases[] = {{1000, true, true}, {600, true, false}, {420, false, false}, {1000, true, true}};
     for (const auto &c : cases) {
         page->resize(c.width, 900);
-        QTest::qWait(10);
         auto *heading = widget<BreakpointRow>("webhooksHeading");
         auto *tile = page->findChild<QFrame *>("webhookTile");
         auto *tileRow = tile->findChild<BreakpointRow *>();
         ASSERT_TRUE(heading && tileRow);
-        EXPECT_EQ(heading->isSideBySide(), c.headingSide) << c.width;
-        EXPECT_EQ(tileRow->isSideBySide(), c.tileSide) << c.width;
         const QWidget *url = tile->findChild<QLabel *>("webhookUrl");
         const QWidget *edit = tile->findChild<QToolButton *>("editWebhook");
-        EXPECT_EQ(edit->mapTo(tile, QPoint()).y() > url->mapTo(tile, QPoint()).y() + url->height() - 1, !c.tileSide) << c.width;
+        const auto editBelowUrl = [&] { return edit->mapTo(tile, QPoint()).y() > url->mapTo(tile, QPoint()).y() + url->height() - 1; };
+        // The layouts take the new width on later turns of the event loop.
+        ASSERT_TRUE(waitUntil([&] {
+            return heading->isSideBySide() == c.headingSide && tileRow->isSideBySide() == c.tileSide && editBelowUrl() == !c.tileSide;
+        })) << c.width;
+        EXPECT_EQ(heading->isSideBySide(), c.headingSide) << c.width;
+        EXPECT_EQ(tileRow->isSideBySide(), c.tileSide) << c.width;
+        EXPECT_EQ(editBelowUrl(), !c.tileSide) << c.width;
     }
 }
 
@@ -120,7 +123,8 @@ TEST_F(SettingsPageTest, IntegrationsLoadMetricsAndKey)
     gw.on("POST", "/api/v1/settings/integrations/regenerate-key", FakeReply::json(200, {{"api_key", "key_9999"}}));
     open(&IntegrationsSettingsPage::create);
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kMetrics) == 1; }));
-    QTest::qWait(30);
+    // The refused metrics must add no card: time for their answer to come.
+    test::pumpEvents(30);
     EXPECT_EQ(widget<QLabel>("apiKey")->text(), "No key generated");
     EXPECT_NE(page->findChild<QLabel *>("noWebhooks"), nullptr);
     EXPECT_EQ(page->findChild<QFrame *>("metricsCard"), nullptr);
@@ -128,7 +132,7 @@ TEST_F(SettingsPageTest, IntegrationsLoadMetricsAndKey)
     // A malformed webhook list keeps the old list and asks for no metrics.
     widget<QToolButton>("refreshButton")->click();
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kIntegrations) == 2; }));
-    QTest::qWait(50);
+    test::pumpEvents(50);
     EXPECT_EQ(gw.count("GET", kMetrics), 1);
     EXPECT_NE(page->findChild<QLabel *>("noWebhooks"), nullptr);
 
@@ -181,7 +185,7 @@ TEST_F(SettingsPageTest, WebhookActionsRunOneAtATime)
     // A record without an id cannot be addressed.
     page->findChildren<QFrame *>("webhookTile")[1]->findChild<QCheckBox *>("toggleWebhook")->click();
     page->findChildren<QFrame *>("webhookTile")[1]->findChild<QToolButton *>("deleteWebhook")->click();
-    QTest::qWait(30);
+    test::pumpEvents(30);
     EXPECT_EQ(gw.requests().size(), 2);
 
     // Toggle twice fast: one request; a missing "active" in the answer turns the webhook on.

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTest>
 #include <QToolButton>
 
 namespace vando::settings::settingstest {
@@ -44,7 +43,15 @@ TEST_F(SettingsPageTest, MapsRoutingCredentialsAndUsage)
     geocoding->setCurrentIndex(0);
     Q_EMIT geocoding->activated(0);
     page->findChildren<QToolButton *>("fallbackDown").first()->click();
-    QTest::qWait(20);
+    // The routing form is drawn anew a turn after each change: save from the new one.
+    const auto fallbackEntries = [&] {
+        QStringList names;
+        for (QLabel *entry : page->findChildren<QLabel *>("fallbackEntry"))
+            names << entry->text();
+        return names;
+    };
+    ASSERT_TRUE(waitUntil([&] { return fallbackEntries() == QStringList({"Google Maps", "OpenStreetMap"}); }))
+        << fallbackEntries().join(',').toStdString();
     page->findChild<QPushButton *>("saveRouting")->click();
     ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", "/api/v1/maps-config") == 1; }));
     EXPECT_EQ(gw.requests("PUT", "/api/v1/maps-config").last().json().dump(),
@@ -92,17 +99,20 @@ TEST_F(SettingsPageTest, MapsRowsPutTheirLabelAboveBelowTheBreakpoint)
         int width;
         bool side;
     } cases[] = {{1000, true}, {440, false}, {1000, true}};
+    // The layouts take a new width, and a tab its size, on later turns of the event loop.
     for (const auto &c : cases) {
         page->resize(c.width, 900);
         tabs->setCurrentIndex(0);
-        QTest::qWait(10);
         auto *row = page->findChild<BreakpointRow *>("routeRow_geocoding");
-        EXPECT_EQ(row->isSideBySide(), c.side) << c.width;
         auto *choice = row->findChild<QComboBox *>("route_geocoding");
+        ASSERT_TRUE(waitUntil([&] { return row->isSideBySide() == c.side && (choice->x() > 0) == c.side; })) << c.width;
+        EXPECT_EQ(row->isSideBySide(), c.side) << c.width;
         EXPECT_EQ(choice->x() > 0, c.side) << c.width << " the choice sits beside its label";
         tabs->setCurrentIndex(1);
-        QTest::qWait(10);
-        ASSERT_TRUE(waitUntil([&] { return page->findChild<BreakpointRow *>("credentialsTop") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *top = page->findChild<BreakpointRow *>("credentialsTop");
+            return top && top->isSideBySide() == c.side;
+        })) << c.width;
         EXPECT_EQ(page->findChild<BreakpointRow *>("credentialsTop")->isSideBySide(), c.side) << c.width;
     }
 }

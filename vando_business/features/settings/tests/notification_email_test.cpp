@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 namespace vando::settings::settingstest {
 
@@ -77,10 +76,14 @@ TEST_F(SettingsPageTest, NotificationCategoriesFollowTheWidth)
     } cases[] = {{1000, false, true}, {520, true, true}, {330, true, false}, {1000, false, true}};
     for (const auto &c : cases) {
         page->resize(c.width, 900);
-        QTest::qWait(10);
         auto *email = widget<QCheckBox>("system_0");
         auto *push = widget<QCheckBox>("system_1");
         ASSERT_TRUE(email && push);
+        // The layouts take the new width on later turns of the event loop.
+        ASSERT_TRUE(waitUntil([&] {
+            return !email->text().isEmpty() == c.labelled && (email->y() == push->y()) == c.sideBySide &&
+                   page->findChildren<QFrame *>("categoryDivider").isEmpty() == !c.labelled;
+        })) << c.width;
         EXPECT_EQ(!email->text().isEmpty(), c.labelled) << c.width;
         EXPECT_EQ(email->y() == push->y(), c.sideBySide) << c.width;
         EXPECT_EQ(page->findChildren<QFrame *>("categoryDivider").isEmpty(), !c.labelled) << c.width;
@@ -96,7 +99,7 @@ TEST_F(SettingsPageTest, NotificationPreferencesThatFailedToLoadAreNotSaved)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(widget<StatusBox>("statusBox")->isError());
     save->click();
-    QTest::qWait(30);
+    test::pumpEvents(30);
     EXPECT_EQ(gw.count("PUT", "/api/v1/settings/notifications"), 0);
 }
 
@@ -112,12 +115,14 @@ TEST_F(SettingsPageTest, EmailProviderFormValidatesAndResets)
     open(&EmailSettingsPage::create);
     auto *save = widget<QPushButton>("saveProvider");
     save->click();
+    test::pumpEvents(20);
     EXPECT_EQ(gw.requests().size(), 0);
     widget<QLineEdit>("displayName")->setText("  Main  ");
     page->findChild<QLineEdit *>("field_host")->setText("smtp.x.io");
     page->findChild<QLineEdit *>("field_from_email")->setText("no-reply@x.io");
     page->findChild<QLineEdit *>("field_port")->setText("70000");
     save->click();
+    test::pumpEvents(20);
     EXPECT_EQ(gw.requests().size(), 0);
     page->findChild<QLineEdit *>("field_port")->setText("587");
     EXPECT_EQ(page->findChild<QLineEdit *>("field_password")->echoMode(), QLineEdit::Password);

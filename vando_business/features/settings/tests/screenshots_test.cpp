@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QTest>
 
 namespace vando::settings::settingstest {
 
@@ -25,7 +24,8 @@ protected:
     }
     void shoot(QWidget *widget, const char *name)
     {
-        QTest::qWait(150);
+        // Lets pending paints and layouts settle; nothing is asserted on it.
+        test::pumpEvents(150);
         ASSERT_TRUE(widget->grab().save(folder + "/" + name));
     }
     QString folder;

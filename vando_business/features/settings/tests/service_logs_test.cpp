@@ -208,7 +208,7 @@ TEST_F(ServiceLogsTest, ExportStreamsPagesWithTheFiltersOfItsStart)
     auto *level = widget<QComboBox>("extraFilter");
     level->setCurrentIndex(level->findData("ERROR"));
     Q_EMIT level->activated(level->currentIndex());
-    ASSERT_TRUE(waitUntil([&] { return lastSnack().startsWith("Exported "); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return lastSnack().startsWith("Exported "); }));
     EXPECT_TRUE(lastSnack().startsWith("Exported 1000 records to "));
     QList<test::RecordedRequest> exportPages;
     for (const auto &r : gw.requests())

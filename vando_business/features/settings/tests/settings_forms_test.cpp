@@ -157,7 +157,7 @@ TEST_F(SettingsPageTest, SettingsThatFailedToLoadCannotBeSaved)
         EXPECT_FALSE(save->isEnabled());
         EXPECT_TRUE(widget<StatusBox>("errorBox")->text().startsWith("Failed to load settings"));
         save->click();
-        QTest::qWait(50);
+        test::pumpEvents(50);
         EXPECT_EQ(gw.count("PUT", "/api/v1/auth/tenant-profile"), 0);
         // A refresh that succeeds gives saving back.
         gw.on("GET", "/api/v1/auth/tenant-profile", FakeReply::json(200, {{"currency", "KES"}}));
@@ -215,6 +215,7 @@ TEST_F(SettingsPageTest, SecurityPolicyReadSavedAndRangesRefused)
     save->click();
     EXPECT_TRUE(widget<StatusBox>("messageBanner")->isError());
     EXPECT_TRUE(widget<StatusBox>("messageBanner")->text().contains("1440"));
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("PUT", "/api/v1/settings/security"), 0);
     EXPECT_EQ(lockout->text(), "2000");
 

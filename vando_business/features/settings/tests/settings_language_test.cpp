@@ -13,9 +13,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 namespace vando::settings::settingstest {
+
+using test::waitUntil;
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(SettingsPageTest, PagesTakeANewLanguageInPlace)
     for (const auto &c : cases) {
         test::runTask(locale.setLocale("en"));
         open(c.create);
-        QTest::qWait(30);
+        ASSERT_TRUE(waitUntil([&] { return languageShows(page, QString::fromUtf8(c.english)); })) << c.name;
         EXPECT_TRUE(languageShows(page, QString::fromUtf8(c.english))) << c.name;
         QLineEdit *typed = page->findChild<QLineEdit *>();
         if (typed)

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 namespace vando::settings::settingstest {
 
@@ -71,7 +70,7 @@ TEST_F(WalletTest, BalanceEntriesAndMethods)
 
     auto *currency = widget<QComboBox>("walletCurrency");
     Q_EMIT currency->activated(currency->findData("USD"));
-    QTest::qWait(30);
+    test::pumpEvents(30);
     EXPECT_EQ(gw.count("PUT", "/api/v1/erp/services/wallet/currency"), 0);
 }
 
@@ -85,12 +84,14 @@ TEST_F(WalletTest, BalanceAndTopUpStandSideBySideOnlyAboveTheBreakpoint)
     } cases[] = {{1200, true}, {700, false}, {1200, true}};
     for (const auto &c : cases) {
         page->resize(c.width, 900);
-        QTest::qWait(10);
         auto *sections = widget<BreakpointRow>("walletSections");
+        auto *balance = widget<QLabel>("availableBalance");
+        auto *method = widget<QComboBox>("topUpMethod");
+        const auto topUpUnder = [&] { return method->mapTo(page, QPoint()).y() > balance->mapTo(page, QPoint()).y() + 60; };
+        // The layouts take the new width on later turns of the event loop.
+        ASSERT_TRUE(waitUntil([&] { return sections->isSideBySide() == c.side && topUpUnder() == !c.side; })) << c.width;
         EXPECT_EQ(sections->isSideBySide(), c.side) << c.width;
-        const int balanceTop = widget<QLabel>("availableBalance")->mapTo(page, QPoint()).y();
-        const int topUpTop = widget<QComboBox>("topUpMethod")->mapTo(page, QPoint()).y();
-        EXPECT_EQ(topUpTop > balanceTop + 60, !c.side) << c.width << " the top-up goes under the balance";
+        EXPECT_EQ(topUpUnder(), !c.side) << c.width << " the top-up goes under the balance";
     }
 }
 
@@ -130,6 +131,7 @@ TEST_F(WalletTest, MpesaTopUpPollsUntilDoneAndRetriesWithTheSameKey)
     }
     widget<QLineEdit>("topUpPhone")->setText("0712345678");
     start->click();
+    test::pumpEvents(20);
     EXPECT_EQ(gw.count("POST", "/api/v1/erp/services/wallet/topups/mpesa"), 0);
 
     amount->setText("12.50");
@@ -146,7 +148,8 @@ TEST_F(WalletTest, MpesaTopUpPollsUntilDoneAndRetriesWithTheSameKey)
     EXPECT_FALSE(posts.last().json().contains("return_url"));
     EXPECT_EQ(gw.count("GET", "/api/v1/erp/services/wallet/topups/t1/status"), 3);
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/erp/services/wallet") == 2; }));
-    QTest::qWait(150);
+    // Polling has stopped: several poll intervals pass without another status read.
+    test::pumpEvents(150);
     EXPECT_EQ(gw.count("GET", "/api/v1/erp/services/wallet/topups/t1/status"), 3);
     EXPECT_TRUE(opened.isEmpty());
 
