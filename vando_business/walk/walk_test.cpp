@@ -167,6 +167,9 @@ TEST_P(RouteWalk, EveryPageOpensCleanly)
     ASSERT_TRUE(running.signIn(QString::fromLatin1(pass.user), QString::fromLatin1(pass.password), &why)) << why.toStdString();
     running.setDark(pass.dark);
 
+    // VANDO_WALK_ONLY (a regular expression over the route patterns and locations) narrows a
+    // run down while a page is mended.
+    const QRegularExpression only(qEnvironmentVariable("VANDO_WALK_ONLY"));
     QStringList locations;
     QStringList failures;
     for (const QString &warning : running.takeOtherWarnings())
@@ -176,12 +179,15 @@ TEST_P(RouteWalk, EveryPageOpensCleanly)
         QStringList hiddenShown;
         const QStringList routes = navigationRoutes(running, &hiddenShown);
         for (int i = part; i < routes.size(); i += kParts)
-            locations << routes.at(i);
+            if (only.match(routes.at(i)).hasMatch())
+                locations << routes.at(i);
         for (const QString &route : hiddenShown)
             failures << route + QStringLiteral(": offered to the employee although her role hides it");
     } else {
         const QList<WalkRoute> routes = builtRoutes();
         for (int i = part; i < routes.size(); i += kParts) {
+            if (!only.match(routes.at(i).pattern).hasMatch())
+                continue;
             if (const auto location = locationFor(running, routes.at(i).pattern, &why))
                 locations << *location;
             else {
