@@ -220,7 +220,10 @@ PageVisit RunningApp::open(const QString &location)
     clock.start();
     d->warnings = &visit.warnings;
     d->answers = &visit.answers;
-    d->app->router()->go(location);
+    // From the event loop, as a click would: what the router leaves behind is deleted later,
+    // and "later" comes only for what was released inside an event.
+    QMetaObject::invokeMethod(d->app->router(), [router = d->app->router(), location] { router->go(location); }, Qt::QueuedConnection);
+    test::pumpEvents();
     visit.settled = settle();
     d->warnings = nullptr;
     d->answers = nullptr;

@@ -1,5 +1,6 @@
 #include "vando_business/testing/page_checks.h"
 #include "vando_business/testing/running_app.h"
+#include "test_support/src/run_task.h"
 
 #include "vando_business/core/app/vando_business_app.h"
 #include "vando_business/core/pages/page_registry.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -268,6 +270,52 @@ TEST(RouteWalkShots, SavesTheChosenLocationsInBothThemes)
             EXPECT_TRUE(running.savePageShot(folder + QLatin1Char('/') + name + (dark ? "_dark.png" : "_light.png")));
         }
     }
+}
+
+} // namespace
+} // namespace vando::walk
+
+namespace vando::walk {
+namespace {
+
+// Closed pages free what they built and caches are bounded: a second pass over the same routes
+// leaves the process about where the first left it.
+TEST(RouteWalkMemory, ASecondPassOverTheSameRoutesGrowsResidentMemoryByAtMost5MB)
+{
+    RunningApp running;
+    QString why;
+    ASSERT_TRUE(running.start(&why)) << why.toStdString();
+    ASSERT_TRUE(running.signIn(QStringLiteral("admin"), QStringLiteral("Admin#2024"), &why)) << why.toStdString();
+    const qint64 signedIn = RunningApp::residentKilobytes();
+    const QRegularExpression only(qEnvironmentVariable("VANDO_WALK_ONLY"));
+    QStringList locations;
+    for (const WalkRoute &route : builtRoutes())
+        if (only.match(route.pattern).hasMatch())
+            if (const auto location = locationFor(running, route.pattern, &why))
+                locations << *location;
+    const auto pass = [&] {
+        for (const QString &location : std::as_const(locations))
+            running.open(location);
+        // Back where the user started, with the pages left behind gone.
+        running.open(QStringLiteral("/dashboard"));
+        test::pumpEvents();
+        std::printf("walk memory: %d widgets, %d top-level\n", int(QApplication::allWidgets().size()), int(QApplication::topLevelWidgets().size()));
+        if (qEnvironmentVariableIsSet("VANDO_WALK_WIDGETS")) {
+            QHash<QString, int> kinds;
+            for (QWidget *w : QApplication::allWidgets())
+                if (!w->parentWidget() || w->objectName().endsWith(QLatin1String("Page")))
+                    ++kinds[QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName() + (w->parentWidget() ? QString() : QStringLiteral(" (top)"))];
+            for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+                std::printf("  %3d %s\n", it.value(), qPrintable(it.key()));
+        }
+        return RunningApp::residentKilobytes();
+    };
+    const qint64 first = pass();
+    const qint64 second = pass();
+    std::printf("walk memory: %d routes; resident %.1f MB after sign-in, %.1f MB after the first pass, %.1f MB after the second\n",
+                int(locations.size()), signedIn / 1024.0, first / 1024.0, second / 1024.0);
+    std::fflush(stdout);
+    EXPECT_LE(second - first, 5 * 1024) << "the second pass grew resident memory by " << (second - first) / 1024.0 << " MB";
 }
 
 } // namespace
