@@ -196,10 +196,11 @@ TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
         QPointer<QDialog> alive(d);
         // A click on the chat window beside the dialog, delivered as the window system does.
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
-        if (c.closes)
+        if (c.closes) {
             EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); })) << c.entry;
-        else
+        } else {
             settle(60);
+        }
         EXPECT_EQ(!alive || !alive->isVisible(), c.closes) << c.entry;
         if (!c.closes) {
             auto *report = qobject_cast<ChatReportDialog *>(alive.data());
