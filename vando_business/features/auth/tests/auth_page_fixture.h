@@ -90,9 +90,9 @@ protected:
         return box && box->message() ? *box->message() : QString();
     }
 
-    bool navigated(const QString &location, int timeoutMs = 5000)
+    bool navigated(const QString &location)
     {
-        return waitUntil([&] { return went.contains(location); }, timeoutMs);
+        return waitUntil([&] { return went.contains(location); });
     }
 
     void setLanguage(const char *tag)

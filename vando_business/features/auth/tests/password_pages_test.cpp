@@ -56,8 +56,11 @@ TEST_F(ResetPasswordPageTest, AsksForTheLinkAndReportsTheAnswer)
         pumpEvents(20);
         EXPECT_EQ(gw.count("POST", "/api/v1/auth/password/forgot"), 0);
         click(page.get(), "sendResetLink");
-        ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isBusy() && page->isSent() == c.sent && errorBox(page.get()) == c.error
+                && (!c.answer || gw.count("POST", "/api/v1/auth/password/forgot") >= 1);
+        }));
+        pumpEvents(20); // nothing more may be sent
         auto *message = child<QLabel>(page.get(), "emailMessage");
         EXPECT_EQ(message->isHidden() ? QString() : message->text(), c.fieldMessage);
         EXPECT_EQ(errorBox(page.get()), c.error);
@@ -162,8 +165,11 @@ TEST_F(AuthPageTest, PasswordLinkSendsTheTokenAndLeadsToSignIn)
         type(&page, "confirmPassword", " secret-pw ");
         click(&page, "submitPassword");
         click(&page, "submitPassword");
-        ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] {
+            return !page.isBusy() && gw.count("POST", path) >= 1 && page.isDone() == c.error.isEmpty()
+                && errorBox(&page) == c.error;
+        }));
+        pumpEvents(20); // the second press must have sent nothing
         const auto sent = gw.requests("POST", path);
         ASSERT_GE(sent.size(), 1);
         EXPECT_EQ(sent.first().json(), (nlohmann::ordered_json{{"token", "tok+1"}, {"password", " secret-pw "}}));
@@ -218,7 +224,9 @@ TEST_F(PasswordChangeTest, ValidatesWithoutTrimmingAndReportsRefusals)
         type(&page, "newPassword", c.next);
         type(&page, "confirmPassword", c.confirmation);
         click(&page, "changePassword");
-        ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return !page.isBusy() && child<QLabel>(&page, "passwordChangeError")->text() == c.error;
+        })) << c.next.toStdString();
         EXPECT_EQ(child<QLabel>(&page, "passwordChangeError")->text(), c.error) << c.next.toStdString();
         EXPECT_EQ(gw.count("POST", "/api/v1/auth/password/change"), c.sends ? 1 : 0);
         if (c.sends) {
@@ -282,7 +290,7 @@ TEST_F(PasswordChangeTest, ATransportFailureReturnsToTheFilledForm)
     type(&page, "newPassword", "new-pass");
     type(&page, "confirmPassword", "new-pass");
     click(&page, "changePassword");
-    ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page.isBusy() && !child<QLabel>(&page, "passwordChangeError")->text().isEmpty(); }));
     EXPECT_EQ(child<QLabel>(&page, "passwordChangeError")->text(),
               "We couldn't connect to the server. Check your connection and try again.");
     EXPECT_EQ(child<QLineEdit>(&page, "newPassword")->text(), "new-pass");
@@ -322,8 +330,7 @@ TEST_F(AuthPageTest, AccountProfileShowsTheAccountOrTheReason)
         page.resize(900, 800);
         page.show();
         EXPECT_TRUE(page.isBusy());
-        ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] { return !page.isBusy() && page.errorText().value_or(QString()) == c.error; }));
         EXPECT_EQ(page.errorText().value_or(QString()), c.error);
         if (c.error.isEmpty()) {
             EXPECT_EQ(child<QLineEdit>(&page, "profile_phone_number")->text(), c.phone);
@@ -332,8 +339,11 @@ TEST_F(AuthPageTest, AccountProfileShowsTheAccountOrTheReason)
             // A refresh rebuilds the embedded form: what was typed there goes.
             type(&page, "newPassword", "half-typed");
             click(&page, "profileRefresh");
-            ASSERT_TRUE(waitUntil([&] { return !page.isBusy(); }));
-            pumpEvents(20);
+            // The form that was typed in goes away with the old view; the rebuilt one is empty.
+            ASSERT_TRUE(waitUntil([&] {
+                auto *edit = child<QLineEdit>(&page, "newPassword");
+                return !page.isBusy() && edit && edit->text().isEmpty();
+            }));
             EXPECT_EQ(child<QLineEdit>(&page, "newPassword")->text(), "");
         } else {
             EXPECT_TRUE(child<QWidget>(&page, "profileRetry")->isVisible());

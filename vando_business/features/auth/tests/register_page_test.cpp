@@ -227,8 +227,11 @@ TEST_F(RegisterPageTest, EachRegistrationAnswerEndsIdleWithItsOutcome)
         // A second click and Enter while it runs start nothing.
         button("register-create-account")->click();
         QTest::keyClick(box("register-company"), Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
-        EXPECT_EQ(location(), c.location ? QString::fromLatin1(c.location) : QStringLiteral("/register"));
+        const QString expectedLocation = c.location ? QString::fromLatin1(c.location) : QStringLiteral("/register");
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isBusy() && location() == expectedLocation && page->error().value_or(QString()) == c.error;
+        }));
+        EXPECT_EQ(location(), expectedLocation);
         // (A connection dropped without an answer may be retried once by the network layer.)
         if (!c.reply.drop)
             EXPECT_EQ(gw.count("POST", "/api/v1/tenant/auth/register"), 1);
@@ -261,9 +264,10 @@ TEST_F(RegisterPageTest, AnExistingAccountContinuesWithItsCode)
     ASSERT_TRUE(waitUntil([this] { return page->accountExists(); }));
 
     auto *proceed = button("continue-setup");
+    ASSERT_TRUE(proceed);
     EXPECT_EQ(proceed->text(), "Continue setup");
     proceed->click();
-    ASSERT_TRUE(waitUntil([this] { return page->pendingMfaToken().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->pendingMfaToken().has_value() && proceed->text() == "Verify"; }));
     EXPECT_EQ(gw.requests("POST", "/api/v1/tenant/auth/login").first().json(),
               (Json{{"email", "owner@acme.example"}, {"password", " Secret#24 "}}));
     EXPECT_EQ(proceed->text(), "Verify");
@@ -302,7 +306,7 @@ TEST_F(RegisterPageTest, TextsFollowTheLanguage)
     EXPECT_EQ(page->error(), "Veuillez accepter les conditions générales pour continuer.");
     EXPECT_EQ(button("register-create-account")->text(), "Créer le compte");
     runTask(locale.setLocale("sw"));
-    vando::test::pumpEvents(20);
+    EXPECT_TRUE(waitUntil([this] { return button("register-create-account")->text() == "Fungua Akaunti"; }));
     EXPECT_EQ(button("register-create-account")->text(), "Fungua Akaunti");
     box("register-password")->setText("short");
     button("register-create-account")->click();

@@ -136,7 +136,10 @@ TEST_F(SetupWizardPageTest, SendsOneRequestWithThePasswordAsTyped)
     EXPECT_FALSE(complete->isEnabled());
     complete->click();
     QTest::keyClick(find("setup-password"), Qt::Key_Return);
-    ASSERT_TRUE(vando::test::waitUntil([&] { return page->step() == SetupWizardPage::Step::Done; }));
+    ASSERT_TRUE(vando::test::waitUntil([&] {
+        return page->step() == SetupWizardPage::Step::Done
+            && find<QLabel>("setup-done-heading")->text() == "Mlima Farms is ready.";
+    }));
     EXPECT_EQ(gw.count("POST", "/api/v1/setup"), 1);
     const auto request = gw.requests("POST", "/api/v1/setup").first();
     EXPECT_EQ(request.json(), (nlohmann::ordered_json{{"tenant_name", "Mlima Farms"}, {"tenant_slug", "mlima-farms"},
@@ -180,7 +183,10 @@ TEST_F(SetupWizardPageTest, EachAnswerLeavesTheWizardIdleWithItsMessage)
         fillBusiness();
         fillAdmin("admin", "password1", "password1");
         find<QPushButton>("setup-complete")->click();
-        ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isBusy(); }));
+        ASSERT_TRUE(vando::test::waitUntil([&] {
+            return !page->isBusy() && page->step() == c.step
+                && (c.step == SetupWizardPage::Step::Done ? find<QLabel>("setup-done-heading")->text() : errorText()) == c.shown;
+        }));
         EXPECT_EQ(page->step(), c.step);
         if (c.step == SetupWizardPage::Step::Done) {
             EXPECT_EQ(find<QLabel>("setup-done-heading")->text(), c.shown);
@@ -207,7 +213,7 @@ TEST_F(SetupWizardPageTest, MessagesFollowTheLanguage)
         EXPECT_EQ(errorText(), QString::fromUtf8(message)) << tag;
     }
     runTask(locale.setLocale("sw"));
-    vando::test::pumpEvents(10);
+    EXPECT_TRUE(vando::test::waitUntil([&] { return find<QPushButton>("setup-next")->text() == "Inayofuata: Akaunti ya Msimamizi"; }));
     EXPECT_EQ(find<QPushButton>("setup-next")->text(), "Inayofuata: Akaunti ya Msimamizi");
     AppServices::clear();
 }

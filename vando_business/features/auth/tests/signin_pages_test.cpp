@@ -88,8 +88,11 @@ TEST_F(ServerConnectionPageTest, StoresOnlyAGatewayThatAnswersTheProbe)
         auto page = open();
         type(page.get(), "serverUrl", c.typed);
         click(page.get(), "connectButton");
-        ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isBusy() && errorBox(page.get()) == c.error && connected == (c.stored ? 1 : 0)
+                && (!c.probe || gw.count("GET", "/health") >= 1);
+        }));
+        pumpEvents(20); // nothing more may be sent or handed over
         auto *message = child<QLabel>(page.get(), "serverUrlMessage");
         EXPECT_EQ(message->isHidden() ? QString() : message->text(), c.fieldMessage);
         EXPECT_EQ(errorBox(page.get()), c.error);
@@ -134,6 +137,7 @@ TEST_F(ServerConnectionPageTest, ShowsTheStoredGatewayAndFollowsTheLanguage)
 {
     runTask(ServerConfig::instance().setGatewayUrl(gw.origin()));
     auto page = open();
+    EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>(page.get(), "serverUrl")->text() == gw.origin(); }));
     EXPECT_EQ(child<QLineEdit>(page.get(), "serverUrl")->text(), gw.origin());
     setLanguage("sw");
     EXPECT_EQ(child<QAbstractButton>(page.get(), "connectButton")->text(), "Unganisha");
@@ -218,8 +222,11 @@ TEST_F(LoginPageTest, SendsTheUserOnByTheControllersAnswer)
             args.set("tenant", c.tenantHint);
         auto page = open(args);
         signIn(page.get(), "  ada ", " pass word ");
-        ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting(); }));
-        pumpEvents(20);
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isSubmitting() && gw.count("POST", "/api/v1/auth/user/login") >= 1
+                && (c.location.isEmpty() ? errorBox(page.get()) == c.error : went.contains(c.location));
+        }));
+        pumpEvents(20); // no other navigation may follow
         const auto body = gw.requests("POST", "/api/v1/auth/user/login").last().json();
         EXPECT_EQ(body["username"], "ada");
         EXPECT_EQ(body["password"], " pass word ") << "a password is sent exactly as typed";
@@ -240,12 +247,13 @@ TEST_F(LoginPageTest, EmptyFieldsSendNothing)
     auto page = open();
     for (const auto &[user, password] : cases) {
         signIn(page.get(), user, password);
-        pumpEvents(20);
+        EXPECT_TRUE(waitUntil([&] { return errorBox(page.get()) == "Please enter your username and password."; }));
         EXPECT_EQ(errorBox(page.get()), "Please enter your username and password.");
     }
     setLanguage("fr");
     signIn(page.get(), "", "");
     EXPECT_EQ(errorBox(page.get()), "Veuillez saisir votre nom d’utilisateur et votre mot de passe.");
+    pumpEvents(20);
     EXPECT_EQ(gw.count("POST", "/api/v1/auth/user/login"), 0);
 }
 
@@ -258,8 +266,11 @@ TEST_F(LoginPageTest, OneSignInAtATimeWhateverIsPressed)
     pressEnter(page.get(), "password");
     QTest::mouseDClick(child<QWidget>(page.get(), "signIn"), Qt::LeftButton);
     EXPECT_TRUE(child<BusyButton>(page.get(), "signIn")->spinnerShown());
-    ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting(); }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->isSubmitting() && !child<BusyButton>(page.get(), "signIn")->isBusy()
+            && !errorBox(page.get()).isEmpty();
+    }));
+    pumpEvents(50); // the presses while it ran must have sent nothing
     EXPECT_EQ(gw.count("POST", "/api/v1/auth/user/login"), 1);
     EXPECT_FALSE(child<BusyButton>(page.get(), "signIn")->isBusy());
 }
@@ -286,7 +297,7 @@ TEST_F(LoginPageTest, LockoutAddsTheRetryTimeInTheActiveLanguage)
         setLanguage(c.tag);
         auto page = open();
         signIn(page.get(), "ada", "pw");
-        ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting(); }));
+        ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting() && !errorBox(page.get()).isEmpty(); })) << c.tag;
         EXPECT_EQ(errorBox(page.get()), "Too many attempts\n" + c.line) << c.tag;
     }
 }
@@ -315,10 +326,12 @@ TEST_F(LoginPageTest, BrandPanelAboveNineHundredAndAccountLinkOnHostedServers)
     auto page = open();
     for (const auto &[width, shown] : QList<std::pair<int, bool>>{{900, false}, {901, true}}) {
         page->resize(width, 700);
-        pumpEvents();
+        EXPECT_TRUE(waitUntil([&, shown = shown] { return page->pageLayout()->isBrandPanelShown() == shown; })) << width;
         EXPECT_EQ(page->pageLayout()->isBrandPanelShown(), shown) << width;
     }
-    ASSERT_TRUE(waitUntil([&] { return page->isHosted().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->isHosted().has_value() && !child<QWidget>(page.get(), "createAccount")->isHidden();
+    }));
     EXPECT_EQ(page->isHosted(), std::optional<bool>(true));
     EXPECT_FALSE(child<QWidget>(page.get(), "createAccount")->isHidden());
 }
@@ -336,6 +349,7 @@ TEST_F(LoginPageTest, ChangeServerForgetsTheGatewayOnlyWhenConfirmed)
         pumpEvents(50);
     }
     ASSERT_TRUE(navigated("/connect"));
+    pumpEvents(20); // no second navigation
     EXPECT_EQ(went, QStringList{"/connect"});
     EXPECT_EQ(runTask(PrefsStore::instance().getString(ServerConfig::kPreferenceKey)), std::nullopt);
 }
@@ -359,7 +373,7 @@ TEST_F(AuthPageTest, MfaPageVerifiesTheTrimmedCodeOnce)
     gw.on("POST", "/api/v1/auth/mfa/verify", FakeReply::json(400, {{"message", "Invalid code"}}));
     type(&page, "mfaCode", " 12 34 ");
     click(&page, "verify");
-    ASSERT_TRUE(waitUntil([&] { return !page.isVerifying(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page.isVerifying() && errorBox(&page) == "Invalid code"; }));
     EXPECT_EQ(errorBox(&page), "Invalid code");
     EXPECT_EQ(gw.last()->json()["code"], "12 34");
     EXPECT_EQ(gw.last()->json()["mfa_token"], "m1");
@@ -387,7 +401,7 @@ TEST_F(AuthPageTest, OrganisationChooserSignsInForTheTappedOrganisation)
     gw.on("POST", "/api/v1/auth/user/login",
           FakeReply::json(409, {{"tenant_selection_required", true}, {"tenant_memberships", memberships}}));
     runTask(auth->login("ada", "pw"));
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return !child<QLabel>(empty.get(), "noOrganisations")->isVisible(); }));
     EXPECT_FALSE(child<QLabel>(empty.get(), "noOrganisations")->isVisible());
 
     struct Case {
@@ -419,8 +433,11 @@ TEST_F(AuthPageTest, OrganisationChooserSignsInForTheTappedOrganisation)
         gw.on("POST", "/api/v1/auth/user/login", delayed.after(200));
         QTest::mouseClick(page->tiles()[c.tile], Qt::LeftButton);
         QTest::mouseClick(page->tiles()[c.tile], Qt::LeftButton); // a second tap while it runs
-        ASSERT_TRUE(waitUntil([&] { return !page->isSigningIn(); }));
-        pumpEvents(50);
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isSigningIn() && gw.count("POST", "/api/v1/auth/user/login") >= 1
+                && (c.location.isEmpty() || went.contains(c.location));
+        }));
+        pumpEvents(50); // the second tap must have sent nothing
         const auto sent = gw.requests("POST", "/api/v1/auth/user/login");
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent[0].json()["tenant_id"], c.tile == 0 ? "acme" : "kilima");

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,7 +125,7 @@ protected:
     void submit()
     {
         find<QPushButton>("onboarding-submit")->click();
-        waitUntil([this] { return !page->isBusy(); });
+        EXPECT_TRUE(waitUntil([this] { return !page->isBusy(); }));
     }
 
     std::unique_ptr<TenantOnboardingPage> page;
@@ -243,7 +244,10 @@ TEST_F(TenantOnboardingPageTest, TheLocationFollowsTheState)
     scriptLoad(Json::array(), Json::array({Json{{"id", "w1"}}}));
     gw.on("GET", "/api/v1/tenant/workspaces/w1", FakeReply::json(200, {{"data", {{"erp_provisioned_at", "2026-12-01"}}}}));
     open(owner(), "Regist3r pass", QStringLiteral("workspace"));
-    EXPECT_TRUE(waitUntil([this] { return location() == "/tenant-onboarding/complete"; }));
+    EXPECT_TRUE(waitUntil([this] {
+        auto *title = page->findChild<QLabel *>("onboarding-title");
+        return location() == "/tenant-onboarding/complete" && title && title->text() == "Your workspace is ready";
+    }));
     EXPECT_TRUE(page->isActivated());
     EXPECT_EQ(find<QLabel>("onboarding-title")->text(), "Your workspace is ready");
     EXPECT_EQ(gw.count("GET", "/api/v1/tenant/workspaces/w1/saas-config"), 0);
@@ -254,6 +258,7 @@ TEST_F(TenantOnboardingPageTest, TheLocationFollowsTheState)
         args.set("step", QStringLiteral("workspace"));
         return args;
     }());
+    vando::test::pumpEvents(); // the queued correction runs
     EXPECT_TRUE(waitUntil([this] { return location() == "/tenant-onboarding/complete"; }));
 }
 
@@ -340,7 +345,11 @@ TEST_F(TenantOnboardingPageTest, ProvisioningStatesEndWhereTheyShould)
         find<QPushButton>("onboarding-submit")->click();
         EXPECT_TRUE(page->isBusy());
         find<QPushButton>("onboarding-submit")->click();
-        ASSERT_TRUE(waitUntil([this] { return !page->isBusy(); }, 8000));
+        const QString expectedLocation = c.activated ? "/tenant-onboarding/complete" : "/tenant-onboarding/workspace";
+        ASSERT_TRUE(waitUntil([&] {
+            return !page->isBusy() && page->isActivated() == c.activated
+                && page->error().value_or(QString()) == c.error && location() == expectedLocation;
+        }));
         EXPECT_EQ(page->isActivated(), c.activated);
         EXPECT_EQ(page->error().value_or(QString()), c.error);
         EXPECT_EQ(location(), c.activated ? "/tenant-onboarding/complete" : "/tenant-onboarding/workspace");
@@ -500,11 +509,16 @@ TEST_F(TenantOnboardingPageTest, CompletionClearsTheSessionAndOpensSignInWithThe
 TEST_F(TenantOnboardingPageTest, TypingSavesTheDraftAfterAPauseWithoutPasswords)
 {
     open(owner(), "short");
+    QElapsedTimer sinceTyping;
+    sinceTyping.start();
     find("onboarding-tenant-slug")->setText("my-shop");
     find("onboarding-admin-password")->setText("S3cret-typed");
     vando::test::pumpEvents(100);
-    EXPECT_NE(storedUser().value("tenantSlug", ""), "my-shop") << "saved before the pause";
-    EXPECT_TRUE(waitUntil([this] { return storedUser().value("tenantSlug", "") == "my-shop"; }, 2000));
+    const Json early = storedUser();
+    // Only a look within the pause can tell; a run held up past it checks nothing here.
+    if (sinceTyping.elapsed() < TenantOnboardingPage::kDraftSaveMs)
+        EXPECT_NE(early.value("tenantSlug", ""), "my-shop") << "saved before the pause";
+    EXPECT_TRUE(waitUntil([this] { return storedUser().value("tenantSlug", "") == "my-shop"; }));
     const Json stored = storedUser();
     EXPECT_EQ(stored.dump().find("S3cret-typed"), std::string::npos);
     EXPECT_EQ(stored["managedServices"], Json::array());
@@ -535,7 +549,10 @@ TEST_F(TenantOnboardingPageTest, ALanguageChangeClearsTheErrorAndReloadsCurrency
     const int asked = gw.count("GET", "/api/v1/public/lookups/currencies");
 
     runTask(locale.setLocale("fr"));
-    vando::test::pumpEvents(20);
+    EXPECT_TRUE(waitUntil([this] {
+        return page->error() == std::nullopt
+            && find<QLabel>("onboarding-title")->text() == "Configurer votre espace de travail";
+    }));
     EXPECT_EQ(page->error(), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/public/lookups/currencies") == asked + 1; }));
     EXPECT_EQ(find<QLabel>("onboarding-title")->text(), "Configurer votre espace de travail");

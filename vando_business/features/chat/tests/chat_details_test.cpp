@@ -87,7 +87,9 @@ TEST(ChatConversationHighlight, FadesBetweenRowsRepaintingOnlyThem)
     ChatDetailsPaintLog log(f.view.viewport());
     for (QVariantAnimation *a : f.fades())
         a->setCurrentTime(60);
-    test::pumpEvents();
+    const QPoint secondRow = f.view.visualRect(f.model.index(1)).center();
+    ASSERT_TRUE(waitUntil([&] { return log.painted.contains(secondRow); }));
+    test::pumpEvents(); // whatever else the change repaints
     EXPECT_NEAR(f.level(0), 0.5, 0.05);
     EXPECT_NEAR(f.level(1), 0.5, 0.05);
     EXPECT_EQ(f.level(2), 0.0);
@@ -136,7 +138,9 @@ TEST_F(ChatViewsTest, GroupSheetOpensAtSevenTenthsOfTheWindowWithAHandle)
     page->openGroupInfo();
     ASSERT_TRUE(waitUntil([this] { return dialog<ChatGroupInfoSheet>() != nullptr; }));
     ChatGroupInfoSheet *sheet = dialog<ChatGroupInfoSheet>();
-    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->dragHandle() && sheet->dragHandle()->isVisible() && sheet->height() == qRound(window.height() * 0.7);
+    }));
     ASSERT_TRUE(sheet->dragHandle());
     EXPECT_TRUE(sheet->dragHandle()->isVisible());
     EXPECT_EQ(sheet->height(), qRound(window.height() * 0.7));
@@ -192,7 +196,11 @@ TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
         QPointer<QDialog> alive(d);
         // A click on the chat window beside the dialog, delivered as the window system does.
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
-        settle(60);
+        if (c.closes) {
+            EXPECT_TRUE(waitUntil([&] { return !alive || !alive->isVisible(); })) << c.entry;
+        } else {
+            settle(60);
+        }
         EXPECT_EQ(!alive || !alive->isVisible(), c.closes) << c.entry;
         if (!c.closes) {
             auto *report = qobject_cast<ChatReportDialog *>(alive.data());

@@ -92,7 +92,7 @@ TEST_F(ChatStateTest, TypingMarksOfOthersExpireAndOwnAreIgnored)
     s.setTypingDelays(150, 200);
     seen.clear();
     ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c2"}, {"data", {{"user_id", "u4"}}}});
-    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
     EXPECT_TRUE(seen[0].contains("u4"));
     EXPECT_TRUE(seen[1].isEmpty());
 }
@@ -115,7 +115,7 @@ TEST_F(ChatStateTest, OwnTypingSendsOneTypingAndOneStop)
     EXPECT_EQ(s.inputText(), "   ");
     s.setInputText("  hello  ");
     runTask(s.sendOrEdit());
-    ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1 && ws.ofType("stop_typing").size() >= 1; }));
     EXPECT_EQ(ws.ofType("stop_typing").size(), 1);
     EXPECT_EQ(ws.ofType("send_message").first(),
               (Json{{"type", "send_message"}, {"conversation_id", "c1"}, {"data", {{"content", "hello"}, {"message_type", "text"}}}}));
@@ -168,7 +168,7 @@ TEST_F(ChatStateTest, AMessageSentWhileDisconnectedIsKeptAndSentWhenBack)
     s.removePending(s.pendingMessages()[1].localId);
 
     ws.start();
-    ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1; }));
     EXPECT_EQ(ws.ofType("send_message")[0]["data"],
               (Json{{"content", "are you there?"}, {"message_type", "text"}, {"reply_to_id", "m0"}}));
     EXPECT_EQ(s.pendingMessages().size(), 1);

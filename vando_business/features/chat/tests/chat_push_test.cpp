@@ -6,6 +6,7 @@
 #include "vando_core/tests/core_fixture.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -265,7 +266,7 @@ TEST_F(ChatPushBannerTest, CloseOrTimeLetsTheBannerGoWithoutNavigating)
 
     push(chatPush("c1", "second"));
     EXPECT_EQ(service->banners().size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return service->banners().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return service->banners().isEmpty(); }));
     EXPECT_TRUE(went.isEmpty());
 }
 
@@ -281,10 +282,13 @@ TEST_F(ChatPushBannerTest, OtherPushesBecomeSnackBars)
     };
     for (const auto &c : cases) {
         snacks->dismiss();
+        QElapsedTimer sincePush;
+        sincePush.start();
         push(c.message);
         ASSERT_TRUE(snacks->current());
         EXPECT_EQ(snacks->current()->message(), c.shown);
-        EXPECT_EQ(snacks->remainingMs() > 4000, true);
+        // A long stay, however long this machine took to get here.
+        EXPECT_EQ(snacks->remainingMs() + sincePush.elapsed() > 4000, true);
     }
     EXPECT_TRUE(service->banners().isEmpty());
 }

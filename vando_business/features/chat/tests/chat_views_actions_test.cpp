@@ -64,10 +64,12 @@ TEST_F(ChatActionsTest, SheetListsTheEntriesOfTheMessage)
 
     // Reply from the menu sets the pending reply; Edit fills the field.
     choose("m1", "chatActionReply");
-    ASSERT_TRUE(page->state()->replyTo());
+    ASSERT_TRUE(waitUntil([this] { return page->state()->replyTo().has_value(); }));
     EXPECT_EQ(page->state()->replyTo()->id, "m1");
     choose("m2", "chatActionEdit");
-    ASSERT_TRUE(page->state()->editing());
+    ASSERT_TRUE(waitUntil([this] {
+        return page->state()->editing().has_value() && page->inputBar()->field()->toPlainText() == "mine";
+    }));
     EXPECT_EQ(page->inputBar()->field()->toPlainText(), "mine");
 }
 
@@ -86,7 +88,9 @@ TEST_F(ChatActionsTest, ForwardOffersOtherConversationsFilteredByName)
     d->setFilter("");
     gw.on("POST", kChatApi + "/chat/conversations/c3/messages", FakeReply::json(201, {{"data", Json::object()}}));
     d->choose(1);
-    ASSERT_TRUE(waitUntil([this] { return snackText() == "Message forwarded."; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return snackText() == "Message forwarded." && conversationId(page->state()->conversations().first()) == "c3";
+    }));
     const RecordedRequest sent = gw.requests("POST", kChatApi + "/chat/conversations/c3/messages").first();
     EXPECT_EQ(json::text(sent.json(), "content"), "forward me");
     EXPECT_EQ(conversationId(page->state()->conversations().first()), "c3") << "the target moves to the top";
@@ -111,15 +115,16 @@ TEST_F(ChatActionsTest, ReportNeedsAReasonAndStaysOpenWhenRefused)
     ChatReportDialog *d = dialog<ChatReportDialog>();
     d->reasonField()->setPlainText("   ");
     ASSERT_TRUE(click("chatReportSubmit"));
-    settle();
+    EXPECT_TRUE(waitUntil([d] { return d->errorText() == "Reason (required)"; }));
+    settle(); // nothing may be sent
     EXPECT_EQ(d->errorText(), "Reason (required)");
     EXPECT_EQ(gw.count("POST", kChatApi + "/chat/messages/m1/reports"), 0);
 
     gw.on("POST", kChatApi + "/chat/messages/m1/reports", FakeReply::json(422, {{"message", "Already reported"}}));
     d->reasonField()->setPlainText("  rude words  ");
     ASSERT_TRUE(click("chatReportSubmit"));
-    ASSERT_TRUE(waitUntil([this] { return snackText() == "Already reported"; }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Already reported" && !d->isSubmitting(); }));
+    settle(); // the dialog must not close
     ASSERT_EQ(dialog<ChatReportDialog>(), d) << "a refused report keeps the dialog and its text";
     EXPECT_EQ(d->reasonField()->toPlainText(), "  rude words  ");
     EXPECT_FALSE(d->isSubmitting());
@@ -154,8 +159,13 @@ TEST_F(ChatActionsTest, DeleteAsksFirstAndRemovesOnlyWhatTheServerAccepted)
         ASSERT_TRUE(waitUntil([this] { return find("confirmOk") != nullptr; })) << c.id;
         ASSERT_TRUE(click(c.button));
         settle(100);
-        if (sent)
+        if (sent) {
             ASSERT_TRUE(waitUntil([&] { return gw.count("DELETE", path) == before + 1; })) << c.id;
+            // The answer is handled a moment after it was asked for: the row goes, or the refusal shows.
+            ASSERT_TRUE(waitUntil([&] {
+                return c.gone ? rowOf(c.id) < 0 : c.status < 400 || snackText() == "Not your message";
+            })) << c.id;
+        }
         settle(50);
         EXPECT_EQ(gw.count("DELETE", path), before + (sent ? 1 : 0)) << c.id;
         EXPECT_EQ(rowOf(c.id) < 0, c.gone) << c.id << " " << c.status;
@@ -174,6 +184,10 @@ TEST_F(ChatActionsTest, ReactionsCountOnlyWhenAccepted)
         dialog<ChatReactionPicker>()->choose(ChatReactionPicker::emoji().at(1));
         ASSERT_TRUE(waitUntil([&] { return page->state()->messageById("m1")->reactionCount == i + 1; }));
     }
+    ASSERT_TRUE(waitUntil([&] {
+        return page->messageList()->messageModel()->item(rowOf("m1")).message.reactionCount == 2
+            && !page->messageList()->partRect(rowOf("m1"), &ChatBubbleGeometry::chipRect).isNull();
+    }));
     EXPECT_EQ(json::text(gw.requests("POST", kChatApi + "/chat/messages/m1/reactions").first().json(), "emoji"),
               QString::fromUtf8("❤️"));
     EXPECT_EQ(page->messageList()->messageModel()->item(rowOf("m1")).message.reactionCount, 2);
@@ -202,12 +216,13 @@ TEST_F(ChatActionsTest, FileLinksOpenOnlyForWebAddressesAndDownloadThroughTheCli
     gw.on("GET", kChatApi + "/files/report.pdf", FakeReply::text(200, "%PDF-1.4 body", "application/pdf"));
 
     page->messageList()->downloadRequested(rowOf("m2"));
-    settle(60);
+    EXPECT_TRUE(waitUntil([this] { return snackText() == "This file link cannot be opened."; }));
+    settle(60); // nothing may be opened
     EXPECT_TRUE(opened.isEmpty()) << "a file: link is never handed to the system";
     EXPECT_EQ(snackText(), "This file link cannot be opened.");
 
     page->messageList()->downloadRequested(rowOf("m1"));
-    ASSERT_TRUE(waitUntil([this] { return !opened.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !opened.isEmpty() && snackText().startsWith("File saved: "); }));
     const RecordedRequest fetched = gw.requests("GET", kChatApi + "/files/report.pdf").first();
     EXPECT_EQ(fetched.header("X-User-Token"), "Bearer tok-1") << "the file comes through the signed-in client";
     EXPECT_TRUE(opened.first().isLocalFile());
@@ -376,10 +391,10 @@ TEST_F(ChatViewsTest, GroupSheetShowsMembersAndLeavingClosesTheConversation)
     ASSERT_TRUE(waitUntil([this] { return find("confirmOk") != nullptr; }));
     EXPECT_EQ(find<QLabel>("confirmText")->text(), "Leave \"Ops\"? You will no longer receive messages from this group.");
     ASSERT_TRUE(click("confirmOk"));
-    ASSERT_TRUE(waitUntil([this] { return !page->state()->selected(); }));
+    ASSERT_TRUE(waitUntil([this] { return !page->state()->selected() && page->state()->conversations().size() == 1; }));
     EXPECT_EQ(page->state()->conversations().size(), 1);
     EXPECT_TRUE(waitUntil([this] { return dialog<ChatGroupInfoSheet>() == nullptr; }));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatEmptyState") != nullptr; }));
     EXPECT_TRUE(find("chatEmptyState"));
 
     // A direct conversation opens no sheet.

@@ -268,16 +268,17 @@ TEST_F(ChatViewsTest, LayoutFollowsTheWindowWidth)
     open();
     window.resize(650, 700);
     page->resize(650, 700);
-    settle();
+    ASSERT_TRUE(waitUntil([this] { return page->isNarrow() && find("chatPanel") != nullptr && find("chatPane") == nullptr; }));
     ASSERT_TRUE(page->isNarrow());
     EXPECT_TRUE(find("chatPanel"));
     EXPECT_FALSE(find("chatPane")) << "narrow with nothing open: the panel alone";
 
     select("c1");
+    EXPECT_TRUE(waitUntil([this] { return find("chatPane") != nullptr && find("chatPanel") == nullptr; }));
     EXPECT_FALSE(find("chatPanel"));
     EXPECT_TRUE(find("chatPane"));
     ASSERT_TRUE(click("chatBack"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatPanel") != nullptr && !page->state()->selected(); }));
     EXPECT_TRUE(find("chatPanel"));
     EXPECT_FALSE(page->state()->selected());
 
@@ -285,7 +286,10 @@ TEST_F(ChatViewsTest, LayoutFollowsTheWindowWidth)
     select("c2");
     window.resize(1000, 700);
     page->resize(1000, 700);
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        return !page->isNarrow() && find("chatPanel") != nullptr && find("chatPane") != nullptr && page->panelWidth() == 300
+            && find("chatPageHeader") != nullptr && find("chatBack") == nullptr;
+    }));
     EXPECT_FALSE(page->isNarrow());
     EXPECT_TRUE(find("chatPanel"));
     EXPECT_TRUE(find("chatPane"));
@@ -320,21 +324,26 @@ TEST_F(ChatViewsTest, ConversationRowsFilterAndShowUnreadCounts)
     auto *search = find<QLineEdit>("chatConvSearch");
     ASSERT_TRUE(search);
     QTest::keyClicks(search, "ab");
-    settle();
+    ASSERT_TRUE(waitUntil([rows] { return rows->rowCount() == 1; }));
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->index(0).data(ChatConversationListModel::NameRole).toString(), "ABC");
     search->clear();
-    settle();
+    EXPECT_TRUE(waitUntil([rows] { return rows->rowCount() == 4; }));
     EXPECT_EQ(rows->rowCount(), 4);
     QTest::keyClicks(search, "zzz");
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatNoConversations") != nullptr; }));
     EXPECT_TRUE(find("chatNoConversations"));
     search->clear();
 
     // Opening a row marks it selected and clears its unread count.
     page->conversationList()->clicked(rows->index(0));
-    ASSERT_TRUE(waitUntil([this] { return page->state()->selected() && !page->state()->loadingMessages(); }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *subtitle = find<QLabel>("chatTopSubtitle");
+        return page->state()->selected() && !page->state()->loadingMessages()
+            && rows->index(0).data(ChatConversationListModel::SelectedRole).toBool()
+            && rows->index(0).data(ChatConversationListModel::UnreadRole).toLongLong() == 0 && subtitle
+            && subtitle->text() == "Tap for group info";
+    }));
     EXPECT_TRUE(rows->index(0).data(ChatConversationListModel::SelectedRole).toBool());
     EXPECT_EQ(rows->index(0).data(ChatConversationListModel::UnreadRole).toLongLong(), 0);
     EXPECT_FALSE(rows->index(1).data(ChatConversationListModel::SelectedRole).toBool());
@@ -351,7 +360,7 @@ TEST_F(ChatViewsTest, DisconnectedMarkFollowsTheConnection)
     EXPECT_FALSE(find("chatDisconnected"));
     ws.dropAll();
     ASSERT_TRUE(waitUntil([this] { return find("chatDisconnected") != nullptr; }));
-    ASSERT_TRUE(waitUntil([this] { return find("chatDisconnected") == nullptr; }, 5000)) << "back after the reconnection";
+    ASSERT_TRUE(waitUntil([this] { return find("chatDisconnected") == nullptr; })) << "back after the reconnection";
 }
 
 TEST_F(ChatViewsTest, MessagesShowSpinnerEmptyTextAndRows)
@@ -361,12 +370,14 @@ TEST_F(ChatViewsTest, MessagesShowSpinnerEmptyTextAndRows)
     messagesOf("c2", Json::array({chatMsg("m1", "amina", "hi"), chatMsg("m2", "u-me", "hello")}));
     open();
     auto selecting = page->state()->selectConversation(page->state()->conversations().at(0));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatMessagesSpinner") != nullptr; }));
     EXPECT_TRUE(find("chatMessagesSpinner")) << "the answer is held back 300 ms";
     ASSERT_TRUE(waitUntil([this] { return find("chatNoMessages") != nullptr; }));
     EXPECT_EQ(find<QLabel>("chatNoMessages")->text(), "No messages yet");
     select("c2");
-    ASSERT_TRUE(waitUntil([this] { return page->messageList()->messageModel()->rowCount() == 2; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return page->messageList()->messageModel()->rowCount() == 2 && find("chatMessageList") != nullptr;
+    }));
     EXPECT_TRUE(find("chatMessageList"));
 
     // A live message of the open conversation is appended to the rows.
@@ -393,7 +404,7 @@ TEST_F(ChatViewsTest, InputBarSendsOnEnterAndKeepsTheFocus)
     EXPECT_EQ(field->toPlainText(), "  hello  \n") << "Shift+Enter breaks the line and sends nothing";
     QTest::keyClicks(field, "there");
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return !ws.ofType("send_message").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ws.ofType("send_message").isEmpty() && field->toPlainText().isEmpty(); }));
     const Json sent = ws.ofType("send_message").first();
     EXPECT_EQ(json::text(json::object(sent, "data"), "content"), "hello  \nthere");
     EXPECT_EQ(field->toPlainText(), "");
@@ -418,24 +429,22 @@ TEST_F(ChatViewsTest, BannersTypingBarAndUploadSpinner)
 
     // Reply: the banner names the sender; cancelling keeps the typed text.
     s->setReplyTo(*s->messageById("m1"));
-    settle();
-    ASSERT_TRUE(find("chatReplyBanner"));
+    ASSERT_TRUE(waitUntil([this] { return find("chatReplyBanner") != nullptr; }));
     EXPECT_EQ(find<ChatComposeBanner>("chatReplyBanner")->titleText(), "amina");
     QTest::keyClicks(field, "draft");
     ASSERT_TRUE(click("chatReplyBannerClose"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatReplyBanner") == nullptr; }));
     EXPECT_FALSE(find("chatReplyBanner"));
     EXPECT_EQ(field->toPlainText(), "draft");
 
     // Edit: the field takes the content, the send button turns yellow; cancelling empties it.
     s->startEdit(*s->messageById("m2"));
-    settle();
-    ASSERT_TRUE(find("chatEditBanner"));
+    ASSERT_TRUE(waitUntil([&] { return find("chatEditBanner") != nullptr && field->toPlainText() == "mine"; }));
     EXPECT_EQ(field->toPlainText(), "mine");
     EXPECT_TRUE(page->inputBar()->isEditing());
     EXPECT_EQ(field->placeholderText(), "Edit message...");
     ASSERT_TRUE(click("chatEditBannerClose"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return find("chatEditBanner") == nullptr; }));
     EXPECT_FALSE(find("chatEditBanner"));
     EXPECT_EQ(field->toPlainText(), "");
     EXPECT_EQ(s->inputText(), "");

@@ -72,10 +72,11 @@ protected:
         select("g1");
         EXPECT_TRUE(waitUntil([this] { return !ws.clients.isEmpty(); }));
         ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "g1"}, {"data", {{"user_id", "u-b"}, {"username", "Baraka"}}}});
-        settle(150);
+        EXPECT_TRUE(waitUntil([this] { return find("chatTypingBar") != nullptr; }));
         page->state()->setReplyTo(*page->state()->messageById("m5"));
         page->inputBar()->setText("On my way to the second gate");
-        settle(250);
+        EXPECT_TRUE(waitUntil([this] { return find("chatReplyBanner") != nullptr; }));
+        settle(); // the last repaint before the picture
         EXPECT_TRUE(window.grab().save(folder + "/" + name + ".png"));
     }
     QString folder;

@@ -74,7 +74,9 @@ TEST_F(MainDashboardTest, AsksEveryPermittedModuleAndNamesEachFailure)
     gw.on("GET", "/api/v1/construction/reports/summary", FakeReply::dropped());
     gw.clearRequests();
     MainDashboard page;
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] {
+        return !page.isLoading() && errorLines(&page).size() == 3 && cardValue(&page, "project-management") == "1.2K";
+    }));
 
     QStringList ids;
     for (const auto &m : page.modules())
@@ -116,12 +118,11 @@ TEST_F(MainDashboardTest, OnlyTheLatestLoadAppliesItsAnswers)
     gw.clearRequests();
     MainDashboard page; // the first load
     page.load();
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && cardValue(&page, "project-management") == "2" && !errorLines(&page).isEmpty(); }));
     EXPECT_EQ(cardValue(&page, "project-management"), "2");
     EXPECT_EQ(errorLines(&page), QStringList({"Construction: HTTP 500: boom"}));
-    test::pumpEvents(10);
-    waitUntil([&] { return gw.requests().size() >= 4; }, 2000);
-    test::pumpEvents(600);
+    EXPECT_TRUE(waitUntil([&] { return gw.requests().size() >= 4; }));
+    test::pumpEvents(600); // time for the first load's late answers to come in
     EXPECT_EQ(cardValue(&page, "project-management"), "2");
     EXPECT_EQ(errorLines(&page), QStringList({"Construction: HTTP 500: boom"}));
 }

@@ -228,7 +228,9 @@ TEST_F(ModuleDashboardPageTest, HrDashboardReadsItsModule)
           FakeReply::json(200, {{"data", {{{"id", "e1"}, {"full_name", "Amina Njoroge"}}}}}));
     auto *page = open<ErpModuleDashboardPage>(HrmDashboardPage::create(nullptr));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(vando::test::waitUntil([&] {
+        return !page->isLoading() && page->statText(0) == "42" && page->chartRows().size() == 2 && page->recentRows().size() == 1;
+    }));
 
     const auto recent = gw.requests("GET", "/api/v1/hrm/employees");
     ASSERT_EQ(recent.size(), 1);
@@ -249,7 +251,7 @@ TEST_F(ModuleDashboardPageTest, ProjectsAskUnderTheirModuleNameAndReportUnderPm)
     gw.on("GET", "/api/v1/project-management/reports/monthly", FakeReply::json(200, {{"data", nlohmann::ordered_json::array()}}));
     gw.on("GET", "/api/v1/project-management/tasks", FakeReply::json(200, {{"data", nlohmann::ordered_json::array()}}));
     auto *page = open<ErpModuleDashboardPage>(PmDashboardPage::create(nullptr));
-    ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isLoading() && page->statText(0) == "3"; }));
     for (const auto &request : gw.requests()) {
         if (!request.path.contains("accounting")) {
             EXPECT_TRUE(request.path.startsWith("/api/v1/project-management/")) << request.path.toStdString();
@@ -272,7 +274,6 @@ TEST_F(ModuleDashboardPageTest, CrmPanelsListFollowUpsAndSayWhatFailed)
     ASSERT_TRUE(vando::test::waitUntil([&] {
         return gw.count("GET", "/api/v1/crm/tasks/due") == 1 && gw.count("GET", "/api/v1/crm/tasks/stale-leads") == 1;
     }));
-    vando::test::pumpEvents(50);
 
     const auto due = gw.requests("GET", "/api/v1/crm/tasks/due");
     ASSERT_EQ(due.size(), 1);

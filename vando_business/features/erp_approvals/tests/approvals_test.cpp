@@ -71,7 +71,10 @@ TEST_F(ApprovalsTest, QueriesFollowTheFilterAndTheBadgeCountsPendingItems)
     auto *page = new ApprovalsPage(0, &host);
     page->resize(1100, 800);
     page->show();
-    ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading() && !page->isSubmissionsLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *shown = visible<QLabel>(page, "pendingBadge");
+        return !page->isQueueLoading() && !page->isSubmissionsLoading() && shown && shown->text() == "2";
+    }));
     EXPECT_EQ(page->queue().size(), 3);
     EXPECT_EQ(page->pendingCount(), 2);
     auto *badge = visible<QLabel>(page, "pendingBadge");
@@ -88,7 +91,7 @@ TEST_F(ApprovalsTest, QueriesFollowTheFilterAndTheBadgeCountsPendingItems)
     for (const auto &c : cases) {
         gw.clearRequests();
         page->setStatusFilter(c.filter);
-        ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return !page->isQueueLoading() && gw.count("GET", kApprovals) >= 1; })) << c.filter;
         const auto sent = gw.requests("GET", kApprovals);
         ASSERT_EQ(sent.size(), 1) << c.filter;
         EXPECT_EQ(sent[0].query.queryItemValue("my_queue"), c.myQueue);
@@ -213,7 +216,7 @@ TEST_F(ApprovalsTest, RulesPageLoadsDefaultsAndFailsOnAMalformedCatalogue)
     gw.on("GET", "/api/v1/compliance/mc-rules", FakeReply::json(200, {{"data", Json::array()}}));
     gw.on("GET", "/api/v1/compliance/mc-rules/catalog", FakeReply::json(200, catalogue(Json::array({{{"code", "scm"}, {"resources", {{{"code", "orders"}}}}}}))));
     MCRulesPage page(&host);
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && page.rows().size() == 3 && visible<QLabel>(&page, "defaultsBadge"); }));
     EXPECT_EQ(page.defaults().expiryHours, 36);
     EXPECT_EQ(page.rows().size(), 3);
     EXPECT_TRUE(visible<QLabel>(&page, "defaultsBadge"));
@@ -270,8 +273,10 @@ TEST_F(ApprovalsTest, RuleDialogRefusesBadExpiryAndThresholdAndSavesOnce)
     visible<QLineEdit>(&dialog, "ruleThreshold")->setText("1e3");
     dialog.save();
     dialog.save();
-    ASSERT_TRUE(waitUntil([&] { return !dialog.isSaving() && gw.count("POST", "/api/v1/compliance/mc-rules") == 1; }));
-    pumpEvents(200);
+    ASSERT_TRUE(waitUntil([&] {
+        return !dialog.isSaving() && gw.count("POST", "/api/v1/compliance/mc-rules") == 1 && snackText() == "Rule saved";
+    }));
+    pumpEvents(200); // the second press must have sent nothing
     EXPECT_EQ(gw.count("POST", "/api/v1/compliance/mc-rules"), 1);
     EXPECT_EQ(gw.requests("POST", "/api/v1/compliance/mc-rules").first().json(),
               (Json{{"module", "accounting"}, {"resource", "payments"}, {"action", "CREATE"}, {"checker_role", "checker"}, {"expiry_hours", 24},

@@ -12,6 +12,7 @@ namespace {
 
 using test::pumpEvents;
 using test::runTask;
+using test::waitUntil;
 
 class McOverviewTest : public test::CoreTest {
 protected:
@@ -117,6 +118,10 @@ TEST_F(McOverviewTest, NineHundredPixelsIsTheWidthOfTheSideBySideLayout)
     for (const Case &c : cases) {
         auto page = openAt(c.width);
         SCOPED_TRACE(c.width);
+        EXPECT_TRUE(waitUntil([&] {
+            auto *row = page->findChild<QWidget *>("mcFlowRow");
+            return page->isWide() == c.wide && row && row->property("sideBySide").toBool() == c.wide;
+        }));
         EXPECT_EQ(page->isWide(), c.wide);
         auto *flow = page->findChild<QWidget *>("mcFlowRow");
         ASSERT_TRUE(flow);
@@ -133,7 +138,7 @@ TEST_F(McOverviewTest, NineHundredPixelsIsTheWidthOfTheSideBySideLayout)
     auto page = openAt(1000);
     section(*page, "HRM")->toggle();
     page->resize(899, 800);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return !page->isWide() && !section(*page, "Accounting")->isTable(); }));
     EXPECT_FALSE(page->isWide());
     EXPECT_FALSE(section(*page, "HRM")->isExpanded());
     EXPECT_FALSE(section(*page, "Accounting")->isTable());
@@ -150,7 +155,7 @@ TEST_F(McOverviewTest, FoldingOneSectionLeavesTheOthersAndATapRestoresIt)
     ASSERT_TRUE(header);
 
     QTest::mouseClick(header, Qt::LeftButton);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return !hrm->isExpanded() && hrm->findChildren<QWidget *>("mcOperationRow").isEmpty(); }));
     EXPECT_FALSE(hrm->isExpanded());
     EXPECT_EQ(hrm->findChildren<QWidget *>("mcOperationRow").size(), 0);
     EXPECT_EQ(hrm->findChild<QLabel *>("mcSectionChevron")->property("icon").toString(), "expand_more");
@@ -159,7 +164,7 @@ TEST_F(McOverviewTest, FoldingOneSectionLeavesTheOthersAndATapRestoresIt)
             EXPECT_TRUE(s->isExpanded()) << s->block().title.en.toStdString();
 
     QTest::mouseClick(header, Qt::LeftButton);
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([&] { return hrm->isExpanded() && hrm->findChildren<QWidget *>("mcOperationRow").size() == 8; }));
     EXPECT_TRUE(hrm->isExpanded());
     EXPECT_EQ(hrm->findChildren<QWidget *>("mcOperationRow").size(), 8);
     EXPECT_EQ(hrm->findChild<QLabel *>("mcSectionChevron")->property("icon").toString(), "expand_less");
@@ -186,8 +191,12 @@ TEST_F(McOverviewTest, TheLanguageRedrawsTextsButKeepsEndpointsAndFolds)
     };
     for (const Case &c : cases) {
         runTask(locale.setLocale(c.locale));
-        pumpEvents(20);
         SCOPED_TRACE(c.locale);
+        EXPECT_TRUE(waitUntil([&] {
+            ModuleSection *shown = section(*page, "Accounting");
+            return shown && texts(shown, "mcOperation").value(0) == QString::fromUtf8(c.firstOperation)
+                && texts(shown, "mcSectionCount").value(0) == QString::fromUtf8(c.count);
+        }));
         ModuleSection *accounting = section(*page, "Accounting");
         ASSERT_TRUE(accounting);
         EXPECT_EQ(texts(accounting, "mcOperation").value(0), QString::fromUtf8(c.firstOperation));

@@ -114,7 +114,11 @@ TEST_F(AuthAdminTest, UserDetailShowsTheAccountAndItsActions)
 {
     scriptUser(gw, Json{{"id", "u/1"}, {"username", "kim"}, {"email", " "}, {"status", "true"}, {"failed_login_attempts", 2}});
     UserDetailPage page(QString("u/1"), &host);
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.security(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *status = child<QLabel>(&page, "userStatus");
+        return !page.isLoading() && !page.isRolesLoading() && page.security() && status && status->text() == "Active"
+            && child<QWidget>(&page, "roleRemove_0");
+    }));
     EXPECT_EQ(child<QLabel>(&page, "userStatus")->text(), "Active");
     EXPECT_EQ(child<QPushButton>(&page, "userUnlock")->text(), "Reset Failed Attempts");
     EXPECT_TRUE(child<QPushButton>(&page, "userSuspension")->isEnabled());
@@ -187,14 +191,20 @@ TEST_F(AuthAdminTest, UserDetailGatesBySessionAndShowsALoadFailure)
     UserDetailPage::setSessionForTests(SessionView{.present = true, .userId = "u/1", .roles = {"admin"}, .permissions = {}});
     scriptUser(gw, Json{{"id", "u/1"}, {"is_locked", true}});
     UserDetailPage own(QString("u/1"), &host);
-    ASSERT_TRUE(waitUntil([&] { return own.security().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *suspension = child<QPushButton>(&own, "userSuspension");
+        return own.security().has_value() && !own.isLoading() && suspension && !suspension->isEnabled();
+    }));
     EXPECT_FALSE(child<QPushButton>(&own, "userSuspension")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&own, "userUnlock"));
 
     UserDetailPage::setSessionForTests(SessionView{.present = true, .userId = "me", .roles = {"hr_manager"}, .permissions = {"user.unlock"}});
     gw.clearRequests();
     UserDetailPage other(QString("u/1"), &host);
-    ASSERT_TRUE(waitUntil([&] { return !other.isRolesLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *unlock = child<QPushButton>(&other, "userUnlock");
+        return !other.isRolesLoading() && !other.isLoading() && unlock && unlock->text() == "Unlock Account";
+    }));
     EXPECT_EQ(gw.count("GET", "/api/v1/auth/users/u%2F1/security"), 0);
     EXPECT_FALSE(child<QWidget>(&other, "recoverySendReset"));
     EXPECT_EQ(child<QPushButton>(&other, "userUnlock")->text(), "Unlock Account");

@@ -68,7 +68,11 @@ TEST_F(RolePagesTest, RoleDetailPagesGrantedPermissionsAndGrantsOthers)
     all.push_back({{"id", ""}, {"name", "no.id"}});
     gw.on("GET", "/api/v1/auth/permissions", FakeReply::json(200, {{"data", all}}));
     RoleDetailPage page(QString("r/1"), &host);
-    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isPermissionsLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *pager = page.findChild<QLabel *>("assigned-permissionsPagerText");
+        return !page.isLoading() && !page.isPermissionsLoading() && pager && pager->text() == "Showing 1–60 of 61";
+    }));
     EXPECT_EQ(page.findChild<QWidget *>("roleHeader")->findChild<QLabel *>()->text().isEmpty(), false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(page.findChild<QLabel *>("assigned-permissionsPagerText")->text(), "Showing 1–60 of 61");

@@ -82,7 +82,10 @@ TEST_F(PagesTest, UploadPageReportsEachFileAndRetriesOnlyTheFailedOnes)
     ScriptedPicker picker(QList<PickedFile>{file("one.pdf", "1"), file("two.pdf", "2"), file("three.pdf", "3")});
     auto *page = show<DocumentUploadPage>();
     shown<QPushButton>(&host, "uploadBrowse")->click();
-    ASSERT_TRUE(waitUntil([page] { return page->entries().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *count = shown<QLabel>(&host, "uploadCount");
+        return page->entries().size() == 3 && count && count->text() == "3 files selected";
+    }));
     EXPECT_EQ(shown<QLabel>(&host, "uploadCount")->text(), "3 files selected");
     shown<QLineEdit>(&host, "uploadTitle_0")->setText("  First  ");
 
@@ -96,7 +99,11 @@ TEST_F(PagesTest, UploadPageReportsEachFileAndRetriesOnlyTheFailedOnes)
         return FakeReply::json(201, {{"data", {{"id", n}}}});
     });
     shown<QPushButton>(&host, "uploadGo")->click();
-    ASSERT_TRUE(waitUntil([page] { return !page->isUploading() && gwDone(page); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *banner = shown<QLabel>(&host, "uploadFailedBanner");
+        return !page->isUploading() && gwDone(page) && banner
+            && banner->text() == "⚠  1 file(s) failed. Fix and retry or remove them.";
+    }));
     using S = DocumentUploadPage::UploadStatus;
     EXPECT_EQ(page->entries()[0].status, S::done);
     EXPECT_EQ(page->entries()[1].status, S::error);
@@ -111,7 +118,7 @@ TEST_F(PagesTest, UploadPageReportsEachFileAndRetriesOnlyTheFailedOnes)
     EXPECT_EQ(first["file_name"], "one.pdf");
 
     shown<QPushButton>(&host, "uploadGo")->click();
-    ASSERT_TRUE(waitUntil([page] { return page->isAllDone(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->isAllDone() && shown<QWidget>(&host, "uploadSuccess"); }));
     EXPECT_EQ(gw.requests("POST", kDocs).size(), 4);
     EXPECT_EQ(gw.requests("POST", kDocs).last().json()["file_name"], "two.pdf");
     EXPECT_TRUE(shown<QWidget>(&host, "uploadSuccess"));
@@ -256,7 +263,8 @@ TEST_F(StorageTest, RequiredSettingsAndTrimmedValues)
     auto *page = loaded(configurable(true), FakeReply::json(404, {{"message", "none"}}));
     page->selectProvider("s3");
     shown<QPushButton>(&host, "storageSave")->click();
-    test::pumpEvents(20);
+    EXPECT_TRUE(waitUntil([this] { return shown<QLabel>(&host, "storageFieldError_secret_access_key") != nullptr; }));
+    test::pumpEvents(20); // nothing may be sent
     for (const char *key : {"bucket", "region", "access_key_id", "secret_access_key"})
         EXPECT_TRUE(shown<QLabel>(&host, QStringLiteral("storageFieldError_") + key)) << key;
     EXPECT_FALSE(shown<QLabel>(&host, "storageFieldError_endpoint"));
@@ -355,7 +363,7 @@ TEST_F(StorageTest, RevertAsksThenReloadsWithItsMessageOrShowsTheReason)
         shown<QPushButton>(&host, "storageRevert")->click();
         ASSERT_TRUE(pressInDialog("confirmDialog", "confirmOk")) << c.name;
         ASSERT_TRUE(waitUntil([&] { return gw.count("DELETE", kConfig + "/") > before && !page->isLoading() &&
-                                           (page->errorText() || page->successText()); }))
+                                           page->errorText() == c.error && page->successText() == c.success; }))
             << c.name;
         test::pumpEvents(50);
         EXPECT_EQ(page->errorText(), c.error) << c.name;

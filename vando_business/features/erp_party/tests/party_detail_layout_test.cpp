@@ -44,7 +44,8 @@ TEST(PartyContactRow, ListRowFromFiveHundredTwentyPixelsStackedBelow)
         row->resize(c.width, 120);
         host.resize(c.width, 120);
         host.show();
-        pumpEvents(10);
+        pumpEvents(); // laid out at its width
+        EXPECT_TRUE(waitUntil([&] { return row->isStacked() == c.stacked; }));
         EXPECT_EQ(row->isStacked(), c.stacked);
         const QWidget *value = row->findChild<QLabel *>("rowFirst");
         const QWidget *second = row->findChild<QLabel *>("rowSecond");
@@ -74,7 +75,8 @@ TEST(PartyFieldRow, LabelBesideTheValueFromTwoHundredEightyPixels)
         row->resize(width, 60);
         host.resize(width, 60);
         host.show();
-        pumpEvents(10);
+        pumpEvents(); // laid out at its width
+        EXPECT_TRUE(waitUntil([&, stacked = stacked] { return row->isStacked() == stacked; }));
         EXPECT_EQ(row->isStacked(), stacked);
         const QWidget *value = row->findChild<QLabel *>("fieldValue");
         EXPECT_EQ(value->y() > 10, stacked) << "the value goes under its label only when stacked";
@@ -106,7 +108,8 @@ TEST_F(PartyTest, TheTabStripStaysPinnedWhileTheHeaderScrollsAway)
 
     // Scrolled to the end, the header is gone and the strip holds the top edge, over the rows.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    pumpEvents(10);
+    EXPECT_TRUE(waitUntil([pinned] { return pinned->isPinned(); }));
+    pumpEvents(); // placed at the top edge
     EXPECT_TRUE(pinned->isPinned());
     EXPECT_EQ(strip->y(), 0);
     EXPECT_LT(shown<QWidget>(page, "personHeader")->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0);
@@ -114,7 +117,8 @@ TEST_F(PartyTest, TheTabStripStaysPinnedWhileTheHeaderScrollsAway)
 
     // Back at the top it follows the flow again.
     scroll->verticalScrollBar()->setValue(0);
-    pumpEvents(10);
+    EXPECT_TRUE(waitUntil([pinned] { return !pinned->isPinned(); }));
+    pumpEvents(); // back in the flow
     EXPECT_FALSE(pinned->isPinned());
     EXPECT_GT(strip->y(), 0);
 }

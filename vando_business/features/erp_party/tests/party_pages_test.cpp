@@ -156,7 +156,7 @@ TEST_F(PartyTest, PersonsListTilesShowNamesContactsAndIds)
                                             {{"id", "p/2"}},
                                             {{"status", "active"}}})));
     auto *page = show<PartyListPage>(personsListConfig());
-    ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 3; }));
+    ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 3 && page->findChild<QWidget *>("personsTile_2"); }));
     QWidget *tile = child<QWidget>(page, "personsTile_0");
     EXPECT_EQ(tile->findChild<QLabel *>("tileTitle")->text(), "Ann");
     EXPECT_EQ(tile->findChild<QLabel *>("avatar")->text(), "A");
@@ -217,7 +217,8 @@ TEST_F(PartyTest, PersonsListKeepsRowsOnFailureAndDropsSupersededPages)
     page->nextPage();
     page->resetAndReload();
     ASSERT_TRUE(waitUntil([this] { return gw.count("GET", kPersons) == 2; }));
-    pumpEvents(500);
+    ASSERT_TRUE(waitUntil([page] { return page->rows().size() == 2 && !page->isLoading(); }));
+    pumpEvents(500); // time for the superseded page's late answer to come in
     EXPECT_EQ(page->rows().size(), 2);
     EXPECT_EQ(page->errorText(), std::nullopt);
 }
@@ -293,7 +294,7 @@ TEST_F(PartyTest, CreateRefusesBlankNamesAndSubmitsOnce)
     ASSERT_TRUE(page->isSaving());
     EXPECT_FALSE(child<QPushButton>(page, "personSubmit")->isEnabled());
     page->submit();
-    ASSERT_TRUE(waitUntil([page] { return !page->isSaving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page->isSaving() && snackText() == "Error: Duplicate person"; }));
     EXPECT_EQ(gw.count("POST", kPersons), 1);
     EXPECT_EQ(snackText(), "Error: Duplicate person");
     EXPECT_EQ(child<QLineEdit>(page, "person_first_name")->text(), "Ann");
@@ -481,7 +482,8 @@ TEST_F(PartyTest, DialogRefusesMissingValuesShowsServerMessagesAndSavesOnce)
     auto *value = dialog->findChild<QLineEdit *>("contactPoint_value");
     value->setText("   ");
     dialog->findChild<QPushButton *>("contactPointSave")->click();
-    pumpEvents(20);
+    EXPECT_TRUE(waitUntil([dialog] { return dialog->findChild<QLabel *>("contactPointError")->text() == "Value is required"; }));
+    pumpEvents(20); // nothing may be sent
     EXPECT_EQ(dialog->findChild<QLabel *>("contactPointError")->text(), "Value is required");
     EXPECT_EQ(gw.count("POST", path), 0);
 

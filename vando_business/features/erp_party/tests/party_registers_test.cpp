@@ -132,8 +132,10 @@ TEST_F(PartyTest, RowsShowWithoutCustomValuesWhenTheyCannotBeRead)
     });
     gw.on("GET", "/api/v1/party/persons", FakeReply::json(200, Json::array({{{"party_id", "p1"}, {"full_name", "Ann"}, {"phone_primary", "+254 7"}}})));
     auto *page = show<PartyListPage>(personsListConfig());
-    ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/custom-fields/values") == 1; }));
-    pumpEvents(50);
+    ASSERT_TRUE(waitUntil([&] {
+        return gw.count("GET", "/api/v1/custom-fields/values") == 1 && subtitleOf(page, "personsTile_0") == "+254 7";
+    }));
+    pumpEvents(50); // the refused values must leave no error and no summary behind
     EXPECT_EQ(page->errorText(), std::nullopt);
     EXPECT_EQ(subtitleOf(page, "personsTile_0"), "+254 7");
     EXPECT_EQ(page->customSummary("p1"), std::nullopt);

@@ -42,7 +42,7 @@ TEST_F(PartySandboxTest, APersonCreatedThroughItsFormGetsAContactPointAndIsFound
     auto *list = show<PartyListPage>(personsListConfig());
     ASSERT_TRUE(waitUntil([list] { return !list->isLoading(); }));
     child<QLineEdit>(list, "personsSearch")->setText("Wanjiru");
-    ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->rows().size() == 1 && partyapi::personName(list->rows()[0]) == "Grace Wanjiru"; }, 8000));
+    ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->rows().size() == 1 && partyapi::personName(list->rows()[0]) == "Grace Wanjiru"; }));
     const QString id = partyapi::rowId(list->rows()[0]);
     EXPECT_EQ(partyapi::textOf(list->rows()[0], "email_primary"), "grace.wanjiru@example.com");
 
@@ -57,10 +57,10 @@ TEST_F(PartySandboxTest, APersonCreatedThroughItsFormGetsAContactPointAndIsFound
     kind->setCurrentIndex(kind->findData("phone_mobile"));
     Q_EMIT kind->activated(kind->currentIndex());
     dialog->findChild<QPushButton *>("contactPointSave")->click();
-    ASSERT_TRUE(waitUntil([detail] { return detail->data() && json::list(*detail->data(), "contact_points").size() == 2; }, 8000));
+    ASSERT_TRUE(waitUntil([detail] { return detail->data() && json::list(*detail->data(), "contact_points").size() == 2; }));
 
     child<QLineEdit>(list, "personsSearch")->setText("+254712000111");
-    ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->rows().size() == 1; }, 8000));
+    ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->rows().size() == 1; }));
     EXPECT_EQ(partyapi::rowId(list->rows()[0]), id);
     runTask(auth.logout());
 }
@@ -90,7 +90,7 @@ TEST_F(PartySandboxTest, AProtectedWriteWaitsAndIsCarriedOutWhenASecondUserAppro
     if (checker.mfaRequired())
         ASSERT_EQ(runTask(checker.verifyMfa("246810")), std::nullopt);
     auto *page = show<approvals::ApprovalsPage>(0);
-    ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading(); }, 8000));
+    ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading(); }));
     ASSERT_EQ(page->queue().size(), 1) << (page->queueError() ? page->queueError()->toStdString() : std::string());
     EXPECT_EQ(page->pendingCount(), 1);
 
@@ -105,7 +105,7 @@ TEST_F(PartySandboxTest, AProtectedWriteWaitsAndIsCarriedOutWhenASecondUserAppro
     runTask(page->loadInbox());
     EXPECT_EQ(page->pendingCount(), 0);
     page->setStatusFilter("APPROVED");
-    ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading(); }, 8000));
+    ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading() && !page->queue().isEmpty(); }));
     ASSERT_EQ(page->queue().size(), 1);
     EXPECT_EQ(json::text(page->queue().first(), "checker_notes"), "looks right");
     runTask(checker.logout());

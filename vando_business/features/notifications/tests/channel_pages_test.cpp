@@ -63,6 +63,7 @@ TEST_F(ChannelPagesTest, SmsAddFromTemplateWithMaskedCredentials)
         return t && t->count() == 1;
     }));
     choose("channelTemplate", "at");
+    ASSERT_TRUE(waitUntil([this] { return line("channelUrl") && line("channelUrl")->text() == "https://api.at/send"; }));
     EXPECT_EQ(line("channelUrl")->text(), "https://api.at/send");
     EXPECT_EQ(line("channelSuccessValues")->text(), "Success, Sent");
     // The credentials stay behind bullets until revealed.
@@ -75,7 +76,8 @@ TEST_F(ChannelPagesTest, SmsAddFromTemplateWithMaskedCredentials)
     text("channelHeaders")->setPlainText("{not json");
     line("channelName")->setText(" AT ");
     ASSERT_TRUE(click("channelSave"));
-    settle();
+    ASSERT_TRUE(waitUntil([this] { return visible("channelHeadersError") != nullptr; }));
+    settle(); // nothing may be sent
     EXPECT_EQ(qobject_cast<QLabel *>(visible("channelHeadersError"))->text(), "Invalid JSON");
     EXPECT_EQ(gw.count("POST", kSms), 0);
     text("channelHeaders")->setPlainText("");
@@ -114,7 +116,7 @@ TEST_F(ChannelPagesTest, InstantPresetFillsTheForm)
 {
     open(notifications::createInstantChannelForm(std::nullopt, &host));
     ASSERT_TRUE(click("channelSave"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return visible("channelAppTypeError") != nullptr; }));
     EXPECT_TRUE(visible("channelAppTypeError"));
     choose("channelAppType", "telegram");
     line("channelName")->setText("Bot");
@@ -156,8 +158,7 @@ TEST_F(ChannelPagesTest, InstantEditIsTheRecordFormWithMaskedCredentials)
     auto *reveal = qobject_cast<QToolButton *>(visible("credentialsReveal"));
     ASSERT_TRUE(reveal);
     reveal->click();
-    settle();
-    ASSERT_TRUE(visible("credentials"));
+    ASSERT_TRUE(waitUntil([this] { return visible("credentials") != nullptr; }));
     EXPECT_EQ(qobject_cast<QPlainTextEdit *>(visible("credentials"))->toPlainText(), "{\"access_token\":\"SECRET\"}");
 
     // Required fields stop the save; a full update is sent otherwise.

@@ -114,7 +114,8 @@ TEST_F(ContactPagesTest, AddFormRequiresAName)
     open(notifications::createContactForm(std::nullopt, &host));
     qobject_cast<QLineEdit *>(visible("contactName"))->setText("  ");
     ASSERT_TRUE(click("contactSave"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return visible("contactNameError") != nullptr; }));
+    settle(); // nothing may be sent
     EXPECT_TRUE(visible("contactNameError"));
     EXPECT_EQ(gw.count("POST", kContacts), 0);
     qobject_cast<QLineEdit *>(visible("contactName"))->setText(" Ada ");
@@ -144,18 +145,22 @@ TEST_F(ContactPagesTest, AddToGroupOffersOnlyTheOtherGroups)
 
     const auto dialog = [] {
         QDialog *found = nullptr;
-        waitUntil([&] {
-            for (QWidget *w : QApplication::allWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "addToGroupDialog" && d->isVisible())
-                    found = d;
-            return found != nullptr;
-        }, 1000);
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "addToGroupDialog" && d->isVisible())
+                found = d;
+        return found;
+    };
+    // The dialog opens once the groups have come from the server.
+    const auto awaitDialog = [&dialog] {
+        QDialog *found = nullptr;
+        waitUntil([&] { return (found = dialog()) != nullptr; });
         return found;
     };
     // Already in every group: a notice and no dialog.
     gw.on("GET", groups, FakeReply::json(200, {{"data", Json::array({{{"id", "g1"}, {"name", "VIP"}}})}}));
     ASSERT_TRUE(click("contactAddToGroup"));
     ASSERT_TRUE(waitUntil([this] { return snackText() == "This contact is already in all groups"; }));
+    settle(50);
     EXPECT_FALSE(dialog());
     gw.on("GET", groups, FakeReply::json(404, {{"message", ""}}));
     ASSERT_TRUE(click("contactAddToGroup"));
@@ -166,7 +171,7 @@ TEST_F(ContactPagesTest, AddToGroupOffersOnlyTheOtherGroups)
                                                                       {{"id", "g3"}, {"name", "Staff"}, {"member_count", 4}}})}}));
     // Dismissed: nothing is sent.
     ASSERT_TRUE(click("contactAddToGroup"));
-    QDialog *choice = dialog();
+    QDialog *choice = awaitDialog();
     ASSERT_TRUE(choice);
     EXPECT_FALSE(choice->findChild<QWidget *>("addToGroupOption_g1"));
     EXPECT_EQ(choice->findChild<QWidget *>("addToGroupOption_g 2")->findChild<QLabel *>("addToGroupCount")->text(), "0 members");
@@ -179,7 +184,7 @@ TEST_F(ContactPagesTest, AddToGroupOffersOnlyTheOtherGroups)
     gw.on("POST", groups + "/g%202/members", FakeReply::json(200, {}));
     const int reloads = gw.count("GET", kContacts + "/k1/groups");
     ASSERT_TRUE(click("contactAddToGroup"));
-    choice = dialog();
+    choice = awaitDialog();
     ASSERT_TRUE(choice);
     choice->findChild<QPushButton *>("addToGroupOption_g 2")->click();
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kContacts + "/k1/groups") == reloads + 1; }));

@@ -129,7 +129,7 @@ protected:
         auto *page = new EmailTemplatesPage(&host);
         page->resize(1100, 800);
         host.show();
-        waitUntil([page] { return !page->isBusy(); });
+        EXPECT_TRUE(waitUntil([page] { return !page->isBusy() && !page->templates().isEmpty(); }));
         return page;
     }
 };
@@ -171,7 +171,10 @@ TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
     const QString path = kTpl + "/inv%2F%20due%20now";
     gw.on("POST", path + "/copy", FakeReply::json(201, {{"data", tpl("inv/ due now", true)}}));
     ASSERT_TRUE(click("templateCopy"));
-    ASSERT_TRUE(waitUntil([page] { return !page->isBusy() && page->templates().first()["has_override"] == true; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !page->isBusy() && page->templates().first()["has_override"] == true && !subject->isReadOnly()
+            && find<QPushButton>("templateSave")->isVisibleTo(&host);
+    }));
     EXPECT_FALSE(subject->isReadOnly());
     EXPECT_TRUE(find<QPushButton>("templateSave")->isVisibleTo(&host));
 
@@ -216,7 +219,9 @@ TEST_F(EmailTemplatesTest, CopyEditSaveRestoreWithEncodedKey)
 
     // Search by category in any letter case.
     find<QLineEdit>("templatesSearch")->setText("ACCOUNTS");
-    ASSERT_TRUE(waitUntil([this] { return visible("templateCard_welcome") != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return visible("templateCard_welcome") != nullptr && visible("templateCard_inv/ due now") == nullptr;
+    }));
     EXPECT_FALSE(visible("templateCard_inv/ due now"));
 }
 

@@ -99,7 +99,7 @@ TEST_F(GroupPagesTest, QuickCampaignReportsASendThatFailed)
         host.show();
         sheet->open();
         submitQuick(sheet);
-        ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); })) << c.snack;
+        ASSERT_TRUE(waitUntil([&] { return !went.isEmpty() && snackText().startsWith(QString::fromUtf8(c.snack)); })) << c.snack;
         EXPECT_EQ(went.last(), "/notifications/campaigns/q%201");
         EXPECT_EQ(snackTone(), c.tone) << c.snack;
         EXPECT_TRUE(snackText().startsWith(QString::fromUtf8(c.snack))) << snackText().toStdString();
@@ -117,7 +117,10 @@ TEST_F(GroupPagesTest, QuickCampaignReportsASendThatFailed)
     sheet->open();
     went.clear();
     submitQuick(sheet);
-    ASSERT_TRUE(waitUntil([sheet] { return sheet->findChild<QLabel *>("quickError")->text() == "Failed to create campaign"; }));
+    ASSERT_TRUE(waitUntil([sheet] {
+        return sheet->findChild<QLabel *>("quickError")->text() == "Failed to create campaign"
+            && sheet->findChild<QPushButton *>("quickSubmit")->isEnabled();
+    }));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->findChild<QPushButton *>("quickSubmit")->isEnabled());
     EXPECT_TRUE(went.isEmpty());
@@ -310,7 +313,8 @@ TEST_F(GroupMembersTest, AddContactCreatesThenJoinsTheGroup)
     ASSERT_TRUE(dialog);
     dialog->findChild<QLineEdit *>("addContactName")->setText("   ");
     dialog->findChild<QPushButton *>("addContactSave")->click();
-    settle(50);
+    EXPECT_TRUE(waitUntil([dialog] { return dialog->findChild<QLabel *>("addContactNameError")->isVisibleTo(dialog); }));
+    settle(50); // nothing may be sent
     EXPECT_TRUE(dialog->findChild<QLabel *>("addContactNameError")->isVisibleTo(dialog));
     EXPECT_EQ(gw.count("POST", kApi + "/notifications/contacts"), 0);
 
@@ -370,6 +374,9 @@ TEST_F(GroupMembersTest, AddContactCreatesThenJoinsTheGroup)
         } else {
             EXPECT_EQ(gw.count("GET", kGroups + "/g1"), reads);
         }
+        if (*c.warning) {
+            EXPECT_TRUE(waitUntil([&] { return snackText() == c.warning; }));
+        }
         EXPECT_EQ(gw.count("POST", kGroups + "/g1/members"), posts + (*c.joinedId ? 1 : 0));
         if (*c.joinedId) {
             EXPECT_EQ(gw.requests("POST", kGroups + "/g1/members").last().json(), (Json{{"contact_ids", Json::array({c.joinedId})}}));
@@ -402,14 +409,15 @@ TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)
     gw.on("GET", kApi + "/crm/contacts", FakeReply::json(200, {{"data", Json::array({{{"id", 1}, {"name", "Ada"}}, {{"id", 2}, {"name", ""}}})}}));
     gw.on("POST", kApi + "/notifications/contacts/batch-upsert", FakeReply::json(200, {{"message", "ok"}}));
     sync("crm-contacts");
-    ASSERT_TRUE(waitUntil([&] { return synced == 1; }));
-    settle();
     const auto visibleStatus = [sheet](const QString &key) {
         for (auto *card : sheet->findChildren<QWidget *>("importSource_" + key))
             if (card->isVisibleTo(sheet))
                 return card->findChild<QLabel *>("importStatus")->text();
         return QString();
     };
+    ASSERT_TRUE(waitUntil([&] {
+        return synced == 1 && visibleStatus("crm-contacts") == "Synced 1 contacts → group \"CRM Contacts\"";
+    }));
     EXPECT_EQ(visibleStatus("crm-contacts"), "Synced 1 contacts → group \"CRM Contacts\"");
     EXPECT_EQ(gw.requests("POST", kApi + "/notifications/contacts/batch-upsert").last().json()["group_name"], "CRM Contacts");
 

@@ -58,7 +58,7 @@ TEST_F(InAppViewsTest, PanelListsFiltersAndLeadsToTheInbox)
     EXPECT_TRUE(find<QPushButton>("panelMarkAll")->isVisible());
 
     ASSERT_TRUE(click("panelTabUnread"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return tile("1") && !tile("2"); }));
     EXPECT_TRUE(tile("1"));
     EXPECT_FALSE(tile("2"));
 
@@ -71,7 +71,8 @@ TEST_F(InAppViewsTest, PanelListsFiltersAndLeadsToTheInbox)
     EXPECT_FALSE(find<QPushButton>("panelMarkAll")->isVisible());
 
     ASSERT_TRUE(click("panelViewAll"));
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return !went.isEmpty() && (!panel || !panel->isVisible()); }));
+    settle(); // no second navigation
     EXPECT_EQ(went, QStringList{"/notifications/inbox"});
     EXPECT_TRUE(!panel || !panel->isVisible());
 }
@@ -99,7 +100,7 @@ TEST_F(InAppViewsTest, PanelTapNavigatesOnlyAfterTheMarkSucceeded)
     tap(tile("m"));
     ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
     EXPECT_EQ(went, QStringList{"/manufacturing/machines/x%2F1"});
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return !panel || !panel->isVisible(); }));
     EXPECT_TRUE(!panel || !panel->isVisible()) << "a tile that navigates closes the panel";
 }
 
@@ -113,19 +114,19 @@ TEST_F(InAppViewsTest, InboxPageStates)
     auto *page = new notifications::InAppNotificationsPage(&host);
     page->resize(1000, 800);
     host.show();
-    ASSERT_TRUE(waitUntil([this] { return tile("49") != nullptr; }, 15000));
+    ASSERT_TRUE(waitUntil([this] { return tile("49") != nullptr; }));
     EXPECT_EQ(gw.count("GET", kInbox), 1);
     EXPECT_TRUE(find<QPushButton>("inboxLoadMore")->isVisible());
     EXPECT_FALSE(find<QPushButton>("inboxMarkAll")->isEnabled()) << "disabled while the count is 0";
 
     ASSERT_TRUE(click("inboxChipUnread"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return labelText("inboxEmptyText") == "No unread notifications"; }));
     EXPECT_EQ(labelText("inboxEmptyText"), "No unread notifications");
     ASSERT_TRUE(click("inboxChipAll"));
 
     gw.on("GET", kInbox, FakeReply::json(200, {{"data", Json::array({notif("x")})}}));
     ASSERT_TRUE(click("inboxLoadMore"));
-    ASSERT_TRUE(waitUntil([this] { return tile("x") != nullptr; }, 15000));
+    ASSERT_TRUE(waitUntil([this] { return tile("x") != nullptr; }));
     EXPECT_EQ(gw.requests("GET", kInbox).last().query.queryItemValue("offset"), "50");
     EXPECT_FALSE(find<QPushButton>("inboxLoadMore")->isVisible());
 
@@ -140,7 +141,8 @@ TEST_F(InAppViewsTest, InboxPageStates)
     gw.on("DELETE", kApi + "/notifications/in-app/x", FakeReply::json(500, {{"message", "no"}}));
     auto *del = tile("x")->findChild<QAbstractButton *>("tileDelete");
     del->click();
-    settle(200);
+    ASSERT_TRUE(waitUntil([this] { return gw.count("DELETE", kApi + "/notifications/in-app/x") == 1; }));
+    settle(200); // the refusal comes back: the card must stay
     EXPECT_TRUE(tile("x"));
     gw.on("DELETE", kApi + "/notifications/in-app/x", FakeReply::json(204, {}));
     tile("x")->findChild<QAbstractButton *>("tileDelete")->click();
@@ -222,7 +224,9 @@ TEST_F(InAppViewsTest, ManufacturingRowsFollowTheController)
     EXPECT_TRUE(visible("mfgRow_m1"));
     gw.on("DELETE", kApi + "/notifications/in-app/m1", FakeReply::json(200, {}));
     EXPECT_TRUE(runTask(controller->deleteNotification("m1")));
-    ASSERT_TRUE(waitUntil([this] { return !visible("mfgRow_m1"); }));
+    ASSERT_TRUE(waitUntil([this] {
+        return !visible("mfgRow_m1") && labelText("mfgEmptyText") == "No unread manufacturing notifications.";
+    }));
     EXPECT_EQ(labelText("mfgEmptyText"), "No unread manufacturing notifications.");
 }
 

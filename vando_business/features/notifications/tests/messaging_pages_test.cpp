@@ -72,7 +72,11 @@ TEST_F(MessagingPagesTest, SendPageChecksAndBody)
     EXPECT_FALSE(visible("sendProvider"));
     EXPECT_FALSE(visible("sendSubject"));
     ASSERT_TRUE(click("sendSubmit"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        return text("sendChannelError") == "Required" && text("sendRecipientError") == "Required"
+            && text("sendMessageError") == "Required";
+    }));
+    settle(); // nothing may be sent
     for (const char *e : {"sendChannelError", "sendRecipientError", "sendMessageError"})
         EXPECT_EQ(text(e), "Required") << e;
     EXPECT_EQ(gw.requests().size(), 0);
@@ -99,7 +103,8 @@ TEST_F(MessagingPagesTest, SendPageChecksAndBody)
     ASSERT_TRUE(waitUntil([this] { return visible("sendProvider") != nullptr; }));
     gw.clearRequests();
     ASSERT_TRUE(click("sendSubmit"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] { return text("sendProviderError") == "Please select a channel"; }));
+    settle(); // nothing may be sent
     EXPECT_EQ(text("sendProviderError"), "Please select a channel");
     EXPECT_EQ(gw.requests().size(), 0);
     choose("sendProvider", "w1");
@@ -118,14 +123,21 @@ TEST_F(MessagingPagesTest, SendPagePushRecipients)
     gw.on("GET", kApi + "/notifications/push/tokens/recipients",
           FakeReply::json(200, {{"data", Json::array({{{"user_id", "u1"}}, 3})}}));
     choose("sendChannel", "push");
-    ASSERT_TRUE(waitUntil([this] { return visible("sendPushUser") != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] {
+        auto *shown = qobject_cast<QComboBox *>(visible("sendPushUser"));
+        return shown && shown->count() >= 1;
+    }));
     auto *users = qobject_cast<QComboBox *>(visible("sendPushUser"));
     ASSERT_EQ(users->count(), 1);
     EXPECT_EQ(users->itemText(0), "u1 (0 tokens)");
     choose("sendPushUser", "u1");
+    EXPECT_TRUE(waitUntil([this] { return qobject_cast<QLineEdit *>(visible("sendRecipient"))->text() == "u1"; }));
     EXPECT_EQ(qobject_cast<QLineEdit *>(visible("sendRecipient"))->text(), "u1");
 
     choose("sendPushType", "device_token");
+    EXPECT_TRUE(waitUntil([this] {
+        return !visible("sendPushUser") && qobject_cast<QLineEdit *>(visible("sendRecipient"))->text().isEmpty();
+    }));
     EXPECT_FALSE(visible("sendPushUser"));
     EXPECT_TRUE(qobject_cast<QLineEdit *>(visible("sendRecipient"))->text().isEmpty());
     qobject_cast<QLineEdit *>(visible("sendRecipient"))->setText("tok");
@@ -163,7 +175,9 @@ TEST_F(MessagingPagesTest, CampaignListRowsAndActions)
     gw.on("POST", kCampaigns + "/c%2F1/send", FakeReply::json(202, {}));
     visible("campaignRow_c/1")->findChild<QAbstractButton *>("campaignSend")->click();
     ASSERT_TRUE(pressIn("confirmDialog", "confirmOk"));
-    ASSERT_TRUE(waitUntil([this] { return gw.count("GET", kCampaigns) == 2; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return gw.count("GET", kCampaigns) == 2 && snackText() == "Campaign queued — sending in background";
+    }));
     EXPECT_EQ(snackText(), "Campaign queued — sending in background");
 
     settle(50);
@@ -215,6 +229,7 @@ TEST_F(MessagingPagesTest, TrashDialogRestoresAndPurges)
 
     gw.on("PATCH", trash + "/a%20b/restore", FakeReply::json(200, {}));
     runTask(dialog->restore("a b"));
+    EXPECT_TRUE(waitUntil([&] { return gw.count("GET", trash) == 2; })) << "the list reloads after a restore";
     EXPECT_EQ(gw.count("PATCH", trash + "/a%20b/restore"), 1);
     EXPECT_EQ(gw.count("GET", trash), 2);
 
@@ -252,7 +267,9 @@ TEST_F(MessagingPagesTest, WizardStepsAndCreation)
     // Blank name and message fail on the message step.
     qobject_cast<QLineEdit *>(visible("wizardName"))->setText("   ");
     ASSERT_TRUE(click("wizardPrimary"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        return text("wizardNameError") == "Name is required" && text("wizardMessageError") == "Message is required";
+    }));
     EXPECT_EQ(text("wizardNameError"), "Name is required");
     EXPECT_EQ(text("wizardMessageError"), "Message is required");
     qobject_cast<QLineEdit *>(visible("wizardName"))->setText(" Promo ");
@@ -277,7 +294,10 @@ TEST_F(MessagingPagesTest, WizardStepsAndCreation)
     // A refused creation keeps the wizard on review with the button usable again.
     gw.on("POST", kCampaigns, FakeReply::json(422, {{"message", ""}}));
     ASSERT_TRUE(click("wizardPrimary"));
-    ASSERT_TRUE(waitUntil([this] { return text("wizardError") == "Failed to create campaign"; }));
+    ASSERT_TRUE(waitUntil([this] {
+        auto *primary = qobject_cast<QPushButton *>(visible("wizardPrimary"));
+        return text("wizardError") == "Failed to create campaign" && primary && primary->isEnabled();
+    }));
     EXPECT_TRUE(qobject_cast<QPushButton *>(visible("wizardPrimary"))->isEnabled());
 
     // A send that fails after the creation still leads to the new campaign.
@@ -310,7 +330,10 @@ TEST_F(MessagingPagesTest, WizardScheduleWithoutTimeSendsNoTime)
     ASSERT_TRUE(click("wizardPrimary"));
     settle();
     qobject_cast<QRadioButton *>(visible("wizardSchedule"))->setChecked(true);
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        auto *primary = qobject_cast<QPushButton *>(visible("wizardPrimary"));
+        return visible("wizardPickTime") && primary && primary->text() == "Schedule";
+    }));
     EXPECT_TRUE(visible("wizardPickTime"));
     EXPECT_EQ(qobject_cast<QPushButton *>(visible("wizardPrimary"))->text(), "Schedule");
     gw.on("POST", kCampaigns, FakeReply::json(200, {{"ok", true}}));

@@ -81,8 +81,10 @@ TEST_F(NarrowLayoutsTest, NotificationLogShowsCardsBelowSevenHundredSixtyPixels)
         SCOPED_TRACE(c.width);
         auto *page = qobject_cast<ErpListPage *>(show(notifications::createNotificationsListPage(&host), c.width));
         ASSERT_TRUE(page);
-        ASSERT_TRUE(waitUntil([page] { return !page->isLoading() && page->allRowCount() == 2 && page->customValuesReady(); }));
-        settle();
+        ASSERT_TRUE(waitUntil([page, &c] {
+            return !page->isLoading() && page->allRowCount() == 2 && page->customValuesReady() && page->showsCards() == c.cards;
+        }));
+        settle(); // laid out
         EXPECT_EQ(page->showsCards(), c.cards);
         EXPECT_EQ(page->findChild<QTableView *>("erpListTable")->isVisibleTo(page), !c.cards);
         QWidget *card = visible("notification-card-n 1");

@@ -76,7 +76,10 @@ TEST_F(ProviderPagesTest, AddFormChecksAndBody)
 {
     open(std::nullopt);
     ASSERT_TRUE(click("providerSave"));
-    settle();
+    EXPECT_TRUE(waitUntil([this] {
+        return visible("providerNameError") && visible("settingError_host") && visible("settingError_from_email");
+    }));
+    settle(); // nothing may be sent
     EXPECT_TRUE(visible("providerNameError"));
     EXPECT_TRUE(visible("settingError_host"));
     EXPECT_TRUE(visible("settingError_from_email"));
