@@ -28,7 +28,9 @@ using testing::PageVisit;
 using testing::RunningApp;
 
 constexpr double kLeastContrast = 3.0;
-constexpr int kParts = 4; // each pass is cut in parts that ctest can run side by side
+// Each pass may be cut in parts that ctest runs side by side (the executable's shards); one part a
+// pass while a pass takes about a minute on a small machine.
+constexpr int kParts = 1;
 
 // Path parameters that are not record ids: the value to walk them with.
 const QHash<QString, QString> &fixedParameters()
@@ -219,8 +221,9 @@ TEST_P(RouteWalk, EveryPageOpensCleanly)
         failures << location + QStringLiteral(" (shown at ") + visit.shownLocation + QStringLiteral("):\n    ")
                         + faults.join(QLatin1String("\n    "));
     }
-    std::printf("walk (%s, part %d of %d): %d routes, %d clean\n", pass.name, part + 1, kParts,
-                int(locations.size()) + unopened, clean);
+    const QString name = kParts == 1 ? QString::fromLatin1(pass.name)
+                                     : QStringLiteral("%1, part %2 of %3").arg(QLatin1String(pass.name)).arg(part + 1).arg(kParts);
+    std::printf("walk (%s): %d routes, %d clean\n", qPrintable(name), int(locations.size()) + unopened, clean);
     for (const QString &failure : std::as_const(failures))
         std::printf("  %s\n", qPrintable(failure));
     std::fflush(stdout);
@@ -238,7 +241,8 @@ std::vector<WalkCase> allCases()
 
 INSTANTIATE_TEST_SUITE_P(Passes, RouteWalk, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<WalkCase> &info) {
-                             return std::string(kPasses[info.param.pass].name) + "_part" + std::to_string(info.param.part + 1);
+                             return std::string(kPasses[info.param.pass].name)
+                                    + (kParts == 1 ? std::string() : "_part" + std::to_string(info.param.part + 1));
                          });
 
 } // namespace
