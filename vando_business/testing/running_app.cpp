@@ -212,7 +212,7 @@ bool RunningApp::isDark() const
     return theme && theme->isDark();
 }
 
-PageVisit RunningApp::open(const QString &location)
+PageVisit RunningApp::open(const QString &location, int quietMs)
 {
     PageVisit visit;
     visit.location = location;
@@ -224,7 +224,7 @@ PageVisit RunningApp::open(const QString &location)
     // and "later" comes only for what was released inside an event.
     QMetaObject::invokeMethod(d->app->router(), [router = d->app->router(), location] { router->go(location); }, Qt::QueuedConnection);
     test::pumpEvents();
-    visit.settled = settle();
+    visit.settled = settle(quietMs);
     d->warnings = nullptr;
     d->answers = nullptr;
     visit.shownLocation = d->app->router()->location();

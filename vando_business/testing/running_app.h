@@ -57,8 +57,8 @@ public:
     void setDark(bool dark);
     bool isDark() const;
 
-    // Goes to the location and waits until the page has settled.
-    PageVisit open(const QString &location);
+    // Goes to the location and waits until the page has settled (quiet for `quietMs`).
+    PageVisit open(const QString &location, int quietMs = 300);
     // Waits until nothing has been asked of the sandbox and no busy indicator has shown for
     // `quietMs`, at most `limitMs`.
     bool settle(int quietMs = 300, int limitMs = 20000);

@@ -298,8 +298,9 @@ TEST(RouteWalkMemory, ASecondPassOverTheSameRoutesGrowsResidentMemoryByAtMost5MB
             if (const auto location = locationFor(running, route.pattern, &why))
                 locations << *location;
     const auto pass = [&] {
+        // Nothing is judged on these pages, so a shorter quiet will do.
         for (const QString &location : std::as_const(locations))
-            running.open(location);
+            running.open(location, 100);
         // Back where the user started, with the pages left behind gone.
         running.open(QStringLiteral("/dashboard"));
         test::pumpEvents();
