@@ -210,6 +210,26 @@ TEST(RouteResolver, FollowsRedirectsThroughGuards)
     EXPECT_EQ(resolver.resolve("/hotel/restaurant",
                                signedInAs("chef", {QStringLiteral("hotel_food.read")})).location,
               "/hotel/restaurant");
+
+    // Where a route's guard turned the user away is kept; a route's own redirect and the global
+    // redirect turn nobody away.
+    struct TurnedAway {
+        const char *location;
+        SignInSnapshot state;
+        const char *at;
+    };
+    const TurnedAway cases[] = {
+        {"/tenant-onboarding", signedOutState(), ""},
+        {"/hrm/employees", signedOutState(), ""},
+        {"/clm/contract-templates", adminState(), ""},
+        {"/clm/contract-templates", signedInAs("employee"), "/clm/contract-templates"},
+        {"/hrm/employees", signedInAs("employee"), "/hrm/employees"},
+        {"/dashboard", signedInAs("employee"), ""},
+        {"/hotel/restaurant", adminState(), "/hotel/restaurant"},
+        {"/hotel/restaurant", signedInAs("chef", {QStringLiteral("hotel_food.read")}), ""},
+    };
+    for (const TurnedAway &c : cases)
+        EXPECT_EQ(resolver.resolve(c.location, c.state).turnedAwayAt, c.at) << c.location << " for " << c.state.activeRole.toStdString();
 }
 
 TEST(RouteResolver, ReencodesParametersPutIntoARedirectTarget)

@@ -161,8 +161,13 @@ TEST_F(HeaderFixture, BreadcrumbsHighlightTheLastCrumbOnly)
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(first->property("lastCrumb").toBool());
     EXPECT_TRUE(second->property("lastCrumb").toBool());
-    EXPECT_EQ(first->palette().color(QPalette::WindowText).rgba(), 0xFF5A607Fu);
-    EXPECT_EQ(second->palette().color(QPalette::WindowText).rgba(), 0xFF5F63F2u);
+    // The trail reads as secondary text; the last crumb is the brand colour made readable on the
+    // page's background.
+    const VandoPalette &p = VandoTheme::current().palette;
+    EXPECT_EQ(first->palette().color(QPalette::WindowText).name(), p.textSecondary.name());
+    EXPECT_EQ(second->palette().color(QPalette::WindowText).name(),
+              VandoTheme::readableOn(QColor(0xFF5F63F2), p.scaffoldBackground).name());
+    EXPECT_GE(VandoTheme::contrast(second->palette().color(QPalette::WindowText), p.scaffoldBackground), 4.5);
     EXPECT_EQ(first->font().weight(), QFont::Weight(400));
     EXPECT_EQ(second->font().weight(), QFont::Weight(500));
     EXPECT_EQ(second->font().pixelSize(), 13);
@@ -181,4 +186,20 @@ TEST_F(HeaderFixture, BreadcrumbsHighlightTheLastCrumbOnly)
     header->setBreadcrumbs(std::nullopt);
     setWidth(900);
     EXPECT_EQ(withEmptyTrail - header->height(), 8);
+}
+
+TEST_F(HeaderFixture, BreadcrumbsTakeTheNewThemesColours)
+{
+    build({}, QStringList{QStringLiteral("Supply Chain"), QStringLiteral("Units")});
+    auto *first = header->findChild<QLabel *>(QStringLiteral("pageHeaderCrumb0"));
+    auto *second = header->findChild<QLabel *>(QStringLiteral("pageHeaderCrumb1"));
+    ASSERT_TRUE(first && second);
+    const auto ink = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
+    for (const bool dark : {true, false}) {
+        VandoTheme::apply(dark ? VandoTheme::dark() : VandoTheme::light());
+        const VandoPalette &p = VandoTheme::current().palette;
+        EXPECT_TRUE(test::waitUntil([&] { return ink(first).name() == p.textSecondary.name(); })) << dark;
+        EXPECT_GE(VandoTheme::contrast(ink(first), p.scaffoldBackground), 4.5) << dark;
+        EXPECT_GE(VandoTheme::contrast(ink(second), p.scaffoldBackground), 4.5) << dark;
+    }
 }

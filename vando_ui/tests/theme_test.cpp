@@ -113,6 +113,42 @@ TEST(VandoTheme, ApplyingRestylesWidgetsByTheirTextRole)
     VandoTheme::apply(VandoTheme::light());
 }
 
+// A widget that colours itself in code restyles once per installed theme, shown or hidden, and
+// not on palette changes of its own; it stops with the widget.
+TEST(VandoTheme, FollowersRestyleOncePerInstalledTheme)
+{
+    VandoTheme::apply(VandoTheme::light());
+    QWidget shown;
+    auto *hidden = new QLabel(QStringLiteral("Hidden"), &shown);
+    hidden->hide();
+    QList<bool> shownSaw, hiddenSaw;
+    VandoTheme::follow(&shown, [&] { shownSaw << VandoTheme::current().isDark(); });
+    VandoTheme::follow(hidden, [&] {
+        hiddenSaw << VandoTheme::current().isDark();
+        hidden->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.textMain.name()));
+    });
+    shown.show();
+    EXPECT_EQ(shownSaw, QList<bool>{false});
+    EXPECT_EQ(hiddenSaw, QList<bool>{false});
+
+    VandoTheme::apply(VandoTheme::dark());
+    EXPECT_TRUE(test::waitUntil([&] { return shownSaw.size() == 2 && hiddenSaw.size() == 2; }));
+    EXPECT_EQ(shownSaw, (QList<bool>{false, true}));
+    EXPECT_EQ(hiddenSaw, (QList<bool>{false, true}));
+
+    QPalette own = shown.palette();
+    own.setColor(QPalette::Window, Qt::red);
+    shown.setPalette(own);
+    EXPECT_EQ(shownSaw.size(), 2); // a palette of its own is no new theme
+    VandoTheme::apply(VandoTheme::light());
+    EXPECT_TRUE(test::waitUntil([&] { return shownSaw.size() == 3 && hiddenSaw.size() == 3; }));
+    EXPECT_EQ(shownSaw, (QList<bool>{false, true, false}));
+    EXPECT_EQ(hiddenSaw, (QList<bool>{false, true, false}));
+
+    EXPECT_NE(VandoTheme::paletteFor(true).card, VandoTheme::paletteFor(false).card);
+    EXPECT_TRUE(VandoTheme::paletteFor(true).dark);
+}
+
 TEST(VandoFonts, InterWhenInstalledAndPreloadCompletes)
 {
     test::runTask(VandoFonts::preload());

@@ -131,6 +131,8 @@ Resolution RouteResolver::resolve(const QString &location, const SignInSnapshot 
         }
         const RouteDef &route = table_.at(match->index);
         if (const auto target = runRouteGuard(route.guard, route.permission, state)) {
+            if (res.turnedAwayAt.isEmpty())
+                res.turnedAwayAt = current;
             current = *target;
             continue;
         }

@@ -30,6 +30,9 @@ struct Resolution {
     QString identity;
     bool forgetLastRoute = false;
     QString error;      // the failure's text, naming the location
+    // The location whose route's guard sent the user elsewhere, when one did: the user in this
+    // sign-in state may not open what was requested.
+    QString turnedAwayAt;
 
     bool isPage() const { return outcome == Outcome::Page; }
 };

@@ -1,6 +1,8 @@
 #include "vando_business/features/auth/payment_return_page.h"
 
+#include "vando_auth/src/auth_controller.h"
 #include "vando_business/features/auth/auth_layout.h"
+#include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 
 #include <QPointer>
@@ -21,14 +23,16 @@ PaymentReturnPage::PaymentReturnPage(std::optional<QString> route, QWidget *pare
     // After the first frame: a page closed before then moves nowhere.
     QPointer<PaymentReturnPage> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            goTo(targetFor(self->m_route));
+        if (!self)
+            return;
+        const auto *auth = AppServices::find<VandoAuthController>();
+        goTo(targetFor(self->m_route, auth && auth->isLoggedIn()));
     });
 }
 
-QString PaymentReturnPage::targetFor(const std::optional<QString> &route)
+QString PaymentReturnPage::targetFor(const std::optional<QString> &route, bool signedIn)
 {
-    static const QString fallback = QStringLiteral("/tenant-onboarding");
+    const QString fallback = signedIn ? QStringLiteral("/dashboard") : QStringLiteral("/tenant-onboarding");
     const QString text = route.value_or(QString());
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()

@@ -96,7 +96,8 @@ SetupWizardPage::SetupWizardPage(QWidget *parent) : QWidget(parent)
     });
     buildUi();
     retranslate();
-    render();
+    // The step indicator's colours come from the theme: drawn again when it changes.
+    VandoTheme::follow(this, [this] { render(); });
 }
 
 SetupWizardPage::~SetupWizardPage() = default;
@@ -311,12 +312,16 @@ void SetupWizardPage::render()
     m_form->setVisible(!done);
     m_done->setVisible(done);
     m_steps->setCurrentIndex(m_step == Step::Admin ? 1 : 0);
-    const QColor primary = VandoTheme::current().palette.primary;
+    const VandoPalette &palette = VandoTheme::current().palette;
+    // A step not reached yet is grey: a dot dark enough for its white number, a caption in the
+    // theme's secondary text.
+    const QColor waitingDot = VandoTheme::readableOn(QColor(0xFF9E9E9E), Qt::white);
     for (int i = 0; i < 2; ++i) {
         const bool reached = (i == 0) || m_step != Step::Business;
-        const QString colour = reached ? primary.name() : QStringLiteral("#9E9E9E");
-        m_dots[i]->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 16px; font-weight: bold; }").arg(colour));
-        m_dotLabels[i]->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour));
+        const QColor dot = reached ? palette.primary : waitingDot;
+        const QColor caption = reached ? palette.primary : palette.textSecondary;
+        m_dots[i]->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 16px; font-weight: bold; }").arg(dot.name()));
+        m_dotLabels[i]->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(caption.name()));
     }
     m_errorLine->setMessage(m_error);
     m_complete->setBusy(m_submit->isBusy());

@@ -9,6 +9,8 @@
 #include "vando_ui/src/kit/vando_snack.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace vando::auth {
 
@@ -33,8 +35,17 @@ QWidget *TenantSelectPage::create(QWidget *parent)
     auto *bolt = new QLabel;
     bolt->setPixmap(VandoIcons::pixmap(QStringLiteral("bolt"), 20, Qt::white));
     bolt->setStyleSheet(QStringLiteral("background: transparent;"));
-    return new VandoTenantSelectPage(bolt, QStringLiteral("Vando Divoruza"), &afterTenantChosen,
-                                     AppServices::find<VandoAuthController>(), parent);
+    auto *auth = AppServices::find<VandoAuthController>();
+    auto *page = new VandoTenantSelectPage(bolt, QStringLiteral("Vando Divoruza"), &afterTenantChosen, auth, parent);
+    // Opened by a signed-in user with no organisation left to choose, the chooser could only say
+    // so with no way out: she goes on to the dashboard, after the first frame.
+    QPointer<VandoTenantSelectPage> self(page);
+    QPointer<VandoAuthController> signIn(auth);
+    QTimer::singleShot(0, page, [self, signIn] {
+        if (self && signIn && signIn->isLoggedIn() && signIn->memberships().isEmpty())
+            goTo(QStringLiteral("/dashboard"));
+    });
+    return page;
 }
 
 } // namespace vando::auth

@@ -141,7 +141,12 @@ public:
         auto *badge = new QLabel(this);
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;").arg(QColor(m.background).name()));
+        // The module's pale tint on a light card, its colour faint on a dark one.
+        QColor tint(m.color);
+        tint.setAlphaF(0.18f);
+        badge->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 10px;")
+                                 .arg(pal.dark ? QStringLiteral("rgba(%1,%2,%3,0.18)").arg(tint.red()).arg(tint.green()).arg(tint.blue())
+                                               : QColor(m.background).name()));
         badge->setPixmap(VandoIcons::pixmap(m.icon, 20, QColor(m.color), devicePixelRatioF()));
         top->addWidget(badge);
         auto *title = new ElidedLabel(m.title, 1, this);
@@ -151,7 +156,7 @@ public:
         title->setFont(tf);
         top->addWidget(title, 1);
         auto *arrow = new QLabel(this);
-        arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward_ios"), 14, QColor(0xFFBDBDBD)));
+        arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward_ios"), 14, pal.dark ? pal.textSecondary : QColor(0xFFBDBDBD)));
         arrow->setStyleSheet(QStringLiteral("border: none;"));
         top->addWidget(arrow);
         column->addLayout(top);
@@ -324,6 +329,10 @@ void MainDashboard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         load();
+    // Cards, chart and texts take their colours when drawn: a new theme draws them again from
+    // what was loaded.
+    if (event->type() == QEvent::PaletteChange && m_content && m_themeDrawn != VandoTheme::generation())
+        render();
 }
 
 void MainDashboard::resizeEvent(QResizeEvent *event)
@@ -355,6 +364,7 @@ void MainDashboard::layoutCards()
 
 void MainDashboard::render()
 {
+    m_themeDrawn = VandoTheme::generation();
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();

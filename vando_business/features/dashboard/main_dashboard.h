@@ -84,6 +84,7 @@ private:
     QList<QWidget *> m_cards;
     int m_cardColumns = 0;
     QString m_lastPermissions;
+    int m_themeDrawn = -1; // the theme generation the content was drawn with
 };
 
 void registerDashboardPages(PageRegistry &registry);

@@ -119,7 +119,9 @@ QWidget *launchpadHeader(const QString &name)
                                 QStringLiteral("Choisissez un module pour commencer."),
                                 QStringLiteral("Chagua moduli ili kuanza.")), box);
     hint->setObjectName(QStringLiteral("launchpadHint"));
-    hint->setStyleSheet(QStringLiteral("color: #5A607F;"));
+    VandoTheme::follow(hint, [hint] {
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.textSecondary.name()));
+    });
     column->addWidget(hint);
     return box;
 }

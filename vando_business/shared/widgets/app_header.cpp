@@ -14,6 +14,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/theme_controller.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -33,8 +34,17 @@ namespace {
 constexpr QRgb kHeaderAccent = 0xFF5F63F2;
 constexpr QRgb kHeaderRed = 0xFFFF4D4F;
 
-QColor headerMuted(bool dark) { return dark ? QColor(0xFFADB5CC) : QColor(0xFF5A607F); }
-QColor headerStrong(bool dark) { return dark ? QColor(0xFFE3E6EF) : QColor(0xFF272B41); }
+constexpr QRgb kHeaderAccentBg = 0xFFEEEEFF;
+
+QColor headerMuted(bool dark) { return VandoTheme::paletteFor(dark).textSecondary; }
+QColor headerStrong(bool dark) { return VandoTheme::paletteFor(dark).textMain; }
+
+QColor headerOver(const QColor &top, const QColor &ground)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + ground.redF() * (1 - a), top.greenF() * a + ground.greenF() * (1 - a),
+                            top.blueF() * a + ground.blueF() * (1 - a));
+}
 
 QToolButton *headerAction(QWidget *parent, const char *name)
 {
@@ -231,7 +241,6 @@ AppHeader::AppHeader(Config config, QWidget *parent) : QFrame(parent), m_config(
     m_avatar->setObjectName(QStringLiteral("headerAvatar"));
     m_avatar->setFixedSize(36, 36);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: #EEEEFF; color: #5F63F2; border-radius: 18px; font-weight: 600;"));
     userRow->addWidget(m_avatar);
     m_userText = new QWidget(m_user);
     m_userText->setFixedWidth(140);
@@ -360,11 +369,20 @@ void AppHeader::applyWidths()
 void AppHeader::restyle()
 {
     const bool dark = m_config.isDark;
+    const VandoPalette p = VandoTheme::paletteFor(dark);
     setStyleSheet(QStringLiteral("QFrame#appHeader { background: %1; border: none; border-bottom: 1px solid %2; }"
                                  "QToolButton#headerSearchPill { border: 1px solid %2; border-radius: 8px; padding: 0 10px;"
                                  " color: %3; text-align: left; font-size: 13px; background: transparent; }")
-                      .arg(dark ? QStringLiteral("#272B41") : QStringLiteral("#FFFFFF"),
-                           dark ? QStringLiteral("#353849") : QStringLiteral("#E3E6EF"), headerMuted(dark).name()));
+                      .arg(p.card.name().toUpper(), p.border.name().toUpper(), headerMuted(dark).name()));
+    // The initial on the brand's tint (pale in the light theme, deep in the dark one), readable there.
+    QColor tint = QColor::fromRgba(kHeaderAccentBg);
+    if (dark) {
+        tint = QColor::fromRgba(kHeaderAccent);
+        tint.setAlphaF(0.22f);
+        tint = headerOver(tint, p.card);
+    }
+    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: 600;")
+                                .arg(tint.name(), VandoTheme::readableOn(QColor::fromRgba(kHeaderAccent), tint).name()));
     m_menu->setIcon(VandoIcons::icon(QStringLiteral("menu"), headerStrong(dark), 22));
     m_searchPill->setIcon(VandoIcons::icon(QStringLiteral("search"), headerMuted(dark), 18));
     m_search->setIcon(VandoIcons::icon(QStringLiteral("search"), headerMuted(dark), 20));

@@ -10,6 +10,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/tenant_logo.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,9 +30,44 @@ namespace vando {
 
 namespace {
 
+// The brand's own colour marks the active entry whatever the tenant's primary colour is.
 constexpr QRgb kSidebarAccent = 0xFF5F63F2;
 constexpr QRgb kSidebarAccentBg = 0xFFEEEEFF;
-constexpr QRgb kSidebarMuted = 0xFF5A607F;
+
+QColor sidebarAlpha(QColor c, double opacity)
+{
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QString sidebarCss(const QColor &c)
+{
+    return c.alpha() == 255 ? c.name() : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+QColor sidebarOver(const QColor &top, const QColor &ground)
+{
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + ground.redF() * (1 - a), top.greenF() * a + ground.greenF() * (1 - a),
+                            top.blueF() * a + ground.blueF() * (1 - a));
+}
+
+// The panel's colours for one brightness. The active entry sits on the brand's pale tint in the
+// light theme and on a deep one in the dark theme, its text the brand colour readable there.
+struct SidebarColors {
+    VandoPalette p;
+    QColor activeFill;
+    QColor activeInk;
+    QColor idleInk;
+
+    explicit SidebarColors(bool dark) : p(VandoTheme::paletteFor(dark))
+    {
+        const QColor brand = QColor::fromRgba(kSidebarAccent);
+        activeFill = dark ? sidebarOver(sidebarAlpha(brand, 0.22), p.card) : QColor::fromRgba(kSidebarAccentBg);
+        activeInk = VandoTheme::readableOn(brand, activeFill);
+        idleInk = p.textSecondary;
+    }
+};
 
 // Glyphs are drawn once per name, size and colour: a rebuild of the list reuses them.
 QPixmap sidebarGlyph(const QString &name, int size, const QColor &color, qreal dpr)
@@ -218,7 +254,6 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
     m_avatar->setObjectName(QStringLiteral("sidebarAvatar"));
     m_avatar->setFixedSize(36, 36);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: #EEEEFF; color: #5F63F2; border-radius: 18px; font-weight: 600;"));
     userRow->addWidget(m_avatar);
     m_userText = new QWidget(m_user);
     auto *texts = new QVBoxLayout(m_userText);
@@ -235,7 +270,6 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
     QFont ef = m_userEmail->font();
     ef.setPixelSize(11);
     m_userEmail->setFont(ef);
-    m_userEmail->setStyleSheet(QStringLiteral("color: grey;"));
     texts->addWidget(m_userName);
     texts->addWidget(m_userEmail);
     userRow->addWidget(m_userText, 1);
@@ -325,31 +359,36 @@ void AppSidebar::restyle()
     const bool collapsed = m_config.collapsed;
     if (objectName() != QLatin1String("drawerSidebar") || collapsed)
         setFixedWidth(collapsed ? kCollapsedWidth : kExpandedWidth);
+    const SidebarColors c(dark);
+    const VandoPalette &p = c.p;
     setStyleSheet(QStringLiteral("QFrame#appSidebar, QFrame#drawerSidebar { background: %1; border: none; border-right: 1px solid %2; }"
                                  "QFrame#sidebarDivider { background: %2; border: none; }"
                                  "QScrollArea#sidebarScroll, QScrollArea#sidebarScroll > QWidget > QWidget { background: transparent; }"
                                  "QLabel#sidebarWordmark, QLabel#sidebarUserName { color: %3; }"
+                                 "QLabel#sidebarUserEmail { color: %4; }"
                                  // Rows take their look from these rules, not from a sheet of their own: a
                                  // sheet per row made every change of location restyle the whole list.
                                  "QFrame#sidebarRow { background: transparent; border-radius: 8px; margin: 0 8px; }"
-                                 "QFrame#sidebarRow[navActive=\"true\"] { background: #EEEEFF; }"
+                                 "QFrame#sidebarRow[navActive=\"true\"] { background: %5; }"
                                  "QLabel#sidebarRowLabel { color: %4; background: transparent; font-size: 13px; font-weight: 500; }"
                                  "QLabel#sidebarRowLabel[navDepth=\"1\"] { font-size: 12px; }"
-                                 "QLabel#sidebarRowLabel[navDepth=\"2\"] { font-size: 12px; font-weight: 400; color: #5A607F; }"
-                                 "QLabel#sidebarRowLabel[navActive=\"true\"] { color: #5F63F2; font-weight: 600; }"
-                                 "QFrame#sidebarDot { background: #5A607F; border-radius: 2px; }"
-                                 "QLabel#sidebarGroupCaption { color: #5A607F; }"
-                                 "QFrame#sidebarSectionLine { background: rgba(90,96,127,0.15); border: none; }"
-                                 "QLabel#sidebarSectionText { color: rgba(90,96,127,0.85); }"
-                                 "QFrame#sidebarDot[navActive=\"true\"] { background: #5F63F2; }"
+                                 "QLabel#sidebarRowLabel[navDepth=\"2\"] { font-size: 12px; font-weight: 400; }"
+                                 "QLabel#sidebarRowLabel[navActive=\"true\"] { color: %6; font-weight: 600; }"
+                                 "QFrame#sidebarDot { background: %4; border-radius: 2px; }"
+                                 "QLabel#sidebarGroupCaption { color: %4; }"
+                                 "QFrame#sidebarSectionLine { background: %7; border: none; }"
+                                 "QLabel#sidebarSectionText { color: %8; }"
+                                 "QFrame#sidebarDot[navActive=\"true\"] { background: %6; }"
                                  "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; border: none; }"
-                                 "QScrollBar::handle:vertical { background: rgba(90,96,127,0.35); border-radius: 3px; min-height: 24px; }"
+                                 "QScrollBar::handle:vertical { background: %9; border-radius: 3px; min-height: 24px; }"
                                  "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
                                  "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                      .arg(dark ? QStringLiteral("#272B41") : QStringLiteral("#FFFFFF"),
-                           dark ? QStringLiteral("#353849") : QStringLiteral("#E3E6EF"),
-                           dark ? QStringLiteral("#E3E6EF") : QStringLiteral("#272B41"),
-                           dark ? QStringLiteral("#ADB5CC") : QStringLiteral("#5A607F")));
+                      .arg(p.card.name(), p.border.name(), p.textMain.name(), p.textSecondary.name(), c.activeFill.name(),
+                           c.activeInk.name(), sidebarCss(sidebarAlpha(p.textSecondary, 0.15)),
+                           sidebarCss(sidebarAlpha(p.textSecondary, 0.85)), sidebarCss(sidebarAlpha(p.textSecondary, 0.35))));
+    // The initial sits on the active entry's tint, in its colour.
+    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 18px; font-weight: 600;")
+                                .arg(c.activeFill.name(), c.activeInk.name()));
     m_wordmark->setVisible(!collapsed);
     m_brand->layout()->setContentsMargins(collapsed ? 20 : 20, 0, collapsed ? 20 : 16, 0);
 }
@@ -541,7 +580,8 @@ QWidget *AppSidebar::buildL1(const nav::NavItem &item, QWidget *parent)
     row->setContentsMargins(collapsed ? 0 : 12, 0, collapsed ? 0 : 12, 0);
     row->setSpacing(12);
     tile->setFixedHeight(40);
-    const QColor fg = active ? QColor(kSidebarAccent) : (dark ? QColor(0xFFADB5CC) : QColor(kSidebarMuted));
+    const SidebarColors colors(dark);
+    const QColor fg = active ? colors.activeInk : colors.idleInk;
     auto *icon = new QLabel(tile);
     icon->setPixmap(sidebarGlyph(item.icon, 20, fg, devicePixelRatioF()));
     icon->setFixedSize(20, 20);
@@ -601,7 +641,8 @@ void AppSidebar::buildL2(const nav::NavItem &item, QVBoxLayout *into, QWidget *p
     const bool descendant = sidebarAnyDescendantActive(item.children, m_location);
     const bool active = own || descendant;
     const bool dark = m_config.isDark;
-    const QColor fg = active ? QColor(kSidebarAccent) : (dark ? QColor(0xFFADB5CC) : QColor(kSidebarMuted));
+    const SidebarColors colors(dark);
+    const QColor fg = active ? colors.activeInk : colors.idleInk;
     auto *tile = new SidebarRow(parent);
     sidebarTagRow(tile, item, 1, active);
     tile->setFixedHeight(36);
@@ -680,8 +721,10 @@ QMenu *AppSidebar::showFlyout(QWidget *tile, const nav::NavItem &item)
     QAction *title = menu->addAction(nav::navLabel(item.title).toUpper());
     title->setEnabled(false);
     menu->addSeparator();
-    const QColor accent(kSidebarAccent);
-    const QColor grey(kSidebarMuted);
+    // The menu is drawn by the application's palette.
+    const SidebarColors colors(VandoTheme::current().isDark());
+    const QColor accent = VandoTheme::readableOn(QColor::fromRgba(kSidebarAccent), colors.p.surface);
+    const QColor grey = colors.idleInk;
     auto strip = [](const QString &text) {
         return text.startsWith(nav::NavItem::sectionPrefix()) ? text.mid(nav::NavItem::sectionPrefix().size()) : text;
     };

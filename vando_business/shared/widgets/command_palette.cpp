@@ -120,21 +120,30 @@ const nav::NavItem *paletteFindItem(const QList<nav::NavItem> &items, const QStr
     return nullptr;
 }
 
-// A grouping entry has no page of its own: it leads to its first visible page.
+// The entry's own page when the user may open it; else, as for a grouping entry, which has no
+// page of its own, the first page below it she may open.
+QString paletteTargetIn(const nav::NavItem &item, const nav::NavAccess &access)
+{
+    if (!item.isGrouping() && access.opens(item.route))
+        return item.route;
+    for (const nav::NavItem &child : item.children) {
+        if (child.isSectionHeader() || !nav::navItemVisible(child, access))
+            continue;
+        const QString target = paletteTargetIn(child, access);
+        if (!target.isEmpty())
+            return target;
+    }
+    return QString();
+}
+
 QString paletteTargetOf(const QString &route)
 {
     if (!route.startsWith(QLatin1Char('#')))
         return route;
     const nav::NavAccess access = nav::NavAccess::current();
     for (const nav::NavGroup &group : nav::orderedNavGroups()) {
-        const nav::NavItem *item = paletteFindItem(group.items, route);
-        if (!item)
-            continue;
-        for (const nav::NavItem &child : item->children) {
-            if (!child.isSectionHeader() && nav::navItemVisible(child, access))
-                return paletteTargetOf(child.route);
-        }
-        return QString();
+        if (const nav::NavItem *item = paletteFindItem(group.items, route))
+            return paletteTargetIn(*item, access);
     }
     return QString();
 }

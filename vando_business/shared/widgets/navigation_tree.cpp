@@ -1,6 +1,8 @@
 #include "vando_business/shared/widgets/navigation_tree.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/core/router/route_resolver.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
 #include "vando_business/shared/widgets/navigation_tree_rows.h"
 #include "vando_core/src/services/app_services.h"
@@ -10,6 +12,7 @@
 #include <QSet>
 
 #include <array>
+#include <memory>
 
 namespace vando::nav {
 
@@ -105,7 +108,7 @@ void walkCommands(const NavItem &item, const QStringList &trail, const NavAccess
     if (item.isSectionHeader() || !navItemVisible(item, access))
         return;
     const QString label = navLabel(catalogue, item.title);
-    if (!item.route.isEmpty() && !taken.contains(item.route)) {
+    if (!item.route.isEmpty() && !taken.contains(item.route) && (item.isGrouping() || access.opens(item.route))) {
         taken.insert(item.route);
         out.append({label, item.route, item.icon, item.iconStyle, trail.join(QStringLiteral(" \u203A "))});
     }
@@ -141,7 +144,28 @@ NavAccess NavAccess::current()
         QPointer<lms::LmsInstitutionController> guard(school);
         access.schoolModuleVisible = [guard](const QString &moduleKey) { return !guard || guard->isModuleVisible(moduleKey); };
     }
+    // The sign-in state as the router sees it now; a later change rebuilds the views that asked.
+    if (auto *router = AppServices::find<AppRouter>(); router && router->signIn()) {
+        QPointer<AppRouter> guard(router);
+        auto opens = guardsOf(router->resolver(), router->signIn()->snapshot());
+        access.routeOpens = [guard, opens](const QString &route) { return !guard || opens(route); };
+    }
     return access;
+}
+
+std::function<bool(const QString &)> NavAccess::guardsOf(const RouteResolver &resolver, const SignInSnapshot &state)
+{
+    // One answer per route for the life of this access: a sidebar build asks for the same routes
+    // again and again.
+    auto judged = std::make_shared<QHash<QString, bool>>();
+    return [&resolver, state, judged](const QString &route) {
+        const auto it = judged->constFind(route);
+        if (it != judged->constEnd())
+            return *it;
+        const bool opens = resolver.resolve(route, state).turnedAwayAt.isEmpty();
+        judged->insert(route, opens);
+        return opens;
+    };
 }
 
 QList<NavGroup> declaredNavGroups()
@@ -250,7 +274,7 @@ bool navItemVisible(const NavItem &item, const NavAccess &access)
         }
         return false;
     }
-    return true;
+    return item.isSectionHeader() || access.opens(item.route);
 }
 
 bool navItemVisible(const NavItem &item)

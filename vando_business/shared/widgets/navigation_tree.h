@@ -7,7 +7,9 @@
 #include <functional>
 
 namespace vando {
+class RouteResolver;
 class VandoLocalizations;
+struct SignInSnapshot;
 }
 
 namespace vando::nav {
@@ -65,10 +67,18 @@ struct NavAccess {
     QStringList permissions;
     // Whether the active school institution shows a school module; unset: every module shows.
     std::function<bool(const QString &moduleKey)> schoolModuleVisible;
+    // Whether the route table lets this user open a route (no route guard sends her elsewhere);
+    // unset: every route opens. The navigation never offers what the router would refuse.
+    std::function<bool(const QString &route)> routeOpens;
 
     bool hasPermission(const QString &code) const { return permissions.contains(code); }
     bool isSchoolModuleVisible(const QString &moduleKey) const;
+    bool opens(const QString &route) const { return !routeOpens || routeOpens(route); }
 
+    // The route guards of `resolver`'s table judged for one sign-in state, each route once. The
+    // resolver must outlive the answer.
+    static std::function<bool(const QString &route)> guardsOf(const RouteResolver &resolver, const SignInSnapshot &state);
+    // Also reads the application's router and its sign-in source, when they are registered.
     static NavAccess current();
 };
 
@@ -90,11 +100,13 @@ bool sectionAllowedForRole(const QString &groupTitle, const QString &role);
 bool lmsModuleVisible(const NavItem &item, const NavAccess &access);
 
 // Whether the entry shows for this user: the school-module rule, then role, permission and any-of
-// permissions; a parent also needs one visible child that is not a section header.
+// permissions; a page entry also needs a route the user may open, a parent one visible child that
+// is not a section header.
 bool navItemVisible(const NavItem &item, const NavAccess &access);
 bool navItemVisible(const NavItem &item);
 
-// The commands of the visible tree, in walk order, each route once.
+// The commands of the visible tree, in walk order, each route once; a parent's route only when
+// the user may open it.
 QList<NavCommand> visibleNavCommands(const NavAccess &access, const VandoLocalizations &catalogue);
 QList<NavCommand> visibleNavCommands();
 

@@ -13,9 +13,15 @@ namespace vando {
 namespace {
 
 const char *const spacerWidthProperty = "vandoActionSpacerWidth";
-constexpr QRgb crumbGrey = 0xFF5A607F;
-// The trail's accent stays the brand's own colour whatever the tenant's primary colour is.
+// The trail's accent stays the brand's own colour whatever the tenant's primary colour is, made
+// just dark or light enough to read on the page's background.
 constexpr QRgb crumbAccent = 0xFF5F63F2;
+
+QColor crumbColor(bool last)
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    return last ? VandoTheme::readableOn(QColor::fromRgba(crumbAccent), p.scaffoldBackground) : p.textSecondary;
+}
 
 void replaceLayout(QWidget *widget, QLayout *layout)
 {
@@ -89,6 +95,7 @@ VandoPageHeader::VandoPageHeader(const Config &config, QWidget *parent)
     Q_UNUSED(crumbLayout);
     outer->addWidget(m_crumbs);
     buildCrumbs();
+    VandoTheme::follow(m_crumbs, [this] { paintCrumbs(); });
 
     arrange(layoutForWidth(width()));
 }
@@ -148,9 +155,6 @@ void VandoPageHeader::buildCrumbs()
             auto *chevron = new QLabel(m_crumbs);
             chevron->setObjectName(QStringLiteral("pageHeaderChevron"));
             chevron->setContentsMargins(6, 0, 6, 0);
-            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 14,
-                                                  QColor::fromRgba(crumbGrey),
-                                                  devicePixelRatioF()));
             layout->addWidget(chevron);
         }
         const bool last = i + 1 == crumbs.size();
@@ -158,10 +162,22 @@ void VandoPageHeader::buildCrumbs()
         crumb->setObjectName(QStringLiteral("pageHeaderCrumb%1").arg(i));
         crumb->setTextFormat(Qt::PlainText);
         crumb->setProperty("lastCrumb", last);
-        crumb->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
-                                 .arg(QColor::fromRgba(last ? crumbAccent : crumbGrey).name())
-                                 .arg(last ? 500 : 400));
         layout->addWidget(crumb);
+    }
+    paintCrumbs();
+}
+
+void VandoPageHeader::paintCrumbs()
+{
+    for (QLabel *label : m_crumbs->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->objectName() == QLatin1String("pageHeaderChevron")) {
+            label->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 14, crumbColor(false), devicePixelRatioF()));
+            continue;
+        }
+        const bool last = label->property("lastCrumb").toBool();
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
+                                 .arg(crumbColor(last).name())
+                                 .arg(last ? 500 : 400));
     }
 }
 

@@ -51,6 +51,8 @@ protected:
 
 private:
     void buildCrumbs();
+    // The trail's colours, from the current theme.
+    void paintCrumbs();
     void arrange(Layout layout);
 
     Config m_config;

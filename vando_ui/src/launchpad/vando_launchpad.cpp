@@ -78,10 +78,12 @@ VandoLaunchpadTile::VandoLaunchpadTile(const VandoModule &module, std::function<
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(module.title);
-    const auto &pal = VandoTheme::current().palette;
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid #E3E6EF; border-radius: 14px; }"
-                                 "QFrame#%1:hover { border-color: %3; }")
-                      .arg(objectName(), pal.card.name(), QColor(module.color).name()));
+    VandoTheme::follow(this, [this] {
+        const auto &pal = VandoTheme::current().palette;
+        setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %4; border-radius: 14px; }"
+                                     "QFrame#%1:hover { border-color: %3; }")
+                          .arg(objectName(), pal.card.name(), QColor(m_module.color).name(), pal.border.name()));
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -136,7 +138,9 @@ QWidget *launchpadEmptyState(QWidget *parent)
     column->setContentsMargins(48, 48, 48, 48);
     column->setAlignment(Qt::AlignCenter);
     auto *icon = new QLabel(box);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("apps"), 48, QColor(0xFF5A607F)));
+    VandoTheme::follow(icon, [icon] {
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("apps"), 48, VandoTheme::current().palette.textSecondary));
+    });
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addSpacing(12);
@@ -189,7 +193,9 @@ VandoLaunchpad::VandoLaunchpad(Config config, QWidget *parent) : QWidget(parent)
         f.setWeight(QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
         heading->setFont(f);
-        heading->setStyleSheet(QStringLiteral("color: #5A607F;"));
+        VandoTheme::follow(heading, [heading] {
+            heading->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.textSecondary.name()));
+        });
         column->addWidget(heading);
         column->addSpacing(12);
         auto *gridHost = new QWidget(content);

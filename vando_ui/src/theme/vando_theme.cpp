@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -108,6 +109,41 @@ VandoThemeData &currentTheme()
     static VandoThemeData theme = VandoTheme::light();
     return theme;
 }
+
+int &themeGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
+// Watches its widget's palette changes, which every widget receives when a theme is installed,
+// and restyles once per installed theme.
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget *widget, std::function<void()> restyle)
+        : QObject(widget), m_restyle(std::move(restyle)), m_seen(themeGeneration())
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool restyling = type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange
+            || type == QEvent::StyleChange;
+        if (watched == parent() && restyling && m_seen != themeGeneration()) {
+            // Noted first: the restyle may itself change the palette.
+            m_seen = themeGeneration();
+            m_restyle();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_restyle;
+    int m_seen;
+};
 
 } // namespace
 
@@ -313,9 +349,29 @@ const VandoThemeData &VandoTheme::current()
     return currentTheme();
 }
 
+VandoPalette VandoTheme::paletteFor(bool dark)
+{
+    const VandoPalette &now = current().palette;
+    if (now.dark == dark)
+        return now;
+    return (dark ? VandoTheme::dark(now.primary) : VandoTheme::light(now.primary)).palette;
+}
+
+int VandoTheme::generation()
+{
+    return themeGeneration();
+}
+
+void VandoTheme::follow(QWidget *widget, std::function<void()> restyle)
+{
+    restyle();
+    new ThemeFollower(widget, std::move(restyle));
+}
+
 void VandoTheme::apply(const VandoThemeData &theme)
 {
     currentTheme() = theme;
+    ++themeGeneration();
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -91,6 +92,15 @@ public:
     // restyles itself. Widgets that paint with theme colours read current().
     static void apply(const VandoThemeData &theme);
     static const VandoThemeData &current();
+    // The current palette when it is of that brightness, else the other one with the same primary
+    // colour: for widgets told their brightness apart from the installed theme (the shell).
+    static VandoPalette paletteFor(bool dark);
+    // Counts the themes installed; a widget that set colours in code compares it to know whether
+    // a palette change is a change of theme.
+    static int generation();
+    // Runs `restyle` now and again after every change of theme while `widget` lives, for a widget
+    // that sets theme colours in code (in a style sheet of its own, a pixmap, ...).
+    static void follow(QWidget *widget, std::function<void()> restyle);
 
     // Gives a widget a text role of the style sheet and re-polishes it when it is already shown.
     static void setTextRole(QWidget *widget, VandoTextRole role);

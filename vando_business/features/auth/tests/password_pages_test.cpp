@@ -367,8 +367,27 @@ TEST(PaymentReturn, GoesOnlyToASafeInApplicationPath)
         {"/a/../admin", "/tenant-onboarding"},
         {"/a/%2E%2E/admin", "/tenant-onboarding"},
     };
-    for (const auto &[route, target] : cases)
+    for (const auto &[route, target] : cases) {
         EXPECT_EQ(PaymentReturnPage::targetFor(route), target) << route.value_or("none").toStdString();
+        // Signed in, what has no safe path goes on to the dashboard instead of onboarding.
+        const QString signedInTarget = target == "/tenant-onboarding" ? QStringLiteral("/dashboard") : target;
+        EXPECT_EQ(PaymentReturnPage::targetFor(route, true), signedInTarget) << route.value_or("none").toStdString();
+    }
+}
+
+// Onboarding would hand a signed-in user to the sign-in page, which sends her back to the last
+// page she saw, this one: the page must go on to where it ends instead.
+TEST_F(AuthPageTest, PaymentReturnWithoutALinkTakesASignedInUserToTheDashboard)
+{
+    gw.on("POST", "/api/v1/auth/user/login", FakeReply::json(200, sessionAnswer({"admin"})));
+    ASSERT_EQ(runTask(auth->login("ada", "pw")), std::nullopt);
+    ASSERT_TRUE(auth->isLoggedIn());
+    PaymentReturnPage page(std::nullopt);
+    page.show();
+    ASSERT_TRUE(navigated("/dashboard"));
+    EXPECT_EQ(went, QStringList{"/dashboard"});
+    gw.on("POST", "/api/v1/auth/user/logout", FakeReply::json(200, {}));
+    runTask(auth->logout());
 }
 
 TEST_F(AuthPageTest, PaymentReturnMovesOnAfterItsFirstFrameOnly)

@@ -453,5 +453,28 @@ TEST_F(AuthPageTest, OrganisationChooserSignsInForTheTappedOrganisation)
     }
 }
 
+// Signed in with no organisation to choose, the chooser is a dead end: it goes on instead, and
+// only then.
+TEST_F(AuthPageTest, OrganisationChooserSendsASignedInUserWithNothingToChooseOn)
+{
+    {
+        std::unique_ptr<QWidget> signedOut(TenantSelectPage::create());
+        signedOut->show();
+        pumpEvents(20);
+        EXPECT_TRUE(child<QLabel>(signedOut.get(), "noOrganisations")->isVisible());
+        EXPECT_TRUE(went.isEmpty());
+    }
+    gw.on("POST", "/api/v1/auth/user/login", FakeReply::json(200, sessionAnswer({"admin"})));
+    ASSERT_EQ(runTask(auth->login("ada", "pw")), std::nullopt);
+    ASSERT_TRUE(auth->isLoggedIn());
+    EXPECT_TRUE(went.isEmpty());
+    std::unique_ptr<QWidget> page(TenantSelectPage::create());
+    page->show();
+    ASSERT_TRUE(navigated("/dashboard"));
+    EXPECT_EQ(went, QStringList{"/dashboard"});
+    gw.on("POST", "/api/v1/auth/user/logout", FakeReply::json(200, {}));
+    runTask(auth->logout());
+}
+
 } // namespace
 } // namespace vando::auth::test

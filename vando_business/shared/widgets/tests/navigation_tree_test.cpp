@@ -2,7 +2,9 @@
 
 #include "vando_business/core/router/app_route_table.h"
 #include "vando_business/core/router/route_resolver.h"
+#include "vando_business/core/router/sign_in_snapshot.h"
 #include "vando_l10n/src/vando_localizations.h"
+#include "vando_ui/src/kit/vando_icons.h"
 
 #include <QSet>
 
@@ -193,6 +195,18 @@ TEST(NavigationTree, CommercialGroupsMoveTogetherOnce)
     EXPECT_GT(declared.indexOf("ECOMMERCE"), declared.indexOf("HEALTHCARE"));
 }
 
+TEST(NavigationTree, EveryGlyphIsInTheIconFont)
+{
+    if (!VandoIcons::isAvailable())
+        GTEST_SKIP() << "the Material icon font is not installed";
+    QStringList missing;
+    forEachEntry([&](const QString &, const NavItem &item, int) {
+        if (!item.icon.isEmpty() && !VandoIcons::has(item.icon))
+            missing << item.title + QStringLiteral(": ") + item.icon;
+    });
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(NavigationTree, EveryRouteOpensAPageOfTheRouteTable)
 {
     SignInSnapshot state;
@@ -292,6 +306,89 @@ TEST(NavigationRules, EntriesFollowRolePermissionsAndChildren)
     };
     for (const VisibilityCase &c : cases)
         EXPECT_EQ(navItemVisible(*c.item, c.access), c.visible) << c.what;
+}
+
+const NavItem *entryWithRoute(const QString &route)
+{
+    const NavItem *found = nullptr;
+    forEachEntry([&](const QString &, const NavItem &item, int) {
+        if (!found && item.route == route && !item.hasChildren())
+            found = &item;
+    });
+    return found;
+}
+
+SignInSnapshot signedInSnapshot(const NavAccess &access)
+{
+    SignInSnapshot state;
+    state.isServerConfigured = true;
+    state.isLoggedIn = true;
+    state.activeRole = access.activeRole;
+    state.permissions = access.permissions;
+    return state;
+}
+
+// The navigation offers only what the router opens: an entry whose route's guard would send the
+// user elsewhere stays hidden, in one rule for the sidebar and the palette.
+TEST(NavigationRules, EntriesFollowTheRouteGuards)
+{
+    const RouteResolver resolver(appRouteTable());
+    const QStringList all = everyPermissionOfTheTree();
+    const auto as = [&](const char *role, const QStringList &permissions) {
+        NavAccess access = navAccessAs(role, permissions);
+        access.routeOpens = NavAccess::guardsOf(resolver, signedInSnapshot(access));
+        return access;
+    };
+    const QStringList hotelFood{QStringLiteral("hotel_food.read")};
+    struct GuardCase {
+        const char *route;
+        const char *role;
+        QStringList permissions;
+        bool visible;
+    };
+    const GuardCase cases[] = {
+        {"/dashboard", "employee", {}, true},
+        {"/dashboard", "team_lead", all, true},
+        {"/accounting/dashboard", "admin", all, true},
+        {"/accounting/dashboard", "hr_manager", all, true},
+        {"/accounting/dashboard", "team_lead", all, false},
+        {"/accounting/dashboard", "employee", all, false},
+        {"/settings/general", "super_admin", all, true},
+        {"/settings/general", "team_lead", all, false},
+        {"/hotel/restaurant", "team_lead", hotelFood, true},
+        {"/hotel/restaurant", "admin", {}, false},
+        {"/bsc/kpis", "team_lead", all, true},
+        {"/bsc/kpis/add", "team_lead", all, false},
+        {"/bsc/kpis/add", "admin", all, true},
+        {"/chat", "employee", all, true},
+    };
+    for (const GuardCase &c : cases) {
+        const NavItem *item = entryWithRoute(QString::fromLatin1(c.route));
+        ASSERT_NE(item, nullptr) << c.route;
+        EXPECT_EQ(navItemVisible(*item, as(c.role, c.permissions)), c.visible) << c.route << " for " << c.role;
+    }
+
+    // A parent whose every entry is refused goes with them; unset, the rule lets every route open.
+    const NavItem *accounting = findEntry("FINANCE", {"Accounting"});
+    ASSERT_NE(accounting, nullptr);
+    EXPECT_FALSE(navItemVisible(*accounting, as("team_lead", all)));
+    EXPECT_TRUE(navItemVisible(*accounting, as("admin", all)));
+    EXPECT_TRUE(navItemVisible(*accounting, navAccessAs("team_lead", all)));
+
+    // Across the whole tree and every kind of role: what the navigation offers, the router opens.
+    const auto en = navCatalogue("en");
+    for (const char *role : {"admin", "hr_manager", "team_lead", "employee", "accountant"}) {
+        const NavAccess access = as(role, all);
+        const SignInSnapshot state = signedInSnapshot(access);
+        int offered = 0;
+        for (const NavCommand &c : visibleNavCommands(access, *en)) {
+            if (c.route.startsWith('#'))
+                continue;
+            ++offered;
+            EXPECT_EQ(resolver.resolve(c.route, state).turnedAwayAt, QString()) << role;
+        }
+        EXPECT_GT(offered, 0) << role;
+    }
 }
 
 TEST(NavigationRules, SchoolModulesHideTheirEntries)
