@@ -15,6 +15,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -126,16 +127,31 @@ QString approvalModuleIcon(const QString &module)
     return QStringLiteral("receipt");
 }
 
+// A colour of the page's design as text on the theme's cards.
+QColor approvalInk(const QColor &colour)
+{
+    return VandoTheme::readableOn(colour, VandoTheme::current().palette.card);
+}
+
+// A fill under white text (an action button, a count badge): the colour darkened just enough for
+// the text to read.
+QColor approvalFillUnderWhite(const QColor &colour)
+{
+    return VandoTheme::readableOn(colour, Qt::white);
+}
+
+QColor approvalHint()
+{
+    return VandoTheme::current().palette.textSecondary;
+}
+
 QLabel *approvalPill(const QString &text, const QString &color, QWidget *parent)
 {
-    const QColor c(color);
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(QColor(color));
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("statusPill"));
-    label->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,31); border-radius: 9px; padding: 2px 8px; font-size: 11px;")
-                             .arg(c.name())
-                             .arg(c.red())
-                             .arg(c.green())
-                             .arg(c.blue()));
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 2px 8px; font-size: 11px;")
+                             .arg(chip.text.name(), chip.fill.name(QColor::HexArgb)));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
@@ -244,7 +260,7 @@ int ApprovalsPage::pendingCount() const
 void ApprovalsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -341,9 +357,9 @@ QWidget *ApprovalsPage::changeList(const QString &name, const QList<Json> &items
         auto *label = new QLabel(*error, box);
         label->setObjectName(name + QStringLiteral("Error"));
         label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: #FF4D4F;"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(approvalInk(QColor("#FF4D4F")).name()));
         centred(label);
-        auto *retry = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), QColor("#5F63F2"), 18), approval_text::retry.text(), box);
+        auto *retry = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), Qt::white, 18), approval_text::retry.text(), box);
         retry->setObjectName(name + QStringLiteral("Retry"));
         connect(retry, &QPushButton::clicked, this, [reload] { reload(); });
         v->addWidget(retry, 0, Qt::AlignCenter);
@@ -352,13 +368,14 @@ QWidget *ApprovalsPage::changeList(const QString &name, const QList<Json> &items
     }
     if (items.isEmpty()) {
         auto *icon = new QLabel(box);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("task_alt"), 48, QColor("#9E9E9E")));
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("task_alt"), 48, approvalHint()));
         centred(icon);
         auto *label = new QLabel(approval_text::noItems.text(), box);
         label->setObjectName(name + QStringLiteral("Empty"));
-        label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(approvalHint().name()));
         v->addWidget(label, 0, Qt::AlignCenter);
-        auto *refresh = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), QColor("#5F63F2"), 18), approval_text::refresh.text(), box);
+        auto *refresh = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), VandoTheme::current().palette.primaryText, 18),
+                                        approval_text::refresh.text(), box);
         refresh->setObjectName(name + QStringLiteral("Refresh"));
         refresh->setFlat(true);
         connect(refresh, &QPushButton::clicked, this, [reload] { reload(); });
@@ -376,13 +393,14 @@ QWidget *ApprovalsPage::changeList(const QString &name, const QList<Json> &items
         const Json item = items[i];
         auto *card = new ApprovalCard([this, item, checker] { openDetail(item, checker, !checker); }, holder);
         card->setObjectName(name + QStringLiteral("Card_") + QString::number(i));
-        card->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+        card->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; border-radius: 10px; }").arg(VandoTheme::current().palette.border.name()));
         auto *h = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        icon->setPixmap(VandoIcons::pixmap(approvalModuleIcon(approvalText(item, "module").toLower()), 22, QColor("#5F63F2")));
+        const VandoTheme::ChipColors moduleTones = VandoTheme::chipColors(VandoTheme::current().palette.primary);
+        icon->setPixmap(VandoIcons::pixmap(approvalModuleIcon(approvalText(item, "module").toLower()), 22, moduleTones.text));
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background: rgba(95,99,242,26); border-radius: 18px; border: none;"));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px; border: none;").arg(moduleTones.fill.name(QColor::HexArgb)));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         const QString title = approvalText(item, "module").toUpper() + QStringLiteral(" · ") + approvalText(item, "resource").replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper();
@@ -411,12 +429,12 @@ QWidget *ApprovalsPage::changeList(const QString &name, const QList<Json> &items
         if (const QString when = approvalTime(approvalText(item, "created_at")); !when.isEmpty()) {
             auto *date = new QLabel(when, card);
             date->setObjectName(QStringLiteral("cardDate"));
-            date->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px; border: none;"));
+            date->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none;").arg(approvalHint().name()));
             texts->addWidget(date);
         }
         h->addLayout(texts, 1);
         auto *chevron = new QLabel(card);
-        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, QColor("#9E9E9E")));
+        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, approvalHint()));
         chevron->setStyleSheet(QStringLiteral("border: none;"));
         h->addWidget(chevron);
         list->addWidget(card);
@@ -430,6 +448,7 @@ QWidget *ApprovalsPage::changeList(const QString &name, const QList<Json> &items
 void ApprovalsPage::render()
 {
     const int tab = m_tabs ? m_tabs->currentIndex() : m_initialTab;
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
@@ -448,22 +467,25 @@ void ApprovalsPage::render()
         auto *chip = new QPushButton(code, chips);
         chip->setObjectName(QStringLiteral("filter_") + code);
         chip->setCheckable(true);
+        VandoTheme::setStyleProperty(chip, "vandoChip", true);
         chip->setChecked(code == m_filter);
         connect(chip, &QPushButton::clicked, this, [this, code] { setStatusFilter(code); });
         flow->addWidget(chip);
     }
     iv->addWidget(chips);
     iv->addWidget(changeList(QStringLiteral("queue"), m_queue, m_queueLoading, m_queueError, true, [this] { loadInbox(); }, inbox), 1);
-    m_tabs->addTab(inbox, VandoIcons::icon(QStringLiteral("inbox"), QColor("#5F63F2"), 18), approval_text::queue.text());
+    const QColor tabIcon = VandoTheme::current().palette.primaryText;
+    m_tabs->addTab(inbox, VandoIcons::icon(QStringLiteral("inbox"), tabIcon, 18), approval_text::queue.text());
     if (const int pending = pendingCount(); pending > 0) {
         auto *badge = new QLabel(QString::number(pending), m_tabs);
         badge->setObjectName(QStringLiteral("pendingBadge"));
-        badge->setStyleSheet(QStringLiteral("background: #FF4D4F; color: white; font-weight: 700; font-size: 10px; border-radius: 8px; padding: 1px 6px;"));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: 700; font-size: 10px; border-radius: 8px; padding: 1px 6px;")
+                                 .arg(approvalFillUnderWhite(QColor("#FF4D4F")).name()));
         m_tabs->tabBar()->setTabButton(0, QTabBar::RightSide, badge);
     }
     m_tabs->addTab(changeList(QStringLiteral("submissions"), m_submissions, m_submissionsLoading, m_submissionsError, false,
                               [this] { loadSubmissions(); }, m_tabs),
-                   VandoIcons::icon(QStringLiteral("send"), QColor("#5F63F2"), 18), approval_text::submissions.text());
+                   VandoIcons::icon(QStringLiteral("send"), tabIcon, 18), approval_text::submissions.text());
     m_tabs->setCurrentIndex(tab);
     v->addWidget(m_tabs, 1);
     approvalSwap(m_layout, m_body, body);
@@ -504,7 +526,7 @@ void ApprovalDetailSheet::render()
     v->setContentsMargins(8, 8, 8, 8);
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel(body);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("verified"), 22, QColor("#5F63F2")));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("verified"), 22, VandoTheme::current().palette.primaryText));
     head->addWidget(icon);
     const QString resource = approvalText(m_item, "resource").replace(QLatin1Char('_'), QLatin1Char(' '));
     auto *title = new QLabel(approvalText(m_item, "module") + QStringLiteral(" · ") + resource + QStringLiteral(" · ") + approvalText(m_item, "action"), body);
@@ -514,7 +536,7 @@ void ApprovalDetailSheet::render()
     head->addWidget(title, 1);
     auto *close = new QToolButton(body);
     close->setObjectName(QStringLiteral("sheetClose"));
-    close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 18));
+    close->setIcon(VandoIcons::icon(QStringLiteral("close"), approvalHint(), 18));
     connect(close, &QToolButton::clicked, this, &ApprovalDetailSheet::closeRequested);
     head->addWidget(close);
     v->addLayout(head);
@@ -530,13 +552,13 @@ void ApprovalDetailSheet::render()
         auto *layout = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(r)) : static_cast<QBoxLayout *>(new QVBoxLayout(r));
         layout->setContentsMargins(0, 2, 0, 2);
         auto *l = new QLabel(label.text(), r);
-        l->setStyleSheet(QStringLiteral("color: #757575;"));
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(approvalHint().name()));
         if (wide)
             l->setFixedWidth(110);
         auto *val = new QLabel(value, r);
         val->setObjectName(name.isEmpty() ? QStringLiteral("detailValue") : name);
         val->setWordWrap(true);
-        val->setStyleSheet(QStringLiteral("font-weight: 500;") + (color.isEmpty() ? QString() : QStringLiteral(" color: %1;").arg(color)));
+        val->setStyleSheet(QStringLiteral("font-weight: 500;") + (color.isEmpty() ? QString() : QStringLiteral(" color: %1;").arg(approvalInk(QColor(color)).name())));
         layout->addWidget(l);
         layout->addWidget(val, 1);
         cv->addWidget(r);
@@ -572,15 +594,16 @@ void ApprovalDetailSheet::render()
     auto *payload = new QLabel(prettyJson(m_item), content);
     payload->setObjectName(QStringLiteral("sheetPayload"));
     payload->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    payload->setStyleSheet(QStringLiteral("font-family: monospace; border: 1px solid #E0E0E0; border-radius: 6px; padding: 8px;"));
+    payload->setStyleSheet(QStringLiteral("font-family: monospace; border: 1px solid %1; border-radius: 6px; padding: 8px;")
+                               .arg(VandoTheme::current().palette.border.name()));
     cv->addWidget(payload);
 
     const bool pending = status == QLatin1String("PENDING");
     auto button = [&](const QString &name, const Tr3 &label, const QString &iconName, const QString &color) {
-        auto *b = new QPushButton(VandoIcons::icon(iconName, color.isEmpty() ? QColor("#5A607F") : QColor(Qt::white), 18), label.text(), content);
+        auto *b = new QPushButton(VandoIcons::icon(iconName, color.isEmpty() ? approvalHint() : QColor(Qt::white), 18), label.text(), content);
         b->setObjectName(name);
         if (!color.isEmpty())
-            b->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 6px 12px; border-radius: 6px;").arg(color));
+            b->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 6px 12px; border-radius: 6px;").arg(approvalFillUnderWhite(QColor(color)).name()));
         return b;
     };
     const bool sideBySide = window()->width() >= 720;
@@ -601,6 +624,7 @@ void ApprovalDetailSheet::render()
         auto *pair = sideBySide ? static_cast<QBoxLayout *>(new QHBoxLayout) : static_cast<QBoxLayout *>(new QVBoxLayout);
         QPushButton *editButton = button(QStringLiteral("sheetEdit"), approval_text::editResubmit, QStringLiteral("edit"), QStringLiteral("#5F63F2"));
         QPushButton *cancelButton = button(QStringLiteral("sheetCancel"), approval_text::cancelSubmission, QStringLiteral("delete"), {});
+        cancelButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), Qt::white, 18));
         connect(editButton, &QPushButton::clicked, this, [this] { editAndResubmit(); });
         connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
         pair->addWidget(editButton);
@@ -633,7 +657,8 @@ QCoro::Task<std::optional<QString>> ApprovalDetailSheet::askNotes(bool approving
     cancelButton->setObjectName(QStringLiteral("notesCancel"));
     auto *confirm = new QPushButton(label.text(), dialog);
     confirm->setObjectName(QStringLiteral("notesConfirm"));
-    confirm->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 4px 12px;").arg(approving ? "#20C997" : "#FF4D4F"));
+    confirm->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 4px 12px;")
+                               .arg(approvalFillUnderWhite(QColor(approving ? "#20C997" : "#FF4D4F")).name()));
     connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(cancelButton);

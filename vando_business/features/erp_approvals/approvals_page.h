@@ -71,6 +71,8 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
     QTabWidget *m_tabs = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 // One held change in a sheet over the approvals page: approve or reject it as its checker, edit

@@ -237,15 +237,17 @@ QLabel *mcTierPill(int tier, QWidget *parent)
     auto *pill = new QLabel(tierText(tier), parent);
     pill->setObjectName(QStringLiteral("mcTierPill"));
     pill->setProperty("tier", tier);
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(colour);
     pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px; font-size: 11px; font-weight: 600;")
-                            .arg(colour.name(), mcRgba(colour, 0.10)));
+                            .arg(chip.text.name(), chip.fill.name(QColor::HexArgb)));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
 
 QLabel *mcEndpointLabel(const QString &endpoint, QWidget *parent)
 {
-    auto *label = overviewLabel(endpoint, QStringLiteral("color: #009688;"), parent);
+    const QColor teal = VandoTheme::readableOn(QColor(0x00, 0x96, 0x88), VandoTheme::current().palette.card);
+    auto *label = overviewLabel(endpoint, QStringLiteral("color: %1;").arg(teal.name()), parent);
     label->setObjectName(QStringLiteral("mcEndpoint"));
     label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -331,7 +333,7 @@ QWidget *mcFlowRowView(bool wide, QWidget *parent)
             if (i + 1 < steps.size()) {
                 auto *arrow = new QLabel(row);
                 arrow->setObjectName(QStringLiteral("mcFlowArrow"));
-                arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 20, QColor(0x9E, 0x9E, 0x9E)));
+                arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 20, overviewGrey()));
                 h->addWidget(arrow, 0, Qt::AlignVCenter);
             }
         }
@@ -522,8 +524,9 @@ ModuleSection::ModuleSection(ModuleBlock block, bool dark, bool wide, QWidget *p
     h->addWidget(title, 1);
     auto *count = new QLabel(countText(), header);
     count->setObjectName(QStringLiteral("mcSectionCount"));
+    const VandoTheme::ChipColors countChip = VandoTheme::chipColors(m_block.colour);
     count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px; font-size: 12px; font-weight: 600;")
-                             .arg(m_block.colour.name(), mcRgba(m_block.colour, 0.12)));
+                             .arg(countChip.text.name(), countChip.fill.name(QColor::HexArgb)));
     h->addWidget(count);
     m_chevron = new QLabel(header);
     m_chevron->setObjectName(QStringLiteral("mcSectionChevron"));

@@ -8,6 +8,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,19 +177,32 @@ QString hintEnabled(const McDefaults &d)
         .text();
 }
 
+// A colour of the page's design as text on the theme's cards.
+QColor rulesInk(const QColor &colour)
+{
+    return VandoTheme::readableOn(colour, VandoTheme::current().palette.card);
+}
+
+QColor rulesHint()
+{
+    return VandoTheme::current().palette.textSecondary;
+}
+
+QString rulesChipStyle(const QColor &tone, const QString &more)
+{
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(tone);
+    return QStringLiteral("color: %1; background: %2; ").arg(chip.text.name(), chip.fill.name(QColor::HexArgb)) + more;
+}
+
 QLabel *ruleChip(const QString &icon, const QString &text, bool muted, QWidget *parent)
 {
-    const QColor color(muted ? "#5A607F" : "#5F63F2");
+    const VandoPalette &palette = VandoTheme::current().palette;
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("subChip"));
     label->setProperty("muted", muted);
     label->setToolTip(icon);
     label->setMaximumWidth(260);
-    label->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,26); border-radius: 8px; padding: 2px 6px; font-size: 11px;")
-                             .arg(color.name())
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue()));
+    label->setStyleSheet(rulesChipStyle(muted ? palette.textSecondary : palette.primary, QStringLiteral("border-radius: 8px; padding: 2px 6px; font-size: 11px;")));
     return label;
 }
 
@@ -305,7 +319,7 @@ MCRulesPage::MCRulesPage(QWidget *parent) : QWidget(parent), m_api(&ApiClient::i
 void MCRulesPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -371,7 +385,7 @@ QWidget *MCRulesPage::rulesTable(QWidget *parent)
         if (i > 0) {
             auto *line = new QFrame(table);
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #EEEEEE;"));
+            line->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.border.name()));
             v->addWidget(line);
         }
         auto *item = new QWidget(table);
@@ -381,7 +395,7 @@ QWidget *MCRulesPage::rulesTable(QWidget *parent)
         const bool enabled = json::boolean(row, "enabled").value_or(false);
         auto *avatar = new QLabel(item);
         avatar->setPixmap(VandoIcons::pixmap(enabled ? QStringLiteral("shield") : QStringLiteral("block"), 18,
-                                             QColor(enabled ? "#5F63F2" : "#5A607F")));
+                                             enabled ? VandoTheme::current().palette.primaryText : rulesHint()));
         top->addWidget(avatar);
         auto *title = new QLabel(ruleText(row, "module") + QStringLiteral(" · ") + ruleText(row, "resource") + QStringLiteral(" · ") + ruleText(row, "action"), item);
         title->setObjectName(QStringLiteral("ruleTitle"));
@@ -390,7 +404,7 @@ QWidget *MCRulesPage::rulesTable(QWidget *parent)
         auto *edit = new QToolButton(item);
         edit->setObjectName(QStringLiteral("ruleEdit_") + QString::number(i));
         edit->setToolTip(rules_text::edit.text());
-        edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), QColor("#5F63F2"), 18));
+        edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), VandoTheme::current().palette.primaryText, 18));
         connect(edit, &QToolButton::clicked, this, [this, row] { openAddEdit(row); });
         top->addWidget(edit);
         iv->addLayout(top);
@@ -416,13 +430,14 @@ QWidget *MCRulesPage::rulesTable(QWidget *parent)
             auto *badge = new QLabel(QStringLiteral("DEFAULTS"), chips);
             badge->setObjectName(QStringLiteral("defaultsBadge"));
             badge->setToolTip(rules_text::defaultsTip.text());
-            badge->setStyleSheet(QStringLiteral("color: #5A607F; background: #EEEEEE; border-radius: 6px; padding: 1px 6px; font-size: 10px; font-weight: 700;"));
+            const VandoPalette &palette = VandoTheme::current().palette;
+            badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px; font-size: 10px; font-weight: 700;")
+                                     .arg(VandoTheme::readableOn(palette.textSecondary, palette.chipBackground).name(), palette.chipBackground.name()));
             flow->addWidget(badge);
         }
         auto *state = new QLabel((enabled ? rules_text::enabled : rules_text::disabled).text(), chips);
         state->setObjectName(QStringLiteral("rulePill"));
-        state->setStyleSheet(enabled ? QStringLiteral("color: #20C997; background: rgba(32,201,151,31); border-radius: 8px; padding: 2px 8px;")
-                                     : QStringLiteral("color: #FF4D4F; background: rgba(255,77,79,31); border-radius: 8px; padding: 2px 8px;"));
+        state->setStyleSheet(rulesChipStyle(QColor(enabled ? "#20C997" : "#FF4D4F"), QStringLiteral("border-radius: 8px; padding: 2px 8px;")));
         flow->addWidget(state);
         iv->addWidget(chips);
         v->addWidget(item);
@@ -432,11 +447,12 @@ QWidget *MCRulesPage::rulesTable(QWidget *parent)
 
 void MCRulesPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *v = new QVBoxLayout(body);
     v->setContentsMargins(0, 0, 0, 0);
     const bool wide = window()->width() >= 720;
-    auto *how = new QPushButton(VandoIcons::icon(QStringLiteral("help"), QColor("#5F63F2"), 18), rules_text::howItWorks.text(), body);
+    auto *how = new QPushButton(VandoIcons::icon(QStringLiteral("help"), Qt::white, 18), rules_text::howItWorks.text(), body);
     how->setObjectName(QStringLiteral("howItWorks"));
     connect(how, &QPushButton::clicked, this, &MCRulesPage::openHowItWorks);
     v->addWidget(buildVandoPageHeader(rules_text::title.text(), wide ? QList<QWidget *>{how} : QList<QWidget *>{},
@@ -449,7 +465,7 @@ void MCRulesPage::render()
     scroll->setFrameShape(QFrame::NoFrame);
     auto *card = new QFrame(scroll);
     card->setObjectName(QStringLiteral("rulesCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#rulesCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#rulesCard { border: 1px solid %1; border-radius: 10px; }").arg(VandoTheme::current().palette.border.name()));
     auto *cv = new QVBoxLayout(card);
     if (m_loading) {
         cv->addWidget(new VandoSpinner(32, 3, card), 0, Qt::AlignCenter);
@@ -457,9 +473,9 @@ void MCRulesPage::render()
         auto *error = new QLabel(*m_error, card);
         error->setObjectName(QStringLiteral("rulesError"));
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: #FF4D4F;"));
+        error->setStyleSheet(QStringLiteral("color: %1;").arg(rulesInk(QColor("#FF4D4F")).name()));
         cv->addWidget(error, 0, Qt::AlignCenter);
-        auto *retry = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), QColor("#5F63F2"), 18), rules_text::retry.text(), card);
+        auto *retry = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), Qt::white, 18), rules_text::retry.text(), card);
         retry->setObjectName(QStringLiteral("rulesRetry"));
         connect(retry, &QPushButton::clicked, this, [this] { load(); });
         cv->addWidget(retry, 0, Qt::AlignCenter);
@@ -467,7 +483,7 @@ void MCRulesPage::render()
         cv->addWidget(rulesTable(card));
     } else {
         auto *icon = new QLabel(card);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("rule"), 40, QColor("#9E9E9E")));
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("rule"), 40, rulesHint()));
         cv->addWidget(icon, 0, Qt::AlignCenter);
         auto *empty = new QLabel(rules_text::noRules.text(), card);
         empty->setObjectName(QStringLiteral("rulesEmpty"));
@@ -476,7 +492,7 @@ void MCRulesPage::render()
         hint->setObjectName(QStringLiteral("rulesHint"));
         hint->setWordWrap(true);
         hint->setMaximumWidth(480);
-        hint->setStyleSheet(QStringLiteral("color: #757575;"));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(rulesHint().name()));
         cv->addWidget(hint, 0, Qt::AlignCenter);
     }
     auto *holder = new QWidget(scroll);
@@ -727,7 +743,7 @@ void MCRuleDialog::render()
         if (m_catalogError) {
             auto *error = new QLabel(rules_text::catalogError.text() + *m_catalogError, form);
             error->setObjectName(QStringLiteral("catalogError"));
-            error->setStyleSheet(QStringLiteral("color: #FF4D4F;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(rulesInk(QColor("#FF4D4F")).name()));
             fv->addWidget(error);
         }
         const auto dropdown = [&](const QString &name, const Tr3 &label, const std::optional<QString> &value,
@@ -750,8 +766,8 @@ void MCRuleDialog::render()
             auto *helpLabel = new QLabel(m_fieldErrors.value(name, help.text()), form);
             helpLabel->setObjectName(name + QStringLiteral("Help"));
             helpLabel->setWordWrap(true);
-            helpLabel->setStyleSheet(m_fieldErrors.contains(name) ? QStringLiteral("color: #FF4D4F; font-size: 11px;")
-                                                                  : QStringLiteral("color: #757575; font-size: 11px;"));
+            helpLabel->setStyleSheet(m_fieldErrors.contains(name) ? QStringLiteral("color: %1; font-size: 11px;").arg(rulesInk(QColor("#FF4D4F")).name())
+                                                                  : QStringLiteral("color: %1; font-size: 11px;").arg(rulesHint().name()));
             fv->addWidget(helpLabel);
         };
         QList<QPair<QString, QString>> modules;
@@ -785,8 +801,8 @@ void MCRuleDialog::render()
             auto *helpLabel = new QLabel(m_fieldErrors.value(name, help), form);
             helpLabel->setObjectName(name + QStringLiteral("Help"));
             helpLabel->setWordWrap(true);
-            helpLabel->setStyleSheet(m_fieldErrors.contains(name) ? QStringLiteral("color: #FF4D4F; font-size: 11px;")
-                                                                  : QStringLiteral("color: #757575; font-size: 11px;"));
+            helpLabel->setStyleSheet(m_fieldErrors.contains(name) ? QStringLiteral("color: %1; font-size: 11px;").arg(rulesInk(QColor("#FF4D4F")).name())
+                                                                  : QStringLiteral("color: %1; font-size: 11px;").arg(rulesHint().name()));
             fv->addWidget(helpLabel);
         };
         numberField(QStringLiteral("ruleExpiry"), rules_text::expiry, &m_expiry, QStringLiteral("48"), rules_text::expiryHelp.text());
@@ -815,7 +831,7 @@ void MCRuleDialog::render()
         fv->addWidget(self);
         auto *selfHelp = new QLabel(rules_text::allowSelfHelp.text(), form);
         selfHelp->setWordWrap(true);
-        selfHelp->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        selfHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(rulesHint().name()));
         fv->addWidget(selfHelp);
         auto *scroll = new QScrollArea(body);
         scroll->setWidgetResizable(true);

@@ -69,6 +69,8 @@ private:
     QList<Json> m_rows;
     bool m_loading = true;
     std::optional<QString> m_error;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
     McDefaults m_defaults;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;

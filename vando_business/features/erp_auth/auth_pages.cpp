@@ -4,6 +4,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/app_date_format.h"
+#include "vando_business/features/erp_auth/auth_theme.h"
 #include "vando_business/features/erp_auth/company_settings_page.h"
 #include "vando_business/features/erp_auth/permission_pages.h"
 #include "vando_business/features/erp_auth/role_pages.h"
@@ -19,6 +20,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -149,7 +151,7 @@ public:
         m_label = new QLabel(label, this);
         m_label->setObjectName(QStringLiteral("infoLabel"));
         m_label->setWordWrap(true);
-        m_label->setStyleSheet(QStringLiteral("color: #757575; font-weight: 500;"));
+        m_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(authHintColour().name()));
         auto *shown = new QLabel(value, this);
         shown->setObjectName(valueName);
         shown->setWordWrap(true);
@@ -188,14 +190,14 @@ QFrame *userCard(QWidget *parent, const QString &title)
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("userCard"));
     card->setMaximumWidth(720);
-    card->setStyleSheet(QStringLiteral("QFrame#userCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    card->setStyleSheet(authCardStyle(card->objectName()));
     auto *v = new QVBoxLayout(card);
     auto *label = new QLabel(title, card);
     label->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
     v->addWidget(label);
     auto *line = new QFrame(card);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(authLineColour().name()));
     v->addWidget(line);
     return card;
 }
@@ -398,7 +400,7 @@ QList<Json> UserDetailPage::addableRoles() const
 void UserDetailPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -641,7 +643,7 @@ QCoro::Task<> UserDetailPage::changeSuspension()
     v->addWidget(reason);
     auto *error = new QLabel(dialog);
     error->setObjectName(QStringLiteral("suspensionError"));
-    error->setStyleSheet(QStringLiteral("color: #F44336;"));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
     error->hide();
     v->addWidget(error);
     auto *buttons = new QHBoxLayout;
@@ -771,6 +773,7 @@ void UserDetailPage::render()
     const QString fresh = m_newPassword ? m_newPassword->text() : QString();
     const QString confirm = m_confirmPassword ? m_confirmPassword->text() : QString();
     m_currentPassword = m_newPassword = m_confirmPassword = nullptr;
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -781,7 +784,7 @@ void UserDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("userLoadError"));
-            error->setStyleSheet(QStringLiteral("color: #F44336;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
             inner = error;
         }
         outer->addStretch(1);
@@ -797,7 +800,7 @@ void UserDetailPage::render()
         QString title = json::text(m_account, "display_name");
         if (title.isEmpty())
             title = json::has(m_account, "username") ? json::text(m_account, "username") : user_text::user.text();
-        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), user_text::edit.text(), content);
+        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), Qt::white, 18), user_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("userEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] {
             if (AppRouter *router = AppServices::find<AppRouter>())
@@ -828,7 +831,7 @@ void UserDetailPage::render()
             if (m_securityError) {
                 auto *error = new QLabel(*m_securityError, info);
                 error->setObjectName(QStringLiteral("securityError"));
-                error->setStyleSheet(QStringLiteral("color: #F44336;"));
+                error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
                 iv->addWidget(error);
                 auto *retry = new QPushButton(user_text::retry.text(), info);
                 retry->setObjectName(QStringLiteral("securityRetry"));
@@ -865,7 +868,7 @@ void UserDetailPage::render()
             auto *rv = static_cast<QVBoxLayout *>(recovery->layout());
             auto *help = new QLabel(user_text::recoveryHelp.text(), recovery);
             help->setWordWrap(true);
-            help->setStyleSheet(QStringLiteral("color: #757575;"));
+            help->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
             rv->addWidget(help);
             rv->addWidget(new QLabel(user_text::yourPassword.text(), recovery));
             m_currentPassword = new QLineEdit(current, recovery);
@@ -878,13 +881,14 @@ void UserDetailPage::render()
             connect(send, &QPushButton::clicked, this, [this] { sendPasswordReset(); });
             rv->addWidget(send, 0, Qt::AlignLeft);
             auto *panelToggle = new QPushButton(VandoIcons::icon(m_panelOpen ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                                                 QColor("#424242"), 18),
+                                                                 VandoTheme::current().palette.textMain, 18),
                                                 user_text::setTemporary.text(), recovery);
             panelToggle->setObjectName(QStringLiteral("recoveryPanelToggle"));
             panelToggle->setFlat(true);
             // A section heading that folds, not a second action beside the one it opens.
-            panelToggle->setStyleSheet(QStringLiteral("QPushButton#recoveryPanelToggle { background: transparent; border: none; color: #424242;"
-                                                      " font-weight: 600; padding: 6px 0; text-align: left; }"));
+            panelToggle->setStyleSheet(QStringLiteral("QPushButton#recoveryPanelToggle { background: transparent; border: none; color: %1;"
+                                                      " font-weight: 600; padding: 6px 0; text-align: left; }")
+                                           .arg(VandoTheme::current().palette.textMain.name()));
             connect(panelToggle, &QPushButton::clicked, this, [this] {
                 m_panelOpen = !m_panelOpen;
                 render();
@@ -897,11 +901,11 @@ void UserDetailPage::render()
                 auto *edit = new QLineEdit(text, recovery);
                 edit->setObjectName(name);
                 edit->setEchoMode(QLineEdit::Password);
-                QAction *eye = edit->addAction(VandoIcons::icon(QStringLiteral("visibility_off"), QColor("#757575"), 18), QLineEdit::TrailingPosition);
+                QAction *eye = edit->addAction(VandoIcons::icon(QStringLiteral("visibility_off"), authHintColour(), 18), QLineEdit::TrailingPosition);
                 connect(eye, &QAction::triggered, edit, [edit, eye] {
                     const bool hidden = edit->echoMode() == QLineEdit::Password;
                     edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-                    eye->setIcon(VandoIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), QColor("#757575"), 18));
+                    eye->setIcon(VandoIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), authHintColour(), 18));
                 });
                 edit->setVisible(m_panelOpen);
                 rv->addWidget(edit);
@@ -910,7 +914,7 @@ void UserDetailPage::render()
             if (m_panelOpen) {
                 auto *panelHelp = new QLabel(user_text::temporaryHelp.text(), recovery);
                 panelHelp->setWordWrap(true);
-                panelHelp->setStyleSheet(QStringLiteral("color: #757575;"));
+                panelHelp->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
                 rv->addWidget(panelHelp);
             }
             m_newPassword = passwordBox(user_text::newPassword, fresh, QStringLiteral("recoveryNewPassword"));
@@ -924,7 +928,7 @@ void UserDetailPage::render()
             if (m_passwordMessage) {
                 auto *message = new QLabel(*m_passwordMessage, recovery);
                 message->setObjectName(QStringLiteral("recoveryMessage"));
-                message->setStyleSheet(QStringLiteral("color: #F44336;"));
+                message->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
                 rv->addWidget(message);
             }
             v->addWidget(recovery);
@@ -949,7 +953,7 @@ void UserDetailPage::render()
             if (m_assigned.isEmpty()) {
                 auto *none = new QLabel(user_text::noRoles.text(), roles);
                 none->setObjectName(QStringLiteral("rolesNone"));
-                none->setStyleSheet(QStringLiteral("color: #757575;"));
+                none->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
                 rv->addWidget(none);
             } else {
                 static const QHash<QString, QString> managedBy{{"employee", "HRM"}, {"supplier", "SCM"}, {"customer", "CRM"},
@@ -968,20 +972,20 @@ void UserDetailPage::render()
                     h->addWidget(label);
                     if (managedBy.contains(name)) {
                         const QString module = managedBy.value(name);
-                        chip->setStyleSheet(QStringLiteral("QFrame { background: rgba(255,152,0,31); border-radius: 10px; }"));
+                        chip->setStyleSheet(authChipStyle(chip->objectName(), QColor("#FF9800")));
                         auto *lock = new QLabel(chip);
-                        lock->setPixmap(VandoIcons::pixmap(QStringLiteral("lock"), 12, QColor("#FF9800")));
+                        lock->setPixmap(VandoIcons::pixmap(QStringLiteral("lock"), 12, VandoTheme::chipColors(QColor("#FF9800")).text));
                         h->insertWidget(0, lock);
                         chip->setToolTip(Tr3{"Managed by " + module + " — remove from " + module + " to revoke",
                                              "Géré par " + module + " — retirez-le depuis " + module + " pour le révoquer",
                                              "Inasimamiwa na " + module + " — ondoa kutoka " + module + " ili kubatilisha"}
                                              .text());
                     } else {
-                        chip->setStyleSheet(QStringLiteral("QFrame { background: #EEEEEE; border-radius: 10px; }"));
+                        chip->setStyleSheet(authChipStyle(chip->objectName()));
                         if (const QString id = json::text(role, "id"); !id.isEmpty()) {
                             auto *close = new QToolButton(chip);
                             close->setObjectName(QStringLiteral("roleRemove_") + QString::number(i));
-                            close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 14));
+                            close->setIcon(VandoIcons::icon(QStringLiteral("close"), authHintColour(), 14));
                             close->setAutoRaise(true);
                             connect(close, &QToolButton::clicked, this, [this, id] { removeRole(id); });
                             h->addWidget(close);

@@ -101,6 +101,8 @@ private:
     bool m_sendingReset = false;
     bool m_settingPassword = false;
     bool m_panelOpen = false;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
     std::optional<QString> m_passwordMessage;
     QList<Json> m_assigned;
     QList<Json> m_allRoles;

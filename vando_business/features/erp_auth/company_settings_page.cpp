@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_auth/company_settings_page.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/features/erp_auth/auth_theme.h"
 #include "vando_business/shared/documents/file_picker.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_core/src/api/api_client.h"
@@ -14,6 +15,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCompleter>
 #include <QEvent>
@@ -142,7 +144,8 @@ void CompanySettingsPage::setValue(const QString &key, const QString &value)
 void CompanySettingsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && !m_loading)
+    if (!m_loading
+        && (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark)))
         render();
 }
 
@@ -337,8 +340,10 @@ QWidget *CompanySettingsPage::searchable(const QString &key, const QString &labe
             edit->setText(label);
     });
     row->addWidget(edit, 1);
-    auto *clear = new QPushButton(VandoIcons::icon(QStringLiteral("clear"), QColor("#757575"), 16), QString(), box);
+    auto *clear = new QPushButton(VandoIcons::icon(QStringLiteral("clear"), authHintColour(), 16), QString(), box);
     clear->setObjectName(QStringLiteral("company_") + key + QStringLiteral("Clear"));
+    // An icon beside the field, not a filled action.
+    clear->setFlat(true);
     clear->setVisible(!m_values.value(key).isEmpty());
     connect(clear, &QPushButton::clicked, this, [this, key, edit, clear] {
         m_values[key] = QString();
@@ -352,6 +357,7 @@ QWidget *CompanySettingsPage::searchable(const QString &key, const QString &labe
 
 void CompanySettingsPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -370,12 +376,13 @@ void CompanySettingsPage::render()
         if (m_error) {
             auto *box = new QFrame(content);
             box->setObjectName(QStringLiteral("companyErrorBox"));
-            box->setStyleSheet(QStringLiteral("QFrame#companyErrorBox { background: #FDECEA; border-radius: 8px; }"));
+            const VandoTheme::ChipColors errorTones = VandoTheme::chipColors(QColor("#B71C1C"));
+            box->setStyleSheet(QStringLiteral("QFrame#companyErrorBox { background: %1; border-radius: 8px; }").arg(errorTones.fill.name(QColor::HexArgb)));
             auto *h = new QHBoxLayout(box);
             auto *error = new QLabel(*m_error, box);
             error->setObjectName(QStringLiteral("companyError"));
             error->setWordWrap(true);
-            error->setStyleSheet(QStringLiteral("color: #B71C1C;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(errorTones.text.name()));
             h->addWidget(error, 1);
             if (!m_loaded) {
                 auto *retry = new QPushButton(company_text::retry.text(), box);
@@ -388,7 +395,7 @@ void CompanySettingsPage::render()
         const auto card = [&](const Tr3 &title) {
             auto *frame = new QFrame(content);
             frame->setObjectName(QStringLiteral("companyCard"));
-            frame->setStyleSheet(QStringLiteral("QFrame#companyCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+            frame->setStyleSheet(authCardStyle(frame->objectName()));
             auto *cv = new QVBoxLayout(frame);
             auto *t = new QLabel(title.text(), frame);
             t->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -403,17 +410,17 @@ void CompanySettingsPage::render()
         auto *logoText = new QVBoxLayout;
         auto *help = new QLabel(company_text::logoHelp.text(), content);
         help->setWordWrap(true);
-        help->setStyleSheet(QStringLiteral("color: #757575;"));
+        help->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
         logoText->addWidget(help);
         auto *buttons = new QHBoxLayout;
-        auto *uploadButton = new QPushButton(VandoIcons::icon(QStringLiteral("upload"), QColor("#1976D2"), 18),
+        auto *uploadButton = new QPushButton(VandoIcons::icon(QStringLiteral("upload"), Qt::white, 18),
                                              (m_logoUrl.isEmpty() ? company_text::upload : company_text::replace).text(), content);
         uploadButton->setObjectName(QStringLiteral("companyLogoUpload"));
         uploadButton->setEnabled(logoAllowed);
         connect(uploadButton, &QPushButton::clicked, this, [this] { changeLogo(false); });
         buttons->addWidget(uploadButton);
         if (!m_logoUrl.isEmpty()) {
-            auto *removeButton = new QPushButton(VandoIcons::icon(QStringLiteral("delete"), QColor("#E53935"), 18), company_text::remove.text(), content);
+            auto *removeButton = new QPushButton(VandoIcons::icon(QStringLiteral("delete"), Qt::white, 18), company_text::remove.text(), content);
             removeButton->setObjectName(QStringLiteral("companyLogoRemove"));
             removeButton->setFlat(true);
             removeButton->setEnabled(logoAllowed);
@@ -442,7 +449,7 @@ void CompanySettingsPage::render()
         QVBoxLayout *regional = card(company_text::regional);
         auto *regionalHelp = new QLabel(company_text::regionalHelp.text(), content);
         regionalHelp->setWordWrap(true);
-        regionalHelp->setStyleSheet(QStringLiteral("color: #757575; font-size: 13px;"));
+        regionalHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(authHintColour().name()));
         regional->addWidget(regionalHelp);
         CountryPickerConfig country;
         const QString code = m_values.value(QStringLiteral("country"));

@@ -70,6 +70,8 @@ private:
     QMap<QString, QList<DropdownOption>> m_options;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 } // namespace vando::authpages

@@ -1,5 +1,6 @@
 #include "vando_business/features/erp_auth/permission_pages.h"
 
+#include "vando_business/features/erp_auth/auth_theme.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -7,6 +8,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -73,7 +75,7 @@ QString PermissionDetailPage::title() const
 void PermissionDetailPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -113,6 +115,7 @@ QCoro::Task<> PermissionDetailPage::load()
 
 void PermissionDetailPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +128,7 @@ void PermissionDetailPage::render()
             error->setObjectName(QStringLiteral("permissionLoadError"));
             error->setWordWrap(true);
             error->setTextFormat(Qt::PlainText);
-            error->setStyleSheet(QStringLiteral("color: #F44336;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
             outer->addWidget(error, 0, Qt::AlignCenter);
         }
         outer->addStretch(1);
@@ -142,7 +145,7 @@ void PermissionDetailPage::render()
         v->addWidget(header);
         auto *card = new QFrame(content);
         card->setObjectName(QStringLiteral("permissionCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#permissionCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+        card->setStyleSheet(authCardStyle(card->objectName()));
         auto *cv = new QVBoxLayout(card);
         auto *cardTitle = new QLabel(permission_text::info.text(), card);
         cardTitle->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -151,7 +154,7 @@ void PermissionDetailPage::render()
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label.text(), card);
             l->setFixedWidth(160);
-            l->setStyleSheet(QStringLiteral("color: #757575;"));
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
             row->addWidget(l, 0, Qt::AlignTop);
             const QString text = json::text(m_permission, key);
             auto *value = new QLabel(text.isEmpty() ? QStringLiteral("—") : text, card);

@@ -47,6 +47,8 @@ private:
     Json m_permission = Json::object();
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 } // namespace vando::authpages

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
+#include "vando_business/features/erp_auth/auth_theme.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -12,8 +13,10 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -286,8 +289,16 @@ QCoro::Task<> RoleDetailPage::removePermission(QString permissionId)
     self->loadPermissions();
 }
 
+void RoleDetailPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark)
+        render();
+}
+
 void RoleDetailPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     auto *body = new QWidget(this);
     auto *outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -298,7 +309,7 @@ void RoleDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("roleLoadError"));
-            error->setStyleSheet(QStringLiteral("color: #F44336;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
             outer->addWidget(error, 0, Qt::AlignCenter);
         }
         outer->addStretch(1);
@@ -309,7 +320,7 @@ void RoleDetailPage::render()
         auto *content = new QWidget(scroll);
         auto *v = new QVBoxLayout(content);
         const QString title = json::has(m_role, "name") ? _roleLabel(json::text(m_role, "name")) : role_text::role.text();
-        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), role_text::edit.text(), content);
+        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), Qt::white, 18), role_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("roleEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] {
             if (AppRouter *router = AppServices::find<AppRouter>())
@@ -322,7 +333,7 @@ void RoleDetailPage::render()
         const auto card = [&](const QString &titleText) {
             auto *frame = new QFrame(content);
             frame->setObjectName(QStringLiteral("roleCard"));
-            frame->setStyleSheet(QStringLiteral("QFrame#roleCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+            frame->setStyleSheet(authCardStyle(frame->objectName()));
             auto *cv = new QVBoxLayout(frame);
             auto *t = new QLabel(titleText, frame);
             t->setObjectName(QStringLiteral("roleCardTitle"));
@@ -337,7 +348,7 @@ void RoleDetailPage::render()
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label.text(), content);
             l->setFixedWidth(160);
-            l->setStyleSheet(QStringLiteral("color: #757575;"));
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
             row->addWidget(l);
             row->addWidget(new QLabel(value.isEmpty() ? QStringLiteral("—") : value, content), 1);
             info->addLayout(row);
@@ -378,7 +389,7 @@ void RoleDetailPage::render()
         } else if (m_permissionsError) {
             auto *error = new QLabel(*m_permissionsError, content);
             error->setObjectName(QStringLiteral("permissionsError"));
-            error->setStyleSheet(QStringLiteral("color: #F44336;"));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
             perms->addWidget(error);
             auto *retry = new QPushButton(role_text::retry.text(), content);
             retry->setObjectName(QStringLiteral("permissionsRetry"));
@@ -404,14 +415,14 @@ void RoleDetailPage::render()
                 for (const Json &p : filtered.mid(page * kPermissionPage, kPermissionPage)) {
                     auto *chip = new QFrame(wrap);
                     chip->setObjectName(QStringLiteral("assignedChip"));
-                    chip->setStyleSheet(QStringLiteral("QFrame { background: #EEEEEE; border-radius: 10px; }"));
+                    chip->setStyleSheet(authChipStyle(chip->objectName()));
                     auto *h = new QHBoxLayout(chip);
                     h->setContentsMargins(8, 2, 4, 2);
                     h->addWidget(new QLabel(json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), chip));
                     if (const QString pid = json::text(p, "id"); !pid.isEmpty()) {
                         auto *close = new QToolButton(chip);
                         close->setObjectName(QStringLiteral("revoke-permission-") + pid);
-                        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 14));
+                        close->setIcon(VandoIcons::icon(QStringLiteral("close"), authHintColour(), 14));
                         close->setAutoRaise(true);
                         connect(close, &QToolButton::clicked, this, [this, pid] { removePermission(pid); });
                         h->addWidget(close);
@@ -446,9 +457,12 @@ void RoleDetailPage::render()
                 auto *flow = new FlowLayout(wrap, 6, 6);
                 for (const Json &p : matching.mid(m_unassignedPage * kPermissionPage, kPermissionPage)) {
                     const QString pid = json::text(p, "id");
-                    auto *chip = new QPushButton(VandoIcons::icon(QStringLiteral("add"), QColor("#1976D2"), 14),
+                    const VandoPalette &palette = VandoTheme::current().palette;
+                    auto *chip = new QPushButton(VandoIcons::icon(QStringLiteral("add"), VandoTheme::readableOn(palette.primary, palette.chipBackground), 14),
                                                  json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), wrap);
                     chip->setObjectName(QStringLiteral("assign-permission-") + pid);
+                    // A chip that adds what it names, not a filled action button.
+                    VandoTheme::setStyleProperty(chip, "vandoChip", true);
                     chip->setToolTip(role_text::addPermission.text() + QStringLiteral("\n") + json::text(p, "description"));
                     chip->setEnabled(!m_adding);
                     connect(chip, &QPushButton::clicked, this, [this, pid] { addPermission(pid); });

@@ -52,6 +52,9 @@ Q_SIGNALS:
     void loadFinished();
     void permissionsLoaded();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void render();
     void snack(bool ok, const QString &text);
@@ -73,6 +76,8 @@ private:
     QString m_unassignedSearch;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 } // namespace vando::authpages

@@ -8,6 +8,7 @@
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -103,11 +104,31 @@ QCoro::Task<std::optional<ApiResponse>> getOrFail(QString path, std::shared_ptr<
     }
 }
 
+QColor storageHint()
+{
+    return VandoTheme::current().palette.textSecondary;
+}
+
+// A colour of the page's design (an error's red) as text on the theme's cards.
+QColor storageInk(const QColor &tone)
+{
+    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
+}
+
+// A message box of a tone: the theme's chip fill and text for the tone, with a softer border.
+QString storageToneBox(const QColor &tone, const QColor &border)
+{
+    const VandoTheme::ChipColors colours = VandoTheme::chipColors(tone);
+    return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px; padding: 10px;")
+        .arg(colours.fill.name(QColor::HexArgb), colours.text.name(), border.name());
+}
+
 QWidget *sectionCard(const QString &title, QWidget *body, QWidget *parent, const QString &name)
 {
+    const VandoPalette &palette = VandoTheme::current().palette;
     auto *card = new QFrame(parent);
     card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #e0e0e0; border-radius: 12px; }").arg(name));
+    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }").arg(name, palette.card.name(), palette.border.name()));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(16, 16, 16, 16);
     auto *t = new QLabel(title, card);
@@ -124,7 +145,8 @@ QLabel *chip(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("activeChip"));
-    label->setStyleSheet(QStringLiteral("background: #e8f5e9; color: #2e7d32; border-radius: 10px; padding: 2px 8px;"));
+    const VandoTheme::ChipColors colours = VandoTheme::chipColors(QColor(0x2E, 0x7D, 0x32));
+    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 8px;").arg(colours.fill.name(QColor::HexArgb), colours.text.name()));
     return label;
 }
 
@@ -134,8 +156,8 @@ QWidget *banner(const QString &message, bool error, QWidget *parent)
     label->setObjectName(error ? QStringLiteral("storageError") : QStringLiteral("storageSuccess"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(error ? QStringLiteral("background: #fdecea; color: #c62828; border: 1px solid #ef9a9a; border-radius: 8px; padding: 10px;")
-                               : QStringLiteral("background: #e8f5e9; color: #2e7d32; border: 1px solid #a5d6a7; border-radius: 8px; padding: 10px;"));
+    label->setStyleSheet(error ? storageToneBox(QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x9A, 0x9A))
+                               : storageToneBox(QColor(0x2E, 0x7D, 0x32), QColor(0xA5, 0xD6, 0xA7)));
     return label;
 }
 
@@ -474,6 +496,7 @@ void DocumentStorageSettingsPage::render()
         m_content->deleteLater();
     }
     m_saveButton = nullptr;
+    m_builtDark = VandoTheme::current().isDark();
     m_content = new QWidget(m_layout->parentWidget());
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
@@ -494,7 +517,7 @@ void DocumentStorageSettingsPage::render()
     if (m_platformManaged) {
         auto *text = new QLabel(dss_text::managedText.text());
         text->setObjectName(QStringLiteral("storageManagedText"));
-        text->setStyleSheet(QStringLiteral("color: #757575;"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(storageHint().name()));
         text->setWordWrap(true);
         v->addWidget(sectionCard(dss_text::managedTitle.text(), text, m_content, QStringLiteral("storageManaged")));
     } else {
@@ -509,7 +532,7 @@ QWidget *DocumentStorageSettingsPage::buildActiveCard()
     auto *row = new QWidget;
     auto *flow = new FlowLayout(row, 12, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    const QColor iconColor(0x61, 0x61, 0x61);
+    const QColor iconColor = storageHint();
     const auto iconFor = [this](const QString &id) { return backendIcon(m_platformManaged, id); };
     auto *icon = new QLabel(row);
     auto *label = new QLabel(row);
@@ -537,8 +560,9 @@ QWidget *DocumentStorageSettingsPage::buildActiveCard()
             } else {
                 auto *revert = new QPushButton(dss_text::revert.text(), row);
                 revert->setObjectName(QStringLiteral("storageRevert"));
-                revert->setIcon(VandoIcons::icon(QStringLiteral("undo"), QColor(0xD3, 0x2F, 0x2F), 16));
-                revert->setStyleSheet(QStringLiteral("color: #d32f2f; border: 1px solid #d32f2f; border-radius: 6px; padding: 4px 10px;"));
+                const QColor red = storageInk(QColor(0xD3, 0x2F, 0x2F));
+                revert->setIcon(VandoIcons::icon(QStringLiteral("undo"), red, 16));
+                revert->setStyleSheet(QStringLiteral("background: transparent; color: %1; border: 1px solid %1; border-radius: 6px; padding: 4px 10px;").arg(red.name()));
                 connect(revert, &QPushButton::clicked, this, [this] { revertToLocal(); });
                 flow->addWidget(revert);
             }
@@ -575,7 +599,7 @@ QWidget *DocumentStorageSettingsPage::buildConfigForm()
     v->addWidget(selector);
     if (m_providerError) {
         auto *error = new QLabel(dss_text::selectProvider.text(), body);
-        error->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 11px;"));
+        error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageInk(QColor(0xD3, 0x2F, 0x2F)).name()));
         v->addWidget(error);
     }
     if (m_selected) {
@@ -587,7 +611,7 @@ QWidget *DocumentStorageSettingsPage::buildConfigForm()
                 d->setObjectName(QStringLiteral("storageProviderDescription"));
                 d->setTextFormat(Qt::PlainText);
                 d->setWordWrap(true);
-                d->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+                d->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageHint().name()));
                 v->addWidget(d);
             }
             break;
@@ -609,13 +633,13 @@ QWidget *DocumentStorageSettingsPage::buildConfigForm()
             auto *reveal = new QToolButton(body);
             reveal->setObjectName(QStringLiteral("storageReveal_") + key);
             reveal->setIcon(VandoIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                                             QColor(0x61, 0x61, 0x61), 18));
+                                             storageHint(), 18));
             connect(reveal, &QToolButton::clicked, this, [this, key, input, reveal] {
                 const bool nowHidden = !m_obscured.value(key, true);
                 m_obscured.insert(key, nowHidden);
                 input->setEchoMode(nowHidden ? QLineEdit::Password : QLineEdit::Normal);
                 reveal->setIcon(VandoIcons::icon(nowHidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
-                                                 QColor(0x61, 0x61, 0x61), 18));
+                                                 storageHint(), 18));
             });
             row->addWidget(input, 1);
             row->addWidget(reveal);
@@ -630,14 +654,14 @@ QWidget *DocumentStorageSettingsPage::buildConfigForm()
         if (m_fieldErrors.contains(key)) {
             auto *error = new QLabel(m_fieldErrors.value(key), body);
             error->setObjectName(QStringLiteral("storageFieldError_") + key);
-            error->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 11px;"));
+            error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageInk(QColor(0xD3, 0x2F, 0x2F)).name()));
             v->addWidget(error);
         }
         if (const QString description = json::text(f, "description"); !description.isEmpty()) {
             auto *d = new QLabel(description, body);
             d->setTextFormat(Qt::PlainText);
             d->setWordWrap(true);
-            d->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            d->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageHint().name()));
             v->addWidget(d);
         }
     }
@@ -652,7 +676,7 @@ QWidget *DocumentStorageSettingsPage::buildConfigForm()
         auto *note = new QLabel(dss_text::notLoaded.text(), body);
         note->setObjectName(QStringLiteral("storageNotLoaded"));
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageHint().name()));
         v->addWidget(note);
     }
     updateSaveButton();
@@ -672,7 +696,7 @@ QWidget *DocumentStorageSettingsPage::buildHistoryCard()
         h->setContentsMargins(0, 4, 0, 4);
         const QString backend = json::text(entry, "backend", QStringLiteral("—"));
         auto *icon = new QLabel(row);
-        icon->setPixmap(VandoIcons::pixmap(backendIcon(m_platformManaged, backend), 20, QColor(0x9E, 0x9E, 0x9E)));
+        icon->setPixmap(VandoIcons::pixmap(backendIcon(m_platformManaged, backend), 20, storageHint()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         auto *label = new QLabel(displayBackendLabel(backend), row);
@@ -683,7 +707,7 @@ QWidget *DocumentStorageSettingsPage::buildHistoryCard()
             auto *byLabel = new QLabel(dss_text::by.text().arg(by), row);
             byLabel->setObjectName(QStringLiteral("historyBy"));
             byLabel->setTextFormat(Qt::PlainText);
-            byLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            byLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageHint().name()));
             texts->addWidget(byLabel);
         }
         h->addLayout(texts, 1);
@@ -691,7 +715,7 @@ QWidget *DocumentStorageSettingsPage::buildHistoryCard()
             h->addWidget(chip(dss_text::active.text(), row));
         auto *date = new QLabel(formatDate(json::text(entry, "created_at")), row);
         date->setObjectName(QStringLiteral("historyDate"));
-        date->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        date->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(storageHint().name()));
         h->addWidget(date);
         v->addWidget(row);
     }
@@ -701,7 +725,8 @@ QWidget *DocumentStorageSettingsPage::buildHistoryCard()
 void DocumentStorageSettingsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && !m_loading)
+    if (!m_loading
+        && (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark)))
         render();
 }
 

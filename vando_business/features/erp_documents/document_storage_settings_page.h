@@ -83,6 +83,8 @@ private:
     bool m_providerError = false;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
     QPushButton *m_saveButton = nullptr;
 };
 

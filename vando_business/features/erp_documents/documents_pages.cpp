@@ -13,6 +13,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -117,14 +118,26 @@ QWidget *freshContent(QVBoxLayout *layout, QWidget *&content)
     return content;
 }
 
+QColor documentsHint()
+{
+    return VandoTheme::current().palette.textSecondary;
+}
+
+// A colour of the pages' design (an error's red, a success's green) as text on the theme's cards.
+QColor documentsInk(const QColor &tone)
+{
+    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
+}
+
 QWidget *errorBanner(const QString &message, QWidget *parent, const QString &name = QStringLiteral("errorBanner"))
 {
     auto *banner = new QLabel(QStringLiteral("⚠  ") + message, parent);
     banner->setObjectName(name);
     banner->setTextFormat(Qt::PlainText);
     banner->setWordWrap(true);
-    banner->setStyleSheet(
-        QStringLiteral("background: #fdecea; color: #c62828; border: 1px solid #f5c2c0; border-radius: 8px; padding: 10px;"));
+    const VandoTheme::ChipColors colours = VandoTheme::chipColors(QColor(0xC6, 0x28, 0x28));
+    banner->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid #f5c2c0; border-radius: 8px; padding: 10px;")
+                              .arg(colours.fill.name(QColor::HexArgb), colours.text.name()));
     return banner;
 }
 
@@ -153,7 +166,8 @@ QString storageIcon(const QString &backend)
 QPushButton *iconButton(const QString &icon, const QString &text, QWidget *parent, const QColor &color = QColor())
 {
     auto *button = new QPushButton(text, parent);
-    button->setIcon(VandoIcons::icon(icon, color.isValid() ? color : parent->palette().color(QPalette::ButtonText), 18));
+    // The application draws push buttons filled, with white text.
+    button->setIcon(VandoIcons::icon(icon, color.isValid() ? color : QColor(Qt::white), 18));
     return button;
 }
 
@@ -266,6 +280,7 @@ QCoro::Task<> DocumentsListPage::download(QString id, QString name)
 
 void DocumentsListPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     QWidget *content = freshContent(m_layout, m_content);
     auto *v = static_cast<QVBoxLayout *>(content->layout());
     auto *uploadButton = iconButton(QStringLiteral("upload_file"), doc_text::upload.text(), content);
@@ -287,7 +302,7 @@ void DocumentsListPage::render()
     empty->setObjectName(QStringLiteral("docsEmpty"));
     auto *e = new QVBoxLayout(empty);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("upload_file"), 64, QColor(0x9E, 0x9E, 0x9E)));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("upload_file"), 64, documentsHint()));
     icon->setAlignment(Qt::AlignCenter);
     auto *label = new QLabel(doc_text::noDocuments.text(), empty);
     label->setAlignment(Qt::AlignCenter);
@@ -308,7 +323,12 @@ QWidget *DocumentsListPage::buildTable()
     scroll->setWidgetResizable(false);
     auto *card = new QFrame(scroll);
     card->setObjectName(QStringLiteral("docsTable"));
-    card->setStyleSheet(QStringLiteral("#docsTable { background: white; border: 1px solid #e0e0e0; border-radius: 8px; }"));
+    const VandoPalette &palette = VandoTheme::current().palette;
+    card->setStyleSheet(QStringLiteral("#docsTable { background: %1; border: 1px solid %2; border-radius: 8px; }").arg(palette.card.name(), palette.border.name()));
+    // Every other row a shade towards the page's background.
+    const QColor stripe = QColor::fromRgbF((palette.card.redF() + palette.scaffoldBackground.redF()) / 2,
+                                           (palette.card.greenF() + palette.scaffoldBackground.greenF()) / 2,
+                                           (palette.card.blueF() + palette.scaffoldBackground.blueF()) / 2);
     card->setFixedWidth(756);
     auto *grid = new QGridLayout(card);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -319,20 +339,20 @@ QWidget *DocumentsListPage::buildTable()
     for (int c = 0; c < columns.size(); ++c) {
         auto *head = new QLabel(columns[c].first, card);
         head->setFixedWidth(columns[c].second);
-        head->setStyleSheet(QStringLiteral("background: #f5f5f5; padding: 8px; font-weight: 600;"));
+        head->setStyleSheet(QStringLiteral("background: %1; padding: 8px; font-weight: 600;").arg(palette.scaffoldBackground.name()));
         grid->addWidget(head, 0, c);
     }
     for (int r = 0; r < m_rows.size(); ++r) {
         const Json &row = m_rows[r];
         const QString id = json::text(row, "id");
-        const QString tint = r % 2 == 1 ? QStringLiteral("background: #fafafa;") : QString();
+        const QString tint = r % 2 == 1 ? QStringLiteral("background: %1;").arg(stripe.name()) : QString();
         auto *nameCell = new QWidget(card);
         nameCell->setObjectName(QStringLiteral("docRow_%1").arg(r));
         nameCell->setStyleSheet(tint);
         auto *nh = new QHBoxLayout(nameCell);
         nh->setContentsMargins(8, 6, 8, 6);
         auto *icon = new QLabel(nameCell);
-        icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(json::text(row, "mime_type")), 20, QColor(0x61, 0x61, 0x61)));
+        icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(json::text(row, "mime_type")), 20, documentsHint()));
         nh->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         const QString title = json::text(row, "title");
@@ -346,14 +366,14 @@ QWidget *DocumentsListPage::buildTable()
             auto *secondary = new QLabel(name, nameCell);
             secondary->setObjectName(QStringLiteral("docSecondary"));
             secondary->setTextFormat(Qt::PlainText);
-            secondary->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            secondary->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(documentsHint().name()));
             texts->addWidget(secondary);
         }
         const QString description = json::text(row, "description");
         if (!description.isEmpty()) {
             auto *desc = new QLabel(description, nameCell);
             desc->setTextFormat(Qt::PlainText);
-            desc->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            desc->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(documentsHint().name()));
             texts->addWidget(desc);
         }
         nh->addLayout(texts, 1);
@@ -391,9 +411,9 @@ QWidget *DocumentsListPage::buildTable()
             ah->addWidget(button);
             return button;
         };
-        auto *viewButton = action(QStringLiteral("visibility"), doc_text::view.text(), QStringLiteral("docView"), QColor(0x42, 0x42, 0x42));
-        auto *downloadButton = action(QStringLiteral("download"), doc_text::download.text(), QStringLiteral("docDownload"), QColor(0x42, 0x42, 0x42));
-        auto *deleteButton = action(QStringLiteral("delete"), doc_text::deleteText.text(), QStringLiteral("docDelete"), QColor(0xD3, 0x2F, 0x2F));
+        auto *viewButton = action(QStringLiteral("visibility"), doc_text::view.text(), QStringLiteral("docView"), palette.textMain);
+        auto *downloadButton = action(QStringLiteral("download"), doc_text::download.text(), QStringLiteral("docDownload"), palette.textMain);
+        auto *deleteButton = action(QStringLiteral("delete"), doc_text::deleteText.text(), QStringLiteral("docDelete"), documentsInk(QColor(0xD3, 0x2F, 0x2F)));
         const QString shownName = downloadName(row);
         connect(viewButton, &QToolButton::clicked, this, [id] {
             if (AppRouter *router = AppServices::find<AppRouter>())
@@ -413,7 +433,7 @@ QWidget *DocumentsListPage::buildTable()
 void DocumentsListPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -501,6 +521,7 @@ QCoro::Task<> DocumentViewPage::doDownload(Json record)
 
 void DocumentViewPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     QWidget *content = freshContent(m_layout, m_content);
     auto *v = static_cast<QVBoxLayout *>(content->layout());
     QList<QWidget *> actions;
@@ -534,7 +555,7 @@ void DocumentViewPage::render()
     auto *cv = new QVBoxLayout(card);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(card);
-    icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(json::text(r, "mime_type")), 40, palette().color(QPalette::Highlight)));
+    icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(json::text(r, "mime_type")), 40, VandoTheme::current().palette.primaryText));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     const QString title = json::text(r, "title");
@@ -550,14 +571,14 @@ void DocumentViewPage::render()
     if (!title.isEmpty()) {
         auto *n = new QLabel(name, card);
         n->setTextFormat(Qt::PlainText);
-        n->setStyleSheet(QStringLiteral("color: #757575;"));
+        n->setStyleSheet(QStringLiteral("color: %1;").arg(documentsHint().name()));
         texts->addWidget(n);
     }
     if (const QString d = json::text(r, "description"); !d.isEmpty()) {
         auto *desc = new QLabel(d, card);
         desc->setTextFormat(Qt::PlainText);
         desc->setWordWrap(true);
-        desc->setStyleSheet(QStringLiteral("color: #757575;"));
+        desc->setStyleSheet(QStringLiteral("color: %1;").arg(documentsHint().name()));
         texts->addWidget(desc);
     }
     top->addLayout(texts, 1);
@@ -587,7 +608,7 @@ void DocumentViewPage::render()
         auto *cl = new QVBoxLayout(cell);
         cl->setContentsMargins(0, 0, 0, 0);
         auto *l = new QLabel(label, cell);
-        l->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(documentsHint().name()));
         auto *val = new QLabel(value, cell);
         val->setTextFormat(Qt::PlainText);
         val->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -603,7 +624,7 @@ void DocumentViewPage::render()
 void DocumentViewPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 
@@ -757,13 +778,13 @@ QWidget *DocumentUploadPage::buildEntryCard(int index)
     card->setObjectName(QStringLiteral("uploadEntry_%1").arg(index));
     const QString border = entry.status == UploadStatus::error  ? QStringLiteral("#d32f2f")
                            : entry.status == UploadStatus::done ? QStringLiteral("#2e7d32")
-                                                                : QStringLiteral("#e0e0e0");
+                                                                : VandoTheme::current().palette.border.name();
     card->setStyleSheet(QStringLiteral("#uploadEntry_%1 { border: 1px solid %2; border-radius: 8px; }").arg(index).arg(border));
     auto *v = new QVBoxLayout(card);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(card);
     icon->setPixmap(VandoIcons::pixmap(DocumentsApi::mimeIcon(DocumentsApi::mimeTypeFor(entry.file.name, QString())), 20,
-                                       QColor(0x61, 0x61, 0x61)));
+                                       documentsHint()));
     top->addWidget(icon);
     auto *name = new QLabel(entry.file.name, card);
     name->setTextFormat(Qt::PlainText);
@@ -773,12 +794,12 @@ QWidget *DocumentUploadPage::buildEntryCard(int index)
     if (entry.status == UploadStatus::done) {
         auto *check = new QLabel(QStringLiteral("✔"), card);
         check->setObjectName(QStringLiteral("uploadDone_%1").arg(index));
-        check->setStyleSheet(QStringLiteral("color: #2e7d32;"));
+        check->setStyleSheet(QStringLiteral("color: %1;").arg(documentsInk(QColor(0x2E, 0x7D, 0x32)).name()));
         top->addWidget(check);
     }
     if (entry.status == UploadStatus::error) {
         auto *mark = new QLabel(QStringLiteral("⚠"), card);
-        mark->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+        mark->setStyleSheet(QStringLiteral("color: %1;").arg(documentsInk(QColor(0xD3, 0x2F, 0x2F)).name()));
         top->addWidget(mark);
     }
     if ((entry.status == UploadStatus::error || entry.status == UploadStatus::pending) && !m_uploading) {
@@ -803,7 +824,7 @@ QWidget *DocumentUploadPage::buildEntryCard(int index)
         error->setObjectName(QStringLiteral("uploadError_%1").arg(index));
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+        error->setStyleSheet(QStringLiteral("color: %1;").arg(documentsInk(QColor(0xD3, 0x2F, 0x2F)).name()));
         v->addWidget(error);
     }
     if (entry.status == UploadStatus::pending || entry.status == UploadStatus::error) {
@@ -830,6 +851,7 @@ QWidget *DocumentUploadPage::buildEntryCard(int index)
 
 void DocumentUploadPage::render()
 {
+    m_builtDark = VandoTheme::current().isDark();
     QWidget *content = freshContent(m_layout, m_content);
     auto *v = static_cast<QVBoxLayout *>(content->layout());
     auto *back = iconButton(QStringLiteral("arrow_back"), doc_text::back.text(), content);
@@ -848,11 +870,12 @@ void DocumentUploadPage::render()
     if (m_allDone && failed == 0) {
         auto *banner = new QFrame(content);
         banner->setObjectName(QStringLiteral("uploadSuccess"));
-        banner->setStyleSheet(QStringLiteral("#uploadSuccess { background: #e8f5e9; border: 1px solid #a5d6a7; border-radius: 8px; }"));
+        const VandoTheme::ChipColors done = VandoTheme::chipColors(QColor(0x2E, 0x7D, 0x32));
+        banner->setStyleSheet(QStringLiteral("#uploadSuccess { background: %1; border: 1px solid #a5d6a7; border-radius: 8px; }").arg(done.fill.name(QColor::HexArgb)));
         auto *b = new QVBoxLayout(banner);
         auto *check = new QLabel(QStringLiteral("✔"), banner);
         check->setAlignment(Qt::AlignCenter);
-        check->setStyleSheet(QStringLiteral("color: #2e7d32; font-size: 40px;"));
+        check->setStyleSheet(QStringLiteral("color: %1; font-size: 40px;").arg(done.text.name()));
         auto *text = new QLabel(doc_text::success.text(), banner);
         text->setAlignment(Qt::AlignCenter);
         auto *buttons = new QHBoxLayout;
@@ -878,11 +901,11 @@ void DocumentUploadPage::render()
     picker->setObjectName(QStringLiteral("uploadPicker"));
     const bool has = !m_entries.isEmpty();
     picker->setStyleSheet(has ? QStringLiteral("#uploadPicker { border: 2px solid palette(highlight); border-radius: 12px; }")
-                              : QStringLiteral("#uploadPicker { border: 1px dashed #bdbdbd; border-radius: 12px; }"));
+                              : QStringLiteral("#uploadPicker { border: 1px dashed %1; border-radius: 12px; }").arg(documentsHint().name()));
     auto *p = new QVBoxLayout(picker);
     auto *cloud = new QLabel(picker);
     cloud->setPixmap(VandoIcons::pixmap(QStringLiteral("cloud_upload"), 48,
-                                        has ? palette().color(QPalette::Highlight) : QColor(0x9E, 0x9E, 0x9E)));
+                                        has ? VandoTheme::current().palette.primaryText : documentsHint()));
     cloud->setAlignment(Qt::AlignCenter);
     auto *count = new QLabel(!has ? doc_text::noFiles.text()
                                   : m_entries.size() == 1 ? doc_text::oneSelected.text()
@@ -907,7 +930,7 @@ void DocumentUploadPage::render()
     if (!m_uploading && anyNotDone) {
         auto *go = new QPushButton(waiting == 1 ? doc_text::uploadOne.text() : doc_text::uploadMany.text().arg(waiting), content);
         go->setObjectName(QStringLiteral("uploadGo"));
-        go->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); padding: 8px;"));
+        go->setStyleSheet(QStringLiteral("background: palette(highlight); color: white; padding: 8px;"));
         connect(go, &QPushButton::clicked, this, [this] { uploadAll(); });
         actions->addWidget(go, 1);
     }
@@ -930,7 +953,7 @@ void DocumentUploadPage::render()
 void DocumentUploadPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 

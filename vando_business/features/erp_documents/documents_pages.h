@@ -47,6 +47,8 @@ private:
     QList<Json> m_rows;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 // One document's details, its custom fields and a download button.
@@ -79,6 +81,8 @@ private:
     std::optional<Json> m_record;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 // Several files at once, each with a title and description, uploaded one after the other with
@@ -130,6 +134,8 @@ private:
     std::optional<QString> m_error;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // The theme the page was drawn in: a change of theme draws it again.
+    bool m_builtDark = false;
 };
 
 } // namespace vando::documents

@@ -134,7 +134,7 @@ public:
         m_search->setObjectName(QStringLiteral("scopeSearch"));
         m_search->setPlaceholderText(clients_text::search.text());
         m_search->setClearButtonEnabled(true);
-        m_search->addAction(VandoIcons::icon(QStringLiteral("search"), palette::grey, 18), QLineEdit::LeadingPosition);
+        m_search->addAction(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18), QLineEdit::LeadingPosition);
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_query = text.trimmed();
             render();
@@ -143,7 +143,7 @@ public:
         m_warning = new QLabel(clients_text::staleScopes.text(), this);
         m_warning->setObjectName(QStringLiteral("staleWarning"));
         m_warning->setWordWrap(true);
-        m_warning->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_warning, palette::red700);
         rows->addWidget(m_warning);
         m_noMatch = new QLabel(clients_text::noMatch.text(), this);
         m_noMatch->setAlignment(Qt::AlignCenter);
@@ -261,14 +261,14 @@ public:
         rows->addWidget(m_name);
         m_nameError = new QLabel(clients_text::enterName.text(), this);
         m_nameError->setObjectName(QStringLiteral("nameError"));
-        m_nameError->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_nameError, palette::red700);
         m_nameError->hide();
         rows->addWidget(m_nameError);
         if (existing)
             for (const Json &scope : json::list(*existing, "scopes"))
                 if (scope.is_string() && !m_selected.contains(json::textForm(scope).value_or(QString())))
                     m_selected.append(json::textForm(scope).value_or(QString()));
-        m_scopesButton = new QPushButton(VandoIcons::icon(QStringLiteral("tune"), palette::grey700, 18), QString(), this);
+        m_scopesButton = new QPushButton(VandoIcons::icon(QStringLiteral("tune"), Qt::white, 18), QString(), this);
         m_scopesButton->setObjectName(QStringLiteral("chooseScopes"));
         connect(m_scopesButton, &QPushButton::clicked, this, [this] { chooseScopes(); });
         rows->addWidget(m_scopesButton, 0, Qt::AlignLeft);
@@ -318,10 +318,10 @@ private:
     {
         m_scopesButton->setText(clients_text::chooseScopes.text().arg(m_selected.size()));
         if (m_scopeError) {
-            m_summary->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(toneText(palette::red700).name()));
             m_summary->setText(*m_scopeError);
         } else {
-            m_summary->setStyleSheet(QStringLiteral("color:#757575;"));
+            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(hintColour().name()));
             m_summary->setText(m_selected.isEmpty() ? clients_text::selectOne.text() : sortedScopes(m_selected).join(QStringLiteral(", ")));
         }
     }
@@ -391,7 +391,7 @@ QWidget *credentialValue(const QString &label, const QString &value, const QStri
     line->addWidget(text, 1);
     auto *copy = new QToolButton(box);
     copy->setObjectName(QStringLiteral("copy_") + name);
-    copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), palette::grey700, 18));
+    copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18));
     copy->setToolTip(clients_text::copyLabel.text().arg(label));
     QObject::connect(copy, &QToolButton::clicked, box, [value] { QApplication::clipboard()->setText(value); });
     line->addWidget(copy);
@@ -424,7 +424,9 @@ public:
         m_banner->setObjectName(QStringLiteral("errorBanner"));
         auto *bannerLine = new QHBoxLayout(m_banner);
         auto *bannerIcon = new QLabel(m_banner);
-        bannerIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, palette::red, devicePixelRatioF()));
+        followTheme(bannerIcon, [bannerIcon] {
+            bannerIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, toneText(palette::red), bannerIcon->devicePixelRatioF()));
+        });
         bannerLine->addWidget(bannerIcon);
         m_bannerText = new QLabel(m_banner);
         m_bannerText->setObjectName(QStringLiteral("errorText"));
@@ -530,7 +532,9 @@ private:
             auto *empty = new QLabel(clients_text::none.text(), this);
             empty->setObjectName(QStringLiteral("noClients"));
             empty->setAlignment(Qt::AlignCenter);
-            empty->setStyleSheet(QStringLiteral("border:1px solid #E0E0E0;border-radius:8px;padding:24px;color:#757575;"));
+            setThemedStyleSheet(empty, [] {
+                return QStringLiteral("border:1px solid %1;border-radius:8px;padding:24px;color:%2;").arg(lineColour().name(), hintColour().name());
+            });
             m_rowsBox->addWidget(empty);
             return;
         }
@@ -544,7 +548,7 @@ private:
         card->setObjectName(QStringLiteral("clientRow"));
         auto *line = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, palette::grey700, devicePixelRatioF()));
+        followTheme(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, hintColour(), icon->devicePixelRatioF())); });
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *name = makeHeading(card);
@@ -573,14 +577,14 @@ private:
         line->addLayout(texts, 1);
         auto *edit = new QToolButton(card);
         edit->setObjectName(QStringLiteral("editClient"));
-        edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), palette::grey700));
+        followTheme(edit, [edit] { edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour())); });
         edit->setToolTip(clients_text::editTip.text());
         edit->setEnabled(!m_busy);
         connect(edit, &QToolButton::clicked, this, [this, row] { editClient(row); });
         line->addWidget(edit, 0, Qt::AlignTop);
         auto *remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("deleteClient"));
-        remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), palette::red));
+        followTheme(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red))); });
         remove->setToolTip(clients_text::deleteTip.text());
         remove->setEnabled(!m_busy);
         connect(remove, &QToolButton::clicked, this, [this, row] { deleteClient(row); });

@@ -10,7 +10,9 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -162,12 +164,25 @@ QColor tint(QColor colour, qreal alpha)
     return colour;
 }
 
+// The blue of the module chips and the section icons.
+const QColor kAuditModuleBlue{0x15, 0x65, 0xC0};
+
+// An action's icon on a tint of the action's colour, both as the theme's chips show a tone.
+void styleAuditActionIcon(QLabel *icon, const QString &action, int size)
+{
+    followTheme(icon, [icon, action, size] {
+        const VandoTheme::ChipColors tones = VandoTheme::chipColors(AuditLogPage::actionColor(action));
+        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;").arg(tones.fill.name(QColor::HexArgb)).arg(icon->width() / 2));
+        icon->setPixmap(VandoIcons::pixmap(AuditLogPage::actionIcon(action), size, tones.text, icon->devicePixelRatioF()));
+    });
+}
+
 QLabel *statusChip(const QString &status, QWidget *parent)
 {
     auto *chip = new QLabel(status, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     const bool ok = status == QLatin1String("success");
-    chip->setStyleSheet(ok ? chipStyle(palette::green700, tint(palette::green, 0.10)) : chipStyle(palette::red700, tint(palette::red, 0.10)));
+    styleToneChip(chip, ok ? palette::green700 : palette::red700);
     return chip;
 }
 
@@ -194,32 +209,30 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 12);
         auto *band = new QFrame(this);
-        band->setStyleSheet(QStringLiteral("background:%1;").arg(tint(colour, 0.07).name(QColor::HexArgb)));
+        setThemedStyleSheet(band, [colour] { return QStringLiteral("background:%1;").arg(tint(colour, 0.07).name(QColor::HexArgb)); });
         auto *bandRow = new QHBoxLayout(band);
         auto *icon = new QLabel(band);
         icon->setFixedSize(44, 44);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:22px;").arg(tint(colour, 0.15).name(QColor::HexArgb)));
-        icon->setPixmap(VandoIcons::pixmap(AuditLogPage::actionIcon(action), 22, colour, devicePixelRatioF()));
+        styleAuditActionIcon(icon, action, 22);
         bandRow->addWidget(icon);
         auto *titles = new QVBoxLayout;
         auto *heading = new QLabel(action.toUpper(), band);
         heading->setObjectName(QStringLiteral("detailAction"));
-        heading->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;font-size:16px;background:transparent;").arg(colour.name()));
+        styleToneText(heading, colour, QStringLiteral("font-weight:bold;font-size:16px;background:transparent;"));
         titles->addWidget(heading);
         auto *time = new QLabel(auditTime(entry), band);
-        time->setStyleSheet(QStringLiteral("color:#757575;font-size:12px;background:transparent;"));
+        styleHint(time, QStringLiteral("font-size:12px;background:transparent;"));
         titles->addWidget(time);
         bandRow->addLayout(titles, 1);
         const QString status = auditStatus(entry);
         auto *badge = new QLabel(status.toUpper(), band);
         badge->setObjectName(QStringLiteral("statusBadge"));
         const bool ok = status == QLatin1String("success");
-        badge->setStyleSheet(ok ? chipStyle(palette::green700, tint(palette::green, 0.12), 6, 11)
-                                : chipStyle(palette::red700, tint(palette::red, 0.12), 6, 11));
+        styleToneChip(badge, ok ? palette::green700 : palette::red700, 6, 11);
         bandRow->addWidget(badge);
         auto *closeIcon = new QToolButton(band);
-        closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), palette::grey700));
+        followTheme(closeIcon, [closeIcon] { closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour())); });
         closeIcon->setToolTip(kit_text::close.text());
         closeIcon->setAutoRaise(true);
         connect(closeIcon, &QToolButton::clicked, this, &QDialog::reject);
@@ -255,7 +268,10 @@ public:
             section(QStringLiteral("CHANGES"));
             auto *box = new QFrame(body);
             box->setObjectName(QStringLiteral("changesBox"));
-            box->setStyleSheet(QStringLiteral("QFrame#changesBox{background:#FAFAFA;border:1px solid #E0E0E0;border-radius:8px;}"));
+            setThemedStyleSheet(box, [] {
+                return QStringLiteral("QFrame#changesBox{background:%1;border:1px solid %2;border-radius:8px;}")
+                    .arg(VandoTheme::current().palette.scaffoldBackground.name(), lineColour().name());
+            });
             auto *boxRow = new QHBoxLayout(box);
             auto *text = new QLabel(changes, box);
             text->setObjectName(QStringLiteral("changesText"));
@@ -265,7 +281,7 @@ public:
             boxRow->addWidget(text, 1);
             auto *copy = new QToolButton(box);
             copy->setObjectName(QStringLiteral("copyChanges"));
-            copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), palette::grey, 14));
+            followTheme(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 14)); });
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this,
                     [this, changes] { copyWithNote(this, changes, audit_text::changesCopied.text()); });
@@ -276,7 +292,7 @@ public:
         column->addWidget(scroll, 1);
         auto *line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color:#E0E0E0;"));
+        setThemedStyleSheet(line, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
         column->addWidget(line);
         auto *close = new QPushButton(kit_text::close.text(), this);
         close->setObjectName(QStringLiteral("closeButton"));
@@ -292,7 +308,7 @@ private:
     void section(const QString &title)
     {
         auto *label = new QLabel(title);
-        label->setStyleSheet(QStringLiteral("color:#757575;font-size:10px;font-weight:bold;letter-spacing:1.2px;"));
+        styleHint(label, QStringLiteral("font-size:10px;font-weight:bold;letter-spacing:1.2px;"));
         m_rows->addWidget(label);
     }
 
@@ -303,18 +319,21 @@ private:
         auto *line = new QHBoxLayout;
         auto *caption = new QLabel(label.text());
         caption->setFixedWidth(110);
-        caption->setStyleSheet(QStringLiteral("color:#757575;font-size:12px;"));
+        styleHint(caption, QStringLiteral("font-size:12px;"));
         line->addWidget(caption, 0, Qt::AlignTop);
         auto *shown = new QLabel(empty ? QStringLiteral("—") : value);
         shown->setObjectName(QStringLiteral("value_") + QString::fromLatin1(key.data(), int(key.size())));
         shown->setWordWrap(true);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        shown->setStyleSheet(empty ? QStringLiteral("color:#BDBDBD;font-size:12px;") : QStringLiteral("font-size:12px;"));
+        if (empty)
+            styleHint(shown, QStringLiteral("font-size:12px;"));
+        else
+            shown->setStyleSheet(QStringLiteral("font-size:12px;"));
         line->addWidget(shown, 1);
         if (!empty && value.size() > 8) {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("copy_") + QString::fromLatin1(key.data(), int(key.size())));
-            copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), palette::grey, 12));
+            followTheme(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 12)); });
             copy->setAutoRaise(true);
             const QString note = audit_text::copied.text().arg(label.text());
             connect(copy, &QToolButton::clicked, this, [this, value, note] { copyWithNote(this, value, note); });
@@ -340,27 +359,26 @@ public:
         auto *icon = new QLabel(this);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(tint(colour, 0.12).name(QColor::HexArgb)));
-        icon->setPixmap(VandoIcons::pixmap(AuditLogPage::actionIcon(action), 18, colour, devicePixelRatioF()));
+        styleAuditActionIcon(icon, action, 18);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *titleLine = new FlowLayout(nullptr, 6, 4);
         auto *actionLabel = new QLabel(action.toUpper(), this);
         actionLabel->setObjectName(QStringLiteral("rowAction"));
-        actionLabel->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(colour.name()));
+        styleToneText(actionLabel, colour, QStringLiteral("font-weight:bold;"));
         titleLine->addWidget(actionLabel);
         const QString resource = entryText(entry, "resource");
         const QString module = entryText(entry, "module");
         if (!resource.isEmpty() && resource != module) {
             auto *chip = new QLabel(resource, this);
             chip->setObjectName(QStringLiteral("resourceChip"));
-            chip->setStyleSheet(chipStyle(palette::grey700, QColor(0xEE, 0xEE, 0xEE)));
+            styleNeutralChip(chip);
             titleLine->addWidget(chip);
         }
         if (!module.isEmpty()) {
             auto *chip = new QLabel(module, this);
             chip->setObjectName(QStringLiteral("moduleChip"));
-            chip->setStyleSheet(chipStyle(QColor(0x15, 0x65, 0xC0), tint(QColor(0x15, 0x65, 0xC0), 0.10)));
+            styleToneChip(chip, kAuditModuleBlue);
             titleLine->addWidget(chip);
         }
         texts->addLayout(titleLine);
@@ -372,7 +390,7 @@ public:
         m_narrow = new QWidget(this);
         auto *narrowLine = new QHBoxLayout(m_narrow);
         narrowLine->setContentsMargins(0, 0, 0, 0);
-        narrowLine->addWidget(statusChip(status, m_narrow));
+        narrowLine->addWidget(statusChip(status, m_narrow), 0, Qt::AlignVCenter);
         auto *narrowTime = makeHint(m_narrow);
         narrowTime->setText(time);
         narrowLine->addWidget(narrowTime);
@@ -382,14 +400,16 @@ public:
         m_wide = new QWidget(this);
         auto *wideLine = new QHBoxLayout(m_wide);
         wideLine->setContentsMargins(0, 0, 0, 0);
-        wideLine->addWidget(statusChip(status, m_wide));
+        wideLine->addWidget(statusChip(status, m_wide), 0, Qt::AlignVCenter);
         auto *wideTime = makeHint(m_wide);
         wideTime->setWordWrap(false);
         wideTime->setText(time);
         wideLine->addWidget(wideTime);
         row->addWidget(m_wide);
         auto *chevron = new QLabel(this);
-        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, palette::grey400, devicePixelRatioF()));
+        followTheme(chevron, [chevron] {
+            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, hintColour(), chevron->devicePixelRatioF()));
+        });
         row->addWidget(chevron);
         arrange(width());
     }
@@ -427,7 +447,10 @@ public:
     CollapsibleCard(const QString &objectName, const QString &icon, QWidget *parent) : QFrame(parent)
     {
         setObjectName(objectName);
-        setStyleSheet(QStringLiteral("QFrame#%1{border:1px solid #E0E0E0;border-radius:12px;}").arg(objectName));
+        setThemedStyleSheet(this, [objectName] {
+            return QStringLiteral("QFrame#%1{border:1px solid %2;border-radius:12px;background:%3;}")
+                .arg(objectName, lineColour().name(), VandoTheme::current().palette.card.name());
+        });
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         m_headerButton = new QPushButton(this);
@@ -437,7 +460,9 @@ public:
         auto *line = new QHBoxLayout(m_headerButton);
         line->setContentsMargins(16, 10, 16, 10);
         auto *iconLabel = new QLabel(m_headerButton);
-        iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, QColor(0x15, 0x65, 0xC0), devicePixelRatioF()));
+        followTheme(iconLabel, [iconLabel, icon] {
+            iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, toneText(kAuditModuleBlue), iconLabel->devicePixelRatioF()));
+        });
         line->addWidget(iconLabel);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -455,7 +480,7 @@ public:
         m_content->setObjectName(objectName + QStringLiteral("Content"));
         column->addWidget(m_content);
         connect(m_headerButton, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
-        setExpanded(false);
+        followTheme(m_chevron, [this] { setExpanded(m_expanded); });
     }
     QWidget *content() const { return m_content; }
     void setTexts(const QString &title, const QString &subtitle)
@@ -468,7 +493,7 @@ public:
         m_expanded = expanded;
         m_content->setVisible(expanded);
         m_chevron->setPixmap(VandoIcons::pixmap(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 20,
-                                                palette::grey700, devicePixelRatioF()));
+                                                hintColour(), devicePixelRatioF()));
     }
 
 private:
@@ -506,10 +531,15 @@ public:
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
         m_empty = new QFrame(this);
         m_empty->setObjectName(QStringLiteral("emptyBox"));
-        m_empty->setStyleSheet(QStringLiteral("QFrame#emptyBox{border:1px solid #E0E0E0;border-radius:12px;}"));
+        setThemedStyleSheet(m_empty, [] {
+            return QStringLiteral("QFrame#emptyBox{border:1px solid %1;border-radius:12px;background:%2;}")
+                .arg(lineColour().name(), VandoTheme::current().palette.card.name());
+        });
         auto *emptyColumn = new QVBoxLayout(m_empty);
         auto *emptyIcon = new QLabel(m_empty);
-        emptyIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("history"), 48, palette::grey400, devicePixelRatioF()));
+        followTheme(emptyIcon, [emptyIcon] {
+            emptyIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("history"), 48, hintColour(), emptyIcon->devicePixelRatioF()));
+        });
         emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
         auto *emptyText = new QLabel(m_empty);
         m_texts.label(emptyText, audit_text::empty);
@@ -517,7 +547,10 @@ public:
         column->addWidget(m_empty);
         m_list = new QFrame(this);
         m_list->setObjectName(QStringLiteral("auditList"));
-        m_list->setStyleSheet(QStringLiteral("QFrame#auditList{border:1px solid #E0E0E0;border-radius:12px;}"));
+        setThemedStyleSheet(m_list, [] {
+            const VandoPalette &p = VandoTheme::current().palette;
+            return QStringLiteral("QFrame#auditList{border:1px solid %1;border-radius:12px;background:%2;}").arg(p.border.name(), p.card.name());
+        });
         m_listRows = new QVBoxLayout(m_list);
         m_listRows->setContentsMargins(0, 0, 0, 0);
         m_listRows->setSpacing(0);
@@ -559,7 +592,8 @@ private:
         m_search = new QLineEdit(searchBox);
         m_search->setObjectName(QStringLiteral("search"));
         m_search->setFixedWidth(260);
-        m_search->addAction(VandoIcons::icon(QStringLiteral("search"), palette::grey), QLineEdit::LeadingPosition);
+        QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+        followTheme(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour())); });
         m_texts.placeholder(m_search, audit_text::searchHint);
         connect(m_search, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_search, &QLineEdit::textChanged, this, [this] { renderFilters(); });
@@ -579,7 +613,7 @@ private:
         });
         m_rangeButton = new QPushButton(box);
         m_rangeButton->setObjectName(QStringLiteral("rangeFilter"));
-        m_rangeButton->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), palette::grey700, 18));
+        m_rangeButton->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), Qt::white, 18));
         connect(m_rangeButton, &QPushButton::clicked, this, [this] { pickFilterRange(); });
         flow->addWidget(m_rangeButton);
         m_clear = new QPushButton(box);
@@ -705,7 +739,7 @@ private:
             if (i > 0) {
                 auto *divider = new QFrame(m_list);
                 divider->setFrameShape(QFrame::HLine);
-                divider->setStyleSheet(QStringLiteral("color:#EEEEEE;"));
+                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
                 m_listRows->addWidget(divider);
             }
             const Json entry = m_entries[i];
@@ -907,7 +941,7 @@ private:
         rows->addWidget(rangeLabel);
         m_exportRange = new QPushButton(m_exportCard);
         m_exportRange->setObjectName(QStringLiteral("exportRange"));
-        m_exportRange->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), palette::grey700, 18));
+        m_exportRange->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), Qt::white, 18));
         connect(m_exportRange, &QPushButton::clicked, this, [this] { pickExportRange(); });
         rows->addWidget(m_exportRange, 0, Qt::AlignLeft);
         auto *hint = makeHint(m_exportCard);
@@ -926,6 +960,7 @@ private:
             auto *chip = new QPushButton(QString::fromLatin1(f.label), m_exportCard);
             chip->setObjectName(QStringLiteral("format_") + QString::fromLatin1(f.value));
             chip->setCheckable(true);
+            VandoTheme::setStyleProperty(chip, "vandoChip", true);
             m_texts.tooltip(chip, *f.tip);
             const QString value = QString::fromLatin1(f.value);
             connect(chip, &QPushButton::clicked, this, [this, value] {
@@ -944,7 +979,7 @@ private:
         buttons->addStretch(1);
         m_download = new QPushButton(m_exportCard);
         m_download->setObjectName(QStringLiteral("exportDownload"));
-        m_download->setIcon(VandoIcons::icon(QStringLiteral("download"), palette::grey700, 18));
+        m_download->setIcon(VandoIcons::icon(QStringLiteral("download"), Qt::white, 18));
         connect(m_download, &QPushButton::clicked, this, [this] { runExport(); });
         buttons->addWidget(m_download);
         rows->addLayout(buttons);

@@ -6,6 +6,7 @@
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_ui/src/kit/bottom_dialog.h"
+#include "vando_ui/src/kit/card_button.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vando::settings {
@@ -187,6 +189,15 @@ QColor runStatusColour(const QString &status)
     return palette::grey;
 }
 
+// The orange of a condition not met or a recipient left out.
+const QColor kAutomationWarningOrange{0xEF, 0x6C, 0x00};
+
+// A colour declaration for text of a tone on the theme's cards, for labels a render builds anew.
+QString automationToneStyle(const QColor &tone)
+{
+    return QStringLiteral("color:%1;").arg(toneText(tone).name());
+}
+
 QFrame *automationPanel(QWidget *parent, int padding, QVBoxLayout **rows)
 {
     QFrame *panel = makeCard(parent, 12);
@@ -201,7 +212,7 @@ QLabel *automationPill(const QString &icon, const QString &label, QWidget *paren
     pill->setObjectName(QStringLiteral("pill"));
     pill->setToolTip(icon);
     pill->setText(QFontMetrics(pill->font()).elidedText(label, Qt::ElideRight, 260));
-    pill->setStyleSheet(chipStyle(QColor(0x15, 0x65, 0xC0), QColor(0x15, 0x65, 0xC0, 20), 10, 11));
+    styleToneChip(pill, QColor(0x15, 0x65, 0xC0), 10, 11);
     return pill;
 }
 
@@ -256,7 +267,7 @@ public:
         header->addWidget(m_enabled);
         m_close = new QToolButton(this);
         m_close->setObjectName(QStringLiteral("editorClose"));
-        m_close->setIcon(VandoIcons::icon(QStringLiteral("close"), palette::grey700));
+        m_close->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour()));
         m_close->setAutoRaise(true);
         connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
         header->addWidget(m_close);
@@ -322,7 +333,7 @@ public:
         m_error = new QLabel(body);
         m_error->setObjectName(QStringLiteral("editorError"));
         m_error->setWordWrap(true);
-        m_error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_error, palette::red700);
         m_body->addWidget(m_error);
         m_body->addStretch(1);
         column->addWidget(scroll, 1);
@@ -330,7 +341,7 @@ public:
         auto *footer = new QHBoxLayout;
         m_test = new QPushButton(auto_text::test.text(), this);
         m_test->setObjectName(QStringLiteral("editorTest"));
-        m_test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), palette::grey700, 18));
+        m_test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), Qt::white, 18));
         connect(m_test, &QPushButton::clicked, this, [this] { runPreview(); });
         footer->addWidget(m_test);
         footer->addStretch(1);
@@ -454,7 +465,7 @@ private:
         line->addWidget(c.value, 3);
         auto *remove = new QToolButton(c.row);
         remove->setObjectName(QStringLiteral("removeCondition"));
-        remove->setIcon(VandoIcons::icon(QStringLiteral("close"), palette::grey700, 18));
+        remove->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour(), 18));
         remove->setToolTip(auto_text::removeCondition.text());
         line->addWidget(remove);
         QWidget *rowWidget = c.row;
@@ -482,7 +493,7 @@ private:
     {
         auto *button = new QToolButton(parent);
         button->setObjectName(QStringLiteral("fieldMenu"));
-        button->setIcon(VandoIcons::icon(QStringLiteral("data_object"), palette::grey700, 18));
+        button->setIcon(VandoIcons::icon(QStringLiteral("data_object"), hintColour(), 18));
         button->setToolTip(auto_text::insertField.text());
         button->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(button);
@@ -513,7 +524,7 @@ private:
         top->addWidget(a.type, 1);
         a.remove = new QToolButton(a.card);
         a.remove->setObjectName(QStringLiteral("removeAction"));
-        a.remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), palette::grey700, 18));
+        a.remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), hintColour(), 18));
         a.remove->setToolTip(auto_text::removeAction.text());
         top->addWidget(a.remove);
         rows->addLayout(top);
@@ -631,7 +642,7 @@ private:
                 a.type->clear();
                 for (const Json &t : types) {
                     const QString code = ruleText(t, "type");
-                    a.type->addItem(VandoIcons::icon(actionIconOf(code), palette::grey700, 18), AutomationsPage::actionLabel(code), code);
+                    a.type->addItem(VandoIcons::icon(actionIconOf(code), hintColour(), 18), AutomationsPage::actionLabel(code), code);
                 }
                 a.type->setCurrentIndex(a.type->findData(a.typeCode));
             }
@@ -698,7 +709,7 @@ private:
         const QString event = ruleText(json::object(preview, "envelope"), "type");
         const bool matched = json::boolean(preview, "matched").value_or(false);
         line((matched ? QStringLiteral("✓ ") + auto_text::wouldRun.text().arg(event) : QStringLiteral("✗ ") + auto_text::notMet.text().arg(event)),
-             matched ? QStringLiteral("color:#388E3C;") : QStringLiteral("color:#EF6C00;"))
+             automationToneStyle(matched ? palette::green700 : kAutomationWarningOrange))
             ->setObjectName(QStringLiteral("previewHeadline"));
         for (const Json &c : objectsOf(json::list(preview, "conditions"))) {
             const Json *actual = json::find(c, "actual");
@@ -716,10 +727,10 @@ private:
                 line(subject, QStringLiteral("font-weight:600;"));
             line(ruleText(a, "message"));
             if (const QString error = ruleText(a, "error"); !error.isEmpty())
-                line(error, QStringLiteral("color:#D32F2F;font-size:12px;"));
+                line(error, automationToneStyle(palette::red700) + QStringLiteral("font-size:12px;"));
             const QStringList skipped = json::textList(json::list(a, "skipped"));
             if (!skipped.isEmpty())
-                line(auto_text::ignored.text().arg(skipped.join(QStringLiteral(", "))), QStringLiteral("color:#EF6C00;font-size:12px;"));
+                line(auto_text::ignored.text().arg(skipped.join(QStringLiteral(", "))), automationToneStyle(kAutomationWarningOrange) + QStringLiteral("font-size:12px;"));
         }
     }
 
@@ -948,7 +959,7 @@ private:
         m_scroll->setVisible(showList);
         m_message->setVisible(!m_loading && !showList);
         if (m_error) {
-            m_message->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+            m_message->setStyleSheet(automationToneStyle(palette::red700));
             m_message->setText(*m_error);
         } else {
             m_message->setStyleSheet(QString());
@@ -998,7 +1009,7 @@ private:
         if (const QString error = ruleText(run, "error"); !error.isEmpty()) {
             auto *label = new QLabel(error, details);
             label->setWordWrap(true);
-            label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+            label->setStyleSheet(automationToneStyle(colour));
             detailRows->addWidget(label);
         }
         for (const Json &result : objectsOf(json::list(run, "results"))) {
@@ -1171,13 +1182,15 @@ private:
         auto *tiles = new QWidget(panel);
         auto *flow = new FlowLayout(tiles, 12, 12);
         const auto tile = [tiles, flow](const QString &icon, const QString &name, const QString &description) {
-            auto *button = new QPushButton(tiles);
+            auto *button = new VandoCardButton(tiles);
             button->setObjectName(QStringLiteral("templateTile"));
             button->setFixedWidth(260);
             button->setMinimumHeight(96);
             auto *lines = new QVBoxLayout(button);
             auto *iconLabel = new QLabel(button);
-            iconLabel->setPixmap(VandoIcons::pixmap(icon, 22, QColor(0x15, 0x65, 0xC0), button->devicePixelRatioF()));
+            followTheme(iconLabel, [iconLabel, icon] {
+                iconLabel->setPixmap(VandoIcons::pixmap(icon, 22, toneText(QColor(0x15, 0x65, 0xC0)), iconLabel->devicePixelRatioF()));
+            });
             lines->addWidget(iconLabel);
             auto *nameLabel = makeHeading(button);
             nameLabel->setText(name);
@@ -1185,6 +1198,8 @@ private:
             auto *descriptionLabel = makeHint(button);
             descriptionLabel->setText(description);
             lines->addWidget(descriptionLabel);
+            // Tall enough for a description that wraps onto a third line.
+            button->setMinimumHeight(std::max(96, lines->totalHeightForWidth(button->width())));
             flow->addWidget(button);
             return button;
         };
@@ -1227,7 +1242,7 @@ private:
         name->setObjectName(QStringLiteral("ruleName"));
         name->setText(ruleText(rule, "name"));
         if (!on)
-            name->setStyleSheet(QStringLiteral("color:#9E9E9E;"));
+            styleHint(name);
         texts->addWidget(name);
         if (const QString description = ruleText(rule, "description"); !description.isEmpty()) {
             auto *label = makeHint(left);
@@ -1244,7 +1259,9 @@ private:
                                                                : tr3("%1 conditions", "%1 conditions", "Masharti %1").arg(conditionCount),
                                            pills));
         auto *arrow = new QLabel(pills);
-        arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 16, palette::grey, devicePixelRatioF()));
+        followTheme(arrow, [arrow] {
+            arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 16, hintColour(), arrow->devicePixelRatioF()));
+        });
         flow->addWidget(arrow);
         for (const Json &action : objectsOf(json::list(rule, "actions"))) {
             const QString type = ruleText(action, "type");
@@ -1255,7 +1272,10 @@ private:
         auto *stats = new QLabel(AutomationsPage::statsLine(rule), left);
         stats->setObjectName(QStringLiteral("ruleStats"));
         const std::optional<double> failed = json::number(json::object(rule, "stats"), "failed_24h");
-        stats->setStyleSheet(failed && std::trunc(*failed) >= 1 ? QStringLiteral("color:#D32F2F;") : QStringLiteral("color:#9E9E9E;"));
+        if (failed && std::trunc(*failed) >= 1)
+            styleToneText(stats, palette::red700);
+        else
+            styleHint(stats);
         texts->addWidget(stats);
         left->setMinimumHeight(texts->sizeHint().height());
         line->addWidget(left, 1);
@@ -1265,7 +1285,7 @@ private:
         line->addWidget(toggle, 0, Qt::AlignTop);
         auto *menuButton = new QToolButton(panel);
         menuButton->setObjectName(QStringLiteral("ruleMenu"));
-        menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), palette::grey700));
+        followTheme(menuButton, [menuButton] { menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), hintColour())); });
         menuButton->setToolTip(auto_text::more.text());
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(menuButton);

@@ -110,7 +110,7 @@ public:
         hostedRows->addWidget(copy);
         m_deployment = new QLabel(m_hosted);
         m_deployment->setObjectName(QStringLiteral("deploymentLabel"));
-        m_deployment->setStyleSheet(QStringLiteral("color:#1565C0;font-size:11px;"));
+        styleToneText(m_deployment, QColor(0x15, 0x65, 0xC0), QStringLiteral("font-size:11px;"));
         hostedRows->addWidget(m_deployment);
         column->addWidget(m_hosted);
 
@@ -126,7 +126,7 @@ public:
         auto *manualLine = makeHint(manualCard);
         m_texts.custom(manualLine, [manualLine] { manualLine->setText(backup_text::manualLine.text() + QStringLiteral("\n") + backup_text::covers.text()); });
         manualRows->addWidget(manualLine);
-        m_trigger = new QPushButton(VandoIcons::icon(QStringLiteral("backup"), palette::grey700, 18), QString(), manualCard);
+        m_trigger = new QPushButton(VandoIcons::icon(QStringLiteral("backup"), Qt::white, 18), QString(), manualCard);
         m_trigger->setObjectName(QStringLiteral("triggerBackup"));
         connect(m_trigger, &QPushButton::clicked, this, [this] { triggerBackup(); });
         manualRows->addWidget(m_trigger, 0, Qt::AlignLeft);
@@ -318,7 +318,7 @@ private:
         if (first) {
             auto *latest = new QLabel(backup_text::latest.text(), frame);
             latest->setObjectName(QStringLiteral("latestLabel"));
-            latest->setStyleSheet(chipStyle(palette::green700, QColor(0xE8, 0xF5, 0xE9), 4, 10));
+            styleToneChip(latest, palette::green700, 4, 10);
             titleLine->addWidget(latest);
         }
         titleLine->addStretch(1);
@@ -333,7 +333,7 @@ private:
         if (!documentId.isEmpty() && status == QLatin1String("completed")) {
             auto *download = new QToolButton(frame);
             download->setObjectName(QStringLiteral("downloadBackup"));
-            download->setIcon(VandoIcons::icon(QStringLiteral("download"), palette::grey700));
+            download->setIcon(VandoIcons::icon(QStringLiteral("download"), hintColour()));
             download->setToolTip(backup_text::download.text());
             connect(download, &QToolButton::clicked, this, [this, documentId, fileName] { downloadBackup(documentId, fileName); });
             line->addWidget(download);
@@ -342,7 +342,7 @@ private:
         if (!first && !id.isEmpty()) {
             auto *remove = new QToolButton(frame);
             remove->setObjectName(QStringLiteral("deleteBackup"));
-            remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), palette::red));
+            remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red)));
             remove->setToolTip(backup_text::deleteText.text());
             connect(remove, &QToolButton::clicked, this, [this, id] { deleteBackup(id); });
             line->addWidget(remove);

@@ -1,5 +1,6 @@
 #include "vando_business/features/settings/custom_field_editor_dialog.h"
 
+#include "vando_business/features/settings/settings_kit.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
@@ -126,7 +127,7 @@ QLabel *smallLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    styleHint(label, QStringLiteral("font-size: 11px;"));
     return label;
 }
 
@@ -161,14 +162,14 @@ CustomFieldEditorDialog::CustomFieldEditorDialog(FieldEditorConfig config, QWidg
     m_errorLabel->setObjectName(QStringLiteral("editorError"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    styleToneText(m_errorLabel, palette::red700);
     m_errorLabel->hide();
     v->addWidget(m_errorLabel);
 
     const auto addError = [&](const QString &name) {
         auto *label = new QLabel(inner);
         label->setObjectName(QStringLiteral("editorFieldError_") + name);
-        label->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 11px;"));
+        styleToneText(label, palette::red700, QStringLiteral("font-size: 11px;"));
         label->hide();
         v->addWidget(label);
         m_errorLabels.insert(name, label);

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/settings/custom_field_editor_dialog.h"
+#include "vando_business/features/settings/settings_kit.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/custom_fields/custom_fields_section.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -12,6 +13,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -226,7 +228,7 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
     title->setFont(semi);
     auto *type = new QLabel(entityType, card);
     type->setTextFormat(Qt::PlainText);
-    type->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    type->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(hintColour().name()));
     names->addWidget(title);
     names->addWidget(type);
     head->addLayout(names, 1);
@@ -252,18 +254,18 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
         auto *sub = new QLabel(rowSubtitle(def), row);
         sub->setObjectName(QStringLiteral("cfRowSubtitle"));
         sub->setTextFormat(Qt::PlainText);
-        sub->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(hintColour().name()));
         texts->addWidget(label);
         texts->addWidget(sub);
         h->addLayout(texts, 1);
         auto *editButton = new QToolButton(row);
         editButton->setObjectName(QStringLiteral("cfEdit"));
-        editButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), QColor(0x61, 0x61, 0x61), 18));
+        editButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour(), 18));
         editButton->setToolTip(cfsp_text::edit.text());
         connect(editButton, &QToolButton::clicked, this, [this, def] { openEditor(def.entityType, def); });
         auto *deleteButton = new QToolButton(row);
         deleteButton->setObjectName(QStringLiteral("cfDelete"));
-        deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xD3, 0x2F, 0x2F), 18));
+        deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), toneText(QColor(0xD3, 0x2F, 0x2F)), 18));
         deleteButton->setToolTip(cfsp_text::deleteText.text());
         connect(deleteButton, &QToolButton::clicked, this, [this, def] { remove(def); });
         h->addWidget(editButton);
@@ -273,7 +275,7 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
     if (!any) {
         auto *none = new QLabel(cfsp_text::noFields.text(), card);
         none->setObjectName(QStringLiteral("cfNoFields"));
-        none->setStyleSheet(QStringLiteral("color: #757575;"));
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour().name()));
         v->addWidget(none);
     }
     return card;
@@ -285,6 +287,7 @@ void CustomFieldsSettingsPage::render()
         m_content->hide();
         m_content->deleteLater();
     }
+    m_builtDark = VandoTheme::current().isDark();
     m_content = new QWidget(m_layout->parentWidget());
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
@@ -295,14 +298,14 @@ void CustomFieldsSettingsPage::render()
     if (m_asDialog) {
         auto *close = new QToolButton(m_content);
         close->setObjectName(QStringLiteral("cfClose"));
-        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x61, 0x61, 0x61), 20));
+        close->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour(), 20));
         close->setToolTip(cfsp_text::close.text());
         connect(close, &QToolButton::clicked, this, &CustomFieldsSettingsPage::closeRequested);
         actions.append(close);
     }
     auto *refresh = new QToolButton(m_content);
     refresh->setObjectName(QStringLiteral("cfRefresh"));
-    refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), QColor(0x61, 0x61, 0x61), 20));
+    refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour(), 20));
     refresh->setToolTip(cfsp_text::refresh.text());
     refresh->setEnabled(!m_loading);
     connect(refresh, &QToolButton::clicked, this, [this] { load(); });
@@ -325,7 +328,7 @@ void CustomFieldsSettingsPage::render()
         card->setFrameShape(QFrame::StyledPanel);
         auto *h = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, QColor(0xD3, 0x2F, 0x2F)));
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, toneText(QColor(0xD3, 0x2F, 0x2F))));
         h->addWidget(icon);
         h->addWidget(new QLabel(*m_error, card), 1);
         auto *retry = new QPushButton(cfsp_text::retry.text(), card);
@@ -344,7 +347,7 @@ void CustomFieldsSettingsPage::render()
         e->addWidget(new QLabel(cfsp_text::empty.text(), card));
         auto *hint = new QLabel(cfsp_text::emptyHint.text(), card);
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: #757575;"));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour().name()));
         e->addWidget(hint);
         v->addWidget(card);
         return;
@@ -356,7 +359,7 @@ void CustomFieldsSettingsPage::render()
 void CustomFieldsSettingsPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || (event->type() == QEvent::PaletteChange && VandoTheme::current().isDark() != m_builtDark))
         render();
 }
 

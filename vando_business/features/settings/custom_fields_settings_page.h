@@ -53,6 +53,8 @@ private:
 
     std::optional<QString> m_entityType;
     bool m_asDialog;
+    // The theme the content was built in: a change of theme builds it again.
+    bool m_builtDark = false;
     bool m_loading = true;
     std::optional<QString> m_error;
     QList<CustomFieldDef> m_definitions;

@@ -1,6 +1,7 @@
 #include "vando_business/features/settings/email_settings_page.h"
 
 #include "vando_business/features/settings/settings_kit.h"
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -111,7 +112,7 @@ public:
     {
         setObjectName(QStringLiteral("emailSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
-        auto *viewAll = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("list"), palette::grey700, 18), QString(), this), email_text::viewAll);
+        auto *viewAll = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("list"), Qt::white, 18), QString(), this), email_text::viewAll);
         viewAll->setObjectName(QStringLiteral("viewAllProviders"));
         connect(viewAll, &QPushButton::clicked, this, [] { settingsGo(QStringLiteral("/notifications/email-providers")); });
         auto *pageHeader = buildVandoPageHeader(QString(), {viewAll}, QStringList{}, QString(), this);
@@ -121,12 +122,17 @@ public:
             pageHeader->setBreadcrumbs(QStringList{kit_text::settings.text(), email_text::emailCrumb.text()});
         });
         column->addWidget(pageHeader);
-        m_success = makeCard(this, 8);
+        m_success = new QFrame(this);
         m_success->setObjectName(QStringLiteral("successBox"));
-        m_success->setStyleSheet(QStringLiteral("QFrame#successBox{background:#E8F5E9;border-radius:8px;}"));
+        setThemedStyleSheet(m_success, [] {
+            return QStringLiteral("QFrame#successBox{background:%1;border-radius:8px;}")
+                .arg(VandoTheme::chipColors(palette::green700).fill.name(QColor::HexArgb));
+        });
         auto *successLine = new QHBoxLayout(m_success);
         auto *check = new QLabel(m_success);
-        check->setPixmap(VandoIcons::pixmap(QStringLiteral("check_circle"), 20, palette::green700, devicePixelRatioF()));
+        followTheme(check, [check] {
+            check->setPixmap(VandoIcons::pixmap(QStringLiteral("check_circle"), 20, VandoTheme::chipColors(palette::green700).text, check->devicePixelRatioF()));
+        });
         successLine->addWidget(check);
         m_successText = new QLabel(m_success);
         m_successText->setObjectName(QStringLiteral("successText"));
@@ -198,7 +204,7 @@ private:
     static QLabel *requiredLabel(QWidget *parent)
     {
         auto *label = new QLabel(email_text::required.text(), parent);
-        label->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:11px;"));
+        styleToneText(label, palette::red700, QStringLiteral("font-size:11px;"));
         label->hide();
         return label;
     }

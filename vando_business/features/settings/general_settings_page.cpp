@@ -7,6 +7,7 @@
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,7 +181,9 @@ public:
         auto *tzTexts = new QVBoxLayout;
         m_useTenantTz = new QCheckBox(QStringLiteral("Render timestamps in tenant timezone"), m_card);
         m_useTenantTz->setObjectName(QStringLiteral("useTenantTimezone"));
-        m_tzSubtitle = makeHint(m_card);
+        // Coloured by renderTimezoneSwitch: a hint, or a warning while the zones differ.
+        m_tzSubtitle = new QLabel(m_card);
+        m_tzSubtitle->setWordWrap(true);
         m_tzSubtitle->setObjectName(QStringLiteral("tenantTimezoneSubtitle"));
         tzTexts->addWidget(m_useTenantTz);
         tzTexts->addWidget(m_tzSubtitle);
@@ -191,9 +194,12 @@ public:
         form->addLayout(tzRow);
         connect(m_useTenantTz, &QCheckBox::toggled, this, [](bool on) { AppDateFormat::instance().setUseTenantTimezone(on); });
         connect(&AppDateFormat::instance(), &AppDateFormat::changed, this, [this] { renderTimezoneSwitch(); });
+        followTheme(m_tzIcon, [this] { renderTimezoneSwitch(); });
 
         auto *preview = new QFrame(m_card);
-        preview->setStyleSheet(QStringLiteral("background:#F5F5F5;border-radius:8px;"));
+        setThemedStyleSheet(preview, [] {
+            return QStringLiteral("background:%1;border-radius:8px;").arg(VandoTheme::current().palette.scaffoldBackground.name());
+        });
         auto *previewRows = new QVBoxLayout(preview);
         m_datePreview = new QLabel(preview);
         m_datePreview->setObjectName(QStringLiteral("datePreview"));
@@ -325,18 +331,18 @@ private:
         const QString tenant = format.tenantTimezone();
         const QString device = format.deviceTimezone();
         if (on) {
-            m_tzSubtitle->setStyleSheet(QStringLiteral("color:#757575;"));
+            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(hintColour().name()));
             m_tzSubtitle->setText(QStringLiteral("Wall-clock: ") + (tenant.isEmpty() ? QStringLiteral("tenant zone") : tenant) +
                                   QStringLiteral(" (device: ") + (device.isEmpty() ? QStringLiteral("unknown") : device) +
                                   QStringLiteral(")"));
         } else {
-            m_tzSubtitle->setStyleSheet(QStringLiteral("color:#EF6C00;"));
+            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(toneText(QColor(0xEF, 0x6C, 0x00)).name()));
             m_tzSubtitle->setText(QStringLiteral("Wall-clock: ") + (device.isEmpty() ? QStringLiteral("device zone") : device) +
                                   QStringLiteral(" (tenant: ") + (tenant.isEmpty() ? QStringLiteral("unset") : tenant) +
                                   QStringLiteral(")   —   times will not match receipts/PDFs"));
         }
         m_tzIcon->setPixmap(VandoIcons::pixmap(on ? QStringLiteral("business") : QStringLiteral("smartphone"), 20,
-                                               palette::grey700, devicePixelRatioF()));
+                                               hintColour(), devicePixelRatioF()));
         m_tzIcon->setToolTip(QStringLiteral("Active: ") + format.activeTimezoneName());
     }
 

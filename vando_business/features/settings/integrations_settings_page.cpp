@@ -11,6 +11,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,10 +125,14 @@ QString webhookPath(const QString &id)
     return pathWithId(QStringLiteral("/settings/integrations/webhooks"), id);
 }
 
-QLabel *integChip(const QString &label, QWidget *parent, const QColor &text = palette::grey700, const QColor &background = QColor(0xEE, 0xEE, 0xEE))
+// A chip of a status tone, or a plain one naming an event when no tone is given.
+QLabel *integChip(const QString &label, QWidget *parent, std::optional<QColor> tone = std::nullopt)
 {
     auto *chip = new QLabel(label, parent);
-    chip->setStyleSheet(chipStyle(text, background, 8, 11));
+    if (tone)
+        styleToneChip(chip, *tone, 8, 11);
+    else
+        styleNeutralChip(chip, 8, 11);
     return chip;
 }
 
@@ -170,7 +175,7 @@ public:
             const char *value, *icon;
         } kinds[] = {{"none", "lock_open"}, {"bearer", "token"}, {"basic", "person"}, {"api_key", "key"}, {"custom_header", "tune"}};
         for (const auto &k : kinds)
-            m_auth->addItem(VandoIcons::icon(QString::fromLatin1(k.icon), palette::grey700, 18),
+            m_auth->addItem(VandoIcons::icon(QString::fromLatin1(k.icon), hintColour(), 18),
                             IntegrationsSettingsPage::authTypeLabel(QString::fromLatin1(k.value)), QString::fromLatin1(k.value));
         connect(m_auth, &QComboBox::activated, this, [this](int index) {
             m_kind = m_auth->itemData(index).toString();
@@ -185,11 +190,11 @@ public:
         m_basicBox = group(body);
         m_user = field(m_basicBox, "authUser", QStringLiteral("Username *"), {}, false);
         m_password = field(m_basicBox, "authPassword", integ_text::password.text(), {}, true);
-        auto *eye = m_password->addAction(VandoIcons::icon(QStringLiteral("visibility"), palette::grey700, 18), QLineEdit::TrailingPosition);
+        auto *eye = m_password->addAction(VandoIcons::icon(QStringLiteral("visibility"), hintColour(), 18), QLineEdit::TrailingPosition);
         connect(eye, &QAction::triggered, this, [this, eye] {
             m_passwordVisible = !m_passwordVisible;
             m_password->setEchoMode(m_passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-            eye->setIcon(VandoIcons::icon(m_passwordVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), palette::grey700, 18));
+            eye->setIcon(VandoIcons::icon(m_passwordVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), hintColour(), 18));
         });
         m_apiKeyBox = group(body);
         m_apiHeader = field(m_apiKeyBox, "authApiHeader", QStringLiteral("Header name *"), QStringLiteral("e.g. X-API-Key"), false);
@@ -258,7 +263,7 @@ public:
         m_rows->addWidget(m_active);
         m_error = new QLabel(body);
         m_error->setObjectName(QStringLiteral("webhookError"));
-        m_error->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:12px;"));
+        styleToneText(m_error, palette::red700, QStringLiteral("font-size:12px;"));
         m_rows->addWidget(m_error);
         m_rows->addStretch(1);
         outer->addWidget(scroll, 1);
@@ -347,6 +352,7 @@ private:
             auto *chip = new QPushButton(event, m_chipBox);
             chip->setObjectName(QStringLiteral("eventChip"));
             chip->setCheckable(true);
+            VandoTheme::setStyleProperty(chip, "vandoChip", true);
             chip->setChecked(m_selected.contains(event));
             connect(chip, &QPushButton::clicked, this, [this, event] {
                 if (m_selected.contains(event))
@@ -553,7 +559,7 @@ private:
         const bool showList = !m_loading && !m_error && !m_deliveries.isEmpty();
         m_scroll->setVisible(showList);
         m_message->setVisible(!m_loading && !showList);
-        m_message->setStyleSheet(m_error ? QStringLiteral("color:#D32F2F;") : QStringLiteral("color:#757575;"));
+        m_message->setStyleSheet(QStringLiteral("color:%1;").arg(m_error ? toneText(palette::red700).name() : hintColour().name()));
         m_message->setText(m_error ? *m_error : QStringLiteral("No deliveries yet.\nTrigger an event to see one appear here."));
         if (!showList)
             return;
@@ -586,7 +592,7 @@ private:
         frame->setMinimumHeight(56);
         auto *line = new QHBoxLayout(frame);
         auto *iconLabel = new QLabel(frame);
-        iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, colour, devicePixelRatioF()));
+        iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, toneText(colour), devicePixelRatioF()));
         line->addWidget(iconLabel);
         auto *texts = new QVBoxLayout;
         auto *top = new QHBoxLayout;
@@ -594,9 +600,7 @@ private:
         event->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         event->setStyleSheet(QStringLiteral("font-weight:600;"));
         top->addWidget(event);
-        QColor tinted = colour;
-        tinted.setAlphaF(0.12);
-        top->addWidget(integChip(status, frame, colour, tinted));
+        top->addWidget(integChip(status, frame, colour));
         const qint64 lastStatus = IntegrationsSettingsPage::toInt(json::find(delivery, "last_status"));
         if (lastStatus > 0) {
             auto *http = new QLabel(QStringLiteral("HTTP ") + QString::number(lastStatus), frame);
@@ -612,14 +616,14 @@ private:
         texts->addWidget(subtitle);
         if (const QString error = integText(delivery, "last_error"); !error.isEmpty()) {
             auto *label = new QLabel(error, frame);
-            label->setStyleSheet(QStringLiteral("color:#EF5350;font-size:11px;"));
+            label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(toneText(QColor(0xEF, 0x53, 0x50)).name()));
             label->setWordWrap(true);
             texts->addWidget(label);
         }
         line->addLayout(texts, 1);
         auto *again = new QToolButton(frame);
         again->setObjectName(QStringLiteral("redeliver"));
-        again->setIcon(VandoIcons::icon(QStringLiteral("replay"), palette::grey700));
+        again->setIcon(VandoIcons::icon(QStringLiteral("replay"), hintColour()));
         again->setToolTip(integ_text::redeliver.text());
         const QString id = integText(delivery, "id");
         connect(again, &QToolButton::clicked, this, [this, id] { redeliver(id); });
@@ -666,7 +670,7 @@ public:
     {
         setObjectName(QStringLiteral("integrationsSettingsPage"));
         QVBoxLayout *column = makeScrollColumn(this);
-        auto *clients = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("vpn_key"), palette::grey700, 18), QString(), this), integ_text::apiClients);
+        auto *clients = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("vpn_key"), Qt::white, 18), QString(), this), integ_text::apiClients);
         clients->setObjectName(QStringLiteral("apiClientsButton"));
         connect(clients, &QPushButton::clicked, this, [] { settingsGo(QStringLiteral("/settings/api-clients")); });
         m_refresh = makeRefreshButton(this);
@@ -699,7 +703,7 @@ public:
         keyBox->addWidget(m_key, 1);
         m_copyKey = new QToolButton(m_keyCard);
         m_copyKey->setObjectName(QStringLiteral("copyKey"));
-        m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), palette::grey700, 18));
+        followTheme(m_copyKey, [this] { m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18)); });
         m_texts.custom(m_copyKey, [this] { m_copyKey->setToolTip(integ_text::copy.text()); });
         connect(m_copyKey, &QToolButton::clicked, this, [this] {
             if (!m_apiKey)
@@ -709,7 +713,7 @@ public:
         });
         keyBox->addWidget(m_copyKey);
         keyRows->addLayout(keyBox);
-        auto *regenerate = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), palette::grey700, 18),
+        auto *regenerate = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), Qt::white, 18),
                                                         QString(), m_keyCard),
                                         integ_text::regenerateKey);
         regenerate->setObjectName(QStringLiteral("regenerateKey"));
@@ -1063,7 +1067,7 @@ private:
             auto *empty = new QLabel(integ_text::noWebhooks.text(), m_hooksCard);
             empty->setObjectName(QStringLiteral("noWebhooks"));
             empty->setAlignment(Qt::AlignCenter);
-            empty->setStyleSheet(QStringLiteral("color:#9E9E9E;padding:16px;"));
+            styleHint(empty, QStringLiteral("padding:16px;"));
             m_hooks->addWidget(empty);
         }
         for (const Json &hook : std::as_const(m_webhooks))
@@ -1083,14 +1087,21 @@ private:
         const qint64 failures = IntegrationsSettingsPage::toInt(json::find(hook, "consecutive_failures"));
         auto *frame = new QFrame(m_hooksCard);
         frame->setObjectName(QStringLiteral("webhookTile"));
-        frame->setStyleSheet(paused ? QStringLiteral("QFrame#webhookTile{background:#FFEBEE;border:1px solid #E57373;border-radius:8px;}")
-                                    : QStringLiteral("QFrame#webhookTile{border:1px solid #E0E0E0;border-radius:8px;}"));
+        setThemedStyleSheet(frame, [paused] {
+            if (paused)
+                return QStringLiteral("QFrame#webhookTile{background:%1;border:1px solid #E57373;border-radius:8px;}")
+                    .arg(VandoTheme::chipColors(palette::red).fill.name(QColor::HexArgb));
+            return QStringLiteral("QFrame#webhookTile{border:1px solid %1;border-radius:8px;}").arg(lineColour().name());
+        });
         auto *lead = new QWidget(frame);
         auto *line = new QHBoxLayout(lead);
         line->setContentsMargins(0, 0, 0, 0);
         auto *icon = new QLabel(lead);
-        icon->setPixmap(VandoIcons::pixmap(paused ? QStringLiteral("pause_circle") : QStringLiteral("webhook"), 22,
-                                           paused ? palette::red : active ? palette::blue : palette::grey, devicePixelRatioF()));
+        followTheme(icon, [icon, paused, active] {
+            icon->setPixmap(VandoIcons::pixmap(paused ? QStringLiteral("pause_circle") : QStringLiteral("webhook"), 22,
+                                               paused ? toneText(palette::red) : active ? toneText(palette::blue) : hintColour(),
+                                               icon->devicePixelRatioF()));
+        });
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *url = new QLabel(integText(hook, "url"), frame);
@@ -1101,10 +1112,10 @@ private:
         if (paused || failures > 0) {
             auto *health = new QHBoxLayout;
             if (paused)
-                health->addWidget(integChip(QStringLiteral("PAUSED"), frame, palette::red700, QColor(0xFF, 0xCD, 0xD2)));
+                health->addWidget(integChip(QStringLiteral("PAUSED"), frame, palette::red700));
             if (failures > 0) {
                 QLabel *chip = integChip(QString::number(failures) + QStringLiteral(" fail") + (failures == 1 ? QString() : QStringLiteral("s")),
-                                         frame, QColor(0xE6, 0x51, 0x00), QColor(0xFF, 0xE0, 0xB2));
+                                         frame, QColor(0xE6, 0x51, 0x00));
                 chip->setObjectName(QStringLiteral("failureChip"));
                 health->addWidget(chip);
             }
@@ -1113,7 +1124,7 @@ private:
             if (paused && !integText(hook, "pause_reason").isEmpty()) {
                 auto *reason = new QLabel(integText(hook, "pause_reason"), frame);
                 reason->setObjectName(QStringLiteral("pauseReason"));
-                reason->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:11px;"));
+                styleToneText(reason, palette::red700, QStringLiteral("font-size:11px;"));
                 reason->setWordWrap(true);
                 texts->addWidget(reason);
             }
@@ -1126,7 +1137,7 @@ private:
             for (const QString &event : events)
                 flow->addWidget(integChip(event, chips));
             if (kind != QLatin1String("none")) {
-                QLabel *chip = integChip(IntegrationsSettingsPage::authTypeLabel(kind), chips, palette::purple, QColor(0xF3, 0xE5, 0xF5));
+                QLabel *chip = integChip(IntegrationsSettingsPage::authTypeLabel(kind), chips, palette::purple);
                 chip->setObjectName(QStringLiteral("authChip"));
                 flow->addWidget(chip);
             }
@@ -1154,15 +1165,15 @@ private:
         const auto action = [trail, actions](const char *name, const char *icon, const QColor &colour, const Tr3 &tip) {
             auto *button = new QToolButton(trail);
             button->setObjectName(QString::fromLatin1(name));
-            button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour));
+            followTheme(button, [button, icon, colour] { button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour.isValid() ? toneText(colour) : hintColour())); });
             button->setToolTip(tip.text());
             button->setAutoRaise(true);
             actions->addWidget(button, 0, Qt::AlignTop);
             return button;
         };
-        connect(action("editWebhook", "edit", palette::grey700, integ_text::edit), &QToolButton::clicked, this,
+        connect(action("editWebhook", "edit", QColor(), integ_text::edit), &QToolButton::clicked, this,
                 [this, hook] { openWebhookDialog(hook); });
-        connect(action("webhookDeliveries", "receipt", palette::grey700, integ_text::deliveries), &QToolButton::clicked, this,
+        connect(action("webhookDeliveries", "receipt", QColor(), integ_text::deliveries), &QToolButton::clicked, this,
                 [this, hook] { openDeliveries(hook); });
         connect(action("deleteWebhook", "delete_outline", palette::red, integ_text::deleteText), &QToolButton::clicked, this,
                 [this, hook] { deleteWebhook(hook); });
@@ -1197,7 +1208,7 @@ private:
         const Json &totals = json::object(metrics, "totals_by_status");
         auto *pills = new QHBoxLayout;
         const auto pill = [card, pills](const QColor &colour, qint64 count, const QString &label) {
-            auto *text = new QLabel(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(colour.name()).arg(count).arg(label), card);
+            auto *text = new QLabel(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(toneText(colour).name()).arg(count).arg(label), card);
             text->setObjectName(QStringLiteral("metricPill"));
             pills->addWidget(text);
         };

@@ -168,7 +168,7 @@ public:
             }
         m_error = new QLabel(this);
         m_error->setObjectName(QStringLiteral("credentialError"));
-        m_error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_error, palette::red700);
         rows->addWidget(m_error);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -256,7 +256,7 @@ public:
         column->addWidget(pageHeader);
         m_error = new QLabel(this);
         m_error->setObjectName(QStringLiteral("mapsError"));
-        m_error->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_error, palette::red700);
         column->addWidget(m_error);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
@@ -461,7 +461,7 @@ private:
             const auto button = [&](const char *icon, const char *objectName, std::function<void()> act) {
                 auto *b = new QToolButton(form);
                 b->setObjectName(QString::fromLatin1(objectName));
-                b->setIcon(VandoIcons::icon(QString::fromLatin1(icon), palette::grey700, 18));
+                b->setIcon(VandoIcons::icon(QString::fromLatin1(icon), hintColour(), 18));
                 connect(b, &QToolButton::clicked, this, [this, act] {
                     act();
                     QMetaObject::invokeMethod(this, [this] { renderRouting(); }, Qt::QueuedConnection);
@@ -489,7 +489,7 @@ private:
         }
         chips->addStretch(1);
         rows->addLayout(chips);
-        auto *save = new QPushButton(VandoIcons::icon(QStringLiteral("save"), palette::grey700, 18), maps_text::save.text(), form);
+        auto *save = new QPushButton(VandoIcons::icon(QStringLiteral("save"), Qt::white, 18), maps_text::save.text(), form);
         save->setObjectName(QStringLiteral("saveRouting"));
         save->setEnabled(m_canConfigure && !m_saving);
         connect(save, &QPushButton::clicked, this, [this] { saveConfig(); });
@@ -535,7 +535,7 @@ private:
         clear(m_credentialRows);
         auto *intro = makeHint(m_credentialsTab);
         intro->setText(maps_text::intro.text());
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), palette::grey700, 18), maps_text::addCredential.text(), m_credentialsTab);
+        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), maps_text::addCredential.text(), m_credentialsTab);
         add->setObjectName(QStringLiteral("addCredential"));
         connect(add, &QPushButton::clicked, this, [this] { addCredential(); });
         // The button beside the sentence while the tab is at least 520 wide, else under it.
@@ -580,13 +580,13 @@ private:
             if (source == QLatin1String("tenant")) {
                 auto *test = new QToolButton(row);
                 test->setObjectName(QStringLiteral("testCredential"));
-                test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), palette::grey700));
+                test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), hintColour()));
                 test->setToolTip(maps_text::testConnection.text());
                 connect(test, &QToolButton::clicked, this, [this, provider] { testCredential(provider); });
                 line->addWidget(test);
                 auto *remove = new QToolButton(row);
                 remove->setObjectName(QStringLiteral("deleteCredential"));
-                remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), palette::red));
+                remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red)));
                 connect(remove, &QToolButton::clicked, this, [this, provider] { deleteCredential(provider); });
                 line->addWidget(remove);
             }

@@ -136,7 +136,7 @@ public:
         categoryRows->addLayout(m_grid);
         cards->addWidget(m_categoriesCard);
         auto *buttons = new QHBoxLayout;
-        m_save = new QPushButton(VandoIcons::icon(QStringLiteral("save"), palette::grey700, 18), QString(), m_body);
+        m_save = new QPushButton(VandoIcons::icon(QStringLiteral("save"), Qt::white, 18), QString(), m_body);
         m_save->setObjectName(QStringLiteral("savePreferences"));
         connect(m_save, &QPushButton::clicked, this, [this] { save(); });
         buttons->addWidget(m_save);
@@ -239,7 +239,7 @@ private:
                 auto *divider = new QFrame(m_categoriesCard);
                 divider->setObjectName(QStringLiteral("categoryDivider"));
                 divider->setFrameShape(QFrame::HLine);
-                divider->setStyleSheet(QStringLiteral("color:#E0E0E0;"));
+                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
                 m_grid->addWidget(divider, row++, 0, 1, 3);
             }
             auto *label = new QLabel(category.label, m_categoriesCard);

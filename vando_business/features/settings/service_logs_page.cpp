@@ -10,7 +10,9 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -147,7 +149,7 @@ public:
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(false); });
         m_export = new QToolButton(this);
         m_export->setObjectName(QStringLiteral("exportMenu"));
-        m_export->setIcon(VandoIcons::icon(QStringLiteral("download"), palette::grey700));
+        followTheme(m_export, [this] { renderExportIcon(); });
         m_texts.custom(m_export, [this] { m_export->setToolTip(logs_text::exportLogs.text()); });
         m_export->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(m_export);
@@ -193,7 +195,7 @@ public:
         m_empty = new QLabel(this);
         m_empty->setObjectName(QStringLiteral("emptyState"));
         m_empty->setAlignment(Qt::AlignCenter);
-        m_empty->setStyleSheet(QStringLiteral("color:#757575;padding:24px;"));
+        styleHint(m_empty, QStringLiteral("padding:24px;"));
         column->addWidget(m_empty);
         m_list = makeCard(this, 8);
         m_list->setObjectName(QStringLiteral("logList"));
@@ -201,7 +203,7 @@ public:
         m_rows->setContentsMargins(0, 0, 0, 0);
         m_rows->setSpacing(0);
         column->addWidget(m_list);
-        m_loadMore = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("expand_more"), palette::grey700, 18), QString(), this), logs_text::loadMore);
+        m_loadMore = m_texts.text(new QPushButton(VandoIcons::icon(QStringLiteral("expand_more"), Qt::white, 18), QString(), this), logs_text::loadMore);
         m_loadMore->setObjectName(QStringLiteral("loadMore"));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { loadMore(); });
         column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
@@ -231,7 +233,8 @@ private:
         m_service = new QLineEdit(bar);
         m_service->setObjectName(QStringLiteral("serviceFilter"));
         m_service->setPlaceholderText(logs_text::service.text());
-        m_service->addAction(VandoIcons::icon(QStringLiteral("search"), palette::grey, 18), QLineEdit::LeadingPosition);
+        QAction *searchIcon = m_service->addAction(QIcon(), QLineEdit::LeadingPosition);
+        followTheme(m_service, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18)); });
         connect(m_service, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_service, &QLineEdit::textChanged, this, [this] { render(); });
         line->addWidget(m_service, 1);
@@ -259,7 +262,7 @@ private:
             applyFilters();
         });
         line->addWidget(m_choice);
-        m_rangeButton = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), palette::grey700, 18), QString(), bar);
+        m_rangeButton = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), Qt::white, 18), QString(), bar);
         m_rangeButton->setObjectName(QStringLiteral("rangeButton"));
         connect(m_rangeButton, &QPushButton::clicked, this, [this] { pickRange(); });
         line->addWidget(m_rangeButton);
@@ -379,15 +382,16 @@ private:
         row->setFlat(true);
         row->setMinimumHeight(60);
         if (divider)
-            row->setStyleSheet(QStringLiteral("QPushButton#logTile{border-top:1px solid #EEEEEE;}"));
+            setThemedStyleSheet(row, [] { return QStringLiteral("QPushButton#logTile{border-top:1px solid %1;}").arg(lineColour().name()); });
         auto *line = new QHBoxLayout(row);
         auto *icon = new QLabel(row);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        QColor tint = colour;
-        tint.setAlphaF(0.12);
-        icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(tint.name(QColor::HexArgb)));
-        icon->setPixmap(VandoIcons::pixmap(app ? QStringLiteral("article") : QStringLiteral("swap_horiz"), 18, colour, devicePixelRatioF()));
+        followTheme(icon, [icon, colour, app] {
+            const VandoTheme::ChipColors tones = VandoTheme::chipColors(colour);
+            icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(tones.fill.name(QColor::HexArgb)));
+            icon->setPixmap(VandoIcons::pixmap(app ? QStringLiteral("article") : QStringLiteral("swap_horiz"), 18, tones.text, icon->devicePixelRatioF()));
+        });
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
         QString summary;
@@ -422,8 +426,8 @@ private:
         line->addLayout(texts, 1);
         auto *badge = new QLabel(status, row);
         badge->setObjectName(QStringLiteral("logStatus"));
-        badge->setStyleSheet(chipStyle(colour, tint, 6, 11));
-        line->addWidget(badge);
+        styleToneChip(badge, colour, 6, 11);
+        line->addWidget(badge, 0, Qt::AlignVCenter);
         connect(row, &QPushButton::clicked, this, [this, record] { showDetail(record); });
         return row;
     }
@@ -454,7 +458,7 @@ private:
             if (text.isEmpty())
                 continue;
             auto *label = new QLabel(QString(field).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(), body);
-            label->setStyleSheet(QStringLiteral("color:#757575;font-weight:bold;font-size:11px;"));
+            styleHint(label, QStringLiteral("font-weight:bold;font-size:11px;"));
             rows->addWidget(label);
             auto *shown = new QLabel(text, body);
             shown->setObjectName(QStringLiteral("detail_") + field);
@@ -472,12 +476,17 @@ private:
         dialog->open();
     }
 
+    void renderExportIcon()
+    {
+        m_export->setIcon(VandoIcons::icon(m_exporting ? QStringLiteral("hourglass_top") : QStringLiteral("download"), hintColour()));
+    }
+
     void render()
     {
         m_refresh->setEnabled(!m_loading);
         m_apply->setEnabled(!m_loading);
         m_export->setEnabled(!m_exporting);
-        m_export->setIcon(VandoIcons::icon(m_exporting ? QStringLiteral("hourglass_top") : QStringLiteral("download"), palette::grey700));
+        renderExportIcon();
         m_progress->setVisible(m_exporting);
         m_progressText->setText(logs_text::exporting.text().arg(m_exported));
         m_rangeButton->setText(m_filters.range ? logDate(m_filters.range->first) + QStringLiteral(" – ") + logDate(m_filters.range->second)

@@ -116,7 +116,7 @@ public:
         m_message = new QLabel(this);
         m_message->setObjectName(QStringLiteral("walletMessage"));
         m_message->setWordWrap(true);
-        m_message->setStyleSheet(QStringLiteral("color:#D32F2F;"));
+        styleToneText(m_message, palette::red700);
         column->addWidget(m_message);
         m_body = new QWidget(this);
         auto *bodyRows = new QVBoxLayout(m_body);
@@ -223,7 +223,7 @@ private:
         emailRows->addWidget(m_email);
         m_emailError = fieldError(m_emailBox, emailRows);
         rows->addWidget(m_emailBox);
-        m_topUpButton = new QPushButton(VandoIcons::icon(QStringLiteral("credit_card"), palette::grey700, 18), QString(), card);
+        m_topUpButton = new QPushButton(VandoIcons::icon(QStringLiteral("credit_card"), Qt::white, 18), QString(), card);
         m_topUpButton->setObjectName(QStringLiteral("startTopUp"));
         connect(m_topUpButton, &QPushButton::clicked, this, [this] { startTopUp(); });
         rows->addWidget(m_topUpButton);
@@ -239,7 +239,7 @@ private:
     static QLabel *fieldError(QWidget *parent, QVBoxLayout *rows)
     {
         auto *label = new QLabel(parent);
-        label->setStyleSheet(QStringLiteral("color:#D32F2F;font-size:11px;"));
+        styleToneText(label, palette::red700, QStringLiteral("font-size:11px;"));
         label->hide();
         rows->addWidget(label);
         return label;
@@ -284,7 +284,7 @@ private:
             const QString lower = status.toLower();
             const bool failed = lower == QLatin1String("failed") || lower == QLatin1String("cancelled") || lower == QLatin1String("canceled");
             m_topUpStatus->setText(QStringLiteral("Top-up status: ") + status);
-            m_topUpStatus->setStyleSheet(failed ? QStringLiteral("color:#D32F2F;") : QString());
+            m_topUpStatus->setStyleSheet(failed ? QStringLiteral("color:%1;").arg(toneText(palette::red700).name()) : QString());
         }
         while (QLayoutItem *item = m_entriesBox->takeAt(0)) {
             delete item->widget();

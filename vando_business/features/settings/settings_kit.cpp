@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -21,6 +22,43 @@ std::function<void(const QString &)> &settingsNavigationSink()
     static std::function<void(const QString &)> sink;
     return sink;
 }
+
+// What tells one theme from another for the colours a page derives from it.
+QString settingsThemeKey()
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    return p.card.name() + p.primary.name() + p.textMain.name();
+}
+
+// Every widget hears of a new theme as a change of palette (and of style, as the application's
+// style sheet is set again); the key keeps one change from restyling twice and keeps a restyle
+// that changes the widget's own palette from calling itself.
+class SettingsThemeFollower : public QObject {
+public:
+    SettingsThemeFollower(QWidget *widget, std::function<void()> restyle)
+        : QObject(widget), m_restyle(std::move(restyle)), m_key(settingsThemeKey())
+    {
+        m_restyle();
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+            const QString key = settingsThemeKey();
+            if (key != m_key) {
+                m_key = key;
+                m_restyle();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_restyle;
+    QString m_key;
+};
 } // namespace
 
 void settingsGo(const QString &location)
@@ -77,6 +115,13 @@ StatusBox::StatusBox(QWidget *parent) : QLabel(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setContentsMargins(12, 10, 12, 10);
     hide();
+    followTheme(this, [this] { restyle(); });
+}
+
+void StatusBox::restyle()
+{
+    const VandoTheme::ChipColors colours = VandoTheme::chipColors(m_error ? palette::red700 : palette::green700);
+    setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:8px;").arg(colours.fill.name(QColor::HexArgb), colours.text.name()));
 }
 
 void StatusBox::showMessage(const std::optional<QString> &message, bool isError)
@@ -88,8 +133,7 @@ void StatusBox::showMessage(const std::optional<QString> &message, bool isError)
         return;
     }
     setText(*message);
-    setStyleSheet(isError ? QStringLiteral("background:#FFEBEE;color:#B71C1C;border-radius:8px;")
-                          : QStringLiteral("background:#E8F5E9;color:#1B5E20;border-radius:8px;"));
+    restyle();
     show();
 }
 
@@ -223,8 +267,13 @@ QFrame *makeCard(QWidget *parent, int radius)
     card->setObjectName(QStringLiteral("settingsCard"));
     // Matched by a property, not the name: pages rename cards for their tests.
     card->setProperty("settingsCard", true);
-    card->setStyleSheet(QStringLiteral("QFrame[settingsCard=\"true\"]{border:1px solid #E0E0E0;border-radius:%1px;background:palette(base);}")
-                            .arg(radius));
+    setThemedStyleSheet(card, [radius] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        return QStringLiteral("QFrame[settingsCard=\"true\"]{border:1px solid %1;border-radius:%2px;background:%3;}")
+            .arg(p.border.name())
+            .arg(radius)
+            .arg(p.card.name());
+    });
     return card;
 }
 
@@ -232,7 +281,7 @@ QToolButton *makeRefreshButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("refreshButton"));
-    button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), palette::grey700));
+    followTheme(button, [button] { button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour())); });
     button->setAutoRaise(true);
     return button;
 }
@@ -252,7 +301,7 @@ QLabel *makeHint(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:#757575;"));
+    styleHint(label);
     return label;
 }
 
@@ -262,6 +311,57 @@ QString chipStyle(const QColor &text, const QColor &background, int radius, int 
         .arg(text.name(), background.name(QColor::HexArgb))
         .arg(radius)
         .arg(px + 2);
+}
+
+QColor hintColour()
+{
+    return VandoTheme::current().palette.textSecondary;
+}
+
+QColor toneText(const QColor &tone)
+{
+    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
+}
+
+QColor lineColour()
+{
+    return VandoTheme::current().palette.border;
+}
+
+void followTheme(QWidget *widget, std::function<void()> restyle)
+{
+    new SettingsThemeFollower(widget, std::move(restyle));
+}
+
+void setThemedStyleSheet(QWidget *widget, std::function<QString()> style)
+{
+    followTheme(widget, [widget, style = std::move(style)] { widget->setStyleSheet(style()); });
+}
+
+void styleToneChip(QLabel *chip, const QColor &tone, int radius, int px)
+{
+    setThemedStyleSheet(chip, [tone, radius, px] {
+        const VandoTheme::ChipColors colours = VandoTheme::chipColors(tone);
+        return chipStyle(colours.text, colours.fill, radius, px);
+    });
+}
+
+void styleNeutralChip(QLabel *chip, int radius, int px)
+{
+    setThemedStyleSheet(chip, [radius, px] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        return chipStyle(VandoTheme::readableOn(p.textSecondary, p.chipBackground), p.chipBackground, radius, px);
+    });
+}
+
+void styleToneText(QLabel *label, const QColor &tone, const QString &more)
+{
+    setThemedStyleSheet(label, [tone, more]() -> QString { return QStringLiteral("color:%1;").arg(toneText(tone).name()) + more; });
+}
+
+void styleHint(QLabel *label, const QString &more)
+{
+    setThemedStyleSheet(label, [more]() -> QString { return QStringLiteral("color:%1;").arg(hintColour().name()) + more; });
 }
 
 std::optional<qint64> parseWholeNumber(const QString &text)

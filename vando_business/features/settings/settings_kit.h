@@ -80,6 +80,8 @@ public:
     bool isError() const { return m_error; }
 
 private:
+    void restyle();
+
     bool m_error = false;
 };
 
@@ -147,6 +149,28 @@ QLabel *makeHeading(QWidget *parent, int pointSize = 11);
 QLabel *makeHint(QWidget *parent);
 // Text drawn as colour over a tint of it.
 QString chipStyle(const QColor &text, const QColor &background, int radius = 4, int px = 10);
+
+// Colours taken from the current theme, so that a page reads the same in the light and the dark
+// theme. Captions, hints and secondary lines:
+QColor hintColour();
+// A tone (an error's red, a success's green, a link's blue) moved just far enough to read as text
+// on the theme's cards.
+QColor toneText(const QColor &tone);
+// The thin lines between rows and around panels.
+QColor lineColour();
+// Runs `restyle` now and again each time the theme changes while `widget` lives: for widgets a
+// page keeps across a change of theme (a form keeps what the user typed).
+void followTheme(QWidget *widget, std::function<void()> restyle);
+// A style sheet built from the current theme, built again on each change of theme.
+void setThemedStyleSheet(QWidget *widget, std::function<QString()> style);
+// A status chip of a tone (INFO, ERROR, success, ...): the theme's chip fill and readable text.
+void styleToneChip(QLabel *chip, const QColor &tone, int radius = 4, int px = 10);
+// A chip that names something without a status (a resource, a kind): the theme's chip fill.
+void styleNeutralChip(QLabel *chip, int radius = 4, int px = 10);
+// Text of a tone on the theme's cards, with any further declarations (a font size).
+void styleToneText(QLabel *label, const QColor &tone, const QString &more = QString());
+// A caption or hint in the theme's secondary text colour, with any further declarations.
+void styleHint(QLabel *label, const QString &more = QString());
 
 // A whole decimal number, blanks around it allowed, with an optional sign; nothing otherwise.
 std::optional<qint64> parseWholeNumber(const QString &text);

@@ -3,6 +3,7 @@
 #include "vando_business/features/settings/settings_kit.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -106,20 +107,26 @@ public:
         setObjectName(QStringLiteral("hubCard"));
         setProperty("route", section.route);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("QFrame#hubCard{border:1px solid #E0E0E0;border-radius:12px;background:palette(base);}"));
+        setThemedStyleSheet(this, [] {
+            const VandoPalette &p = VandoTheme::current().palette;
+            return QStringLiteral("QFrame#hubCard{border:1px solid %1;border-radius:12px;background:%2;}").arg(p.border.name(), p.card.name());
+        });
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 12, 12);
         row->setSpacing(12);
         auto *tile = new QLabel(this);
         tile->setFixedSize(48, 48);
         tile->setAlignment(Qt::AlignCenter);
-        QColor tint = section.colour;
-        tint.setAlphaF(0.10);
-        if (tinted)
-            tile->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;border:none;").arg(tint.name(QColor::HexArgb)));
-        else
+        if (!tinted)
             tile->setFixedSize(32, 48);
-        tile->setPixmap(VandoIcons::pixmap(section.icon, 24, section.colour, devicePixelRatioF()));
+        const QColor colour = section.colour;
+        const QString icon = section.icon;
+        followTheme(tile, [tile, tinted, colour, icon] {
+            const VandoTheme::ChipColors tones = VandoTheme::chipColors(colour);
+            if (tinted)
+                tile->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;border:none;").arg(tones.fill.name(QColor::HexArgb)));
+            tile->setPixmap(VandoIcons::pixmap(icon, 24, tones.text, tile->devicePixelRatioF()));
+        });
         row->addWidget(tile, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -130,7 +137,7 @@ public:
         m_title->setText(section.title);
         m_subtitle = new QLabel(this);
         m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-        m_subtitle->setStyleSheet(QStringLiteral("color:#757575;border:none;"));
+        styleHint(m_subtitle, QStringLiteral("border:none;"));
         m_subtitle->setWordWrap(true);
         m_fullSubtitle = section.subtitle;
         m_subtitle->setText(section.subtitle);
@@ -141,7 +148,9 @@ public:
         row->addLayout(texts, 1);
         auto *chevron = new QLabel(this);
         chevron->setStyleSheet(QStringLiteral("border:none;"));
-        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, palette::grey, devicePixelRatioF()));
+        followTheme(chevron, [chevron] {
+            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, hintColour(), chevron->devicePixelRatioF()));
+        });
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }
 

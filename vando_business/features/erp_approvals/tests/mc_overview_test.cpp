@@ -3,6 +3,7 @@
 #include "vando_business/features/erp_approvals/mc_overview_page.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QLabel>
 #include <QTest>
@@ -87,14 +88,14 @@ TEST_F(McOverviewTest, ListsTheProtectedOperationsWithTheirCountsAndTiers)
                 payments << block.title.en + ": " + row.operation.en;
     EXPECT_EQ(payments, (QStringList{"Accounting: Create Payment", "Supply Chain (SCM): Create SCM Payment"}));
 
-    // Tier 1 red, any other orange; the pills read "Tier <n>".
+    // Tier 1 red, any other orange, as the theme draws a chip of that tone; the pills read "Tier <n>".
     ModuleSection *accounting = section(*page, "Accounting");
     ASSERT_TRUE(accounting);
     QStringList pills;
     for (QLabel *pill : accounting->findChildren<QLabel *>("mcTierPill")) {
         pills << pill->text();
-        const QString colour = pill->property("tier").toInt() == 1 ? "#ff4d4f" : "#ff9800";
-        EXPECT_TRUE(pill->styleSheet().startsWith("color: " + colour)) << pill->styleSheet().toStdString();
+        const QColor tone = pill->property("tier").toInt() == 1 ? QColor("#ff4d4f") : QColor("#ff9800");
+        EXPECT_TRUE(pill->styleSheet().startsWith("color: " + VandoTheme::chipColors(tone).text.name())) << pill->styleSheet().toStdString();
     }
     EXPECT_EQ(pills, (QStringList{"Tier 1", "Tier 1", "Tier 1", "Tier 1", "Tier 2", "Tier 2", "Tier 2"}));
     EXPECT_EQ(tierColour(3), QColor(0xFF, 0x98, 0x00));
