@@ -56,14 +56,15 @@ QString plain(const QString &text)
     return doc.toPlainText().simplified();
 }
 
-// The part of a widget's rectangle (in its own coordinates) that is on screen, in window
-// coordinates; empty when none of it is.
+// A widget's rectangle (in its own coordinates) in window coordinates, when the whole of it is on
+// screen; empty otherwise: a text that a scroll edge cuts shows only slivers of its glyphs, which
+// say nothing of how it reads once scrolled into view.
 QRect onScreen(const QWidget *w, const QWidget *window, QRect local)
 {
-    local &= w->visibleRegion().boundingRect();
-    if (local.isEmpty())
+    if (local.isEmpty() || !w->visibleRegion().boundingRect().contains(local))
         return {};
-    return QRect(w->mapTo(window, local.topLeft()), local.size()) & window->rect();
+    const QRect inWindow(w->mapTo(window, local.topLeft()), local.size());
+    return window->rect().contains(inWindow) ? inWindow : QRect();
 }
 
 // Where the text itself stands inside an area, by the widget's font and alignment, with a pixel
