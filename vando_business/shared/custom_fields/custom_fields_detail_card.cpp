@@ -1,6 +1,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_l10n/src/tr3.h"
 
 #include <QEvent>
@@ -81,9 +82,8 @@ void CustomFieldsDetailCard::render()
         return;
     auto *title = new QLabel(cfdc_text::additionalFields.text(), this);
     title->setObjectName(QStringLiteral("cfCardTitle"));
-    QFont bold = title->font();
+    QFont bold = fontSizedBy(title->font(), 2);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 2);
     title->setFont(bold);
     m_layout->addWidget(title);
     auto *gridHolder = new QWidget(this);
@@ -99,9 +99,8 @@ void CustomFieldsDetailCard::render()
         v->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(def.label.toUpper(), tile);
         label->setTextFormat(Qt::PlainText);
-        QFont small = label->font();
+        QFont small = fontSizedBy(label->font(), -2);
         small.setBold(true);
-        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2));
         label->setFont(small);
         const std::string key = def.fieldKey.toStdString();
         const QString text = CustomFieldDef::display(m_values.contains(key) ? m_values[key] : Json(), customFieldYes(),

@@ -4,6 +4,7 @@
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_business/shared/media/image_gallery_grid.h"
 #include "vando_business/shared/media/image_loader.h"
 #include "vando_core/src/server/server_config.h"
@@ -136,9 +137,8 @@ void LinkedDocumentsPanel::renderHeading()
     icon->setPixmap(VandoIcons::pixmap(QStringLiteral("attach_file"), 20, palette().color(QPalette::Highlight)));
     row->addWidget(icon);
     auto *title = new QLabel(ldp_text::heading.text(), m_heading);
-    QFont semi = title->font();
+    QFont semi = fontSizedBy(title->font(), 1);
     semi.setWeight(QFont::DemiBold);
-    semi.setPointSizeF(semi.pointSizeF() + 1);
     title->setFont(semi);
     row->addWidget(title, 1);
     if (m_config.canAttach) {

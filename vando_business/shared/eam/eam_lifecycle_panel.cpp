@@ -1,6 +1,7 @@
 #include "vando_business/shared/eam/eam_lifecycle_panel.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -182,8 +183,7 @@ void EamLifecyclePanel::render()
         auto *val = new QLabel(value, metric);
         val->setObjectName(QStringLiteral("eamValue"));
         val->setTextFormat(Qt::PlainText);
-        QFont big = val->font();
-        big.setPointSizeF(big.pointSizeF() + 3);
+        QFont big = fontSizedBy(val->font(), 3);
         big.setWeight(QFont::DemiBold);
         val->setFont(big);
         v->addWidget(l);

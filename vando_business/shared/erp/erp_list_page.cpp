@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
@@ -1086,9 +1087,8 @@ void ErpListPage::buildUi()
     m_table->horizontalHeader()->setMinimumSectionSize(kActionWidthCompact);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    QFont headerFont = m_table->horizontalHeader()->font();
+    QFont headerFont = fontSizedBy(m_table->horizontalHeader()->font(), -1, 7.0);
     headerFont.setBold(true);
-    headerFont.setPointSizeF(std::max(7.0, headerFont.pointSizeF() - 1));
     m_table->horizontalHeader()->setFont(headerFont);
     QFont cellFont = m_table->font();
     cellFont.setPixelSize(13);

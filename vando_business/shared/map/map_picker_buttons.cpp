@@ -2,6 +2,7 @@
 
 #include "vando_business/core/services/maps_service.h"
 #include "vando_business/shared/erp/erp_field_actions.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_business/shared/map/device_location.h"
 #include "vando_business/shared/map/map_picker_sheet.h"
 #include "vando_business/shared/pickers/api_call.h"
@@ -288,9 +289,7 @@ GetCoordinatesButton::GetCoordinatesButton(GetCoordinatesButtonConfig config, QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_button = outlined("mapGetCoordinates", QStringLiteral("my_location"));
-    QFont small = m_button->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    m_button->setFont(small);
+    m_button->setFont(fontScaledBy(m_button->font(), 0.9));
     auto *spinnerLayout = new QHBoxLayout(m_button);
     spinnerLayout->setContentsMargins(14, 0, 0, 0);
     m_spinner = new VandoSpinner(12, 2);
