@@ -2,7 +2,9 @@
 
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -23,10 +25,13 @@ CustomFieldsDetailCard::CustomFieldsDetailCard(QString module, QString resource,
 {
     setObjectName(QStringLiteral("customFieldsDetailCard"));
     setFrameShape(QFrame::StyledPanel);
+    // A card of the theme among the page's other cards.
+    VandoTheme::setStyleProperty(this, "vandoCard", true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(16, 16, 16, 16);
     render();
     load();
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 void CustomFieldsDetailCard::setRecord(QString module, QString resource, QString recordId)
@@ -111,11 +116,11 @@ void CustomFieldsDetailCard::render()
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (text == QStringLiteral("—"))
-            value->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+            value->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         auto *divider = new QFrame(tile);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
-        divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
         v->addWidget(label);
         v->addWidget(value);
         v->addWidget(divider);
