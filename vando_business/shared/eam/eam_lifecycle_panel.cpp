@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -179,7 +180,7 @@ void EamLifecyclePanel::render()
         v->setContentsMargins(0, 0, 0, 0);
         auto *l = new QLabel(name, metric);
         l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         auto *val = new QLabel(value, metric);
         val->setObjectName(QStringLiteral("eamValue"));
         val->setTextFormat(Qt::PlainText);
