@@ -22,7 +22,6 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -1087,9 +1086,8 @@ void ErpListPage::buildUi()
     QFont headerFont = fontSizedBy(m_table->horizontalHeader()->font(), -1, 7.0);
     headerFont.setBold(true);
     m_table->horizontalHeader()->setFont(headerFont);
-    // The header's style sheet below names its size: a section drawn by a style sheet does not
-    // take the header's own font.
-    const int headerPixels = headerFont.pixelSize() > 0 ? headerFont.pixelSize() : QFontInfo(headerFont).pixelSize();
+    // The header row is part of the card, rows and header in the card's colours.
+    erpStyleCardTable(m_table);
     QFont cellFont = m_table->font();
     cellFont.setPixelSize(13);
     m_table->setFont(cellFont);
@@ -1126,7 +1124,7 @@ void ErpListPage::buildUi()
     outer->addStretch(1);
 
     // The page stays open across a switch of theme: what is coloured here follows it.
-    erpFollowTheme(this, [this, searchIcon, inbox, headerPixels] {
+    erpFollowTheme(this, [this, searchIcon, inbox] {
         const VandoPalette &p = VandoTheme::current().palette;
         searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), p.textSecondary, 18));
         m_sortButton->setIcon(VandoIcons::icon(QStringLiteral("swap_vert"), p.textMain, 18));
@@ -1136,19 +1134,6 @@ void ErpListPage::buildUi()
         m_emptyLabel->setStyleSheet(QStringLiteral("color: %1;").arg(p.textSecondary.name()));
         m_tableCard->setStyleSheet(QStringLiteral("#erpListTableCard { border: 1px solid %1; border-radius: 10px; background: %2; }")
                                        .arg(p.border.name(), p.card.name()));
-        // The header row is part of the card: flat, the card's colour, ruled like the rows, never
-        // the style's raised bevel that reads poorly on the dark card.
-        m_table->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView { background: transparent; border: none; }"
-                           " QHeaderView::section { background-color: %1; color: %2; border: none;"
-                           " border-bottom: 1px solid %3; border-right: 1px solid %3; padding: 0px 4px;"
-                           " font-weight: 700; font-size: %4px; }")
-                .arg(p.card.name(), p.textMain.name(), p.border.name())
-                .arg(headerPixels));
-        // The rows sit on the card too, not on the inputs' fill (darker than the card when dark).
-        QPalette rows = VandoTheme::current().qpalette();
-        rows.setColor(QPalette::Base, p.card);
-        m_table->setPalette(rows);
         m_prev->setIcon(VandoIcons::icon(QStringLiteral("chevron_left"), p.textMain, 20));
         m_next->setIcon(VandoIcons::icon(QStringLiteral("chevron_right"), p.textMain, 20));
     });

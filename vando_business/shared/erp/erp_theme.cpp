@@ -3,6 +3,9 @@
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
@@ -120,6 +123,29 @@ void erpFollowTheme(QWidget *widget, std::function<void()> apply)
 void erpOnThemeChange(QWidget *widget, std::function<void()> apply)
 {
     new ErpThemeFollower(widget, std::move(apply));
+}
+
+void erpStyleCardTable(QTableView *table, int headerPixels)
+{
+    // A section drawn by a style sheet does not take the header's own font: its size is named.
+    if (headerPixels <= 0) {
+        const QFont font = table->horizontalHeader()->font();
+        headerPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    }
+    erpFollowTheme(table, [table, headerPixels] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        QPalette rows = VandoTheme::current().qpalette();
+        rows.setColor(QPalette::Base, p.card);
+        table->setPalette(rows);
+        table->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(p.border.name()));
+        table->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView { background: transparent; border: none; }"
+                           " QHeaderView::section { background-color: %1; color: %2; border: none;"
+                           " border-bottom: 1px solid %3; border-right: 1px solid %3; padding: 0px 4px;"
+                           " font-weight: 700; font-size: %4px; }")
+                .arg(p.card.name(), p.textMain.name(), p.border.name())
+                .arg(headerPixels));
+    });
 }
 
 } // namespace vando

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QTableView;
 class QWidget;
 
 namespace vando {
@@ -39,5 +40,11 @@ QString css(const QColor &color);
 void erpFollowTheme(QWidget *widget, std::function<void()> apply);
 // The same without the first call, for a widget that colours itself as it is built.
 void erpOnThemeChange(QWidget *widget, std::function<void()> apply);
+
+// A table on a card: its rows on the card's colour (not the inputs' fill, darker than the card
+// when dark) and a flat header row in the card's colours with bold text of `headerPixels` (the
+// header's own font when 0), ruled like the rows, never the style's raised bevel. Follows a
+// switch of theme.
+void erpStyleCardTable(QTableView *table, int headerPixels = 0);
 
 } // namespace vando
