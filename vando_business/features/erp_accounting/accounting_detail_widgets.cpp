@@ -227,6 +227,7 @@ void LinesTable::render()
     table->setFrameShape(QFrame::NoFrame);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    erpStyleCardTable(table);
     for (int c = 1; c < 4; ++c) {
         table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         table->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -414,7 +414,9 @@ void AccountingInvoiceDetailPage::render()
         centred(redText(QStringLiteral("Invoice not found"), QStringLiteral("invoiceDetailNotFound")));
     } else {
         const Json &invoice = *m_invoice;
-        const QString customerText = m_customerName.value_or(json::text(invoice, "customer_id"));
+        // The customer's record names it best; the name the invoice carries comes next, the id last.
+        const QString carried = json::text(invoice, "customer_name").trimmed();
+        const QString customerText = m_customerName.value_or(carried.isEmpty() ? json::text(invoice, "customer_id") : carried);
 
         // 1. Header.
         QWidget *refresh = buildRefreshAction([this] { reload(); });

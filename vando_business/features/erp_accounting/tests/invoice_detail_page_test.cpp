@@ -117,6 +117,12 @@ TEST_F(InvoiceDetailPageTest, HeaderNamesTheCustomerAndShowsTheTotalInTheTenantC
     page = open({{"id", "inv-1"}, {"customer_id", "cus-9"}, {"total_amount", 1250.5}});
     EXPECT_EQ(child<QLabel>(page, "invoiceHeaderTotal")->text(), "Total: 1,250.50");
     EXPECT_EQ(rowValue(page, "invoiceRowCustomer"), "cus-9");
+    delete page;
+
+    // A failed lookup shows the name the invoice carries, when it carries one.
+    page = open({{"id", "inv-1"}, {"customer_id", "cus-9"}, {"customer_name", "Coastline Supermarket"}, {"total_amount", 1}});
+    EXPECT_EQ(rowValue(page, "invoiceRowCustomer"), "Coastline Supermarket");
+    delete page;
 }
 
 TEST_F(InvoiceDetailPageTest, MissingInvoiceAndTransportFailureShowTheirOwnMessage)
