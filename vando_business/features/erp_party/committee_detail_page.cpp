@@ -243,7 +243,7 @@ void CommitteeMemberDialog::render()
         bv->setContentsMargins(0, 0, 0, 0);
         bv->addWidget(new QLabel((start ? member_text::termStart : member_text::termEnd).text(), box));
         const std::optional<QDate> &date = start ? m_termStart : m_termEnd;
-        auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), erptone::hint(), 16),
+        auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), erptone::onFilled(), 16),
                                        date ? date->toString(QStringLiteral("yyyy-MM-dd")) : member_text::selectDate.text(), box);
         button->setObjectName(start ? QStringLiteral("memberTermStart") : QStringLiteral("memberTermEnd"));
         connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
@@ -444,10 +444,10 @@ void CommitteeDetailPage::render()
         scroll->setFrameShape(QFrame::NoFrame);
         auto *content = new QWidget(scroll);
         auto *v = new QVBoxLayout(content);
-        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::on(QColor(0xFF1976D2)), 18), member_text::edit.text(), content);
+        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18), member_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("committeeEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] { editCommittee(); });
-        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::hint(), 18), QString(), content);
+        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::onFilled(), 18), QString(), content);
         back->setObjectName(QStringLiteral("committeeBack"));
         connect(back, &QPushButton::clicked, this, [] {
             if (AppRouter *router = AppServices::find<AppRouter>(); router && router->canPop())
@@ -521,7 +521,7 @@ void CommitteeDetailPage::render()
         auto *mt = new QLabel(member_text::members.text(), memberCard);
         mt->setStyleSheet(QStringLiteral("font-weight: 700;"));
         mh->addWidget(mt, 1);
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), erptone::on(QColor(0xFF1976D2)), 18), member_text::addMember.text(), memberCard);
+        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18), member_text::addMember.text(), memberCard);
         add->setObjectName(QStringLiteral("committeeAddMember"));
         connect(add, &QPushButton::clicked, this, [this] { addMember(); });
         mh->addWidget(add);

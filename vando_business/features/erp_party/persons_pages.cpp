@@ -1182,10 +1182,10 @@ void PartyDetailPage::render()
     }
     const Json person = record();
     const QString name = displayName();
-    auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::on(QColor(0xFF1976D2)), 18), person_text::edit.text(), body);
+    auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18), person_text::edit.text(), body);
     editButton->setObjectName(QStringLiteral("personEdit"));
     connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
-    auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::hint(), 18), QString(), body);
+    auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::onFilled(), 18), QString(), body);
     back->setObjectName(QStringLiteral("personBack"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (AppRouter *router = AppServices::find<AppRouter>(); router && router->canPop())
