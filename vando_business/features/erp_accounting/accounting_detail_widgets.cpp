@@ -1,5 +1,6 @@
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/tenant/tenant_profile_cache.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
@@ -72,10 +73,12 @@ QWidget *_row(const QString &label, const QString &value, QWidget *parent, std::
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QString weight = bold ? QStringLiteral("font-weight: 700;") : QString();
+    // A row's own colour (a balance's state) is made readable on the card it sits on.
+    const std::optional<QColor> ink = color ? std::optional<QColor>(erptone::on(*color)) : std::nullopt;
     name->setStyleSheet(QStringLiteral("color: %1; font-weight: 500; %2")
-                            .arg(color ? color->name(QColor::HexArgb) : palette.textSecondary.name(), weight));
-    if (color || bold)
-        text->setStyleSheet(QStringLiteral("%1 %2").arg(color ? QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)) : QString(), weight));
+                            .arg(ink ? ink->name() : palette.textSecondary.name(), weight));
+    if (ink || bold)
+        text->setStyleSheet(QStringLiteral("%1 %2").arg(ink ? QStringLiteral("color: %1;").arg(ink->name()) : QString(), weight));
     h->addWidget(name, 0, Qt::AlignTop);
     h->addWidget(text, 1, Qt::AlignTop);
     return row;
@@ -109,16 +112,19 @@ QPushButton *accountingButton(const QString &text, QColor color, bool filled, QW
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     const QString hex = color.name();
+    // An outlined button's colour is its text on the page: made readable on the card, in the
+    // dark theme too.
+    const QColor ink = filled ? QColor(Qt::white) : erptone::on(color);
     if (filled)
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 7px 14px; }"
                                              "QPushButton:disabled { background: %1; color: rgba(255,255,255,150); }")
                                   .arg(hex));
     else
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 6px; padding: 6px 13px; }"
-                                             "QPushButton:disabled { color: #9E9E9E; border-color: #BDBDBD; }")
-                                  .arg(hex));
+                                             "QPushButton:disabled { color: %2; border-color: %3; }")
+                                  .arg(ink.name(), erptone::hint().name(), erptone::border().name()));
     if (!icon.isEmpty())
-        button->setIcon(VandoIcons::icon(icon, filled ? QColor(Qt::white) : color, 18));
+        button->setIcon(VandoIcons::icon(icon, ink, 18));
     return button;
 }
 
@@ -148,8 +154,10 @@ StatusPill::StatusPill(QString status, QWidget *parent) : QLabel(parent), m_stat
 {
     setObjectName(QStringLiteral("statusPill"));
     setText(m_look.label);
-    setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 11px; padding: 3px 12px; font-weight: 600; }")
-                      .arg(m_look.color.name()));
+    // The theme's status chip of the look's tone: its text reads on its fill in either theme.
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(m_look.color);
+    setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 11px; padding: 3px 12px; font-weight: 600; }")
+                      .arg(erptone::css(chip.fill), chip.text.name()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
@@ -219,6 +227,7 @@ void LinesTable::render()
     table->setFrameShape(QFrame::NoFrame);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    erpStyleCardTable(table);
     for (int c = 1; c < 4; ++c) {
         table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         table->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -309,7 +318,9 @@ void CreditNoteActions::render()
     if (m_config.isVoided) {
         auto *badge = new QLabel(QStringLiteral("VOIDED"), this);
         badge->setObjectName(QLatin1String(kVoidedBadge));
-        badge->setStyleSheet(QStringLiteral("QLabel { color: #D32F2F; font-weight: 700; background: #FFEBEE; border: 1px solid #D32F2F; border-radius: 6px; padding: 6px 12px; }"));
+        const VandoTheme::ChipColors red = VandoTheme::chipColors(QColor(0xFFD32F2F));
+        badge->setStyleSheet(QStringLiteral("QLabel { color: %2; font-weight: 700; background: %1; border: 1px solid %2; border-radius: 6px; padding: 6px 12px; }")
+                                 .arg(erptone::css(red.fill), red.text.name()));
         flow->addWidget(badge);
     }
     QPushButton *back = accountingButton(adwBackToList.text(), VandoTheme::current().palette.primary, false, this, QStringLiteral("arrow_back"));

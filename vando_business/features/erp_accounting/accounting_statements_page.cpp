@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/accounting_statements_page.h"
 
 #include "vando_business/features/erp_accounting/accounting_values.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
@@ -223,7 +224,7 @@ void AccountingReportPage::build()
     actions->addStretch(1);
     m_periodButton = new QPushButton(this);
     m_periodButton->setObjectName(QStringLiteral("statementsPeriod"));
-    m_periodButton->setIcon(VandoIcons::icon(QStringLiteral("date_range"), VandoTheme::current().palette.onPrimary, 18));
+    m_periodButton->setIcon(VandoIcons::icon(QStringLiteral("date_range"), erptone::onFilled(), 18));
     connect(m_periodButton, &QPushButton::clicked, this, [this] { _pickPeriod(); });
     actions->addWidget(m_periodButton);
     m_refresh = buildRefreshAction([this] { _loadStatements(); }, kStatementsRefresh.text(), this);

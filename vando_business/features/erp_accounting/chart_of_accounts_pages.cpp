@@ -4,6 +4,7 @@
 #include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/async/page_action.h"
@@ -201,7 +202,7 @@ QWidget *ChartOfAccountsListPage::buildEmptyState(QWidget *parent)
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(12);
     auto *icon = new QLabel(view);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("account_tree"), 56, QColor(0xFF9E9E9E)));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("account_tree"), 56, erptone::hint()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *text = new QLabel(tr3(QStringLiteral("No accounts have been configured yet."), QStringLiteral("Aucun compte n'a encore été configuré."),
@@ -216,7 +217,7 @@ QWidget *ChartOfAccountsListPage::buildEmptyState(QWidget *parent)
     // While seeding, a small progress indicator takes the icon's place inside the button.
     auto *spinner = new VandoSpinner(14, 2, m_seedButton);
     spinner->setObjectName(QStringLiteral("seedDefaultAccountsProgress"));
-    spinner->setColor(VandoTheme::current().palette.onPrimary);
+    spinner->setColor(erptone::onFilled());
     spinner->hide();
     column->addWidget(m_seedButton, 0, Qt::AlignCenter);
     renderSeedButton();
@@ -233,7 +234,7 @@ void ChartOfAccountsListPage::renderSeedButton()
     // An empty icon of the same size keeps the room the indicator is drawn in.
     QPixmap room(18, 18);
     room.fill(Qt::transparent);
-    m_seedButton->setIcon(m_seeding ? QIcon(room) : VandoIcons::icon(QStringLiteral("auto_fix_high"), VandoTheme::current().palette.onPrimary, 18));
+    m_seedButton->setIcon(m_seeding ? QIcon(room) : VandoIcons::icon(QStringLiteral("auto_fix_high"), erptone::onFilled(), 18));
     if (auto *spinner = m_seedButton->findChild<QWidget *>(QStringLiteral("seedDefaultAccountsProgress"))) {
         spinner->setVisible(m_seeding);
         spinner->move(14, (m_seedButton->sizeHint().height() - spinner->sizeHint().height()) / 2);

@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_accounting/accounting_values.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/async/page_action.h"
@@ -31,7 +32,9 @@ const QColor kActivityGreen(0xFF2E7D32);
 const QColor kActivityRed(0xFFC62828);
 const QColor kActivityTeal(0xFF00897B);
 const QColor kActivityDeepOrange(0xFFE64A19);
-const QColor kActivityGrey(0xFF9E9E9E);
+// How strongly a tile is tinted with its tone, and its outline.
+constexpr int kActivityTileAlpha = 20;
+constexpr int kActivityTileBorderAlpha = 60;
 
 std::function<QDateTime()> &activityClock()
 {
@@ -65,7 +68,7 @@ QLabel *activitySmallHeading(const QString &text, QWidget *parent, const char *n
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: 600; letter-spacing: 0.5px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600; letter-spacing: 0.5px;").arg(erptone::hint().name()));
     return label;
 }
 
@@ -214,6 +217,8 @@ void CostCenterActivityPanel::build()
         auto *chip = new QPushButton(this);
         chip->setObjectName(QStringLiteral("activityWindow%1").arg(i));
         chip->setCheckable(true);
+        // A chip, so that the chosen window shows as chosen.
+        VandoTheme::setStyleProperty(chip, "vandoChip", true);
         const QString key = windowKeys().at(i);
         // The selected chip reloads too.
         connect(chip, &QPushButton::clicked, this, [this, key] { _setWindow(key); });
@@ -225,6 +230,8 @@ void CostCenterActivityPanel::build()
     m_content->setSpacing(12);
     column->addLayout(m_content);
     render();
+    // The tiles' tones are made readable on the theme's card: drawn again for the other theme.
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 void CostCenterActivityPanel::renderChips()
@@ -357,7 +364,7 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
 
     auto *periodLine = new QLabel(json::text(period, "from") + QStringLiteral("  →  ") + json::text(period, "to"), body);
     periodLine->setObjectName(QStringLiteral("activityPeriod"));
-    periodLine->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    periodLine->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
     column->addWidget(periodLine);
 
     auto *tiles = new QHBoxLayout;
@@ -379,15 +386,18 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
         auto *box = new QFrame(body);
         box->setObjectName(QLatin1String(tile.name));
         box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
-                               .arg(QLatin1String(tile.name), activityStyleColor(tile.color, 20), activityStyleColor(tile.color, 60)));
+                               .arg(QLatin1String(tile.name), activityStyleColor(tile.color, kActivityTileAlpha),
+                                    activityStyleColor(tile.color, kActivityTileBorderAlpha)));
+        // The tone as text, moved just far enough to read on its own tint of the card.
+        const QColor ink = erptone::on(tile.color, erptone::tintOnCard(tile.color, kActivityTileAlpha));
         auto *inner = new QVBoxLayout(box);
         auto *label = new QLabel(tile.label.toUpper(), box);
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600; border: none; background: transparent;").arg(tile.color.name()));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 600; border: none; background: transparent;").arg(ink.name()));
         auto *value = new QLabel(_money(currency, tile.value), box);
         value->setObjectName(QStringLiteral("activityTileValue"));
         value->setProperty("toneColor", tile.color);
         value->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700; border: none; background: transparent;")
-                                 .arg(tile.color.name())
+                                 .arg(ink.name())
                                  .arg(tile.large ? 22 : 16));
         inner->addWidget(label);
         inner->addWidget(value);
@@ -412,7 +422,7 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
         chip->setProperty("isZero", value == 0);
         chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 12px; padding: 3px 10px; color: %2; }")
                                 .arg(VandoTheme::current().palette.border.name(),
-                                     value == 0 ? kActivityGrey.name() : VandoTheme::current().palette.textMain.name()));
+                                     value == 0 ? erptone::hint().name() : erptone::text().name()));
         flow->addWidget(chip);
     }
     column->addWidget(chips);
@@ -430,7 +440,7 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
                                 body);
         none->setObjectName(QStringLiteral("activityNoRecent"));
         none->setWordWrap(true);
-        none->setStyleSheet(QStringLiteral("color: #757575; font-style: italic;"));
+        none->setStyleSheet(QStringLiteral("color: %1; font-style: italic;").arg(erptone::hint().name()));
         column->addWidget(none);
     } else {
         column->addWidget(_recentTable(recent, body));
@@ -453,7 +463,8 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
         line->addWidget(chevron);
     };
     {
-        auto *head = new QWidget(table);
+        auto *head = new QFrame(table);
+        head->setObjectName(QStringLiteral("activityRecentHead"));
         auto *line = new QHBoxLayout(head);
         line->setContentsMargins(8, 6, 8, 6);
         QList<QLabel *> cells;
@@ -466,7 +477,8 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
         auto *gap = new QWidget(head);
         gap->setFixedWidth(20);
         addCells(line, cells, gap);
-        head->setStyleSheet(QStringLiteral("border-bottom: 1px solid %1;").arg(lineColor));
+        // The rule under the head only: unscoped, it underlined each column's heading.
+        head->setStyleSheet(QStringLiteral("QFrame#activityRecentHead { border-bottom: 1px solid %1; }").arg(lineColor));
         column->addWidget(head);
     }
     for (const Json &item : recent) {
@@ -481,12 +493,12 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
         auto *amountLabel = new QLabel(_money(currency, amount), row);
         amountLabel->setObjectName(QStringLiteral("activityRecentAmount"));
         amountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        amountLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg((amount < 0 ? kActivityRed : kActivityGreen).name()));
+        amountLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(erptone::on(amount < 0 ? kActivityRed : kActivityGreen).name()));
         auto *typeLabel = new QLabel(_humanType(type), row);
         typeLabel->setObjectName(QStringLiteral("activityRecentType"));
         auto *chevron = new QLabel(row);
         chevron->setFixedWidth(20);
-        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, kActivityGrey));
+        chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, erptone::hint()));
         addCells(line, {typeLabel, new QLabel(json::text(item, "ref"), row), new QLabel(json::text(item, "date"), row), amountLabel}, chevron);
         column->addWidget(row);
     }

@@ -10,6 +10,7 @@
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -256,6 +257,8 @@ CreditNoteDetailPage::CreditNoteDetailPage(QString id, QWidget *parent) : QWidge
     v->addWidget(m_scroll);
     render();
     _load();
+    // Colours are read from the theme as the page draws: it draws again for another theme.
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 QString CreditNoteDetailPage::statusText() const

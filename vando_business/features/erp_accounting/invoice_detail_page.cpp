@@ -8,6 +8,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/linked_documents_panel.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -137,7 +138,8 @@ AccountingInvoiceDetailPage::AccountingInvoiceDetailPage(QString id, QWidget *pa
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_column->addWidget(m_scroll);
     render();
-    _load();
+    _load();    // Colours are read from the theme as the page draws: it draws again for another theme.
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 QString AccountingInvoiceDetailPage::_status() const
@@ -398,7 +400,7 @@ void AccountingInvoiceDetailPage::render()
         label->setObjectName(name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(palette.error.name()));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(palette.error, palette.scaffoldBackground).name()));
         return label;
     };
 
@@ -412,7 +414,9 @@ void AccountingInvoiceDetailPage::render()
         centred(redText(QStringLiteral("Invoice not found"), QStringLiteral("invoiceDetailNotFound")));
     } else {
         const Json &invoice = *m_invoice;
-        const QString customerText = m_customerName.value_or(json::text(invoice, "customer_id"));
+        // The customer's record names it best; the name the invoice carries comes next, the id last.
+        const QString carried = json::text(invoice, "customer_name").trimmed();
+        const QString customerText = m_customerName.value_or(carried.isEmpty() ? json::text(invoice, "customer_id") : carried);
 
         // 1. Header.
         QWidget *refresh = buildRefreshAction([this] { reload(); });
@@ -497,9 +501,10 @@ void AccountingInvoiceDetailPage::render()
                paid > 0 ? minus + _withCurrency(formatThousands(paid)) : _withCurrency(formatThousands(0.0)));
         if (credited > 0)
             addRow(QStringLiteral("invoiceRowCredited"), QStringLiteral("Amount credited"), minus + _withCurrency(formatThousands(credited)));
+        // Settled in green, part-paid in orange, untouched in the page's own text colour.
         const QColor balanceColor = balance <= 0.0001               ? QColor(0xFF388E3C)
                                     : (paid + credited) > 0.0001    ? QColor(0xFFEF6C00)
-                                                                    : QColor(0xDD000000);
+                                                                    : VandoTheme::current().palette.textMain;
         QWidget *balanceRow = _row(idt::balanceDue.text(), _withCurrency(formatThousands(balance)), card, balanceColor, true);
         balanceRow->setObjectName(QStringLiteral("invoiceRowBalance"));
         balanceRow->setProperty("balanceColor", balanceColor);
@@ -548,7 +553,7 @@ void AccountingInvoiceDetailPage::render()
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(6, 4, 6, 4);
             auto *icon = new QLabel(row);
-            icon->setPixmap(VandoIcons::icon(QStringLiteral("receipt"), QColor(0xFF7B1FA2), 22).pixmap(22, 22));
+            icon->setPixmap(VandoIcons::icon(QStringLiteral("receipt"), erptone::on(QColor(0xFF7B1FA2)), 22).pixmap(22, 22));
             h->addWidget(icon);
             auto *texts = new QVBoxLayout;
             auto *titleLabel = new QLabel(number, row);

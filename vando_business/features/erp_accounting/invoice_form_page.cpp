@@ -5,6 +5,7 @@
 #include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/erp/erp_form_page.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -1027,11 +1028,17 @@ void InvoiceFormPage::renderBanner()
     }
     auto *notice = new QFrame(m_banner);
     notice->setObjectName(QStringLiteral("invoiceCreditNotice"));
-    notice->setStyleSheet(QStringLiteral("#invoiceCreditNotice { background: #E8F5E9; border: 1px solid #A5D6A7; border-radius: 8px; }"));
+    // The green notice as the theme's chip: its tint on the card, its texts the green made
+    // readable on that tint, in either theme.
+    const QColor green(0xFF2E7D32);
+    const VandoTheme::ChipColors tint = VandoTheme::chipColors(green);
+    const QColor ground = erptone::tintOnCard(green, tint.fill.alpha());
+    notice->setStyleSheet(QStringLiteral("#invoiceCreditNotice { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                              .arg(erptone::css(tint.fill), erptone::css(QColor(green.red(), green.green(), green.blue(), 110))));
     auto *nv = new QVBoxLayout(notice);
     auto *top = new QHBoxLayout;
     auto *icon = new QLabel(notice);
-    icon->setPixmap(VandoIcons::icon(QStringLiteral("account_balance_wallet"), QColor(0xFF2E7D32), 22).pixmap(22, 22));
+    icon->setPixmap(VandoIcons::icon(QStringLiteral("account_balance_wallet"), tint.text, 22).pixmap(22, 22));
     top->addWidget(icon, 0, Qt::AlignTop);
     // The amount carries the tenant's own currency, never a fixed one.
     auto *sentence = new QLabel(QStringLiteral("This customer has ") + _withCurrency(formatThousands(m_credit))
@@ -1039,14 +1046,14 @@ void InvoiceFormPage::renderBanner()
                                 notice);
     sentence->setObjectName(QStringLiteral("invoiceCreditSentence"));
     sentence->setWordWrap(true);
-    sentence->setStyleSheet(QStringLiteral("font-weight: 600; color: #1B5E20;"));
+    sentence->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(erptone::on(QColor(0xFF1B5E20), ground).name()));
     top->addWidget(sentence, 1);
     nv->addLayout(top);
     auto *hint = new QLabel(QStringLiteral("After saving this invoice you can open one of the payments below and allocate part (or all) "
                                            "of it to settle the new invoice."),
                             notice);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #33691E;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor(0xFF33691E), ground).name()));
     nv->addWidget(hint);
     auto *chips = new QWidget(notice);
     auto *flow = new FlowLayout(chips, 6, 6);
@@ -1058,7 +1065,9 @@ void InvoiceFormPage::renderBanner()
         auto *chip = new QPushButton(label + QStringLiteral(" • ") + _withCurrency(formatThousands(available)), chips);
         chip->setObjectName(QStringLiteral("invoiceCreditChip"));
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #81C784; border-radius: 12px; padding: 4px 10px; }"));
+        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #81C784; border-radius: 12px; padding: 4px 10px;"
+                                           " font-weight: 400; }")
+                                .arg(VandoTheme::current().palette.card.name(), erptone::text().name()));
         const QString paymentId = json::text(payment, "payment_id");
         connect(chip, &QPushButton::clicked, this, [paymentId] {
             if (isAddressableSegment(paymentId))
@@ -1130,7 +1139,7 @@ void InvoiceFormPage::renderLines()
         m_lineTotals.append(total);
         auto *remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("invoiceLine_remove"));
-        remove->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xFFD32F2F), 20));
+        remove->setIcon(VandoIcons::icon(QStringLiteral("delete"), erptone::error(), 20));
         remove->setToolTip(ift::removeLine.text());
         remove->setAutoRaise(true);
         connect(remove, &QToolButton::clicked, this, [this, i] { _removeLine(i); });

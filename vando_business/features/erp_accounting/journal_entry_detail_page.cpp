@@ -4,6 +4,7 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -125,6 +126,8 @@ JournalEntryDetailPage::JournalEntryDetailPage(QString id, QWidget *parent) : QW
     m_layout->setContentsMargins(0, 0, 0, 0);
     render();
     _load();
+    // Colours are read from the theme as the page draws: it draws again for another theme.
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 QString JournalEntryDetailPage::_status() const
@@ -241,7 +244,7 @@ void JournalEntryDetailPage::render()
         label->setObjectName(name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(kEntryErrorRed.name()));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(kEntryErrorRed, VandoTheme::current().palette.scaffoldBackground).name()));
         return label;
     };
     if (m_loading) {
@@ -300,6 +303,7 @@ void JournalEntryDetailPage::render()
         auto *divider = new QFrame(details);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
         detailsLayout->addWidget(divider);
         const Json *created = json::find(record, "created_at");
         const Json *updated = json::find(record, "updated_at");
@@ -323,6 +327,7 @@ void JournalEntryDetailPage::render()
             table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+            erpStyleCardTable(table);
             for (int r = 0; r < cells.size(); ++r)
                 for (int c = 0; c < 4; ++c) {
                     auto *item = new QTableWidgetItem(cells.at(r).at(c));

@@ -4,6 +4,7 @@
 #include "vando_business/features/erp_accounting/journal_entry_detail_page.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/text_controller.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/number_format.h"
@@ -121,7 +122,7 @@ private:
         const std::optional<QString> problem = value ? journalEntryBalanceProblem(payload) : std::nullopt;
         m_verdict->setVisible(value.has_value());
         m_verdict->setText(problem.value_or(journal_text::balanced.text()));
-        m_verdict->setStyleSheet(problem ? QStringLiteral("color: #D32F2F;") : QStringLiteral("color: #388E3C;"));
+        m_verdict->setStyleSheet(QStringLiteral("color: %1;").arg((problem ? erptone::error() : erptone::on(QColor(0xFF388E3C))).name()));
     }
 
     QPointer<ErpFormPage> m_form;

@@ -6,6 +6,7 @@
 #include "vando_business/features/erp_party/persons_pages.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/party_picker_field.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -15,6 +16,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -241,7 +243,7 @@ void CommitteeMemberDialog::render()
         bv->setContentsMargins(0, 0, 0, 0);
         bv->addWidget(new QLabel((start ? member_text::termStart : member_text::termEnd).text(), box));
         const std::optional<QDate> &date = start ? m_termStart : m_termEnd;
-        auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), QColor("#616161"), 16),
+        auto *button = new QPushButton(VandoIcons::icon(QStringLiteral("calendar_today"), erptone::onFilled(), 16),
                                        date ? date->toString(QStringLiteral("yyyy-MM-dd")) : member_text::selectDate.text(), box);
         button->setObjectName(start ? QStringLiteral("memberTermStart") : QStringLiteral("memberTermEnd"));
         connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
@@ -442,10 +444,10 @@ void CommitteeDetailPage::render()
         scroll->setFrameShape(QFrame::NoFrame);
         auto *content = new QWidget(scroll);
         auto *v = new QVBoxLayout(content);
-        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), member_text::edit.text(), content);
+        auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18), member_text::edit.text(), content);
         editButton->setObjectName(QStringLiteral("committeeEdit"));
         connect(editButton, &QPushButton::clicked, this, [this] { editCommittee(); });
-        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor("#616161"), 18), QString(), content);
+        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::onFilled(), 18), QString(), content);
         back->setObjectName(QStringLiteral("committeeBack"));
         connect(back, &QPushButton::clicked, this, [] {
             if (AppRouter *router = AppServices::find<AppRouter>(); router && router->canPop())
@@ -460,14 +462,15 @@ void CommitteeDetailPage::render()
         const auto card = [&](const QString &objectName) {
             auto *frame = new QFrame(content);
             frame->setObjectName(objectName);
-            frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #E0E0E0; border-radius: 10px; }").arg(objectName));
+            frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; background: %3; }")
+                                     .arg(objectName, erptone::border().name(), VandoTheme::current().palette.card.name()));
             v->addWidget(frame);
             return frame;
         };
         QFrame *summary = card(QStringLiteral("committeeSummary"));
         auto *sh = new QHBoxLayout(summary);
         auto *mark = new QLabel(summary);
-        mark->setPixmap(VandoIcons::pixmap(QStringLiteral("groups"), 32, QColor("#1565C0")));
+        mark->setPixmap(VandoIcons::pixmap(QStringLiteral("groups"), 32, erptone::on(QColor(0xFF1565C0))));
         sh->addWidget(mark);
         auto *st = new QVBoxLayout;
         auto *nameLabel = new QLabel(name, summary);
@@ -479,7 +482,7 @@ void CommitteeDetailPage::render()
             partyId = m_id;
         auto *idLabel = new QLabel(member_text::partyId.text() + QStringLiteral(": ") + partyId, summary);
         idLabel->setObjectName(QStringLiteral("committeePartyId"));
-        idLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        idLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         st->addWidget(idLabel);
         sh->addLayout(st, 1);
         QWidget *memberChip = tabs::infoChip(QStringLiteral("groups"), QString::number(members.size()) + QLatin1Char(' ') + member_text::members.text(), summary);
@@ -518,14 +521,14 @@ void CommitteeDetailPage::render()
         auto *mt = new QLabel(member_text::members.text(), memberCard);
         mt->setStyleSheet(QStringLiteral("font-weight: 700;"));
         mh->addWidget(mt, 1);
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), QColor("#1976D2"), 18), member_text::addMember.text(), memberCard);
+        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18), member_text::addMember.text(), memberCard);
         add->setObjectName(QStringLiteral("committeeAddMember"));
         connect(add, &QPushButton::clicked, this, [this] { addMember(); });
         mh->addWidget(add);
         mv->addLayout(mh);
         if (members.isEmpty()) {
             auto *none = new QLabel(member_text::noMembers.text(), memberCard);
-            none->setStyleSheet(QStringLiteral("color: #757575;"));
+            none->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             mv->addWidget(none);
         }
         for (int i = 0; i < members.size(); ++i) {
@@ -536,7 +539,7 @@ void CommitteeDetailPage::render()
             auto *icon = new QLabel(row);
             icon->setPixmap(VandoIcons::pixmap(partyapi::textOf(m, "member_party_type") == QLatin1String("organization") ? QStringLiteral("business")
                                                                                                                           : QStringLiteral("person"),
-                                               20, QColor("#607D8B")));
+                                               20, erptone::on(QColor(0xFF607D8B))));
             h->addWidget(icon);
             auto *texts = new QVBoxLayout;
             texts->addWidget(new QLabel(partyapi::textOf(m, "member_display_name"), row));
@@ -547,19 +550,19 @@ void CommitteeDetailPage::render()
                 parts << member_text::to.text() + QLatin1Char(' ') + e;
             auto *sub = new QLabel(parts.join(QStringLiteral(" · ")), row);
             sub->setObjectName(QStringLiteral("memberSubtitle"));
-            sub->setStyleSheet(QStringLiteral("color: #757575;"));
+            sub->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             texts->addWidget(sub);
             h->addLayout(texts, 1);
             auto *editMemberButton = new QToolButton(row);
             editMemberButton->setObjectName(QStringLiteral("memberEdit_") + QString::number(i));
             editMemberButton->setToolTip(member_text::edit.text());
-            editMemberButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), QColor("#616161"), 18));
+            editMemberButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::hint(), 18));
             connect(editMemberButton, &QToolButton::clicked, this, [this, m] { editMember(m); });
             h->addWidget(editMemberButton);
             auto *deleteButton = new QToolButton(row);
             deleteButton->setObjectName(QStringLiteral("memberDelete_") + QString::number(i));
             deleteButton->setToolTip(Tr3{"Delete", "Supprimer", "Futa"}.text());
-            deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor("#E53935"), 18));
+            deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), erptone::on(QColor(0xFFE53935)), 18));
             connect(deleteButton, &QToolButton::clicked, this, [this, m] { deleteMember(m); });
             h->addWidget(deleteButton);
             mv->addWidget(row);

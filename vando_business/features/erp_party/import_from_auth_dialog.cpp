@@ -1,11 +1,13 @@
 #include "vando_business/features/erp_party/import_from_auth_dialog.h"
 
 #include "vando_business/features/erp_party/party_api.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,20 +73,20 @@ ImportFromAuthDialog::ImportFromAuthDialog(std::function<void()> onImported, QWi
     auto *v = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("account_circle"), 22, QColor("#1976D2")));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("account_circle"), 22, erptone::on(QColor(0xFF1976D2))));
     head->addWidget(icon);
     auto *title = new QLabel(import_text::title.text(), this);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     head->addWidget(title, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("importClose"));
-    close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor("#616161"), 18));
+    close->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 18));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     head->addWidget(close);
     v->addLayout(head);
     auto *explain = new QLabel(import_text::explain.text(), this);
     explain->setWordWrap(true);
-    explain->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    explain->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     v->addWidget(explain);
     m_banner = new QLabel(this);
     m_banner->setObjectName(QStringLiteral("importBanner"));
@@ -312,10 +314,12 @@ void ImportFromAuthDialog::render()
 {
     if (m_success) {
         m_banner->setText(QStringLiteral("✔ ") + *m_success);
-        m_banner->setStyleSheet(QStringLiteral("background: #E8F5E9; color: #2E7D32; border-radius: 6px; padding: 8px;"));
+        const VandoTheme::ChipColors green = VandoTheme::chipColors(QColor(0xFF2E7D32));
+        m_banner->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 8px;").arg(erptone::css(green.fill), green.text.name()));
     } else if (m_error) {
         m_banner->setText(*m_error);
-        m_banner->setStyleSheet(QStringLiteral("background: #FDECEA; color: #C62828; border-radius: 6px; padding: 8px;"));
+        const VandoTheme::ChipColors red = VandoTheme::chipColors(QColor(0xFFC62828));
+        m_banner->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 8px;").arg(erptone::css(red.fill), red.text.name()));
     }
     m_banner->setVisible(m_success || m_error);
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
@@ -329,7 +333,7 @@ void ImportFromAuthDialog::render()
         auto *empty = new QLabel((m_search->text().isEmpty() ? import_text::startTyping : import_text::noUsers).text(), m_list);
         empty->setObjectName(QStringLiteral("importEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        empty->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         m_listLayout->addWidget(empty);
         m_listLayout->addStretch(1);
         return;
@@ -345,8 +349,12 @@ void ImportFromAuthDialog::render()
         auto *avatar = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), tile);
         avatar->setFixedSize(28, 28);
         avatar->setAlignment(Qt::AlignCenter);
-        avatar->setStyleSheet(linked ? QStringLiteral("background: #4CAF50; color: white; border-radius: 14px;")
-                                     : QStringLiteral("background: #E3F2FD; color: #1565C0; border-radius: 14px;"));
+        // A linked account's green (#4CAF50) darkened just enough for its white initial to read.
+        avatar->setStyleSheet(linked ? QStringLiteral("background: %1; color: white; border-radius: 14px;")
+                                           .arg(VandoTheme::readableOn(QColor(0xFF4CAF50), Qt::white).name())
+                                     : QStringLiteral("background: %1; color: %2; border-radius: 14px;")
+                                           .arg(erptone::css(VandoTheme::chipColors(QColor(0xFF1565C0)).fill),
+                                                VandoTheme::chipColors(QColor(0xFF1565C0)).text.name()));
         h->addWidget(avatar);
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(name, tile);
@@ -360,14 +368,14 @@ void ImportFromAuthDialog::render()
         if (const QString e = partyapi::textOf(user, "email"); !e.isEmpty())
             sub << e;
         auto *subtitle = new QLabel(sub.join(QStringLiteral(" · ")), tile);
-        subtitle->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         texts->addWidget(subtitle);
         h->addLayout(texts, 1);
         if (m_importingId == id) {
             h->addWidget(new QLabel(QStringLiteral("…"), tile));
         } else if (linked) {
             auto *done = new QLabel(import_text::linked.text(), tile);
-            done->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+            done->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor(0x2E, 0x7D, 0x32)).name()));
             h->addWidget(done);
         } else {
             auto *button = new QPushButton(import_text::import.text(), tile);

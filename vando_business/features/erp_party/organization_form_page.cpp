@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_party/party_api.h"
 #include "vando_business/shared/custom_fields/custom_fields_section.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/currency_picker_field.h"
 #include "vando_core/src/api/api_client.h"
@@ -386,7 +387,7 @@ void OrganizationFormPage::render()
         });
         v->addWidget(industry);
         auto *industryHelp = new QLabel(org_text::industryHelp.text(), card);
-        industryHelp->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        industryHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         v->addWidget(industryHelp);
         if (m_otherIndustry) {
             auto *row = new QHBoxLayout;
@@ -398,7 +399,7 @@ void OrganizationFormPage::render()
         v->addLayout(codeRow);
         auto *codeHelp = new QLabel(org_text::codeHelp.text(), card);
         codeHelp->setWordWrap(true);
-        codeHelp->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        codeHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         v->addWidget(codeHelp);
 
         heading(org_text::details);

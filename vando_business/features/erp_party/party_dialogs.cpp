@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_party/party_dialogs.h"
 
 #include "vando_business/features/erp_party/party_api.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/currency_picker_field.h"
 #include "vando_core/src/api/api_client.h"
@@ -102,7 +103,7 @@ SubRecordDialog::SubRecordDialog(SubRecordSpec spec, ApiClient *api, QWidget *pa
     m_errorLabel = new QLabel(controls);
     m_errorLabel->setObjectName(m_spec.name + QStringLiteral("Error"));
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 13pt;"));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 13pt;").arg(erptone::error().name()));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 

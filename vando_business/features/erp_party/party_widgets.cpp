@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_party/party_widgets.h"
 
 #include "vando_business/features/erp_party/party_api.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/theme/vando_theme.h"
@@ -42,14 +43,15 @@ QLabel *tabGreyLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #757575;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
     return label;
 }
 
 QLabel *tabIconLabel(const QString &icon, const QString &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(VandoIcons::pixmap(icon, size, QColor(color)));
+    // The design's tone, kept clear of the theme's card.
+    label->setPixmap(VandoIcons::pixmap(icon, size, erptone::on(QColor(color))));
     return label;
 }
 
@@ -57,7 +59,7 @@ QToolButton *tabSmallButton(const QString &icon, const QString &color, const QSt
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(VandoIcons::icon(icon, QColor(color), 18));
+    button->setIcon(VandoIcons::icon(icon, erptone::on(QColor(color)), 18));
     button->setAutoRaise(true);
     return button;
 }
@@ -66,7 +68,7 @@ QPushButton *tabAddButton(const QString &name, QWidget *parent, const Tr3 &label
 {
     auto *button = new QPushButton(label.text(), parent);
     button->setObjectName(name);
-    button->setIcon(VandoIcons::icon(QStringLiteral("add"), QColor("#1976D2"), 18));
+    button->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::on(QColor(0xFF1976D2)), 18));
     button->setFlat(true);
     return button;
 }
@@ -75,7 +77,8 @@ QFrame *tabCard(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("partyCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#partyCard { border: 1px solid #E0E0E0; border-radius: 10px; background: palette(base); }"));
+    frame->setStyleSheet(QStringLiteral("QFrame#partyCard { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                             .arg(erptone::border().name(), VandoTheme::current().palette.card.name()));
     return frame;
 }
 
@@ -146,11 +149,10 @@ QWidget *statusChip(const QString &status, QWidget *parent, const QString &color
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setTextFormat(Qt::PlainText);
     chip->setProperty("chipColor", c.name());
-    chip->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,31); border-radius: 10px; padding: 2px 8px; font-size: 11px;")
-                            .arg(c.name())
-                            .arg(c.red())
-                            .arg(c.green())
-                            .arg(c.blue()));
+    // The theme's status chip of the tone: its text reads on its fill in either theme.
+    const VandoTheme::ChipColors colors = VandoTheme::chipColors(c);
+    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px; font-size: 11px;")
+                            .arg(colors.text.name(), erptone::css(colors.fill)));
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return chip;
 }
@@ -185,7 +187,7 @@ QWidget *section(const Tr3 &title, const QList<QWidget *> &rows, QWidget *parent
     v->addLayout(head);
     auto *line = new QFrame(box);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
     v->addWidget(line);
     for (QWidget *r : rows)
         if (r) {
@@ -267,14 +269,14 @@ void ContactPointRow::arrange(bool stacked)
     for (int c = 0; c < 3; ++c)
         m_grid->setColumnStretch(c, 0);
     if (stacked) {
-        m_second->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         m_grid->addWidget(m_icon, 0, 0);
         m_grid->addWidget(m_first, 0, 1);
         m_grid->addWidget(m_second, 1, 0, 1, 2);
         m_grid->addWidget(m_trailing, 2, 0, 1, 2, Qt::AlignLeft);
         m_grid->setColumnStretch(1, 1);
     } else {
-        m_second->setStyleSheet(QStringLiteral("color: #757575;"));
+        m_second->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         m_grid->addWidget(m_icon, 0, 0, 2, 1);
         m_grid->addWidget(m_first, 0, 1);
         m_grid->addWidget(m_second, 1, 1);
@@ -375,7 +377,7 @@ QWidget *listTab(const QString &name, const QList<ListRow> &rows, const Tr3 &emp
         if (i > 0) {
             auto *line = new QFrame(box);
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #EEEEEE; margin: 0 16px;"));
+            line->setStyleSheet(QStringLiteral("color: %1; margin: 0 16px;").arg(erptone::border().name()));
             list->addWidget(line);
         }
         QWidget *item = r.contactLayout ? new ContactPointRow(r, name, i, box) : plainListRow(r, name, i, box);
@@ -632,7 +634,7 @@ QWidget *kycTab(const std::optional<Json> &kyc, Action onUpsert, QWidget *parent
     auto *head = new QHBoxLayout;
     head->addStretch(1);
     QPushButton *edit = tabAddButton(QStringLiteral("kycUpsert"), tab, tab_text::edit);
-    edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18));
+    edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::on(QColor(0xFF1976D2)), 18));
     QObject::connect(edit, &QPushButton::clicked, tab, [onUpsert] { onUpsert(); });
     head->addWidget(edit);
     v->addLayout(head);
@@ -694,7 +696,7 @@ QWidget *tagsClassificationsTab(const QList<Json> &tags, const QList<Json> &clas
         for (int i = 0; i < tags.size(); ++i) {
             auto *chip = new QFrame(wrap);
             chip->setObjectName(QStringLiteral("tagChip_") + QString::number(i));
-            chip->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #E0E0E0; border-radius: 12px; }"));
+            chip->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; border-radius: 12px; }").arg(erptone::border().name()));
             auto *h = new QHBoxLayout(chip);
             h->setContentsMargins(6, 2, 2, 2);
             h->addWidget(tabIconLabel(QStringLiteral("label"), QStringLiteral("#757575"), 14, chip));

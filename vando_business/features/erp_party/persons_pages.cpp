@@ -9,6 +9,7 @@
 #include "vando_business/shared/custom_fields/custom_fields_section.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/phone_field.h"
 #include "vando_business/shared/pickers/text_controller.h"
@@ -20,6 +21,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -134,7 +136,10 @@ QLabel *partyAvatar(const QString &name, QWidget *parent, int size = 36)
     label->setObjectName(QStringLiteral("avatar"));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: #E3F2FD; color: #1565C0; border-radius: %1px; font-weight: 700;").arg(size / 2));
+    const VandoTheme::ChipColors blue = VandoTheme::chipColors(QColor(0xFF1565C0));
+    label->setStyleSheet(QStringLiteral("background: %2; color: %3; border-radius: %1px; font-weight: 700;")
+                             .arg(size / 2)
+                             .arg(erptone::css(blue.fill), blue.text.name()));
     return label;
 }
 
@@ -307,7 +312,7 @@ PartyListPage::PartyListPage(PartyListConfig config, QWidget *parent)
     m_search->setObjectName(m_config.objectPrefix + QStringLiteral("Search"));
     m_search->setFixedWidth(220);
     m_search->setPlaceholderText(m_config.searchHint.text());
-    m_search->addAction(VandoIcons::icon(QStringLiteral("search"), QColor("#757575"), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(VandoIcons::icon(QStringLiteral("search"), erptone::hint(), 18), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this] { onSearch(); });
     connect(m_search, &QLineEdit::cursorPositionChanged, this, [this] { onSearch(); });
     auto *add = new QPushButton(m_config.addLabel.text(), this);
@@ -452,7 +457,7 @@ QWidget *PartyListPage::buildTile(const Json &row, int index, QWidget *parent)
     } else {
         QLabel *mark = partyAvatar(QStringLiteral(" "), tile);
         mark->setText(QString());
-        mark->setPixmap(VandoIcons::pixmap(m_config.avatarIcon, 20, QColor("#1565C0")));
+        mark->setPixmap(VandoIcons::pixmap(m_config.avatarIcon, 20, erptone::on(QColor(0xFF1565C0))));
         h->addWidget(mark);
     }
     auto *texts = new QVBoxLayout;
@@ -469,7 +474,7 @@ QWidget *PartyListPage::buildTile(const Json &row, int index, QWidget *parent)
     auto *subtitle = new QLabel(lines.join(QLatin1Char('\n')), tile);
     subtitle->setObjectName(QStringLiteral("tileSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
-    subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
     subtitle->setVisible(!lines.isEmpty());
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
@@ -489,7 +494,7 @@ void PartyListPage::render()
     } else if (m_error) {
         auto *error = new QLabel(*m_error, body);
         error->setObjectName(m_config.objectPrefix + QStringLiteral("Error"));
-        error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
         v->addWidget(partyCentred(error, body), 1);
     } else if (!m_rows.isEmpty()) {
         auto *scroll = new QScrollArea(body);
@@ -497,13 +502,13 @@ void PartyListPage::render()
         scroll->setFrameShape(QFrame::NoFrame);
         auto *panel = new QFrame(scroll);
         panel->setObjectName(m_config.objectPrefix + QStringLiteral("Panel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #E0E0E0; border-radius: 10px; }").arg(panel->objectName()));
+        panel->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }").arg(panel->objectName(), erptone::border().name()));
         auto *list = new QVBoxLayout(panel);
         for (int i = 0; i < m_rows.size(); ++i) {
             if (i > 0) {
                 auto *line = new QFrame(panel);
                 line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(QStringLiteral("color: #EEEEEE;"));
+                line->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
                 list->addWidget(line);
             }
             list->addWidget(buildTile(m_rows[i], i, panel));
@@ -520,7 +525,7 @@ void PartyListPage::render()
         empty->setObjectName(m_config.objectPrefix + QStringLiteral("Empty"));
         auto *ev = new QVBoxLayout(empty);
         auto *icon = new QLabel(empty);
-        icon->setPixmap(VandoIcons::pixmap(m_config.emptyIcon, 48, QColor("#9E9E9E")));
+        icon->setPixmap(VandoIcons::pixmap(m_config.emptyIcon, 48, erptone::hint()));
         ev->addWidget(icon, 0, Qt::AlignCenter);
         ev->addWidget(new QLabel(m_config.emptyText.text(), empty), 0, Qt::AlignCenter);
         auto *first = new QPushButton(m_config.addFirstText.text(), empty);
@@ -1177,10 +1182,10 @@ void PartyDetailPage::render()
     }
     const Json person = record();
     const QString name = displayName();
-    auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), QColor("#1976D2"), 18), person_text::edit.text(), body);
+    auto *editButton = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18), person_text::edit.text(), body);
     editButton->setObjectName(QStringLiteral("personEdit"));
     connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
-    auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor("#616161"), 18), QString(), body);
+    auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), erptone::onFilled(), 18), QString(), body);
     back->setObjectName(QStringLiteral("personBack"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (AppRouter *router = AppServices::find<AppRouter>(); router && router->canPop())
@@ -1205,14 +1210,14 @@ void PartyDetailPage::render()
 
     auto *card = new QFrame(page);
     card->setObjectName(QStringLiteral("personCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#personCard { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#personCard { border: 1px solid %1; border-radius: 10px; }").arg(erptone::border().name()));
     auto *cardColumn = new QVBoxLayout(card);
     auto *cv = new QHBoxLayout;
     cardColumn->addLayout(cv);
     if (isOrg()) {
         QLabel *mark = partyAvatar(QStringLiteral(" "), card, 48);
         mark->setText(QString());
-        mark->setPixmap(VandoIcons::pixmap(QStringLiteral("business"), 24, QColor("#1565C0")));
+        mark->setPixmap(VandoIcons::pixmap(QStringLiteral("business"), 24, erptone::on(QColor(0xFF1565C0))));
         cv->addWidget(mark);
     } else {
         cv->addWidget(partyAvatar(name, card, 48));
@@ -1230,7 +1235,7 @@ void PartyDetailPage::render()
         if (!trading.isEmpty() && trading != partyapi::textOf(person, "legal_name")) {
             auto *tradingAs = new QLabel(Tr3{"Trading as", "Exerçant sous le nom", "Inafanya biashara kama"}.text() + QStringLiteral(": ") + trading, card);
             tradingAs->setObjectName(QStringLiteral("partyTradingAs"));
-            tradingAs->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+            tradingAs->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
             texts->addWidget(tradingAs);
         }
     }
@@ -1239,7 +1244,7 @@ void PartyDetailPage::render()
         partyId = m_id;
     auto *idLabel = new QLabel(person_text::partyId.text() + QStringLiteral(": ") + partyId, card);
     idLabel->setObjectName(QStringLiteral("personPartyId"));
-    idLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    idLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     texts->addWidget(idLabel);
     cv->addLayout(texts, 1);
     const auto roles = listOf("roles");
@@ -1289,7 +1294,7 @@ void PartyDetailPage::render()
     m_tabs->setDrawBase(false);
     auto *views = new QFrame(page);
     views->setObjectName(QStringLiteral("personTabViews"));
-    views->setStyleSheet(QStringLiteral("QFrame#personTabViews { border: 1px solid #E0E0E0; border-radius: 10px; }"));
+    views->setStyleSheet(QStringLiteral("QFrame#personTabViews { border: 1px solid %1; border-radius: 10px; }").arg(erptone::border().name()));
     auto *viewColumn = new QVBoxLayout(views);
     const auto addTab = [&](QWidget *view, const QString &label) {
         view->setParent(views);

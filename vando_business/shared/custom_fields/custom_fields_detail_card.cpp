@@ -1,7 +1,10 @@
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -22,10 +25,13 @@ CustomFieldsDetailCard::CustomFieldsDetailCard(QString module, QString resource,
 {
     setObjectName(QStringLiteral("customFieldsDetailCard"));
     setFrameShape(QFrame::StyledPanel);
+    // A card of the theme among the page's other cards.
+    VandoTheme::setStyleProperty(this, "vandoCard", true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(16, 16, 16, 16);
     render();
     load();
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 void CustomFieldsDetailCard::setRecord(QString module, QString resource, QString recordId)
@@ -81,9 +87,8 @@ void CustomFieldsDetailCard::render()
         return;
     auto *title = new QLabel(cfdc_text::additionalFields.text(), this);
     title->setObjectName(QStringLiteral("cfCardTitle"));
-    QFont bold = title->font();
+    QFont bold = fontSizedBy(title->font(), 2);
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 2);
     title->setFont(bold);
     m_layout->addWidget(title);
     auto *gridHolder = new QWidget(this);
@@ -99,9 +104,8 @@ void CustomFieldsDetailCard::render()
         v->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(def.label.toUpper(), tile);
         label->setTextFormat(Qt::PlainText);
-        QFont small = label->font();
+        QFont small = fontSizedBy(label->font(), -2);
         small.setBold(true);
-        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2));
         label->setFont(small);
         const std::string key = def.fieldKey.toStdString();
         const QString text = CustomFieldDef::display(m_values.contains(key) ? m_values[key] : Json(), customFieldYes(),
@@ -112,11 +116,11 @@ void CustomFieldsDetailCard::render()
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (text == QStringLiteral("—"))
-            value->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+            value->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         auto *divider = new QFrame(tile);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
-        divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
         v->addWidget(label);
         v->addWidget(value);
         v->addWidget(divider);

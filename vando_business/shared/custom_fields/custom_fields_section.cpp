@@ -2,6 +2,7 @@
 
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
@@ -378,7 +379,7 @@ void CustomFieldsSection::rebuild()
         auto *warning = new QLabel(QStringLiteral("⚠ ") + cfs_text::couldNotLoad.text(), m_content);
         warning->setObjectName(QStringLiteral("cfLoadFailed"));
         warning->setWordWrap(true);
-        warning->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+        warning->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
         row->addWidget(warning, 1);
         auto *retryButton = new QPushButton(cfs_text::retry.text(), m_content);
         retryButton->setObjectName(QStringLiteral("cfRetry"));
@@ -460,7 +461,7 @@ QWidget *CustomFieldsSection::buildInput(const CustomFieldDef &def)
     labelRow->addWidget(label);
     if (def.isRequired) {
         auto *star = new QLabel(QStringLiteral(" *"), box);
-        star->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+        star->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
         labelRow->addWidget(star);
     }
     labelRow->addStretch(1);
@@ -592,13 +593,13 @@ QWidget *CustomFieldsSection::buildInput(const CustomFieldDef &def)
         auto *error = new QLabel(m_errors.value(key), box);
         error->setObjectName(QStringLiteral("cfError_") + key);
         error->setTextFormat(Qt::PlainText);
-        error->setStyleSheet(QStringLiteral("color: #d32f2f; font-size: 11px;"));
+        error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
         layout->addWidget(error);
     } else if (!def.helpText.isEmpty()) {
         auto *help = new QLabel(def.helpText, box);
         help->setTextFormat(Qt::PlainText);
         help->setWordWrap(true);
-        help->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         layout->addWidget(help);
     }
     return box;

@@ -1,6 +1,7 @@
 #include "vando_business/shared/documents/attach_dialog.h"
 
 #include "vando_business/shared/documents/documents_api.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_l10n/src/tr3.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ AttachDialog::AttachDialog(QString fileName, QList<Json> documentTypes, QWidget 
     layout->addWidget(title);
     auto *name = new QLabel(fileName, this);
     name->setTextFormat(Qt::PlainText);
-    name->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     layout->addWidget(name);
     if (!m_types.isEmpty()) {
         layout->addWidget(new QLabel(tr3("Document Type", "Type de document", "Aina ya hati"), this));

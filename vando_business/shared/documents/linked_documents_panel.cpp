@@ -4,6 +4,8 @@
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/media/image_gallery_grid.h"
 #include "vando_business/shared/media/image_loader.h"
 #include "vando_core/src/server/server_config.h"
@@ -11,6 +13,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -56,10 +59,13 @@ LinkedDocumentsPanel::LinkedDocumentsPanel(LinkedDocumentsPanelConfig config, QW
 {
     setObjectName(QStringLiteral("linkedDocumentsPanel"));
     setFrameShape(QFrame::StyledPanel);
+    // A card of the theme among the page's other cards.
+    VandoTheme::setStyleProperty(this, "vandoCard", true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(16, 12, 16, 12);
     render();
     load();
+    erpOnThemeChange(this, [this] { render(); });
 }
 
 QString LinkedDocumentsPanel::rowTitle(const Json &row)
@@ -136,9 +142,8 @@ void LinkedDocumentsPanel::renderHeading()
     icon->setPixmap(VandoIcons::pixmap(QStringLiteral("attach_file"), 20, palette().color(QPalette::Highlight)));
     row->addWidget(icon);
     auto *title = new QLabel(ldp_text::heading.text(), m_heading);
-    QFont semi = title->font();
+    QFont semi = fontSizedBy(title->font(), 1);
     semi.setWeight(QFont::DemiBold);
-    semi.setPointSizeF(semi.pointSizeF() + 1);
     title->setFont(semi);
     row->addWidget(title, 1);
     if (m_config.canAttach) {
@@ -190,14 +195,14 @@ void LinkedDocumentsPanel::render()
         error->setObjectName(QStringLiteral("ldpError"));
         error->setTextFormat(Qt::PlainText);
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+        error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
         column->addWidget(error);
         return;
     }
     if (m_rows.isEmpty()) {
         auto *empty = new QLabel(ldp_text::none.text(), m_body);
         empty->setObjectName(QStringLiteral("ldpEmpty"));
-        empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        empty->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
         column->addWidget(empty);
         return;
     }
@@ -222,7 +227,7 @@ void LinkedDocumentsPanel::render()
         if (i > 0) {
             auto *line = new QFrame(m_body);
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #eeeeee;"));
+            line->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
             column->addWidget(line);
         }
         column->addWidget(buildDocTile(files[i]));
@@ -253,7 +258,7 @@ QWidget *LinkedDocumentsPanel::buildDocTile(const Json &row)
     auto *summaryLabel = new QLabel(summary, tile);
     summaryLabel->setObjectName(QStringLiteral("ldpSummary"));
     summaryLabel->setTextFormat(Qt::PlainText);
-    summaryLabel->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+    summaryLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     summaryLabel->setVisible(!summary.isEmpty());
     texts->addWidget(summaryLabel);
     h->addLayout(texts, 1);
@@ -266,7 +271,7 @@ QWidget *LinkedDocumentsPanel::buildDocTile(const Json &row)
     if (m_config.canUnlink) {
         auto *unlink = new QToolButton(tile);
         unlink->setObjectName(QStringLiteral("ldpUnlink"));
-        unlink->setIcon(VandoIcons::icon(QStringLiteral("link_off"), QColor(0xD3, 0x2F, 0x2F)));
+        unlink->setIcon(VandoIcons::icon(QStringLiteral("link_off"), erptone::error()));
         unlink->setToolTip(ldp_text::removeLink.text());
         connect(unlink, &QToolButton::clicked, this, [this, linkId, title] { unlinkDocument(linkId, title); });
         h->addWidget(unlink);

@@ -2,6 +2,7 @@
 
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/linked_documents_panel.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/services/erp_service.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -208,7 +209,7 @@ void PendingDocsSection::render()
         auto *hint = new QLabel(m_config.linkedId ? pds_text::hintEdit.text() : pds_text::hintCreate.text(), m_box);
         hint->setObjectName(QStringLiteral("pdsHint"));
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: #757575;"));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         column->addWidget(hint);
         return;
     }
@@ -242,7 +243,7 @@ void PendingDocsSection::render()
             auto *removeButton = new QToolButton(tile);
             removeButton->setObjectName(QStringLiteral("pdsRemove_%1").arg(i));
             removeButton->setText(QStringLiteral("✕"));
-            removeButton->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+            removeButton->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
             removeButton->setToolTip(pds_text::remove.text());
             connect(removeButton, &QToolButton::clicked, this, [this, i] { remove(i); });
             top->addWidget(removeButton);

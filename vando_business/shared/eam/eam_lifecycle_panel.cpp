@@ -1,6 +1,8 @@
 #include "vando_business/shared/eam/eam_lifecycle_panel.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -178,12 +180,11 @@ void EamLifecyclePanel::render()
         v->setContentsMargins(0, 0, 0, 0);
         auto *l = new QLabel(name, metric);
         l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        l->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         auto *val = new QLabel(value, metric);
         val->setObjectName(QStringLiteral("eamValue"));
         val->setTextFormat(Qt::PlainText);
-        QFont big = val->font();
-        big.setPointSizeF(big.pointSizeF() + 3);
+        QFont big = fontSizedBy(val->font(), 3);
         big.setWeight(QFont::DemiBold);
         val->setFont(big);
         v->addWidget(l);

@@ -2,6 +2,7 @@
 
 #include "vando_business/shared/custom_fields/custom_field_def.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/file_saving.h"
@@ -328,7 +329,7 @@ void ErpBulkImportDialog::build()
     m_errorLabel->setObjectName(QStringLiteral("bulkImportError"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #D32F2F; border: none;"));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(erptone::error().name()));
     bannerLine->addWidget(m_errorLabel, 1);
     body->addWidget(m_errorBanner);
 
@@ -357,7 +358,7 @@ void ErpBulkImportDialog::build()
     resultBox->addWidget(m_errorList);
     m_moreErrors = new QLabel(m_resultPanel);
     m_moreErrors->setObjectName(QStringLiteral("bulkImportMoreErrors"));
-    m_moreErrors->setStyleSheet(QStringLiteral("color: #757575;"));
+    m_moreErrors->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
     resultBox->addWidget(m_moreErrors);
     body->addWidget(m_resultPanel);
 
@@ -601,7 +602,7 @@ void ErpBulkImportDialog::renderFieldsHint()
         lines->addLayout(top);
         auto *type = new QLabel(json::text(field, "type"), entry);
         type->setTextFormat(Qt::PlainText);
-        type->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px;"));
+        type->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         lines->addWidget(type);
         const QString notes = fieldNotes(field);
         if (!notes.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/erp/erp_value_views.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace vando {
@@ -226,11 +228,15 @@ QString ErpDetailValues::displayText(const ErpField &field, const Json &record, 
             || lower == QLatin1String("1") || lower == QLatin1String("yes");
         return yes ? erpDetailT("Yes", "Oui", "Ndiyo") : erpDetailT("No", "Non", "Hapana");
     }
-    case ErpFieldType::toggle:
+    case ErpFieldType::toggle: {
         if (text.isEmpty())
             return kErpDetailDash;
-        return text == QLatin1String("active") ? erpDetailT("Active", "Actif", "Hai")
-                                               : erpDetailT("Inactive", "Inactif", "Haitumiki");
+        // A toggle the form saves as a boolean (is_active) reads its boolean; the others their
+        // "active" / "inactive" status.
+        const bool on = field.toggleAsBool ? (v->is_boolean() ? v->get<bool>() : text == QLatin1String("true"))
+                                           : text == QLatin1String("active");
+        return on ? erpDetailT("Active", "Actif", "Hai") : erpDetailT("Inactive", "Inactif", "Haitumiki");
+    }
     case ErpFieldType::date:
         return orDash(absent ? QString() : formatDate(DateValue(*v)));
     case ErpFieldType::datetime: {
@@ -423,7 +429,20 @@ QString ErpDetailPage::tileText(const QString &key) const
 
 void ErpDetailPage::buildUi()
 {
-    auto *outer = new QVBoxLayout(this);
+    // A record's page gets the body's height and scrolls by itself: its sections (activity,
+    // children, documents) are never squeezed to fit the window.
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("erpDetailScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *column = new QWidget(scroll);
+    column->setObjectName(QStringLiteral("erpDetailColumn"));
+    scroll->setWidget(column);
+    page->addWidget(scroll);
+    auto *outer = new QVBoxLayout(column);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->setSpacing(16);
     m_column = outer;
@@ -445,19 +464,16 @@ void ErpDetailPage::buildUi()
     m_errorLabel->setObjectName(QStringLiteral("erpDetailErrorText"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(palette.error.name()));
     errorLayout->addWidget(m_errorLabel);
     m_retry = new QPushButton(m_errorBox);
     m_retry->setObjectName(QStringLiteral("erpDetailRetry"));
-    m_retry->setIcon(VandoIcons::icon(QStringLiteral("refresh"), palette.onPrimary, 18));
+    m_retry->setIcon(VandoIcons::icon(QStringLiteral("refresh"), erptone::onFilled(), 18));
     connect(m_retry, &QPushButton::clicked, this, &ErpDetailPage::reload);
     errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
     outer->addWidget(m_errorBox);
 
     m_valuesCard = new QFrame(this);
     m_valuesCard->setObjectName(QStringLiteral("erpDetailValues"));
-    m_valuesCard->setStyleSheet(QStringLiteral("#erpDetailValues { border: 1px solid %1; border-radius: 10px; background: %2; }")
-                                    .arg(palette.border.name(), palette.card.name()));
     m_grid = new QGridLayout(m_valuesCard);
     m_grid->setContentsMargins(20, 16, 20, 16);
     m_grid->setHorizontalSpacing(24);
@@ -467,6 +483,7 @@ void ErpDetailPage::buildUi()
     if (m_config.showCustomFields) {
         m_customFields = new CustomFieldsDetailCard(m_config.module, m_config.resource, m_config.recordId, this);
         m_customFields->setObjectName(QStringLiteral("erpDetailCustomFields"));
+        connect(m_customFields, &CustomFieldsDetailCard::loadFinished, this, [this] { showCustomFields(); });
         outer->addWidget(m_customFields);
     }
     for (const auto &section : m_config.extraSections) {
@@ -474,8 +491,6 @@ void ErpDetailPage::buildUi()
             continue;
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("erpDetailSection"));
-        card->setStyleSheet(QStringLiteral("#erpDetailSection { border: 1px solid %1; border-radius: 10px; }")
-                                .arg(palette.border.name()));
         auto *cardLayout = new QVBoxLayout(card);
         if (QWidget *content = section(card))
             cardLayout->addWidget(content);
@@ -483,6 +498,21 @@ void ErpDetailPage::buildUi()
         m_sections.append(card);
     }
     outer->addStretch(1);
+
+    // The page stays open across a switch of theme: its cards and tiles follow it.
+    erpFollowTheme(this, [this] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(p.error, p.scaffoldBackground).name()));
+        m_valuesCard->setStyleSheet(QStringLiteral("#erpDetailValues { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                        .arg(p.border.name(), p.card.name()));
+        for (QWidget *section : std::as_const(m_sections))
+            section->setStyleSheet(QStringLiteral("#erpDetailSection { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                       .arg(p.border.name(), p.card.name()));
+    });
+    erpOnThemeChange(this, [this] {
+        m_tilesStale = true;
+        layoutValues();
+    });
 }
 
 void ErpDetailPage::rebuildHeader()
@@ -513,7 +543,7 @@ void ErpDetailPage::rebuildHeader()
     if (m_config.showEdit) {
         auto *edit = new QPushButton(this);
         edit->setObjectName(QStringLiteral("erpDetailEdit"));
-        edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), VandoTheme::current().palette.onPrimary, 18));
+        edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18));
         connect(edit, &QPushButton::clicked, this, [this] {
             if (AppRouter *router = AppServices::find<AppRouter>())
                 router->go(m_config.recordRoute + QLatin1Char('/') + encodePathSegment(m_config.recordId) + QStringLiteral("/edit"));
@@ -566,12 +596,19 @@ void ErpDetailPage::render()
     m_retry->setText(erpDetailT("Retry", "Réessayer", "Jaribu tena"));
     const bool shown = !m_loading && !m_error && m_record;
     m_valuesCard->setVisible(shown);
-    if (m_customFields)
-        m_customFields->setVisible(m_record.has_value());
+    showCustomFields();
     for (QWidget *section : std::as_const(m_sections))
         section->setVisible(m_record.has_value());
     layoutValues();
     Q_EMIT rendered();
+}
+
+// The custom fields card takes no space, not even an empty frame, while the record's type has
+// no definitions.
+void ErpDetailPage::showCustomFields()
+{
+    if (m_customFields)
+        m_customFields->setVisible(m_record.has_value() && !m_customFields->definitions().isEmpty());
 }
 
 void ErpDetailPage::layoutValues()

@@ -105,6 +105,7 @@ private:
     void rebuildHeader();
     void render();
     void layoutValues();
+    void showCustomFields();
     QCoro::Task<> resolveLabels(Json record, int generation);
     QCoro::Task<std::optional<QString>> lookupLabel(ErpField field, QString raw);
 

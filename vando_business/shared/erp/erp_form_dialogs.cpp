@@ -2,6 +2,7 @@
 
 #include "vando_auth/src/auth_controller.h"
 #include "vando_business/shared/erp/erp_form_values.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/media/image_loader.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
@@ -109,7 +110,7 @@ ErpSearchablePickerDialog::ErpSearchablePickerDialog(QString label, QList<ErpCho
     m_empty = new QLabel(erpNoResultsText(), this);
     m_empty->setObjectName(QStringLiteral("pickerEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
     layout->addWidget(m_empty, 1);
     m_filtered = m_options;
     render();
@@ -280,14 +281,14 @@ void ErpAssetPickerDialog::render()
     }
     if (m_error) {
         m_message->setText(*m_error);
-        m_message->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::error().name()));
         m_body->setCurrentIndex(1);
         return;
     }
     m_shown = filter(m_items, m_search->text());
     if (m_shown.isEmpty()) {
         m_message->setText(erpNoResultsText());
-        m_message->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        m_message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         m_body->setCurrentIndex(1);
         return;
     }

@@ -4,6 +4,7 @@
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_form_values.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/currency_picker_field.h"
 #include "vando_business/shared/pickers/opening_hours_field.h"
@@ -95,19 +96,35 @@ private:
 
 QAction *erpAddLockIcon(QLineEdit *edit)
 {
-    QAction *lock = edit->addAction(VandoIcons::icon(QStringLiteral("lock_outline"), QColor(0x9E, 0x9E, 0x9E), 16),
+    QAction *lock = edit->addAction(VandoIcons::icon(QStringLiteral("lock_outline"), erptone::hint(), 16),
                                     QLineEdit::TrailingPosition);
     lock->setObjectName(QStringLiteral("lockIcon"));
     lock->setVisible(false);
     return lock;
 }
 
+// A locked value is still read: it is told apart by its lock and a quieter colour, never faded
+// below what reads. An open input takes the theme's text colour, and follows it.
 void erpStyleLocked(QWidget *input, bool locked)
 {
     VandoTheme::setStyleProperty(input, "vandoLocked", locked);
-    QPalette palette = input->palette();
-    palette.setColor(QPalette::Text, locked ? QColor(0x9E, 0x9E, 0x9E) : VandoTheme::current().palette.textMain);
+    if (!locked) {
+        input->setPalette(QPalette());
+        return;
+    }
+    QPalette palette;
+    palette.setColor(QPalette::Text, erptone::hint());
     input->setPalette(palette);
+}
+
+QString erpSmallTextStyle(const QColor &color)
+{
+    return QStringLiteral("color: %1; font-size: 12px;").arg(erptone::css(color));
+}
+
+QString erpRequiredMark()
+{
+    return QStringLiteral("<span style='color:%1;'> *</span>").arg(erptone::error().name());
 }
 
 } // namespace
@@ -121,6 +138,18 @@ ErpFormFieldView::ErpFormFieldView(ErpFormPage *page, int index, QWidget *parent
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
+    erpOnThemeChange(this, [this] {
+        applyTheme();
+        refresh();
+    });
+}
+
+void ErpFormFieldView::applyTheme()
+{
+    if (m_help)
+        m_help->setStyleSheet(erpSmallTextStyle(erptone::hint()));
+    if (m_error)
+        m_error->setStyleSheet(erpSmallTextStyle(erptone::error()));
 }
 
 const ErpField &ErpFormFieldView::field() const
@@ -158,7 +187,7 @@ QLabel *ErpFormFieldView::addHelp(int maxLines)
     m_help = new QLabel(this);
     m_help->setObjectName(field().key + QStringLiteral("_help"));
     m_help->setWordWrap(true);
-    m_help->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    m_help->setStyleSheet(erpSmallTextStyle(erptone::hint()));
     m_help->setMaximumHeight(m_help->fontMetrics().lineSpacing() * maxLines + 4);
     m_layout->addWidget(m_help);
     return m_help;
@@ -169,7 +198,7 @@ QLabel *ErpFormFieldView::addError()
     m_error = new QLabel(this);
     m_error->setObjectName(field().key + QStringLiteral("_error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 12px;"));
+    m_error->setStyleSheet(erpSmallTextStyle(erptone::error()));
     m_error->hide();
     m_layout->addWidget(m_error);
     return m_error;
@@ -192,7 +221,7 @@ void ErpFormFieldView::refreshLabel()
     QString html = QStringLiteral("<span style='font-size:13px; font-weight:600;'>%1</span>")
                        .arg(labelText().toHtmlEscaped());
     if (field().required)
-        html += QStringLiteral("<span style='color:#D32F2F;'> *</span>");
+        html += erpRequiredMark();
     m_label->setText(html);
 }
 
@@ -496,7 +525,7 @@ private:
             auto *label = new QLabel(box);
             label->setTextFormat(Qt::RichText);
             label->setText(erp_values::templateVariableLabel(description).toHtmlEscaped()
-                           + (isRequired ? QStringLiteral("<span style='color:#D32F2F;'> *</span>") : QString()));
+                           + (isRequired ? erpRequiredMark() : QString()));
             boxLayout->addWidget(label);
             const Json *type = json::find(description, "type");
             const bool multi = type && erp_values::textOf(*type) == QLatin1String("multiline");
@@ -522,11 +551,11 @@ private:
             if (descriptionText && !erp_values::textOf(*descriptionText).isEmpty()) {
                 auto *help = new QLabel(erp_values::textOf(*descriptionText), box);
                 help->setWordWrap(true);
-                help->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+                help->setStyleSheet(erpSmallTextStyle(erptone::hint()));
                 boxLayout->addWidget(help);
             }
             auto *error = new QLabel(box);
-            error->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 12px;"));
+            error->setStyleSheet(erpSmallTextStyle(erptone::error()));
             error->setText(m_variableErrors.value(names.at(i)));
             error->setVisible(!error->text().isEmpty());
             m_errorLabels.insert(names.at(i), error);
@@ -535,7 +564,7 @@ private:
         }
         auto *divider = new QFrame(m_variables);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
         m_variablesLayout->addWidget(divider);
     }
 
@@ -607,7 +636,7 @@ public:
         auto *row = new QHBoxLayout;
         addLabel(row);
         m_lock = new QLabel(this);
-        m_lock->setPixmap(VandoIcons::pixmap(QStringLiteral("lock_outline"), 16, QColor(0x9E, 0x9E, 0x9E)));
+        m_lock->setPixmap(VandoIcons::pixmap(QStringLiteral("lock_outline"), 16, erptone::hint()));
         row->addWidget(m_lock);
         m_layout->addLayout(row);
         m_combo = new QComboBox(this);
@@ -698,7 +727,7 @@ public:
         m_input->setObjectName(field().key);
         m_input->setReadOnly(true);
         m_input->setCursor(Qt::PointingHandCursor);
-        m_search = m_input->addAction(VandoIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18),
+        m_search = m_input->addAction(VandoIcons::icon(QStringLiteral("search"), erptone::hint(), 18),
                                       QLineEdit::TrailingPosition);
         m_lock = erpAddLockIcon(m_input);
         new ErpClickToOpen(m_input, [this] { openPicker(); });
@@ -873,7 +902,7 @@ public:
         boxLayout->addWidget(m_spinner, 0, Qt::AlignLeft);
         m_boxError = new QLabel(m_box);
         m_boxError->setObjectName(field().key + QStringLiteral("_error"));
-        m_boxError->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 12px;"));
+        m_boxError->setStyleSheet(erpSmallTextStyle(erptone::error()));
         boxLayout->addWidget(m_boxError);
         m_layout->addWidget(m_box);
         addHelp(3);
@@ -907,7 +936,7 @@ public:
                                    " padding: 4px 12px; font-weight: 400; min-height: 0; }"
                                    " QPushButton:checked { background: %4; color: %5; border-color: %6; }")
                         .arg(palette.chipBackground.name(), palette.textMain.name(), palette.border.name(),
-                             palette.primaryContainer.name(), palette.onPrimaryContainer.name(), palette.primary.name()));
+                             palette.primaryContainer.name(), erptone::onFilled().name(), palette.primary.name()));
                 const QString value = option.value;
                 QObject::connect(chip, &QPushButton::clicked, this,
                                  [this, value](bool checked) { m_page->toggleChip(field().key, value, checked); });
@@ -928,7 +957,7 @@ public:
         m_boxError->setText(error.value_or(QString()));
         m_boxError->setVisible(error.has_value());
         m_box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 8px; }")
-                                 .arg(f.key, error ? QStringLiteral("#D32F2F") : QStringLiteral("#E0E0E0")));
+                                 .arg(f.key, (error ? erptone::error() : erptone::border()).name()));
         const std::optional<QString> route = m_page->resolveManageRoute(f);
         m_open->setVisible(route.has_value());
         m_open->setEnabled(!loading);
@@ -947,6 +976,14 @@ public:
         return tr3(QStringLiteral("Select at least one %1"), QStringLiteral("Sélectionnez au moins un élément : %1"),
                    QStringLiteral("Chagua angalau %1 moja"))
             .arg(lower);
+    }
+
+    void applyTheme() override
+    {
+        ErpFormFieldView::applyTheme();
+        m_boxError->setStyleSheet(erpSmallTextStyle(erptone::error()));
+        // The chips carry the theme's colours: the next refresh builds them anew.
+        m_builtOptions.clear();
     }
 
 private:
@@ -975,12 +1012,14 @@ public:
         QObject::connect(m_box, &QCheckBox::clicked, this, [this](bool on) { m_page->setCheckbox(field().key, on); });
         row->addWidget(m_box);
         m_layout->addWidget(m_frame);
-        if (field().acknowledgement) {
-            m_frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFEBEE; border: 1px solid #D32F2F;"
-                                                  " border-radius: 8px; } QCheckBox { color: #D32F2F; }")
-                                       .arg(m_frame->objectName()));
-        }
+        styleAcknowledgement();
         addExtra();
+    }
+
+    void applyTheme() override
+    {
+        ErpFormFieldView::applyTheme();
+        styleAcknowledgement();
     }
 
     void refresh() override
@@ -992,6 +1031,17 @@ public:
     }
 
 private:
+    // A statement the user must agree to stands out in red, made readable on its own tint.
+    void styleAcknowledgement()
+    {
+        if (!field().acknowledgement)
+            return;
+        const VandoTheme::ChipColors red = VandoTheme::chipColors(QColor(0xD3, 0x2F, 0x2F));
+        m_frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3;"
+                                              " border-radius: 8px; } QCheckBox { color: %3; }")
+                                   .arg(m_frame->objectName(), erptone::css(red.fill), red.text.name()));
+    }
+
     QFrame *m_frame = nullptr;
     QCheckBox *m_box = nullptr;
 };
@@ -1024,7 +1074,7 @@ public:
         m_switch->setEnabled(!isLocked());
         m_state->setText(on ? tr3(QStringLiteral("Active"), QStringLiteral("Actif"), QStringLiteral("Hai"))
                             : tr3(QStringLiteral("Inactive"), QStringLiteral("Inactif"), QStringLiteral("Haitumiki")));
-        m_state->setStyleSheet(on ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #9E9E9E;"));
+        m_state->setStyleSheet(QStringLiteral("color: %1;").arg((on ? erptone::on(QColor(0x2E, 0x7D, 0x32)) : erptone::hint()).name()));
         refreshLabel();
         refreshHelp();
         refreshExtra();
@@ -1049,7 +1099,7 @@ public:
         const QString icon = field().type == ErpFieldType::time       ? QStringLiteral("access_time")
                              : field().type == ErpFieldType::datetime ? QStringLiteral("calendar_month")
                                                                       : QStringLiteral("calendar_today");
-        m_icon = m_input->addAction(VandoIcons::icon(icon, QColor(0x75, 0x75, 0x75), 18), QLineEdit::TrailingPosition);
+        m_icon = m_input->addAction(VandoIcons::icon(icon, erptone::hint(), 18), QLineEdit::TrailingPosition);
         m_lock = erpAddLockIcon(m_input);
         m_controller = page->textController(field().key);
         m_input->setText(m_controller->text());
@@ -1324,7 +1374,7 @@ public:
         m_input->setObjectName(field().key);
         m_controller = page->textController(field().key);
         m_input->setText(m_controller->text());
-        m_clear = m_input->addAction(VandoIcons::icon(QStringLiteral("close"), QColor(0x75, 0x75, 0x75), 18),
+        m_clear = m_input->addAction(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 18),
                                      QLineEdit::TrailingPosition);
         m_clear->setObjectName(field().key + QStringLiteral("_clear"));
         QObject::connect(m_clear, &QAction::triggered, this, [this] { m_page->editText(field().key, QString()); });
@@ -1399,20 +1449,18 @@ public:
         m_controller = page->textController(field().key);
         m_preview = new QFrame(this);
         m_preview->setObjectName(field().key + QStringLiteral("_preview"));
-        m_preview->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F5F5F5; border: 1px solid #E0E0E0;"
-                                                " border-radius: 8px; }")
-                                     .arg(m_preview->objectName()));
+        stylePreview();
         auto *previewLayout = new QHBoxLayout(m_preview);
         m_thumb = new ErpNetworkThumb(56, m_preview);
         previewLayout->addWidget(m_thumb);
         m_address = new QLabel(m_preview);
         m_address->setObjectName(field().key + QStringLiteral("_address"));
         m_address->setWordWrap(true);
-        m_address->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        m_address->setStyleSheet(erpSmallTextStyle(erptone::hint()));
         previewLayout->addWidget(m_address, 1);
         m_clear = new QToolButton(m_preview);
         m_clear->setObjectName(field().key + QStringLiteral("_clear"));
-        m_clear->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x75, 0x75, 0x75), 18));
+        m_clear->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 18));
         QObject::connect(m_clear, &QToolButton::clicked, this, [this] { m_page->editText(field().key, QString()); });
         previewLayout->addWidget(m_clear);
         m_layout->addWidget(m_preview);
@@ -1475,7 +1523,22 @@ protected:
         m_row->setDirection(width() >= 480 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
 
+    void applyTheme() override
+    {
+        ErpFormFieldView::applyTheme();
+        stylePreview();
+        m_address->setStyleSheet(erpSmallTextStyle(erptone::hint()));
+        m_clear->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 18));
+    }
+
 private:
+    void stylePreview()
+    {
+        const VandoPalette &palette = VandoTheme::current().palette;
+        m_preview->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+                                     .arg(m_preview->objectName(), palette.scaffoldBackground.name(), palette.border.name()));
+    }
+
     void refreshPreview()
     {
         const QString url = m_controller->text();

@@ -33,6 +33,10 @@ public:
 protected:
     ErpFormFieldView(ErpFormPage *page, int index, QWidget *parent);
 
+    // Gives the parts coloured in code the current theme's colours; called when the theme
+    // changes, before refresh().
+    virtual void applyTheme();
+
     // The label row: the label and a red " *" when required.
     QLabel *addLabel(QBoxLayout *into = nullptr);
     QLabel *addHelp(int maxLines = 3);

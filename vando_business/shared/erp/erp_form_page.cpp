@@ -4,6 +4,7 @@
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/shared/erp/erp_form_fields.h"
 #include "vando_business/shared/erp/erp_form_values.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/text_controller.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
@@ -1753,7 +1754,8 @@ void showErpPendingApproval(QWidget *view, const QString &approvalId, const std:
         return;
     SnackBarSpec spec;
     spec.tone = SnackTone::warning;
-    spec.background = QColor(0xF5, 0x7C, 0x00);
+    // The design's orange (#F57C00) darkened just enough for its white text to read.
+    spec.background = VandoTheme::readableOn(QColor(0xF5, 0x7C, 0x00), Qt::white);
     spec.foreground = Qt::white;
     spec.icon = QStringLiteral("pending_actions");
     spec.durationMs = 6000;
@@ -1894,8 +1896,10 @@ void ErpFormPage::buildUi()
     m_card = new QFrame(column);
     m_card->setObjectName(QStringLiteral("erpFormCard"));
     m_card->setMaximumWidth(kErpFormCardMaxWidth);
-    m_card->setStyleSheet(QStringLiteral("QFrame#erpFormCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                              .arg(VandoTheme::current().palette.card.name(), VandoTheme::current().palette.border.name()));
+    erpFollowTheme(m_card, [card = m_card] {
+        card->setStyleSheet(QStringLiteral("QFrame#erpFormCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                                .arg(VandoTheme::current().palette.card.name(), VandoTheme::current().palette.border.name()));
+    });
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(20, 20, 20, 20);
     cardLayout->setSpacing(0);

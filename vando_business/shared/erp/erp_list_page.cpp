@@ -3,7 +3,9 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_bulk_import.h"
+#include "vando_business/shared/erp/erp_fonts.h"
 #include "vando_business/shared/erp/erp_list_cells.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
@@ -165,7 +167,8 @@ public:
         case Qt::ToolTipRole:
             return c.tooltip.value_or(c.text);
         case Qt::ForegroundRole:
-            return c.foreground ? QVariant(*c.foreground) : QVariant();
+            // A cell's own colour (a red amount, a green state) read on the theme's card.
+            return c.foreground ? QVariant(erptone::on(*c.foreground)) : QVariant();
         case Qt::FontRole: {
             if (!c.bold)
                 return {};
@@ -306,13 +309,15 @@ public:
         const int width = std::min(metrics.horizontalAdvance(text) + 18, option.rect.width() - 8);
         const QRect pill(option.rect.left() + 6, option.rect.center().y() - 11, width, 22);
         painter->setRenderHint(QPainter::Antialiasing);
-        QColor back = fill;
-        back.setAlpha(36);
+        // A status pill: the tone faint on the card and its text made readable on that fill, in
+        // either theme.
+        const VandoTheme::ChipColors chip = VandoTheme::chipColors(fill);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(back);
+        painter->setBrush(chip.fill);
         painter->drawRoundedRect(pill, 11, 11);
         const QVariant fg = index.data(Qt::ForegroundRole);
-        painter->setPen(fg.isValid() ? fg.value<QColor>() : fill);
+        painter->setPen(fg.isValid() ? VandoTheme::readableOn(fg.value<QColor>(), erptone::tintOnCard(fill, chip.fill.alpha()))
+                                     : chip.text);
         painter->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           metrics.elidedText(text, Qt::ElideRight, pill.width() - 14));
         painter->restore();
@@ -973,8 +978,7 @@ void ErpListPage::buildUi()
     m_search = new QLineEdit(m_searchBar);
     m_search->setObjectName(QStringLiteral("erpListSearch"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(VandoIcons::icon(QStringLiteral("search"), VandoTheme::current().palette.textSecondary, 18),
-                        QLineEdit::LeadingPosition);
+    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_pageIndex = 0;
         applySearch();
@@ -985,9 +989,6 @@ void ErpListPage::buildUi()
     m_sortButton->setObjectName(QStringLiteral("erpListSort"));
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
-    m_sortButton->setIcon(VandoIcons::icon(QStringLiteral("swap_vert"), VandoTheme::current().palette.textMain, 18));
-    m_sortButton->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 6px 10px; }")
-                                    .arg(VandoTheme::current().palette.border.name()));
     auto *sortMenu = new QMenu(m_sortButton);
     sortMenu->setObjectName(QStringLiteral("erpListSortMenu"));
     m_sortButton->setMenu(sortMenu);
@@ -1043,12 +1044,10 @@ void ErpListPage::buildUi()
     auto *emptyLayout = new QVBoxLayout(m_emptyView);
     auto *inbox = new QLabel(m_emptyView);
     inbox->setAlignment(Qt::AlignCenter);
-    inbox->setPixmap(VandoIcons::pixmap(QStringLiteral("inbox"), 64, palette.textSecondary));
     emptyLayout->addWidget(inbox);
     m_emptyLabel = new QLabel(m_emptyView);
     m_emptyLabel->setObjectName(QStringLiteral("erpListEmptyText"));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
-    m_emptyLabel->setStyleSheet(QStringLiteral("color: grey;"));
     emptyLayout->addWidget(m_emptyLabel);
     outer->addWidget(m_emptyView);
 
@@ -1059,8 +1058,6 @@ void ErpListPage::buildUi()
 
     m_tableCard = new QFrame(this);
     m_tableCard->setObjectName(QStringLiteral("erpListTableCard"));
-    m_tableCard->setStyleSheet(QStringLiteral("#erpListTableCard { border: 1px solid %1; border-radius: 10px; background: %2; }")
-                                   .arg(palette.border.name(), palette.card.name()));
     auto *cardLayout = new QVBoxLayout(m_tableCard);
     cardLayout->setContentsMargins(1, 1, 1, 1);
     cardLayout->setSpacing(0);
@@ -1086,10 +1083,11 @@ void ErpListPage::buildUi()
     m_table->horizontalHeader()->setMinimumSectionSize(kActionWidthCompact);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    QFont headerFont = m_table->horizontalHeader()->font();
+    QFont headerFont = fontSizedBy(m_table->horizontalHeader()->font(), -1, 7.0);
     headerFont.setBold(true);
-    headerFont.setPointSizeF(std::max(7.0, headerFont.pointSizeF() - 1));
     m_table->horizontalHeader()->setFont(headerFont);
+    // The header row is part of the card, rows and header in the card's colours.
+    erpStyleCardTable(m_table);
     QFont cellFont = m_table->font();
     cellFont.setPixelSize(13);
     m_table->setFont(cellFont);
@@ -1113,19 +1111,37 @@ void ErpListPage::buildUi()
     m_showing->setObjectName(QStringLiteral("erpListShowing"));
     m_prev = new QToolButton(m_pager);
     m_prev->setObjectName(QStringLiteral("erpListPrev"));
-    m_prev->setIcon(VandoIcons::icon(QStringLiteral("chevron_left"), palette.textMain, 20));
     m_prev->setAutoRaise(true);
     connect(m_prev, &QToolButton::clicked, this, &ErpListPage::previousPage);
     m_pageText = new QLabel(m_pager);
     m_pageText->setObjectName(QStringLiteral("erpListPageText"));
     m_next = new QToolButton(m_pager);
     m_next->setObjectName(QStringLiteral("erpListNext"));
-    m_next->setIcon(VandoIcons::icon(QStringLiteral("chevron_right"), palette.textMain, 20));
     m_next->setAutoRaise(true);
     connect(m_next, &QToolButton::clicked, this, &ErpListPage::nextPage);
     cardLayout->addWidget(m_pager);
     outer->addWidget(m_tableCard);
     outer->addStretch(1);
+
+    // The page stays open across a switch of theme: what is coloured here follows it.
+    erpFollowTheme(this, [this, searchIcon, inbox] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), p.textSecondary, 18));
+        m_sortButton->setIcon(VandoIcons::icon(QStringLiteral("swap_vert"), p.textMain, 18));
+        m_sortButton->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 6px 10px; }")
+                                        .arg(p.border.name()));
+        inbox->setPixmap(VandoIcons::pixmap(QStringLiteral("inbox"), 64, p.textSecondary));
+        m_emptyLabel->setStyleSheet(QStringLiteral("color: %1;").arg(p.textSecondary.name()));
+        m_tableCard->setStyleSheet(QStringLiteral("#erpListTableCard { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                       .arg(p.border.name(), p.card.name()));
+        m_prev->setIcon(VandoIcons::icon(QStringLiteral("chevron_left"), p.textMain, 20));
+        m_next->setIcon(VandoIcons::icon(QStringLiteral("chevron_right"), p.textMain, 20));
+    });
+    // The narrow layout's row cards and the table's painted cells read the theme as they draw.
+    erpOnThemeChange(this, [this] {
+        m_cardsStale = true;
+        render();
+    });
 }
 
 void ErpListPage::rebuildHeader()
@@ -1182,7 +1198,7 @@ void ErpListPage::rebuildHeader()
     if (m_config.addRoute) {
         auto *add = new QPushButton(this);
         add->setObjectName(QStringLiteral("erpListAdd"));
-        add->setIcon(VandoIcons::icon(QStringLiteral("add"), VandoTheme::current().palette.onPrimary, 18));
+        add->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18));
         add->setProperty("erpText", QStringLiteral("add"));
         connect(add, &QPushButton::clicked, this, [this] {
             const QString route = *m_config.addRoute;

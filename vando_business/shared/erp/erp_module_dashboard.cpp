@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/tenant_currency.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -278,7 +279,7 @@ void ErpModuleDashboardPage::build()
             const DashAction &action = m_config.quickActions[i];
             auto *button = new QPushButton(actions);
             button->setObjectName(QStringLiteral("dashAction_%1").arg(i));
-            button->setIcon(VandoIcons::icon(action.icon, VandoTheme::current().palette.onPrimary, 18));
+            button->setIcon(VandoIcons::icon(action.icon, erptone::onFilled(), 18));
             button->setIconSize(QSize(18, 18));
             const QString route = action.route;
             connect(button, &QPushButton::clicked, this, [this, route] { openRoute(route); });
@@ -306,8 +307,16 @@ void ErpModuleDashboardPage::build()
     QList<QWidget *> tiles;
     for (int i = 0; i < m_config.stats.size(); ++i) {
         const DashStat &stat = m_config.stats[i];
+        // The tones' pale squares are made for the light card; on the dark one the square is the
+        // tone faint on the card, as the theme's chips, and the icon keeps clear of it.
+        QColor tile = stat.background;
+        QColor icon = stat.color;
+        if (VandoTheme::current().isDark()) {
+            tile = erptone::tintOnCard(stat.color, 56);
+            icon = VandoTheme::readableOn(stat.color, tile, 3.0);
+        }
         auto *card = new VandoStatCard({.label = stat.label.text(), .value = QString(), .icon = stat.icon,
-                                        .iconColor = stat.color, .tileColor = stat.background},
+                                        .iconColor = icon, .tileColor = tile},
                                        grid);
         card->setObjectName(QStringLiteral("dashStat_%1").arg(stat.key));
         m_statCards.append(card);

@@ -2,6 +2,8 @@
 
 #include "vando_business/core/services/maps_service.h"
 #include "vando_business/shared/erp/erp_field_actions.h"
+#include "vando_business/shared/erp/erp_fonts.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/map/device_location.h"
 #include "vando_business/shared/map/map_picker_sheet.h"
 #include "vando_business/shared/pickers/api_call.h"
@@ -51,9 +53,15 @@ QPushButton *outlined(const char *objectName, const QString &icon)
     button->setObjectName(QString::fromLatin1(objectName));
     button->setIcon(VandoIcons::icon(icon, kIconColor, 18));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #79747E; border-radius: 18px;"
-                                         " padding: 6px 14px; background: transparent; }"
-                                         "QPushButton:disabled { color: #9E9E9E; border-color: #D0D0D0; }"));
+    // A see-through pill: its text is named here, or it would be the filled buttons' white on the
+    // card.
+    erpFollowTheme(button, [button] {
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
+                                             " padding: 6px 14px; background: transparent; }"
+                                             "QPushButton:disabled { color: %3; border-color: %4; }")
+                                  .arg(erptone::text().name(), erptone::hint().name(), erptone::css(erptone::hint()),
+                                       erptone::border().name()));
+    });
     return button;
 }
 
@@ -288,9 +296,7 @@ GetCoordinatesButton::GetCoordinatesButton(GetCoordinatesButtonConfig config, QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_button = outlined("mapGetCoordinates", QStringLiteral("my_location"));
-    QFont small = m_button->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    m_button->setFont(small);
+    m_button->setFont(fontScaledBy(m_button->font(), 0.9));
     auto *spinnerLayout = new QHBoxLayout(m_button);
     spinnerLayout->setContentsMargins(14, 0, 0, 0);
     m_spinner = new VandoSpinner(12, 2);

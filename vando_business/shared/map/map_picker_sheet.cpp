@@ -1,5 +1,6 @@
 #include "vando_business/shared/map/map_picker_sheet.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/map/device_location.h"
 #include "vando_business/shared/map/map_tiles.h"
 #include "vando_business/shared/map/slippy_map_view.h"
@@ -9,6 +10,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -242,7 +244,8 @@ QCoro::Task<std::optional<MapPickerResult>> MapPickerSheet::show(QWidget *contex
 
 void MapPickerSheet::buildUi()
 {
-    setStyleSheet(QStringLiteral("#mapPickerSheet { background: white; }"));
+    // The sheet and its floating panels are the theme's cards: their labels take its text colour.
+    setStyleSheet(QStringLiteral("#mapPickerSheet { background: %1; }").arg(VandoTheme::current().palette.card.name()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -252,7 +255,7 @@ void MapPickerSheet::buildUi()
     bar->setFixedHeight(56);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 0, 8, 0);
-    const QColor iconColor(0x44, 0x47, 0x4E);
+    const QColor iconColor = erptone::text();
     const auto toolButton = [&](const char *name, const char *icon) {
         auto *button = new QToolButton;
         button->setObjectName(QString::fromLatin1(name));
@@ -271,8 +274,9 @@ void MapPickerSheet::buildUi()
     m_confirm->setObjectName(QStringLiteral("mapPickerConfirm"));
     m_confirm->setFlat(true);
     m_confirm->setCursor(Qt::PointingHandCursor);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: #5F63F2; font-weight: 600; padding: 6px 12px; }"
-                                            "QPushButton:disabled { color: #A0A0A0; }"));
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; padding: 6px 12px; }"
+                                            "QPushButton:disabled { color: %2; }")
+                                 .arg(VandoTheme::current().palette.primaryText.name(), erptone::hint().name()));
     barLayout->addWidget(m_back);
     barLayout->addWidget(m_title, 1);
     barLayout->addWidget(m_undo);
@@ -293,7 +297,7 @@ void MapPickerSheet::buildUi()
     // The search panel floats over the top of the map.
     m_searchPanel = new QFrame(m_mapArea);
     m_searchPanel->setObjectName(QStringLiteral("mapSearchPanel"));
-    m_searchPanel->setStyleSheet(QStringLiteral("#mapSearchPanel { background: white; border-radius: 12px; }"));
+    m_searchPanel->setStyleSheet(QStringLiteral("#mapSearchPanel { background: %1; border-radius: 12px; }").arg(VandoTheme::current().palette.card.name()));
     addShadow(m_searchPanel);
     auto *panel = new QVBoxLayout(m_searchPanel);
     panel->setContentsMargins(8, 4, 8, 4);
@@ -326,7 +330,7 @@ void MapPickerSheet::buildUi()
     m_locate->setFixedSize(40, 40);
     m_locate->setIconSize(QSize(22, 22));
     m_locate->setIcon(VandoIcons::icon(QStringLiteral("my_location"), iconColor, 22));
-    m_locate->setStyleSheet(QStringLiteral("QToolButton { background: white; border-radius: 12px; border: none; }"));
+    m_locate->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; border: none; }").arg(VandoTheme::current().palette.card.name()));
     addShadow(m_locate);
     auto *locateLayout = new QHBoxLayout(m_locate);
     locateLayout->setContentsMargins(0, 0, 0, 0);
@@ -336,7 +340,7 @@ void MapPickerSheet::buildUi()
 
     m_banner = new QFrame(m_mapArea);
     m_banner->setObjectName(QStringLiteral("mapBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#mapBanner { background: white; border-radius: 12px; }"));
+    m_banner->setStyleSheet(QStringLiteral("#mapBanner { background: %1; border-radius: 12px; }").arg(VandoTheme::current().palette.card.name()));
     addShadow(m_banner);
     auto *bannerLayout = new QHBoxLayout(m_banner);
     bannerLayout->setContentsMargins(14, 10, 14, 10);

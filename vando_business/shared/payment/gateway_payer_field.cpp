@@ -1,9 +1,11 @@
 #include "vando_business/shared/payment/gateway_payer_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/text_controller.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -90,18 +92,19 @@ QLabel *numberChip(const QString &value)
     chip->setTextFormat(Qt::RichText);
     chip->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     chip->setProperty("chipValue", shown);
-    chip->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #D0D7DE; border-radius: 8px;"
-                                       " padding: 4px 8px; }"));
+    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 8px;"
+                                       " padding: 4px 8px; }")
+                            .arg(VandoTheme::current().palette.card.name(), erptone::border().name()));
     return chip;
 }
 
 void setChipLabel(QLabel *chip, const QString &label)
 {
     chip->setProperty("chipLabel", label);
-    chip->setText(QStringLiteral("<span style='font-size:11px; color:#5F6368;'>%1 </span>"
+    chip->setText(QStringLiteral("<span style='font-size:11px; color:%3;'>%1 </span>"
                                  "<span style='font-weight:700; letter-spacing:1px; "
                                  "font-family:monospace;'>%2</span>")
-                      .arg(label.toHtmlEscaped(), chip->property("chipValue").toString().toHtmlEscaped()));
+                      .arg(label.toHtmlEscaped(), chip->property("chipValue").toString().toHtmlEscaped(), erptone::hint().name()));
 }
 
 } // namespace payer_field_detail
@@ -185,7 +188,7 @@ QWidget *GatewayPayerField::buildInput(const PayerRefSpec &spec, TextController 
     layout->setSpacing(4);
     auto *label = new QLabel(spec.required ? spec.label + QStringLiteral(" *") : spec.label);
     label->setObjectName(objectName + QStringLiteral("Label"));
-    label->setStyleSheet(QStringLiteral("font-size: 12px; color: #5F6368;"));
+    label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(erptone::hint().name()));
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);
     edit->setPlaceholderText(spec.hint);
@@ -208,10 +211,10 @@ QWidget *GatewayPayerField::buildInput(const PayerRefSpec &spec, TextController 
     help->setObjectName(objectName + QStringLiteral("Help"));
     help->setWordWrap(true);
     help->setMaximumHeight(help->fontMetrics().lineSpacing() * 2 + 2);
-    help->setStyleSheet(QStringLiteral("font-size: 11px; color: #6B7280;"));
+    help->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(erptone::hint().name()));
     auto *error = new QLabel;
     error->setObjectName(objectName + QStringLiteral("Error"));
-    error->setStyleSheet(QStringLiteral("font-size: 11px; color: #B3261E;"));
+    error->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(erptone::error().name()));
     error->hide();
     layout->addWidget(label);
     layout->addWidget(edit);
@@ -279,7 +282,7 @@ MpesaTargetPicker::MpesaTargetPicker(MpesaTarget target, std::function<void(Mpes
     drop->setContentsMargins(0, 0, 0, 0);
     drop->setSpacing(4);
     m_dropDownLabel = new QLabel;
-    m_dropDownLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #5F6368;"));
+    m_dropDownLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(erptone::hint().name()));
     m_combo = new QComboBox;
     m_combo->setObjectName(QStringLiteral("mpesaTargetCombo"));
     for (int i = 0; i < 3; ++i)
@@ -420,7 +423,7 @@ void MpesaCollectInstructions::render()
                                 : QStringLiteral("The receipt will auto-match on the amount within a 10-minute window."));
     note->setObjectName(QStringLiteral("mpesaInstructionsNote"));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("font-size: 11px; font-style: italic; color: #5F6368;"));
+    note->setStyleSheet(QStringLiteral("font-size: 11px; font-style: italic; color: %1;").arg(erptone::hint().name()));
     column->addWidget(note);
 }
 

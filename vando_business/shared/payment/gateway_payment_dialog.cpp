@@ -1,6 +1,7 @@
 #include "vando_business/shared/payment/gateway_payment_dialog.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/api_call.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/checkout_launcher.h"
@@ -106,7 +107,7 @@ int columnWidthFor(int windowWidth)
 QLabel *caption(QWidget *parent = nullptr)
 {
     auto *label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; color: #5F6368;"));
+    label->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(erptone::hint().name()));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/country_picker_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/floating_list.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_l10n/src/locale_controller.h"
@@ -163,7 +164,7 @@ void CountryPickerField::buildUi()
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("countryError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 11px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
     outer->addWidget(m_label);
     outer->addWidget(frame);
     outer->addWidget(m_error);

@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/currency_picker_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/floating_list.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -123,10 +124,10 @@ void CurrencyPickerField::buildUi()
     row->addWidget(m_searchIcon);
     m_help = new QLabel;
     m_help->setWordWrap(true);
-    m_help->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    m_help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("currencyError"));
-    m_error->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 11px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
     outer->addWidget(m_label);
     outer->addWidget(frame);
     outer->addWidget(m_help);

@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/opening_hours_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -55,7 +56,7 @@ OpeningHoursField::OpeningHoursField(OpeningHoursConfig config, QWidget *parent)
     m_rows->setSpacing(0);
     m_actions = new QWidget;
     m_help = new QLabel;
-    m_help->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    m_help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     m_help->setWordWrap(true);
     outer->addWidget(m_label);
     outer->addWidget(box);
@@ -303,7 +304,7 @@ void OpeningHoursField::render()
         } else {
             auto *closed = new QLabel(tr3(QStringLiteral("Closed"), QStringLiteral("Fermé"), QStringLiteral("Imefungwa")));
             closed->setObjectName(day + QStringLiteral("_closed"));
-            closed->setStyleSheet(QStringLiteral("color: grey; font-style: italic;"));
+            closed->setStyleSheet(QStringLiteral("color: %1; font-style: italic;").arg(erptone::hint().name()));
             timesLayout->addWidget(closed);
         }
         timesLayout->addStretch();

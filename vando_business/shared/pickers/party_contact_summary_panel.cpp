@@ -1,6 +1,7 @@
 #include "vando_business/shared/pickers/party_contact_summary_panel.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/api_call.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/services/app_services.h"
@@ -8,6 +9,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,8 +89,8 @@ PartyContactSummaryPanel::PartyContactSummaryPanel(std::optional<QString> partyI
     outer->setContentsMargins(0, 12, 0, 0);
     m_frame = new QFrame;
     m_frame->setObjectName(QStringLiteral("partyContactCard"));
-    m_frame->setStyleSheet(QStringLiteral("#partyContactCard { background: white; border: 1px solid #E0E0E0;"
-                                          " border-radius: 8px; }"));
+    m_frame->setStyleSheet(QStringLiteral("#partyContactCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                               .arg(VandoTheme::current().palette.card.name(), erptone::border().name()));
     m_card = new QVBoxLayout(m_frame);
     m_card->setContentsMargins(16, 16, 16, 16);
     m_card->setSpacing(8);
@@ -256,7 +258,7 @@ void PartyContactSummaryPanel::addCopyRow(QVBoxLayout *layout, const QString &ic
     auto *line = new QHBoxLayout;
     if (!label.isEmpty()) {
         auto *caption = new QLabel(label + QStringLiteral(": "));
-        caption->setStyleSheet(QStringLiteral("color: grey; font-size: 12px;"));
+        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
         line->addWidget(caption);
     }
     line->addWidget(selectable(value, 13), 1);
@@ -269,7 +271,7 @@ void PartyContactSummaryPanel::addCopyRow(QVBoxLayout *layout, const QString &ic
     texts->addLayout(line);
     if (!subtitle.isEmpty()) {
         auto *sub = new QLabel(subtitle);
-        sub->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
@@ -352,7 +354,7 @@ void PartyContactSummaryPanel::render()
         auto *message = new QLabel(*m_error);
         message->setObjectName(QStringLiteral("panelError"));
         message->setWordWrap(true);
-        message->setStyleSheet(QStringLiteral("color: #D32F2F; font-size: 12px;"));
+        message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::error().name()));
         row->addWidget(message, 1);
         auto *retryButton = new QPushButton(tr3(QStringLiteral("Retry"), QStringLiteral("Réessayer"),
                                                 QStringLiteral("Jaribu tena")));
@@ -366,7 +368,7 @@ void PartyContactSummaryPanel::render()
         auto *none = new QLabel(tr3(QStringLiteral("Party details not available."),
                                     QStringLiteral("Détails de la partie non disponibles."),
                                     QStringLiteral("Maelezo ya chama hayapatikani.")));
-        none->setStyleSheet(QStringLiteral("color: grey; font-size: 12px;"));
+        none->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
         m_card->addWidget(none);
         return;
     }
@@ -384,14 +386,14 @@ void PartyContactSummaryPanel::render()
                                           + *legal,
                                       12);
         legalLabel->setObjectName(QStringLiteral("legalName"));
-        legalLabel->setStyleSheet(QStringLiteral("color: grey; font-size: 12px;"));
+        legalLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
         m_card->addWidget(legalLabel);
     }
     const QList<Json> points = contactPointsOf(data);
     if (points.isEmpty()) {
         auto *none = new QLabel(tr3(QStringLiteral("No contact points on record."), QStringLiteral("Aucun contact enregistre."),
                                     QStringLiteral("Hakuna mawasiliano yaliyorekodiwa.")));
-        none->setStyleSheet(QStringLiteral("color: grey; font-style: italic; font-size: 12px;"));
+        none->setStyleSheet(QStringLiteral("color: %1; font-style: italic; font-size: 12px;").arg(erptone::hint().name()));
         m_card->addWidget(none);
     }
     for (const Json &point : points) {
@@ -420,7 +422,7 @@ void PartyContactSummaryPanel::render()
         const QString usage = trimmedText(*address, "usage");
         if (!usage.isEmpty()) {
             auto *usageLabel = new QLabel(usage.toUpper());
-            usageLabel->setStyleSheet(QStringLiteral("color: grey; font-size: 10px; font-weight: bold;"));
+            usageLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(erptone::hint().name()));
             texts->addWidget(usageLabel);
         }
         QStringList parts;

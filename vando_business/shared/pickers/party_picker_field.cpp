@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/party_picker_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/api_call.h"
 #include "vando_business/shared/pickers/floating_list.h"
 #include "vando_business/shared/pickers/party_quick_create.h"
@@ -7,6 +8,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -156,7 +158,7 @@ void PartyPickerFieldBase::buildUi()
 
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("partyPickerError"));
-    m_error->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 11px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
     outer->addWidget(m_caption);
     outer->addWidget(m_box);
     outer->addWidget(m_error);
@@ -441,7 +443,7 @@ void PartyPickerFieldBase::render()
 {
     const Kind k = kind();
     m_caption->setText(m_config.label.toHtmlEscaped()
-                       + (m_config.required ? QStringLiteral("<span style='color:#D32F2F'> *</span>") : QString()));
+                       + (m_config.required ? QStringLiteral("<span style='color:%1'> *</span>").arg(erptone::error().name()) : QString()));
     const bool error = m_errorText.has_value();
     m_box->setStyleSheet(QStringLiteral("#partyPickerBox { border: %1px solid %2; border-radius: 8px; }")
                              .arg(error ? QStringLiteral("1.5") : QStringLiteral("1"),
@@ -461,7 +463,7 @@ void PartyPickerFieldBase::render()
     m_newButton->setIcon(VandoIcons::icon(k.avatarIcon.isEmpty() ? QStringLiteral("person_add")
                                                                   : QStringLiteral("add"),
                                           party_picker_detail::kBrand, 18));
-    m_newButton->setStyleSheet(QStringLiteral("QPushButton { color: #5F63F2; font-weight: 600; font-size: 12px; }"));
+    m_newButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; font-size: 12px; }").arg(VandoTheme::current().palette.primaryText.name()));
     layoutNewButton();
 
     m_avatar->setVisible(!m_resolving);
@@ -471,7 +473,7 @@ void PartyPickerFieldBase::render()
     const QString shown = m_resolving ? tr3(QStringLiteral("Resolving…"), QStringLiteral("Résolution en cours…"),
                                             QStringLiteral("Inatafuta taarifa…"))
                                       : m_displayName.value_or(m_partyId.value_or(QString()));
-    m_selectedName->setStyleSheet(m_resolving ? QStringLiteral("color: grey;") : QString());
+    m_selectedName->setStyleSheet(m_resolving ? QStringLiteral("color: %1;").arg(erptone::hint().name()) : QString());
     m_selectedName->setText(fontMetrics().elidedText(shown, Qt::ElideRight, std::max(40, m_box->width() - 90)));
     m_selectedName->setToolTip(shown);
     m_clearButton->setVisible(!m_config.readOnly);

@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/party_quick_create.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/api_call.h"
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/phone_field.h"
@@ -68,7 +69,7 @@ QLabel *errorLabel(const QString &name)
 {
     auto *label = new QLabel;
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 11px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
     label->hide();
     return label;
 }
@@ -723,7 +724,7 @@ void QuickCreateOrgSheet::buildUi()
     content->addWidget(header(QStringLiteral("business"), m_title, &close));
     connect(close, &QToolButton::clicked, this, [this] { finishWith(std::nullopt); });
     m_subtitle = new QLabel;
-    m_subtitle->setStyleSheet(QStringLiteral("color: grey; font-size: 12px;"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::hint().name()));
     content->addWidget(m_subtitle);
     content->addSpacing(8);
 
@@ -772,7 +773,7 @@ void QuickCreateOrgSheet::buildUi()
 
     m_trading = line(QStringLiteral("tradingName"));
     m_tradingHelp = new QLabel;
-    m_tradingHelp->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    m_tradingHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     m_reg = line(QStringLiteral("registrationNo"));
     auto *pairRow = new QBoxLayout(QBoxLayout::LeftToRight);
     pairRow->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "vando_business/shared/pickers/phone_field.h"
 
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/tenant/tenant_profile_cache.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -259,11 +260,11 @@ void PhoneField::buildUi()
     m_pages->addWidget(entry);
     m_help = new QLabel;
     m_help->setWordWrap(true);
-    m_help->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+    m_help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("phoneError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #B3261E; font-size: 11px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::error().name()));
     outer->addWidget(m_pages);
     outer->addWidget(m_help);
     outer->addWidget(m_error);

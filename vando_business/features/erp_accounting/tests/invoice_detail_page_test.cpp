@@ -2,6 +2,7 @@
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -75,7 +76,8 @@ TEST_F(InvoiceDetailPageTest, ActionsFollowTheStatus)
 
 TEST_F(InvoiceDetailPageTest, AmountsAndBalanceFollowWhatWasPaidAndCredited)
 {
-    const QColor orange(0xFFEF6C00), black(0xDD000000), green(0xFF388E3C);
+    // Untouched balances are in the page's text colour, so they read in either theme.
+    const QColor orange(0xFFEF6C00), text(VandoTheme::current().palette.textMain), green(0xFF388E3C);
     const struct {
         Json amounts;
         const char *paid;
@@ -84,11 +86,11 @@ TEST_F(InvoiceDetailPageTest, AmountsAndBalanceFollowWhatWasPaidAndCredited)
         QColor color;
     } cases[] = {
         {{{"total_amount", 1000}, {"amount_paid", 300}, {"amount_credited", 200}}, "− KES 300", "− KES 200", "KES 500", orange},
-        {{{"total_amount", "1000"}, {"amount_paid", 0}, {"amount_credited", 0}}, "KES 0", nullptr, "KES 1,000", black},
+        {{{"total_amount", "1000"}, {"amount_paid", 0}, {"amount_credited", 0}}, "KES 0", nullptr, "KES 1,000", text},
         {{{"total_amount", 1000}, {"amount_paid", 1000}}, "− KES 1,000", nullptr, "KES 0", green},
         // The server's own balance wins; one that does not read falls back to the arithmetic.
-        {{{"total_amount", 1000}, {"amount_due", 250.5}}, "KES 0", nullptr, "KES 250.50", black},
-        {{{"total_amount", 1000}, {"amount_paid", "abc"}, {"amount_due", "n/a"}}, "KES 0", nullptr, "KES 1,000", black},
+        {{{"total_amount", 1000}, {"amount_due", 250.5}}, "KES 0", nullptr, "KES 250.50", text},
+        {{{"total_amount", 1000}, {"amount_paid", "abc"}, {"amount_due", "n/a"}}, "KES 0", nullptr, "KES 1,000", text},
     };
     for (const auto &c : cases) {
         Json invoice{{"id", "inv-1"}, {"status", "sent"}};
@@ -115,6 +117,12 @@ TEST_F(InvoiceDetailPageTest, HeaderNamesTheCustomerAndShowsTheTotalInTheTenantC
     page = open({{"id", "inv-1"}, {"customer_id", "cus-9"}, {"total_amount", 1250.5}});
     EXPECT_EQ(child<QLabel>(page, "invoiceHeaderTotal")->text(), "Total: 1,250.50");
     EXPECT_EQ(rowValue(page, "invoiceRowCustomer"), "cus-9");
+    delete page;
+
+    // A failed lookup shows the name the invoice carries, when it carries one.
+    page = open({{"id", "inv-1"}, {"customer_id", "cus-9"}, {"customer_name", "Coastline Supermarket"}, {"total_amount", 1}});
+    EXPECT_EQ(rowValue(page, "invoiceRowCustomer"), "Coastline Supermarket");
+    delete page;
 }
 
 TEST_F(InvoiceDetailPageTest, MissingInvoiceAndTransportFailureShowTheirOwnMessage)

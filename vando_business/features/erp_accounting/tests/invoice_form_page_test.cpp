@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/invoice_form_page.h"
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
 #include "vando_business/shared/erp/erp_form_sections.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -247,7 +248,8 @@ TEST_F(InvoiceFormPageTest, AnAnswer202SaysTheChangeAwaitsApprovalWithItsLink)
     savedBody("PATCH", "/api/v1/accounting/invoices/inv-1");
     ASSERT_TRUE(waitUntil([&] { return router->location() == "/accounting/invoices"; }));
     EXPECT_EQ(snackText(), "Submitted for approval — a checker must review before this takes effect");
-    EXPECT_EQ(snackColor(), QColor(0xF5, 0x7C, 0x00));
+    EXPECT_NEAR(snackColor().hsvHue(), QColor(0xF5, 0x7C, 0x00).hsvHue(), 3) << "the approval orange";
+    EXPECT_GE(VandoTheme::contrast(Qt::white, snackColor()), 4.5) << "its white text reads";
     ASSERT_TRUE(snacks->current()->actionButton());
     snacks->current()->actionButton()->click();
     EXPECT_TRUE(waitUntil([&] { return router->location().startsWith("/approvals"); }));

@@ -1,6 +1,7 @@
 #include "party_test_support.h"
 
 #include "vando_business/features/erp_party/persons_pages.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QDir>
 #include <QTabBar>
@@ -8,8 +9,9 @@
 namespace vando::party::ptest {
 namespace {
 
-// Renders the pages into PNGs for review when VANDO_SCREENSHOTS names a folder; skipped otherwise.
-class PartyScreenshots : public PartyTest {
+// Renders the pages into PNGs for review when VANDO_SCREENSHOTS names a folder, in the light
+// theme and, with "_dark" after the name, the dark one; skipped otherwise.
+class PartyScreenshots : public PartyTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -18,16 +20,23 @@ protected:
             GTEST_SKIP() << "VANDO_SCREENSHOTS not set";
         QDir().mkpath(folder);
         PartyTest::SetUp();
+        VandoTheme::apply(GetParam() ? VandoTheme::dark() : VandoTheme::light());
+    }
+    void TearDown() override
+    {
+        if (!folder.isEmpty())
+            VandoTheme::apply(VandoTheme::light());
+        PartyTest::TearDown();
     }
     void save(QWidget *widget, const QString &name)
     {
         pumpEvents(200);
-        EXPECT_TRUE(widget->grab().save(folder + "/" + name + ".png"));
+        EXPECT_TRUE(widget->grab().save(folder + "/" + name + (GetParam() ? "_dark" : "") + ".png"));
     }
     QString folder;
 };
 
-TEST_F(PartyScreenshots, PersonsListAndDetail)
+TEST_P(PartyScreenshots, PersonsListAndDetail)
 {
     gw.on("GET", "/api/v1/party/persons",
           FakeReply::json(200, {{"data",
@@ -58,6 +67,9 @@ TEST_F(PartyScreenshots, PersonsListAndDetail)
     detail->setCurrentTab(1);
     save(detail, "person_detail_contacts");
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, PartyScreenshots, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "dark" : "light"; });
 
 } // namespace
 } // namespace vando::party::ptest

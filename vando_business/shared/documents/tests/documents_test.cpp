@@ -8,6 +8,7 @@
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/theme/vando_fonts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -376,6 +377,30 @@ TEST_F(LinkedPanelTest, DownloadFallsBackToTheRawBytesUnderAPlainName)
     ASSERT_TRUE(clickShown<QToolButton>(&host, "ldpDownload"));
     ASSERT_TRUE(waitUntil([&] { return snacks->current() != nullptr; }));
     EXPECT_EQ(snacks->current()->message(), "Download failed (404)");
+}
+
+// The application's font is sized in pixels: the heading, a step larger, is built without a
+// QFont warning and comes out larger than the text around it.
+TEST_F(LinkedPanelTest, HeadingGrowsTheApplicationsPixelSizedFontWithoutAWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtWarningMsg)
+            warnings << message;
+    });
+    host.setFont(VandoFonts::font(14));
+    gw.on("GET", kLinks, FakeReply::json(200, {{"data", Json::array()}}));
+    makePanel({.linkedType = "accounting_invoice", .linkedId = "i1"});
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(warnings.filter("QFont").isEmpty()) << warnings.join('\n').toStdString();
+    QLabel *heading = nullptr;
+    for (QLabel *label : panel->findChildren<QLabel *>())
+        if (label->text() == "Documents" && label->isVisible())
+            heading = label;
+    ASSERT_TRUE(heading);
+    EXPECT_GT(heading->font().pixelSize(), 14);
 }
 
 } // namespace vando::doctest

@@ -4,6 +4,7 @@
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/locale_controller.h"
 #include "vando_business/shared/pickers/currency_picker_field.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -386,7 +387,9 @@ TEST_F(ErpFormTest, ApprovalPendingShowsTheOrangeBarOnTheRootHost)
     ASSERT_NE(host->current(), nullptr);
     EXPECT_EQ(host, VandoSnackHost::appHost());
     EXPECT_EQ(snackText(), "Submitted for approval — a checker must review before this takes effect");
-    EXPECT_EQ(host->current()->toneStyle().background, QColor(0xF5, 0x7C, 0x00));
+    const QColor bar = host->current()->toneStyle().background;
+    EXPECT_NEAR(bar.hsvHue(), QColor(0xF5, 0x7C, 0x00).hsvHue(), 3) << "orange";
+    EXPECT_GE(VandoTheme::contrast(Qt::white, bar), 4.5) << "its white text reads";
     ASSERT_NE(host->current()->actionButton(), nullptr);
     EXPECT_EQ(host->current()->actionButton()->text(), "View");
     EXPECT_EQ(host->remainingMs(), -1)
