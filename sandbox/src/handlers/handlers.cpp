@@ -5,6 +5,7 @@ namespace vando::sandbox {
 void registerAuthPasswordHandlers(HandlerTable &table);
 void registerOnboardingHandlers(HandlerTable &table);
 void registerLookupHandlers(HandlerTable &table);
+void registerTenantProfileHandlers(HandlerTable &table);
 void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
@@ -18,6 +19,7 @@ void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
 void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
+void registerAccountingFxHandlers(HandlerTable &table);
 void registerUserAdminHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
@@ -28,6 +30,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAuthPasswordHandlers(table);
     registerOnboardingHandlers(table);
     registerLookupHandlers(table);
+    registerTenantProfileHandlers(table);
     registerPartyHandlers(table);
     registerPaymentGatewayHandlers(table);
     registerCustomFieldsHandlers(table);
@@ -41,6 +44,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingInvoiceHandlers(table);
     registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
+    registerAccountingFxHandlers(table);
     registerUserAdminHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
