@@ -13,6 +13,7 @@ void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
 void registerApprovalsHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
+void registerModuleReportHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
@@ -38,6 +39,7 @@ void registerAllHandlers(HandlerTable &table)
     registerImportHandlers(table);
     registerApprovalsHandlers(table);
     registerModuleDashboardHandlers(table);
+    registerModuleReportHandlers(table);
     registerSettingsHandlers(table);
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
