@@ -15,6 +15,7 @@ void registerApprovalsHandlers(HandlerTable &table);
 void registerModuleDashboardHandlers(HandlerTable &table);
 void registerModuleReportHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
+void registerMapsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
@@ -41,6 +42,7 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleDashboardHandlers(table);
     registerModuleReportHandlers(table);
     registerSettingsHandlers(table);
+    registerMapsHandlers(table);
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingInvoiceHandlers(table);
