@@ -82,12 +82,6 @@ TEST_F(DemoRecordsTest, TheDemoHistoriesAddUp)
     EXPECT_EQ(file.bytes.size(), document["file_size"].get<qsizetype>());
     EXPECT_EQ(file.contentType, QByteArray::fromStdString(document["mime_type"].get<std::string>()));
 
-    // The storage settings show where the files are kept.
-    const DemoReply storage = call("GET", "/documents/storage-config");
-    ASSERT_EQ(storage.status, 200);
-    EXPECT_EQ(storage.body["data"]["backend"], "local");
-    EXPECT_EQ(list("/documents/storage-config/history")[0]["is_active"], true);
-
     // The administrator has conversations with unread messages, each with its history.
     const Json conversations = list("/chat/conversations");
     ASSERT_EQ(conversations.size(), 2u);

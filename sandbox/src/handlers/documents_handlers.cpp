@@ -196,7 +196,7 @@ SandboxReply storageHistory(HandlerContext &c)
 } // namespace
 
 // A few files of the first workspace with their contents, so that the document pages open on
-// something that also downloads, and the storage they are kept in.
+// something that also downloads.
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now)
 {
     const QString tenant = QStringLiteral("acme");
@@ -221,11 +221,6 @@ void seedDocumentsDemo(SandboxStore &store, const QDateTime &now)
         store.insertRecord(tenant, kModule, kContents, QString::fromLatin1(d.id),
                            Json{{"id", d.id}, {"base64", bytes.toBase64().toStdString()}});
     }
-    // The files above are kept on the server itself, as a workspace starts out.
-    store.insertRecord(tenant, kModule, kConfig, QStringLiteral("active"), Json{{"id", "active"}, {"backend", "local"}});
-    store.insertRecord(tenant, kModule, kHistory, QStringLiteral("sch-1001"),
-                       Json{{"id", "sch-1001"}, {"backend", "local"}, {"is_active", true},
-                            {"created_at", now.addDays(-30).toUTC().toString(Qt::ISODate).toStdString()}, {"created_by", "admin"}});
 }
 
 void registerDocumentsHandlers(HandlerTable &table)
