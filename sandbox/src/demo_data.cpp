@@ -8,8 +8,12 @@
 
 namespace vando::sandbox {
 
-// Kept beside the accounting handlers that act on these records.
+// Kept beside the handlers that act on these records.
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+void seedPartyDemo(SandboxStore &store, const QDateTime &now);
+void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
+void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
+void seedChatDemo(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -364,6 +368,10 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
         stamp = stamp.addSecs(60);
     }
     seedAccountingReportDemo(store, now);
+    seedPartyDemo(store, now);
+    seedNotificationsDemo(store, now);
+    seedDocumentsDemo(store, now);
+    seedChatDemo(store, now);
     store.commit();
 }
 

@@ -681,11 +681,16 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
                                      const QString &resource, const QUrlQuery &query) const
 {
     // "name", "-name" (descending), and the application's sort codes "name_asc" / "name_desc";
-    // "created" and "updated" stand for the server's time stamps.
+    // "created" and "updated" stand for the server's time stamps. A plain field takes its
+    // direction from "order" ("asc" or "desc"), as the dashboards' recent lists send it.
     std::optional<QString> sortPath;
     bool descending = false;
     QString sort = query.queryItemValue(QStringLiteral("sort"), QUrl::FullyDecoded).trimmed();
+    const QString order = query.queryItemValue(QStringLiteral("order"), QUrl::FullyDecoded).trimmed().toLower();
+    if (!order.isEmpty() && order != QLatin1String("asc") && order != QLatin1String("desc"))
+        return SandboxReply::error(400, QStringLiteral("order must be asc or desc"));
     if (!sort.isEmpty()) {
+        descending = order == QLatin1String("desc");
         if (sort.startsWith(QLatin1Char('-'))) {
             descending = true;
             sort = sort.mid(1);
@@ -693,6 +698,7 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
             descending = true;
             sort.chop(5);
         } else if (sort.endsWith(QLatin1String("_asc"))) {
+            descending = false;
             sort.chop(4);
         }
         if (sort == QLatin1String("created") || sort == QLatin1String("updated"))

@@ -180,6 +180,20 @@ void SandboxStore::insertTenant(const StoredTenant &tenant)
         .run();
 }
 
+bool SandboxStore::updateTenant(const StoredTenant &tenant)
+{
+    if (!this->tenant(tenant.id))
+        return false;
+    StoreQuery(m_connection, "UPDATE tenants SET name = ?, slug = ?, logo_url = ?, profile = ? WHERE id = ?")
+        .bind(tenant.name)
+        .bind(tenant.slug)
+        .bind(notNull(tenant.logoUrl))
+        .bind(dumpJson(tenant.profile))
+        .bind(tenant.id)
+        .run();
+    return true;
+}
+
 std::optional<StoredTenant> SandboxStore::tenant(const QString &id) const
 {
     StoreQuery q(m_connection, "SELECT id, name, slug, logo_url, profile FROM tenants WHERE id = ?");

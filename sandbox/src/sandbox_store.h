@@ -73,6 +73,8 @@ public:
 
     void insertTenant(const StoredTenant &tenant);
     std::optional<StoredTenant> tenant(const QString &id) const;
+    // Saves the name, logo and profile of a workspace that exists; false when it does not.
+    bool updateTenant(const StoredTenant &tenant);
 
     void insertUser(const StoredUser &user);
     std::optional<StoredUser> userByName(const QString &username) const;

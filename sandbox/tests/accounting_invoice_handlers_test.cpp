@@ -47,11 +47,12 @@ TEST_F(AccountingInvoiceHandlersTest, SendAndVoidMoveAnInvoiceOnlyFromTheRightSt
 
 TEST_F(AccountingInvoiceHandlersTest, NextNumbersFollowTheHighestOfTheirKind)
 {
+    // The demo holds INV-0001 to INV-0004 and the credit notes CN-000001 and CN-000002.
     const struct {
         const char *type;
         int status;
         const char *next;
-    } cases[] = {{"invoice", 200, "INV-0005"}, {"credit_note", 200, "CN-000001"}, {"receipt", 422, nullptr}};
+    } cases[] = {{"invoice", 200, "INV-0005"}, {"credit_note", 200, "CN-000003"}, {"receipt", 422, nullptr}};
     for (const auto &c : cases) {
         const InvReply reply = call("GET", QStringLiteral("/accounting/document-sequences/next?type=") + c.type);
         EXPECT_EQ(reply.status, c.status) << c.type;

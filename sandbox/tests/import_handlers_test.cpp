@@ -145,6 +145,8 @@ TEST_F(ImportHandlersTest, DryRunChecksRealRunSavesAndDuplicatesFollowTheMode)
                            "\r\n"
                            "\"Jean, Paul\",Kamau,jp@example.com,male\r\n"
                            ",Wanjiru,wanjiru@example,robot\r\n";
+    // The demo register comes first; the imported people follow it.
+    const size_t demo = persons().size();
     Reply dry = upload("dry_run=true&on_conflict=skip&entity_type=party.persons", "people.csv", csv);
     ASSERT_EQ(dry.status, 200) << dry.bytes.toStdString();
     const Json expectedErrors = Json::parse(R"([
@@ -155,13 +157,13 @@ TEST_F(ImportHandlersTest, DryRunChecksRealRunSavesAndDuplicatesFollowTheMode)
     EXPECT_EQ(dry.body["data"]["imported"], 2);
     EXPECT_EQ(dry.body["data"]["failed"], 1);
     EXPECT_EQ(dry.body["data"]["errors"], expectedErrors);
-    EXPECT_TRUE(persons().empty()) << "a dry run saves nothing";
+    EXPECT_EQ(persons().size(), demo) << "a dry run saves nothing";
 
     Reply real = upload("dry_run=false&on_conflict=skip&entity_type=party.persons", "people.csv", csv);
     EXPECT_EQ(real.body["data"]["imported"], 2);
     const Json saved = persons();
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[1]["first_name"], "Jean, Paul");
+    ASSERT_EQ(saved.size(), demo + 2);
+    EXPECT_EQ(saved[demo + 1]["first_name"], "Jean, Paul");
 
     const QList<QStringList> again{{"first_name", "last_name", "email"},
                                    {"Amina", "Otieno", "AMINA@example.com"},
@@ -180,8 +182,8 @@ TEST_F(ImportHandlersTest, DryRunChecksRealRunSavesAndDuplicatesFollowTheMode)
         EXPECT_EQ(d["failed"], m.failed) << m.mode;
     }
     const Json after = persons();
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0]["last_name"], "Otieno") << "update merged the row into the stored person";
+    ASSERT_EQ(after.size(), demo + 3);
+    EXPECT_EQ(after[demo]["last_name"], "Otieno") << "update merged the row into the stored person";
 }
 
 TEST_F(ImportHandlersTest, UnreadableUploadsAreRefusedWithAReason)

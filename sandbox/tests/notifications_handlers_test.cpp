@@ -92,18 +92,19 @@ TEST_F(NotificationsHandlersTest, TrashOfEveryResource)
     for (const auto &c : cases) {
         const QString base = QStringLiteral("/notifications/") + c.resource;
         const QString trash = QStringLiteral("/notifications/trash/") + c.segment;
+        const size_t demo = call("GET", base).body["data"].size();
         const std::string id = created(base, c.doc);
         ASSERT_EQ(call("DELETE", base + "/" + QString::fromStdString(id)).status, 200) << c.resource;
-        EXPECT_EQ(call("GET", base).body["data"].size(), 0u) << c.resource;
+        EXPECT_EQ(call("GET", base).body["data"].size(), demo) << c.resource;
         const Json listed = call("GET", trash).body["data"];
         ASSERT_EQ(listed.size(), 1u) << c.resource;
         EXPECT_FALSE(listed[0]["label"].is_null()) << c.resource;
         EXPECT_EQ(call("PATCH", trash + "/" + QString::fromStdString(id) + "/restore", Json::object()).status, 200);
-        EXPECT_EQ(call("GET", base).body["data"].size(), 1u) << c.resource;
+        EXPECT_EQ(call("GET", base).body["data"].size(), demo + 1) << c.resource;
         ASSERT_EQ(call("DELETE", base + "/" + QString::fromStdString(id)).status, 200);
         EXPECT_EQ(call("DELETE", trash + "/" + QString::fromStdString(id)).status, 200);
         EXPECT_EQ(call("GET", trash).body["data"].size(), 0u) << c.resource;
-        EXPECT_EQ(call("GET", base).body["data"].size(), 0u) << c.resource;
+        EXPECT_EQ(call("GET", base).body["data"].size(), demo) << c.resource;
     }
 }
 
@@ -125,20 +126,81 @@ TEST_F(NotificationsHandlersTest, TemplatesCopySaveRestoreAndPreview)
 
 TEST_F(NotificationsHandlersTest, BatchUpsertCatalogueAndSending)
 {
+    const size_t demoContacts = call("GET", "/notifications/contacts").body["data"].size();
+    const Json demoCatalog = call("GET", "/notifications/channels/catalog").body["data"];
     const Json contacts = Json::array({{{"name", "Ada"}, {"email", "ada@x"}, {"source", "crm-contacts"}, {"source_id", "1"}},
                                        {{"name", ""}, {"email", "skip@x"}}});
+    const NotifReply synced = call("POST", "/notifications/contacts/batch-upsert", {{"contacts", contacts}, {"group_name", "CRM"}});
+    EXPECT_EQ(synced.body["upserted"], 1);
     EXPECT_EQ(call("POST", "/notifications/contacts/batch-upsert", {{"contacts", contacts}, {"group_name", "CRM"}}).body["upserted"], 1);
-    EXPECT_EQ(call("POST", "/notifications/contacts/batch-upsert", {{"contacts", contacts}, {"group_name", "CRM"}}).body["upserted"], 1);
-    EXPECT_EQ(call("GET", "/notifications/contacts").body["data"].size(), 1u) << "the second sync updates";
-    EXPECT_EQ(call("GET", "/notifications/contact-groups").body["data"][0]["member_count"], 1);
+    EXPECT_EQ(call("GET", "/notifications/contacts").body["data"].size(), demoContacts + 1) << "the second sync updates";
+    const QString crm = QString::fromStdString(synced.body["group_id"].get<std::string>());
+    EXPECT_EQ(call("GET", "/notifications/contact-groups/" + crm).body["data"]["group"]["member_count"], 1);
 
     created("/notifications/sms-channels", {{"name", "Main"}, {"is_active", true}});
     created("/notifications/sms-channels", {{"name", "Off"}, {"is_active", false}});
     const Json catalog = call("GET", "/notifications/channels/catalog").body["data"];
-    EXPECT_EQ(catalog["sms_channels"].size(), 1u);
-    EXPECT_EQ(catalog["email_providers"].size(), 0u);
+    EXPECT_EQ(catalog["sms_channels"].size(), demoCatalog["sms_channels"].size() + 1) << "only the active one is offered";
+    EXPECT_EQ(catalog["email_providers"].size(), demoCatalog["email_providers"].size());
     EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}, {"recipient", "+1"}, {"message", "m"}}).status, 202);
     EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}}).status, 422);
+}
+
+TEST_F(NotificationsHandlersTest, ProviderTestEmailGoesToTheLogOnlyThroughAnActiveProvider)
+{
+    const size_t logged = call("GET", "/notifications/notifications").body["data"].size();
+    struct Case {
+        const char *provider;
+        Json body;
+        int status;
+    };
+    const Case cases[] = {
+        {"ep-1001", {{"to", "grace@example.com"}}, 200},
+        {"ep-1001", {{"to", "not an address"}}, 422},
+        {"ep-1002", {{"to", "grace@example.com"}}, 409}, // inactive
+        {"nope", {{"to", "grace@example.com"}}, 404},
+    };
+    for (const Case &c : cases) {
+        const NotifReply r = call("POST", QStringLiteral("/notifications/email-providers/%1/test").arg(QLatin1String(c.provider)), c.body);
+        EXPECT_EQ(r.status, c.status) << c.provider << " " << c.body.dump();
+        EXPECT_FALSE(r.body["message"].get<std::string>().empty());
+    }
+    const Json log = call("GET", "/notifications/notifications").body["data"];
+    ASSERT_EQ(log.size(), logged + 1);
+    EXPECT_EQ(log.back()["recipient"], "grace@example.com");
+    EXPECT_EQ(log.back()["provider"], "Acme Mail (SMTP)");
+}
+
+TEST_F(NotificationsHandlersTest, SmsTemplatesAreNoChannel)
+{
+    const NotifReply templates = call("GET", "/notifications/sms-channels/templates");
+    ASSERT_EQ(templates.status, 200);
+    ASSERT_GE(templates.body["data"].size(), 2u);
+    for (const Json &t : templates.body["data"]) {
+        EXPECT_FALSE(t["name"].get<std::string>().empty());
+        EXPECT_EQ(t["send_message_url"].get<std::string>().rfind("https://", 0), 0u) << t.dump();
+        EXPECT_TRUE(t["body"].is_object()) << t.dump();
+    }
+    EXPECT_EQ(call("GET", "/notifications/sms-channels/sms-1001").body["data"]["name"], "Africa's Talking");
+}
+
+TEST_F(NotificationsHandlersTest, PushRecipientsAreTheUsersWithActiveDevices)
+{
+    const auto recipients = [this] {
+        QStringList out;
+        const NotifReply reply = call("GET", "/notifications/push/tokens/recipients");
+        for (const Json &r : reply.body["data"])
+            out << QStringLiteral("%1:%2").arg(QString::fromStdString(r["user_id"].get<std::string>())).arg(r["active_tokens"].get<int>());
+        return out;
+    };
+    EXPECT_EQ(recipients(), (QStringList{"usr-jane:2", "usr-sam:1"})) << "the administrator's old device is inactive";
+    const Json device{{"token", "fcm-admin-new"}, {"platform", "android"}, {"app_id", "vando_business"}};
+    EXPECT_EQ(call("POST", "/notifications/push/tokens", device).status, 201);
+    EXPECT_EQ(call("POST", "/notifications/push/tokens", device).status, 201) << "registering again keeps one device";
+    EXPECT_EQ(recipients(), (QStringList{"usr-jane:2", "usr-sam:1", "usr-admin:1"}));
+    EXPECT_EQ(call("POST", "/notifications/push/tokens", {{"platform", "android"}}).status, 422);
+    EXPECT_EQ(call("POST", "/notifications/push/tokens/deactivate", {{"token", "fcm-admin-new"}, {"app_id", "vando_business"}}).status, 200);
+    EXPECT_EQ(recipients(), (QStringList{"usr-jane:2", "usr-sam:1"}));
 }
 
 } // namespace sandbox_notifications_tests

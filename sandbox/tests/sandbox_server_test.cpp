@@ -284,6 +284,16 @@ TEST_F(SandboxServerTest, RecordsRoundTripWithSortPagingSearchAndSoftDelete)
               (Names{"Bravo Duka", "alpha École", "Charlie Kioko"}));
     EXPECT_EQ(names_of(call("GET", path + "?sort=score_asc&limit=2&page=2", nullptr, token)),
               (Names{"Bravo Duka"}));
+    // "order" gives a plain field its direction; a sign or suffix on the field says it already.
+    EXPECT_EQ(names_of(call("GET", path + "?sort=score&order=desc", nullptr, token)),
+              (Names{"Bravo Duka", "alpha École", "Charlie Kioko"}));
+    EXPECT_EQ(names_of(call("GET", path + "?sort=name&order=ASC", nullptr, token)),
+              (Names{"alpha École", "Bravo Duka", "Charlie Kioko"}));
+    EXPECT_EQ(names_of(call("GET", path + "?sort=score_asc&order=desc", nullptr, token)),
+              (Names{"Charlie Kioko", "alpha École", "Bravo Duka"}));
+    EXPECT_EQ(names_of(call("GET", path + "?sort=-score&order=asc", nullptr, token)),
+              (Names{"Bravo Duka", "alpha École", "Charlie Kioko"}));
+    EXPECT_EQ(call("GET", path + "?sort=name&order=sideways", nullptr, token).status, 400);
     const Answer paged = call("GET", path + "?sort=score&limit=1&offset=1", nullptr, token);
     EXPECT_EQ(names_of(paged), (Names{"alpha École"}));
     EXPECT_EQ(paged.body["total"], 3);

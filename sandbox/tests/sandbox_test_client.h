@@ -17,11 +17,13 @@
 
 namespace vando::sandbox {
 
-// What a test reads of a sandbox answer: the status and the body parsed as JSON (discarded when
-// it is not JSON).
+// What a test reads of a sandbox answer: the status, the body parsed as JSON (discarded when
+// it is not JSON) and the bytes as sent (files).
 struct SandboxCallReply {
     int status = 0;
     Json body;
+    QByteArray bytes;
+    QByteArray contentType;
 };
 
 // One request as the application sends it: JSON in, the session token in "X-User-Token" when
@@ -37,7 +39,8 @@ inline QCoro::Task<SandboxCallReply> sendSandboxRequest(QNetworkAccessManager &n
     co_await reply;
     const QByteArray bytes = reply->readAll();
     SandboxCallReply answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                            Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false)};
+                            Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false), bytes,
+                            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     reply->deleteLater();
     co_return answer;
 }

@@ -70,7 +70,10 @@ TEST_F(SettingsHandlersTest, SettingsLogsAndAudit)
     EXPECT_EQ(first.body["logs"].size(), 50u);
     EXPECT_TRUE(first.body["modules"].is_array());
     EXPECT_EQ(call("GET", "/settings/audit-log?page=3&limit=50").body["logs"].size(), 37u);
-    for (const Json &row : call("GET", "/settings/audit-log?page=1&limit=50&module=crm").body["logs"])
+    // Kept in a named answer: the loop must not walk a temporary's list.
+    const SetReply crm = call("GET", "/settings/audit-log?page=1&limit=50&module=crm");
+    ASSERT_FALSE(crm.body["logs"].empty());
+    for (const Json &row : crm.body["logs"])
         EXPECT_EQ(row["module"], "crm");
     const SetReply csv = call("GET", "/settings/audit-log/export?from=2026-03-14&to=2026-03-15&format=csv");
     EXPECT_EQ(csv.status, 200);

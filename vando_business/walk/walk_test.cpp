@@ -46,6 +46,13 @@ const QHash<QString, QString> &fixedParameters()
 const QHash<QString, QString> &idSources()
 {
     static const QHash<QString, QString> sources{
+        {QStringLiteral("/accounting/chart-of-accounts/:id"), QStringLiteral("/accounting/accounts")},
+        {QStringLiteral("/accounting/chart-of-accounts/:id/edit"), QStringLiteral("/accounting/accounts")},
+        {QStringLiteral("/documents/:id/view"), QStringLiteral("/documents/documents")},
+        {QStringLiteral("/documents/:id/edit"), QStringLiteral("/documents/documents")},
+        {QStringLiteral("/notifications/:id"), QStringLiteral("/notifications/notifications")},
+        {QStringLiteral("/notifications/instant-channels/:id"), QStringLiteral("/notifications/instant-message-channels")},
+        {QStringLiteral("/notifications/instant-channels/:id/edit"), QStringLiteral("/notifications/instant-message-channels")},
     };
     return sources;
 }

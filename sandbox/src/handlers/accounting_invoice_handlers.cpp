@@ -182,6 +182,29 @@ void seedAccountingInvoices(SandboxStore &store, const QDateTime &now)
     store.insertRecord(QStringLiteral("acme"), kInvAccounting, kInvPayments, QStringLiteral("pay-1001"),
                        Json{{"id", "pay-1001"}, {"customer_id", "cus-1001"}, {"reference", "MPESA-QX81"}, {"payment_date", "2026-11-28"},
                             {"amount", 12500.0}, {"amount_allocated", 0}, {"created_at", time}, {"updated_at", time}});
+    // A draft awaiting review (first, so that it is the one a walk edits) and an issued credit
+    // against Baraka Hardware's open invoice.
+    const QDate today = now.toUTC().date();
+    const auto day = [&](int daysAgo) { return today.addDays(-daysAgo).toString(Qt::ISODate).toStdString(); };
+    const QString notes = QStringLiteral("credit-notes");
+    store.insertRecord(QStringLiteral("acme"), kInvAccounting, notes, QStringLiteral("cn-1001"),
+                       Json{{"id", "cn-1001"}, {"credit_note_number", "CN-000002"}, {"invoice_id", "inv-1003"}, {"invoice_number", "INV-0003"},
+                            {"customer_id", "cus-1002"}, {"customer_name", "Wanjiru Mwangi"}, {"issue_date", day(1)}, {"currency", "KES"},
+                            {"total_amount", 2450.0}, {"status", "draft"}, {"reason", "Two exercise books were returned damaged."},
+                            {"notes", "Awaiting the store manager's check."},
+                            {"lines", Json::array({Json{{"description", "Exercise Book 96pg (returned)"}, {"quantity", 2}, {"unit_price", 55.0},
+                                                        {"total", 110.0}},
+                                                   Json{{"description", "Solar Lantern (price correction)"}, {"quantity", 1}, {"unit_price", 2340.0},
+                                                        {"total", 2340.0}}})},
+                            {"created_at", time}, {"updated_at", time}});
+    store.insertRecord(QStringLiteral("acme"), kInvAccounting, notes, QStringLiteral("cn-1002"),
+                       Json{{"id", "cn-1002"}, {"credit_note_number", "CN-000001"}, {"invoice_id", "inv-1001"}, {"invoice_number", "INV-0001"},
+                            {"customer_id", "cus-1001"}, {"customer_name", "Baraka Hardware"}, {"issue_date", day(20)}, {"currency", "KES"},
+                            {"total_amount", 11600.0}, {"status", "issued"}, {"reason", "Volume discount agreed after delivery."},
+                            {"notes", ""},
+                            {"lines", Json::array({Json{{"description", "Volume discount, 10%"}, {"quantity", 1}, {"unit_price", 11600.0},
+                                                        {"total", 11600.0}}})},
+                            {"created_at", time}, {"updated_at", time}});
 }
 
 void registerAccountingInvoiceHandlers(HandlerTable &table)

@@ -603,6 +603,65 @@ QString displayName(const StoredUser &user)
 
 } // namespace chatback
 
+// Two conversations of the first workspace with a short history each: the administrator and Sam
+// directly, and the stores team as a group, so that the chat opens on real conversations. Jane
+// is left out: her conversations start empty for the tests that talk as her.
+void seedChatDemo(SandboxStore &store, const QDateTime &now)
+{
+    using namespace chat_handlers_detail;
+    using chatback::displayName;
+    const QString tenant = QStringLiteral("acme");
+    const auto user = [&store](const char *id) { return store.userById(QString::fromLatin1(id)); };
+    const auto admin = user("usr-admin"), sam = user("usr-sam"), multi = user("usr-multi");
+    if (!admin || !sam || !multi)
+        return;
+    struct Line {
+        const StoredUser *from;
+        int minutesAgo;
+        const char *content;
+    };
+    const auto conversation = [&](const char *id, const char *type, const char *name, Json members, const QList<Line> &lines,
+                                  Json unread) {
+        const QString conversationId = QString::fromLatin1(id);
+        Json conv{{"id", id},
+                  {"type", type},
+                  {"name", name},
+                  {"members", std::move(members)},
+                  {"unread", std::move(unread)},
+                  {"created_by", "usr-admin"},
+                  {"created_at", chatIso(now.addDays(-3))}};
+        int n = 0;
+        for (const Line &line : lines) {
+            const std::string at = chatIso(now.addSecs(-60 * line.minutesAgo));
+            const QString messageId = conversationId + QStringLiteral("-m") + QString::number(++n);
+            store.insertRecord(tenant, kChat, kMessages, messageId,
+                               Json{{"id", messageId.toStdString()},
+                                    {"conversation_id", id},
+                                    {"sender_id", line.from->id.toStdString()},
+                                    {"sender_name", displayName(*line.from).toStdString()},
+                                    {"content", line.content},
+                                    {"message_type", "text"},
+                                    {"is_edited", false},
+                                    {"reaction_count", 0},
+                                    {"created_at", at}});
+            conv["last_message"] = line.content;
+            conv["last_message_at"] = at;
+        }
+        store.insertRecord(tenant, kChat, kConversations, conversationId, conv);
+    };
+    conversation("chat-1001", "direct", "", Json::array({chatMember(*admin, "member"), chatMember(*sam, "member")}),
+                 {{&*sam, 180, "Morning! Baraka Hardware asked for 40 bags of cement for Friday."},
+                  {&*admin, 170, "Thanks Sam. Reserve them from the Westlands stock."},
+                  {&*sam, 35, "Done, the delivery note is ready."}},
+                 Json{{"usr-admin", 1}});
+    conversation("chat-1002", "group", "Stores team",
+                 Json::array({chatMember(*admin, "owner"), chatMember(*multi, "admin"), chatMember(*sam, "member")}),
+                 {{&*admin, 60 * 26, "Welcome to the stores channel."},
+                  {&*sam, 60 * 5, "Westlands is out of 800g bar soap; the next delivery is on Monday."},
+                  {&*multi, 50, "Noted. I will move the shift roster so someone receives it."}},
+                 Json{{"usr-admin", 2}, {"usr-sam", 1}});
+}
+
 void registerChatHandlers(HandlerTable &table)
 {
     using namespace chat_handlers_detail;

@@ -195,6 +195,34 @@ SandboxReply storageHistory(HandlerContext &c)
 
 } // namespace
 
+// A few files of the first workspace with their contents, so that the document pages open on
+// something that also downloads.
+void seedDocumentsDemo(SandboxStore &store, const QDateTime &now)
+{
+    const QString tenant = QStringLiteral("acme");
+    struct DemoDocument {
+        const char *id, *name, *title, *description, *mime, *uploadedBy;
+        int daysAgo;
+        const char *content;
+    };
+    const DemoDocument documents[] = {
+        {"doc-1001", "supplier-price-list-2026.csv", "Supplier price list 2026", "Prices agreed with Mavuno Millers for next year",
+         "text/csv", "admin", 12, "sku,product,unit_price\nMF-2KG,Maize Flour 2kg,175\nCO-1L,Cooking Oil 1L,320\n"},
+        {"doc-1002", "westlands-lease-summary.txt", "Westlands store lease", "Summary of the lease terms for the Westlands shop",
+         "text/plain", "admin", 4, "Lease of shop 4, Westlands Arcade.\nTerm: 5 years from 1 March 2024.\nRent: KES 45,000 a month.\n"},
+    };
+    for (const DemoDocument &d : documents) {
+        const QByteArray bytes(d.content);
+        const std::string time = now.addDays(-d.daysAgo).toUTC().toString(Qt::ISODate).toStdString();
+        store.insertRecord(tenant, kModule, kDocs, QString::fromLatin1(d.id),
+                           Json{{"id", d.id}, {"name", d.name}, {"title", d.title}, {"description", d.description},
+                                {"mime_type", d.mime}, {"file_size", bytes.size()}, {"storage_backend", "local"},
+                                {"uploaded_by", d.uploadedBy}, {"created_at", time}, {"updated_at", time}});
+        store.insertRecord(tenant, kModule, kContents, QString::fromLatin1(d.id),
+                           Json{{"id", d.id}, {"base64", bytes.toBase64().toStdString()}});
+    }
+}
+
 void registerDocumentsHandlers(HandlerTable &table)
 {
     struct Row {

@@ -87,6 +87,11 @@ private:
 // The text form of a string or whole-number member of a JSON object; empty for anything else.
 QString jsonText(const Json &object, const char *key);
 
+// Whether the lookups offer this currency code, time-zone name or language code.
+bool isKnownCurrency(const QString &code);
+bool isKnownTimezone(const QString &name);
+bool isKnownLanguage(const QString &code);
+
 // Each module's file adds its routes here; handlers.cpp calls every one of them.
 void registerAllHandlers(HandlerTable &table);
 

@@ -1,13 +1,9 @@
 #include "sandbox/src/handlers/handler_table.h"
 
+#include "sandbox/src/handlers/spreadsheet_files.h"
 #include "sandbox/src/sandbox_api.h"
 #include "vando_core/src/tabular/import_table.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
-
-#include <QBuffer>
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -140,63 +136,6 @@ Json specJson(const ImportSpec &spec)
 
 // ---- template files -----------------------------------------------------------------------------
 
-QByteArray csvHeaderLine(const QStringList &headers)
-{
-    QStringList cells;
-    for (QString header : headers) {
-        if (header.contains(QRegularExpression(QStringLiteral("[\",\r\n]"))))
-            header = QLatin1Char('"') + header.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-        cells << header;
-    }
-    return cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
-}
-
-QByteArray xmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped().toUtf8();
-}
-
-// The smallest workbook spreadsheet programs open: one sheet whose first row holds the headers
-// as inline strings.
-QByteArray xlsxHeaderWorkbook(const QStringList &headers)
-{
-    QByteArray row = "<row r=\"1\">";
-    for (const QString &header : headers)
-        row += "<c t=\"inlineStr\"><is><t>" + xmlEscaped(header) + "</t></is></c>";
-    row += "</row>";
-    const QList<QPair<QString, QByteArray>> parts{
-        {"[Content_Types].xml",
-         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)"},
-        {"_rels/.rels",
-         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
-        {"xl/workbook.xml",
-         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Import" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/workbook.xml.rels",
-         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml",
-         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + row + "</sheetData></worksheet>"},
-    };
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return {};
-    for (const auto &[name, content] : parts) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
-            return {};
-        file.write(content);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
-
 SandboxReply importTemplate(HandlerContext &c)
 {
     const ImportSpec spec = specFor(c, c.param("module"), c.param("resource"));
@@ -206,10 +145,10 @@ SandboxReply importTemplate(HandlerContext &c)
     const QString format = c.query().queryItemValue(QStringLiteral("format"));
     SandboxReply reply;
     if (format == QLatin1String("csv")) {
-        reply.raw = csvHeaderLine(headers);
+        reply.raw = csvFile({headers});
         reply.contentType = "text/csv; charset=utf-8";
     } else if (format == QLatin1String("xlsx")) {
-        reply.raw = xlsxHeaderWorkbook(headers);
+        reply.raw = xlsxWorkbook({headers}, QStringLiteral("Import"));
         reply.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
     } else {
         return SandboxReply::error(400, QStringLiteral("format must be csv or xlsx"));

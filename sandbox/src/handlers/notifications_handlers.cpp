@@ -678,6 +678,118 @@ SandboxReply campaignRecipients(HandlerContext &c)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Provider checks, SMS gateway templates and push tokens
+
+// A test through a stored provider: the sandbox sends nothing, it logs the message as delivered
+// when the provider is active and the address looks like one.
+SandboxReply providerTestEmail(HandlerContext &c)
+{
+    const auto provider = liveRecord(c, QStringLiteral("email-providers"), c.param("id"));
+    if (!provider)
+        return SandboxReply::error(404, QStringLiteral("Email provider not found"));
+    const QString to = str(c.body, "to").trimmed();
+    static const QRegularExpression address(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    if (!address.match(to).hasMatch())
+        return SandboxReply::error(422, QStringLiteral("Enter a valid recipient e-mail address"));
+    if (provider->value("is_active", true) != true)
+        return SandboxReply::error(409, QStringLiteral("Activate the provider before sending a test email"));
+    const QString id = newNotifId();
+    c.store.insertRecord(c.tenantId(), kNotif, QStringLiteral("notifications"), id,
+                         Json{{"id", s(id)}, {"channel", "email"}, {"provider", provider->value("custom_name", Json(""))},
+                              {"recipient", s(to)}, {"recipient_type", "personal"}, {"subject", "Test email"},
+                              {"message", "This is a test email from your notification settings."}, {"status", "delivered"},
+                              {"created_at", s(c.now.toUTC().toString(Qt::ISODate))}});
+    return okJson(Json{{"message", s(QStringLiteral("Test email sent to ") + to)}});
+}
+
+// Ready-made request shapes of common SMS gateways, for the channel form to start from.
+SandboxReply smsTemplates(HandlerContext &)
+{
+    const Json rows = Json::array({
+        Json{{"id", "africas-talking"},
+             {"name", "Africa's Talking"},
+             {"target_mode", "personal"},
+             {"send_message_url", "https://api.africastalking.com/version1/messaging"},
+             {"credentials", {{"username", "YOUR_USERNAME"}, {"api_key", "YOUR_API_KEY"}}},
+             {"headers", {{"Accept", "application/json"}, {"apiKey", "{{credentials.api_key}}"}}},
+             {"body", {{"username", "{{credentials.username}}"}, {"to", "{{recipient}}"}, {"message", "{{message}}"}}},
+             {"success_path", "SMSMessageData.Recipients.0.status"},
+             {"success_values", Json::array({"Success"})},
+             {"message_id_path", "SMSMessageData.Recipients.0.messageId"}},
+        Json{{"id", "twilio"},
+             {"name", "Twilio"},
+             {"target_mode", "personal"},
+             {"send_message_url", "https://api.twilio.com/2010-04-01/Accounts/{{credentials.account_sid}}/Messages.json"},
+             {"credentials", {{"account_sid", "YOUR_ACCOUNT_SID"}, {"auth_token", "YOUR_AUTH_TOKEN"}}},
+             {"headers", Json::object()},
+             {"body", {{"To", "{{recipient}}"}, {"From", "YOUR_NUMBER"}, {"Body", "{{message}}"}}},
+             {"success_path", "status"},
+             {"success_values", Json::array({"queued", "sent"})},
+             {"message_id_path", "sid"}},
+        Json{{"id", "infobip"},
+             {"name", "Infobip"},
+             {"target_mode", "both"},
+             {"send_message_url", "https://api.infobip.com/sms/2/text/advanced"},
+             {"credentials", {{"api_key", "YOUR_API_KEY"}}},
+             {"headers", {{"Authorization", "App {{credentials.api_key}}"}}},
+             {"body", {{"messages", Json::array({{{"destinations", Json::array({{{"to", "{{recipient}}"}}})}, {"text", "{{message}}"}}})}}},
+             {"success_path", "messages.0.status.groupName"},
+             {"success_values", Json::array({"PENDING", "DELIVERED"})},
+             {"message_id_path", "messages.0.messageId"}},
+    });
+    return okJson(Json{{"data", rows}});
+}
+
+const QString kPushTokens = QStringLiteral("push-tokens");
+
+SandboxReply pushRegister(HandlerContext &c)
+{
+    const QString token = str(c.body, "token").trimmed();
+    if (token.isEmpty())
+        return SandboxReply::error(422, QStringLiteral("token is required"));
+    Json doc = c.store.record(c.tenantId(), kNotif, kPushTokens, token).value_or(Json{{"id", s(token)}, {"token", s(token)}});
+    doc["user_id"] = c.session ? s(c.session->user.id) : "";
+    for (const char *key : {"platform", "app_id", "locale", "timezone"})
+        doc[key] = s(str(c.body, key));
+    doc["is_active"] = true;
+    doc["updated_at"] = s(c.now.toUTC().toString(Qt::ISODate));
+    if (c.store.record(c.tenantId(), kNotif, kPushTokens, token))
+        c.store.replaceRecord(c.tenantId(), kNotif, kPushTokens, token, doc);
+    else
+        c.store.insertRecord(c.tenantId(), kNotif, kPushTokens, token, doc);
+    return okJson(Json{{"data", doc}}, 201);
+}
+
+SandboxReply pushDeactivate(HandlerContext &c)
+{
+    auto doc = c.store.record(c.tenantId(), kNotif, kPushTokens, str(c.body, "token").trimmed());
+    if (doc) {
+        (*doc)["is_active"] = false;
+        c.store.replaceRecord(c.tenantId(), kNotif, kPushTokens, str(*doc, "id"), *doc);
+    }
+    return okJson(Json{{"message", "Token deactivated"}});
+}
+
+// The users a push can reach: those with at least one active device token, with how many.
+SandboxReply pushRecipients(HandlerContext &c)
+{
+    QStringList order;
+    QHash<QString, int> counts;
+    for (const Json &doc : c.store.records(c.tenantId(), kNotif, kPushTokens)) {
+        if (doc.value("is_active", false) != true)
+            continue;
+        const QString user = str(doc, "user_id");
+        if (!counts.contains(user))
+            order << user;
+        ++counts[user];
+    }
+    Json out = Json::array();
+    for (const QString &user : std::as_const(order))
+        out.push_back(Json{{"user_id", s(user)}, {"active_tokens", counts.value(user)}});
+    return okJson(Json{{"data", out}});
+}
+
+// ---------------------------------------------------------------------------------------------
 // Lists, reads and the trash of the six resources
 
 SandboxReply trashedList(HandlerContext &c, const TrashResource &t)
@@ -756,6 +868,11 @@ void registerNotificationsHandlers(HandlerTable &t)
     t.add("POST", QStringLiteral("notifications/campaigns/:id/send"), campaignSend);
     t.add("GET", QStringLiteral("notifications/campaigns/:id/recipients"), campaignRecipients);
     t.add("GET", QStringLiteral("notifications/campaigns/:id"), campaignRead);
+    t.add("POST", QStringLiteral("notifications/email-providers/:id/test"), providerTestEmail);
+    t.add("GET", QStringLiteral("notifications/sms-channels/templates"), smsTemplates);
+    t.add("POST", QStringLiteral("notifications/push/tokens"), pushRegister);
+    t.add("POST", QStringLiteral("notifications/push/tokens/deactivate"), pushDeactivate);
+    t.add("GET", QStringLiteral("notifications/push/tokens/recipients"), pushRecipients);
     for (const TrashResource &r : kTrash) {
         const QString resource = QString::fromLatin1(r.resource);
         const QString base = QStringLiteral("notifications/") + resource;
@@ -774,6 +891,165 @@ void registerNotificationsHandlers(HandlerTable &t)
                 });
         }
     }
+}
+
+
+// The first workspace's communications: providers and channels to send through, an address book
+// with two groups, a finished and a draft campaign, and a few sent messages in the log, so that
+// every list and record page of the module opens on something.
+void seedNotificationsDemo(SandboxStore &store, const QDateTime &now)
+{
+    const QString tenant = QStringLiteral("acme");
+    int minutesAgo = 60 * 24 * 9;
+    const auto put = [&](const QString &resource, const char *id, Json doc) {
+        doc["id"] = id;
+        const std::string stamp = s(now.addSecs(-60 * minutesAgo).toUTC().toString(Qt::ISODateWithMs));
+        minutesAgo -= 95;
+        doc["created_at"] = stamp;
+        doc["updated_at"] = stamp;
+        store.insertRecord(tenant, kNotif, resource, QString::fromLatin1(id), doc);
+    };
+    const QString providers = QStringLiteral("email-providers");
+    put(providers, "ep-1001",
+        Json{{"custom_name", "Acme Mail (SMTP)"}, {"mailer", "smtp"}, {"is_active", true}, {"is_default", true},
+             {"data", {{"host", "smtp.acme.example"}, {"port", 587}, {"username", "notifications@acme.example"},
+                       {"password", "demo-smtp-secret"}, {"from_email", "notifications@acme.example"},
+                       {"from_name", "Acme Trading"}, {"encryption", "tls"}}}});
+    put(providers, "ep-1002",
+        Json{{"custom_name", "SendGrid Newsletters"}, {"mailer", "sendgrid"}, {"is_active", false}, {"is_default", false},
+             {"data", {{"api_key", "SG.demo-key"}, {"from_email", "news@acme.example"}, {"from_name", "Acme News"}}}});
+
+    const QString sms = QStringLiteral("sms-channels");
+    put(sms, "sms-1001",
+        Json{{"name", "Africa's Talking"},
+             {"description", "Transactional SMS to Kenyan numbers"},
+             {"target_mode", "personal"},
+             {"send_message_url", "https://api.africastalking.com/version1/messaging"},
+             {"credentials", {{"username", "acme"}, {"api_key", "demo-at-key"}}},
+             {"headers", {{"Accept", "application/json"}}},
+             {"body", {{"username", "{{credentials.username}}"}, {"to", "{{recipient}}"}, {"message", "{{message}}"}}},
+             {"success_path", "SMSMessageData.Recipients.0.status"},
+             {"success_values", Json::array({"Success"})},
+             {"message_id_path", "SMSMessageData.Recipients.0.messageId"},
+             {"is_active", true},
+             {"is_default", true}});
+    put(sms, "sms-1002",
+        Json{{"name", "Twilio (backup)"},
+             {"description", "Used when the main gateway is down"},
+             {"target_mode", "personal"},
+             {"send_message_url", "https://api.twilio.com/2010-04-01/Accounts/ACdemo/Messages.json"},
+             {"credentials", {{"account_sid", "ACdemo"}, {"auth_token", "demo-token"}}},
+             {"headers", Json::object()},
+             {"body", {{"To", "{{recipient}}"}, {"Body", "{{message}}"}}},
+             {"success_path", "status"},
+             {"success_values", Json::array({"queued", "sent"})},
+             {"message_id_path", "sid"},
+             {"is_active", false},
+             {"is_default", false}});
+
+    // Kept as the texts the instant-channel form edits.
+    put(QStringLiteral("instant-message-channels"), "im-1001",
+        Json{{"name", "WhatsApp Business"},
+             {"app_type", "whatsapp"},
+             {"description", "Order updates to customers"},
+             {"target_mode", "personal"},
+             {"send_message_url", "https://graph.facebook.com/v19.0/PHONE_NUMBER_ID/messages"},
+             {"credentials", "{\n  \"access_token\": \"demo-token\"\n}"},
+             {"headers", "{\n  \"Authorization\": \"Bearer {{credentials.access_token}}\"\n}"},
+             {"body", "{\n  \"messaging_product\": \"whatsapp\",\n  \"to\": \"{{recipient}}\",\n  \"type\": \"text\",\n  \"text\": {\"body\": \"{{message}}\"}\n}"},
+             {"success_path", "messages.0.id"},
+             {"message_id_path", "messages.0.id"},
+             {"is_active", true}});
+    put(QStringLiteral("instant-message-channels"), "im-1002",
+        Json{{"name", "Telegram Alerts"},
+             {"app_type", "telegram"},
+             {"description", "Stock alerts to the stores group"},
+             {"target_mode", "group"},
+             {"send_message_url", "https://api.telegram.org/botBOT_TOKEN/sendMessage"},
+             {"credentials", "{\n  \"bot_token\": \"demo-bot-token\"\n}"},
+             {"headers", "{}"},
+             {"body", "{\n  \"chat_id\": \"{{recipient}}\",\n  \"text\": \"{{message}}\"\n}"},
+             {"success_path", "ok"},
+             {"message_id_path", "result.message_id"},
+             {"is_active", true}});
+
+    struct DemoContact {
+        const char *id, *name, *email, *phone;
+    };
+    const DemoContact contacts[] = {
+        {"nc-1001", "Wanjiru Mwangi", "wanjiru.mwangi@example.com", "+254722000102"},
+        {"nc-1002", "Baraka Hardware", "orders@barakahardware.co.ke", "+254711000101"},
+        {"nc-1003", "Amina Hassan", "amina.hassan@example.com", "+254755000105"},
+        {"nc-1004", "Otieno & Sons Traders", "info@otienosons.co.ke", ""},
+    };
+    for (const DemoContact &k : contacts)
+        put(QStringLiteral("contacts"), k.id,
+            Json{{"name", k.name}, {"email", k.email}, {"phone", k.phone}, {"source", "manual"}, {"is_active", true}});
+    put(QStringLiteral("contact-groups"), "ng-1001",
+        Json{{"name", "Wholesale customers"}, {"description", "Shops that buy in bulk"}});
+    put(QStringLiteral("contact-groups"), "ng-1002",
+        Json{{"name", "Loyalty members"}, {"description", "Customers on the loyalty scheme"}});
+    const std::pair<const char *, const char *> members[] = {
+        {"ng-1001", "nc-1002"}, {"ng-1001", "nc-1004"}, {"ng-1002", "nc-1001"}, {"ng-1002", "nc-1003"}};
+    for (const auto &[group, contact] : members) {
+        const QString id = QString::fromLatin1(group) + QLatin1Char('|') + QString::fromLatin1(contact);
+        store.insertRecord(tenant, kNotif, kMembers, id, Json{{"id", s(id)}, {"group_id", group}, {"contact_id", contact}});
+    }
+
+    put(QStringLiteral("campaigns"), "ncp-1001",
+        Json{{"name", "December stock-take notice"},
+             {"channel", "sms"},
+             {"provider_id", "sms-1001"},
+             {"message", "Dear customer, our stores close early on 30 December for stock-taking. Thank you."},
+             {"group_ids", Json::array({"ng-1001", "ng-1002"})},
+             {"contact_ids", Json::array()},
+             {"recipient_contact_ids", Json::array({"nc-1002", "nc-1004", "nc-1001", "nc-1003"})},
+             {"status", "completed"},
+             {"total_recipients", 4},
+             {"sent_count", 3},
+             {"failed_count", 1}});
+    put(QStringLiteral("campaigns"), "ncp-1002",
+        Json{{"name", "New year price list"},
+             {"channel", "email"},
+             {"provider_id", "ep-1001"},
+             {"subject", "Our price list for the new year"},
+             {"message", "Hello, please find our updated wholesale prices for January."},
+             {"group_ids", Json::array({"ng-1001"})},
+             {"contact_ids", Json::array()},
+             {"recipient_contact_ids", Json::array({"nc-1002", "nc-1004"})},
+             {"status", "draft"},
+             {"total_recipients", 2},
+             {"sent_count", 0},
+             {"failed_count", 0}});
+
+    const QString log = QStringLiteral("notifications");
+    put(log, "nl-1001",
+        Json{{"channel", "email"}, {"provider", "Acme Mail (SMTP)"}, {"recipient", "wanjiru.mwangi@example.com"},
+             {"recipient_type", "personal"}, {"subject", "Your order ORD-0042 has shipped"},
+             {"message", "Hello Wanjiru, your order ORD-0042 left our Nakuru store today."}, {"status", "delivered"},
+             {"message_id", "smtp-7f3a91"}});
+    put(log, "nl-1002",
+        Json{{"channel", "sms"}, {"provider", "Africa's Talking"}, {"recipient", "+254711000101"}, {"recipient_type", "personal"},
+             {"message", "Baraka Hardware: invoice INV-0001 of KES 116,000 is due on Friday."}, {"status", "sent"},
+             {"message_id", "ATXid_1c9e"}});
+    put(log, "nl-1003",
+        Json{{"channel", "sms"}, {"provider", "Africa's Talking"}, {"recipient", "+254700000000"}, {"recipient_type", "personal"},
+             {"message", "Your verification code is 482913."}, {"status", "failed"},
+             {"error_message", "The number is not on the network"}});
+
+    // Devices of the mobile app that registered for pushes, so that a push has someone to reach.
+    const struct {
+        const char *token, *user, *platform;
+        bool active;
+    } devices[] = {
+        {"demo-fcm-jane-phone", "usr-jane", "android", true},
+        {"demo-fcm-jane-tablet", "usr-jane", "ios", true},
+        {"demo-fcm-sam-phone", "usr-sam", "android", true},
+        {"demo-fcm-admin-old", "usr-admin", "android", false},
+    };
+    for (const auto &d : devices)
+        put(kPushTokens, d.token,
+            Json{{"token", d.token}, {"user_id", d.user}, {"platform", d.platform}, {"app_id", "vando_business"}, {"is_active", d.active}});
 }
 
 } // namespace vando::sandbox

@@ -299,6 +299,122 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
 
 } // namespace party_handlers_detail
 
+// The register of the first workspace: three people, two organisations and a committee of them,
+// with contact points, addresses and roles, so that the register's pages open on real parties.
+// Each person already holds a role, so opening one starts no search for a sign-in account.
+void seedPartyDemo(SandboxStore &store, const QDateTime &now)
+{
+    const QString tenant = QStringLiteral("acme");
+    int minutesAgo = 60 * 24 * 20;
+    const auto stamp = [&] {
+        minutesAgo -= 77;
+        return now.addSecs(-60 * minutesAgo).toUTC().toString(Qt::ISODateWithMs).toStdString();
+    };
+    const auto party = [&](const char *resource, const char *id, Json doc) {
+        const std::string time = stamp();
+        doc["id"] = id;
+        doc["party_id"] = id;
+        if (!doc.contains("status"))
+            doc["status"] = "active";
+        doc["created_at"] = time;
+        doc["updated_at"] = time;
+        store.insertRecord(tenant, party_handlers_detail::kModule, QString::fromLatin1(resource), QString::fromLatin1(id), doc);
+    };
+    const auto sub = [&](const char *partyId, const char *collection, const char *id, Json doc) {
+        doc["id"] = id;
+        doc["party_id"] = partyId;
+        doc["created_at"] = stamp();
+        store.insertRecord(tenant, party_handlers_detail::kModule, party_handlers_detail::subResource(QString::fromLatin1(collection)), QString::fromLatin1(id), doc);
+    };
+    struct Person {
+        const char *id, *title, *first, *last, *gender, *birth, *email, *phone, *city, *line1, *role;
+    };
+    const Person people[] = {
+        {"pp-1001", "Ms", "Njeri", "Kamande", "female", "1988-04-12", "njeri.kamande@example.com", "+254722000210", "Nakuru",
+         "Kenyatta Avenue 14", "customer"},
+        {"pp-1002", "Mr", "David", "Ochieng", "male", "1979-11-03", "david.ochieng@lakesidetraders.co.ke", "+254744000220", "Kisumu",
+         "Oginga Odinga Street 8", "supplier_contact"},
+        {"pp-1003", "Dr", "Halima", "Said", "female", "1983-06-21", "halima.said@example.com", "+254733000310", "Mombasa",
+         "Moi Avenue 120", "board_member"},
+    };
+    for (const Person &p : people) {
+        party("persons", p.id,
+              Json{{"title", p.title},
+                   {"first_name", p.first},
+                   {"last_name", p.last},
+                   {"full_name", std::string(p.first) + " " + p.last},
+                   {"gender", p.gender},
+                   {"date_of_birth", p.birth},
+                   {"marital_status", "married"},
+                   {"nationality", "KE"},
+                   {"place_of_birth", p.city},
+                   {"email_primary", p.email},
+                   {"phone_primary", p.phone},
+                   {"notes", "Added from the demo register."}});
+        const std::string id = p.id;
+        sub(p.id, "contact-points", (id + "-cp1").c_str(), Json{{"kind", "email"}, {"value", p.email}, {"label", "work"}, {"is_primary", true}});
+        sub(p.id, "contact-points", (id + "-cp2").c_str(), Json{{"kind", "phone_mobile"}, {"value", p.phone}, {"label", "mobile"}, {"is_primary", true}});
+        sub(p.id, "addresses", (id + "-ad1").c_str(),
+            Json{{"usage", "home"}, {"line1", p.line1}, {"city", p.city}, {"country_code", "KE"}, {"is_primary", true}});
+        sub(p.id, "identifications", (id + "-id1").c_str(),
+            Json{{"kind", "national_id"}, {"value", "2" + id.substr(3) + "7719"}, {"issuing_country", "KE"}});
+        sub(p.id, "roles", (id + "-rl1").c_str(), Json{{"kind", p.role}, {"service_name", "party"}, {"status", "active"}});
+    }
+    struct Organization {
+        const char *id, *legal, *trading, *registration, *industry, *website, *email, *phone, *city, *line1;
+    };
+    const Organization organizations[] = {
+        {"po-1001", "Baraka Hardware Limited", "Baraka Hardware", "PVT-2016-04411", "Building materials retail",
+         "https://barakahardware.co.ke", "orders@barakahardware.co.ke", "+254711000101", "Nairobi", "Industrial Area, Road C"},
+        {"po-1002", "Lakeside Traders Ltd", "Lakeside Traders", "PVT-2009-11873", "Wholesale trade", "https://lakesidetraders.co.ke",
+         "info@lakesidetraders.co.ke", "+254744000230", "Kisumu", "Oginga Odinga Street 8"},
+    };
+    for (const Organization &o : organizations) {
+        party("organizations", o.id,
+              Json{{"legal_name", o.legal},
+                   {"trading_name", o.trading},
+                   {"registration_no", o.registration},
+                   {"industry_code", "4752"},
+                   {"industry_label", o.industry},
+                   {"website", o.website},
+                   {"incorporation_date", "2016-03-01"},
+                   {"incorporation_country", "KE"},
+                   {"employee_count_range", "11-50"},
+                   {"is_taxable", true},
+                   {"email_primary", o.email},
+                   {"phone_primary", o.phone},
+                   {"notes", "Long-standing trade account."}});
+        const std::string id = o.id;
+        sub(o.id, "contact-points", (id + "-cp1").c_str(), Json{{"kind", "email"}, {"value", o.email}, {"label", "orders"}, {"is_primary", true}});
+        sub(o.id, "contact-points", (id + "-cp2").c_str(), Json{{"kind", "phone_landline"}, {"value", o.phone}, {"label", "office"}, {"is_primary", true}});
+        sub(o.id, "addresses", (id + "-ad1").c_str(),
+            Json{{"usage", "registered"}, {"line1", o.line1}, {"city", o.city}, {"country_code", "KE"}, {"is_primary", true}});
+        sub(o.id, "tax-profiles", (id + "-tx1").c_str(),
+            Json{{"tax_type", "vat"}, {"value", "P05" + id.substr(3) + "1234X"}, {"jurisdiction", "KE"}, {"vat_status", "registered"}});
+        sub(o.id, "roles", (id + "-rl1").c_str(), Json{{"kind", "customer"}, {"service_name", "crm"}, {"status", "active"}});
+    }
+    party("committees", "pc-1001",
+          Json{{"name", "Procurement Committee"},
+               {"code", "PROC"},
+               {"committee_type", "management_committee"},
+               {"description", "Approves purchases above KES 500,000."},
+               {"chair_party_id", "pp-1003"},
+               {"is_permanent", true},
+               {"start_date", "2024-01-15"}});
+    const struct {
+        const char *id, *member, *type, *name, *role;
+    } members[] = {
+        {"pcm-1001", "pp-1003", "person", "Halima Said", "chair"},
+        {"pcm-1002", "pp-1002", "person", "David Ochieng", "secretary"},
+        {"pcm-1003", "po-1001", "organization", "Baraka Hardware", "observer"},
+    };
+    for (const auto &m : members)
+        store.insertRecord(tenant, party_handlers_detail::kModule, QStringLiteral("committee_members"), QString::fromLatin1(m.id),
+                           Json{{"id", m.id}, {"committee_party_id", "pc-1001"}, {"member_party_id", m.member},
+                                {"member_party_type", m.type}, {"member_display_name", m.name}, {"member_role", m.role},
+                                {"status", "active"}, {"term_start", "2024-01-15"}});
+}
+
 void registerPartyHandlers(HandlerTable &table)
 {
     using namespace party_handlers_detail;

@@ -386,15 +386,27 @@ void ChatPage::applyLayout()
     m_pane->setVisible(!m_narrow || open);
     m_topBar->setNarrow(m_narrow);
     const int radius = m_narrow ? 0 : 8;
-    m_card->setStyleSheet(QStringLiteral("#chatCard { background: %1; border-radius: %2px; }")
-                              .arg(chatSurface(m_dark).name())
-                              .arg(radius));
+    const QString cardCss = QStringLiteral("#chatCard { background: %1; border-radius: %2px; }").arg(chatSurface(m_dark).name()).arg(radius);
+    // A new style sheet on the card re-polishes everything in it, and the re-polish gives the
+    // views back the palettes they had when first polished: their colours are set again after.
+    if (cardCss != m_cardCss) {
+        m_cardCss = cardCss;
+        m_card->setStyleSheet(cardCss);
+        applyColours();
+    }
     layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void ChatPage::applyTheme()
 {
     m_dark = VandoTheme::current().isDark();
+    m_cardCss.clear();
+    applyLayout();
+    m_messages->viewport()->update();
+}
+
+void ChatPage::applyColours()
+{
     m_convHeader->setDark(m_dark);
     m_convDelegate->setDark(m_dark);
     m_topBar->setDark(m_dark);
@@ -418,8 +430,6 @@ void ChatPage::applyTheme()
     panel.setColor(QPalette::Base, chatSurface(m_dark));
     m_convList->setPalette(panel);
     m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(m_dark ? QStringLiteral("#2A3942") : QStringLiteral("#E9EDEF")));
-    applyLayout();
-    m_messages->viewport()->update();
 }
 
 void ChatPage::retranslate()
@@ -459,8 +469,17 @@ void ChatPage::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (VandoTheme::current().isDark() != m_dark)
-            applyTheme();
+        // Installing a theme hands out the palette first and re-polishes every widget with the
+        // new style sheet after, and the re-polish gives widgets back the palettes they had
+        // before; a theme may also be installed twice in a row (the brand colour). The chat's
+        // own palettes are therefore set again once the theme has settled, after every change.
+        if (!m_themeQueued) {
+            m_themeQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_themeQueued = false;
+                applyTheme();
+            });
+        }
     }
     QWidget::changeEvent(event);
 }

@@ -69,6 +69,7 @@ private:
     void wire();
     void applyLayout();
     void applyTheme();
+    void applyColours();
     void retranslate();
     void refreshConversations();
     void refreshPane();
@@ -80,6 +81,8 @@ private:
     ChatPageState *m_state = nullptr;
     bool m_narrow = false;
     bool m_dark = false;
+    bool m_themeQueued = false;
+    QString m_cardCss;
     bool m_started = false;
 
     VandoPageHeader *m_header = nullptr;

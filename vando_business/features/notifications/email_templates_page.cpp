@@ -252,15 +252,14 @@ EmailTemplatesPage::EmailTemplatesPage(QWidget *parent) : QWidget(parent)
 
     m_errorCard = new QFrame(this);
     m_errorCard->setObjectName(QStringLiteral("templatesErrorCard"));
-    m_errorCard->setStyleSheet(QStringLiteral(
-        "QFrame#templatesErrorCard { background: #fdecea; border: 1px solid #f5c2c0; border-radius: 8px; }"));
+    notifStyle(m_errorCard, [](const VandoPalette &) -> QString { return QStringLiteral("QFrame#templatesErrorCard { %1 }").arg(notifBoxCss(kNotifRed)); });
     auto *ev = new QVBoxLayout(m_errorCard);
     m_errorText = new QLabel(m_errorCard);
     m_errorText->setObjectName(QStringLiteral("templatesErrorText"));
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorText->setStyleSheet(QStringLiteral("color: #c62828;"));
+    notifStyle(m_errorText, [](const VandoPalette &) -> QString { return QStringLiteral("color: %1;").arg(notifCss(VandoTheme::chipColors(kNotifRed).text)); });
     m_retry = new QPushButton(m_errorCard);
     m_retry->setObjectName(QStringLiteral("templatesRetry"));
     connect(m_retry, &QPushButton::clicked, this, [this] { load(); });
@@ -301,13 +300,12 @@ EmailTemplatesPage::EmailTemplatesPage(QWidget *parent) : QWidget(parent)
     m_name->setObjectName(QStringLiteral("templateName"));
     QFont heading = m_name->font();
     heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() + 2);
-    m_name->setFont(heading);
+    m_name->setFont(notifLarger(heading, 2));
     m_description = new QLabel(m_editor);
     m_description->setWordWrap(true);
     m_help = new QLabel(m_editor);
     m_help->setWordWrap(true);
-    m_help->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(m_help);
     m_subjectLabel = new QLabel(m_editor);
     m_subject = new QLineEdit(m_editor);
     m_subject->setObjectName(QStringLiteral("templateSubject"));
@@ -329,14 +327,14 @@ EmailTemplatesPage::EmailTemplatesPage(QWidget *parent) : QWidget(parent)
     m_variables->setWordWrap(true);
     m_keepNote = new QLabel(m_editor);
     m_keepNote->setWordWrap(true);
-    m_keepNote->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(m_keepNote);
     m_activeSwitch = new QCheckBox(m_editor);
     m_activeSwitch->setObjectName(QStringLiteral("templateActive"));
     m_enabledSwitch = new QCheckBox(m_editor);
     m_enabledSwitch->setObjectName(QStringLiteral("templateEnabled"));
     m_enabledNote = new QLabel(m_editor);
     m_enabledNote->setWordWrap(true);
-    m_enabledNote->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(m_enabledNote);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_description),
                        static_cast<QWidget *>(m_help), static_cast<QWidget *>(m_subjectLabel),
                        static_cast<QWidget *>(m_subject), static_cast<QWidget *>(m_subjectCount),
@@ -385,6 +383,7 @@ EmailTemplatesPage::EmailTemplatesPage(QWidget *parent) : QWidget(parent)
     connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
 
     render();
+    notifOnThemeChange(this, [this] { renderCatalogue(); });
     load();
 }
 
@@ -594,11 +593,10 @@ QCoro::Task<> EmailTemplatesPage::previewOperation()
     title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    title->setFont(f);
+    title->setFont(notifLarger(f, 2));
     auto *note = new QLabel(kTplNote.text(), dialog);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(note);
     auto *view = new EmailTemplatePreview(json::text(payload, "html"), dialog);
     auto *close = new QPushButton(kTplClose.text(), dialog);
     close->setObjectName(QStringLiteral("previewClose"));
@@ -681,9 +679,11 @@ void EmailTemplatesPage::renderCatalogue()
         card->setObjectName(QStringLiteral("templateCard_") + key);
         card->setAttribute(Qt::WA_StyledBackground, true);
         card->setCursor(Qt::PointingHandCursor);
+        // The chosen template stands out in the primary colour; the others are plain cards.
+        const VandoPalette &palette = VandoTheme::current().palette;
         card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 8px; background: %3; }")
-                                .arg(card->objectName(), key == selected ? QStringLiteral("#5F63F2") : QStringLiteral("#e4e6ef"),
-                                     key == selected ? QStringLiteral("#eef0ff") : QStringLiteral("white")));
+                                .arg(card->objectName(), notifCss(key == selected ? palette.primary : palette.border),
+                                     notifCss(key == selected ? palette.chipBackground : palette.card)));
         auto *h = new QHBoxLayout(card);
         auto *v = new QVBoxLayout;
         auto *name = new QLabel(templateName(entry), card);
@@ -696,14 +696,14 @@ void EmailTemplatesPage::renderCatalogue()
         auto *sub = new QLabel(json::text(entry, "category") + QStringLiteral(" · ") + state, card);
         sub->setObjectName(QStringLiteral("templateCardState"));
         sub->setTextFormat(Qt::PlainText);
-        sub->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(palette.textSecondary)));
         v->addWidget(name);
         v->addWidget(sub);
         h->addLayout(v, 1);
         const bool enabled = templateFlag(entry, "enabled");
         auto *bell = new QLabel(card);
         bell->setPixmap(VandoIcons::pixmap(enabled ? QStringLiteral("notifications_active") : QStringLiteral("notifications_off"), 18,
-                                           QColor(0x8a, 0x8f, 0xa3)));
+                                           palette.textSecondary));
         bell->setAccessibleName(enabled ? kTplEnabled.text() : kTplDisabled.text());
         bell->setToolTip(bell->accessibleName());
         h->addWidget(bell);

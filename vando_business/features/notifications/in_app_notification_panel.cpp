@@ -51,9 +51,12 @@ QLabel *panelDot(const InAppNotification &n, QWidget *parent)
     auto *dot = new QLabel(parent);
     dot->setObjectName(QStringLiteral("tileDot"));
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(n.isRead ? QStringLiteral("border: 1px solid #b0b3c0; border-radius: 4px;")
-                                : QStringLiteral("background: %1; border-radius: 4px;")
-                                      .arg(inAppCategoryColor(n.category).name()));
+    const bool read = n.isRead;
+    const QColor tone = inAppCategoryColor(n.category);
+    notifStyle(dot, [read, tone](const VandoPalette &p) -> QString {
+        return read ? QStringLiteral("border: 1px solid %1; border-radius: 4px;").arg(notifCss(p.textSecondary))
+                    : QStringLiteral("background: %1; border-radius: 4px;").arg(tone.name());
+    });
     return dot;
 }
 
@@ -114,8 +117,10 @@ InAppNotificationTile::InAppNotificationTile(InAppNotification notification, boo
     setObjectName(QStringLiteral("notificationTile_") + m_notification.id);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(m_notification.isRead ? QStringLiteral("QFrame#%1 { background: transparent; }").arg(objectName())
-                                        : QStringLiteral("QFrame#%1 { background: #F6F7FF; }").arg(objectName()));
+    const bool read = m_notification.isRead;
+    notifStyle(this, [this, read](const VandoPalette &) -> QString {
+        return QStringLiteral("QFrame#%1 { background: %2; }").arg(objectName(), read ? QStringLiteral("transparent") : notifCss(notifUnreadFill()));
+    });
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -137,10 +142,10 @@ InAppNotificationTile::InAppNotificationTile(InAppNotification notification, boo
     auto *message = new QLabel(m_notification.message, this);
     message->setObjectName(QStringLiteral("tileMessage"));
     message->setTextFormat(Qt::PlainText);
-    message->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(message);
     auto *time = new QLabel(inAppTimeAgo(m_notification.createdAt), this);
     time->setObjectName(QStringLiteral("tileTime"));
-    time->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+    notifHint(time, QStringLiteral("font-size: 11px;"));
     if (m_compact) {
         const QFontMetrics fm(titleFont);
         title->setText(fm.elidedText(m_notification.title, Qt::ElideRight, 230));
@@ -165,8 +170,9 @@ InAppNotificationTile::InAppNotificationTile(InAppNotification notification, boo
     if (const auto cue = inAppNotificationCueLabel(m_notification)) {
         auto *pill = new QLabel(*cue, this);
         pill->setObjectName(QStringLiteral("tileCue"));
-        pill->setStyleSheet(QStringLiteral(
-            "background: #e6f4ff; color: #1677ff; border-radius: 9px; padding: 1px 8px; font-size: 11px;"));
+        notifStyle(pill, [](const VandoPalette &) -> QString {
+            return notifChipCss(QColor(0x16, 0x77, 0xff)) + QStringLiteral(" border-radius: 9px; padding: 1px 8px; font-size: 11px;");
+        });
         auto *pillRow = new QHBoxLayout;
         pillRow->addWidget(pill);
         pillRow->addStretch(1);
@@ -176,14 +182,14 @@ InAppNotificationTile::InAppNotificationTile(InAppNotification notification, boo
     if (m_route) {
         auto *open = new QLabel(this);
         open->setObjectName(QStringLiteral("tileOpen"));
-        open->setPixmap(VandoIcons::pixmap(QStringLiteral("open_in_new"), 16, QColor(0x8a, 0x8f, 0xa3)));
+        notifPicture(open, QStringLiteral("open_in_new"), 16, NotifInk::secondary);
         open->setAlignment(Qt::AlignTop);
         row->addWidget(open, 0, Qt::AlignTop);
     }
     if (!m_compact) {
         auto *del = new QToolButton(this);
         del->setObjectName(QStringLiteral("tileDelete"));
-        del->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), QColor(0x8a, 0x8f, 0xa3), 18));
+        notifIcon(del, QStringLiteral("delete_outline"), 18, NotifInk::secondary);
         del->setToolTip(kDelete.text());
         del->setAutoRaise(true);
         connect(del, &QToolButton::clicked, this, [this] { remove(); });
@@ -285,8 +291,10 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
     setParent(barrier);
     setObjectName(QStringLiteral("notificationPanel"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral(
-        "QFrame#notificationPanel { background: white; border: 1px solid #e4e6ef; border-radius: 12px; }"));
+    notifStyle(this, [](const VandoPalette &p) -> QString {
+        return QStringLiteral("QFrame#notificationPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(notifCss(p.card), notifCss(p.border));
+    });
     window->installEventFilter(this);
 
     auto *col = new QVBoxLayout(this);
@@ -298,8 +306,7 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
     m_title->setObjectName(QStringLiteral("panelTitle"));
     QFont bold = m_title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 1);
-    m_title->setFont(bold);
+    m_title->setFont(notifLarger(bold, 1));
     m_markAll = new QPushButton(this);
     m_markAll->setObjectName(QStringLiteral("panelMarkAll"));
     m_markAll->setFlat(true);
@@ -310,7 +317,7 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("panelClose"));
     close->setAutoRaise(true);
-    close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(close, QStringLiteral("close"), 18, NotifInk::secondary);
     close->setToolTip(kClose.text());
     connect(close, &QToolButton::clicked, this, &NotificationPanelDialog::closePanel);
     header->addWidget(m_title, 1);
@@ -337,7 +344,7 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
     auto divider = [this] {
         auto *line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: #e4e6ef;"));
+        notifStyle(line, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
         return line;
     };
     col->addWidget(divider());
@@ -379,6 +386,7 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
                 &NotificationPanelDialog::render, Qt::QueuedConnection);
     }
     render();
+    notifOnThemeChange(this, [this] { render(); });
     place();
     m_barrier->show();
     m_barrier->raise();
@@ -440,10 +448,11 @@ void NotificationPanelDialog::render()
     m_markAll->setVisible(unread >= 1);
     m_all->setText(kTabAll.text());
     m_unread->setText(kTabUnread.text());
-    const QString selected = QStringLiteral(
-        "QPushButton { background: #eef0ff; color: #5F63F2; font-weight: 600; border-radius: 14px; padding: 4px 12px; }");
-    const QString plain = QStringLiteral(
-        "QPushButton { background: transparent; color: #8a8fa3; border-radius: 14px; padding: 4px 12px; }");
+    const VandoPalette &palette = VandoTheme::current().palette;
+    const QString selected = QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 600; border-radius: 14px; padding: 4px 12px; }")
+                                 .arg(notifCss(palette.chipBackground), notifCss(VandoTheme::readableOn(palette.primary, palette.chipBackground)));
+    const QString plain = QStringLiteral("QPushButton { background: transparent; color: %1; border-radius: 14px; padding: 4px 12px; }")
+                              .arg(notifCss(palette.textSecondary));
     m_all->setStyleSheet(m_unreadOnly ? plain : selected);
     m_unread->setStyleSheet(m_unreadOnly ? selected : plain);
     m_viewAll->setText(kViewAll.text());
@@ -484,7 +493,7 @@ void NotificationPanelDialog::render()
             if (shown > 0) {
                 auto *line = new QFrame(m_listHost);
                 line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(QStringLiteral("color: #f0f1f5;"));
+                line->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(palette.border)));
                 m_list->addWidget(line);
             }
             auto *tile = new InAppNotificationTile(n, true, m_listHost);
@@ -500,7 +509,7 @@ void NotificationPanelDialog::render()
             empty->setObjectName(QStringLiteral("panelEmpty"));
             auto *v = new QVBoxLayout(empty);
             auto *icon = new QLabel(empty);
-            icon->setPixmap(VandoIcons::pixmap(QStringLiteral("notifications_none"), 40, QColor(0xb0, 0xb3, 0xc0)));
+            notifPicture(icon, QStringLiteral("notifications_none"), 40, NotifInk::secondary);
             icon->setAlignment(Qt::AlignCenter);
             auto *text = new QLabel(m_unreadOnly ? kNoUnread.text() : kNoneYet.text(), empty);
             text->setObjectName(QStringLiteral("panelEmptyText"));

@@ -58,10 +58,14 @@ void inboxChipStyle(QPushButton *chip, bool selected)
 {
     chip->setCheckable(true);
     chip->setChecked(selected);
-    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: #eef0ff; color: #5F63F2; font-weight: 600;"
-                                                  " border: 1px solid #5F63F2; border-radius: 14px; padding: 4px 14px; }")
-                                 : QStringLiteral("QPushButton { background: white; color: #5a5f73;"
-                                                  " border: 1px solid #d9dbe5; border-radius: 14px; padding: 4px 14px; }"));
+    const VandoPalette &p = VandoTheme::current().palette;
+    chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 600;"
+                                                  " border: 1px solid %3; border-radius: 14px; padding: 4px 14px; }")
+                                       .arg(notifCss(p.chipBackground), notifCss(VandoTheme::readableOn(p.primary, p.chipBackground)),
+                                            notifCss(p.primary))
+                                 : QStringLiteral("QPushButton { background: %1; color: %2; font-weight: 400;"
+                                                  " border: 1px solid %3; border-radius: 14px; padding: 4px 14px; }")
+                                       .arg(notifCss(p.card), notifCss(p.textSecondary), notifCss(p.border)));
 }
 
 void clearInboxLayout(QVBoxLayout *layout)
@@ -82,12 +86,12 @@ QWidget *inboxEmptyView(const QString &text, QWidget *parent, const QString &nam
     auto *v = new QVBoxLayout(empty);
     v->setContentsMargins(0, 40, 0, 40);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("notifications_none"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    notifPicture(icon, QStringLiteral("notifications_none"), 48, NotifInk::secondary);
     icon->setAlignment(Qt::AlignCenter);
     auto *label = new QLabel(text, empty);
     label->setObjectName(name + QStringLiteral("Text"));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    notifHint(label);
     v->addWidget(icon);
     v->addWidget(label);
     return empty;
@@ -176,10 +180,10 @@ InAppNotificationsPage::InAppNotificationsPage(QWidget *parent)
     m_unread->setObjectName(QStringLiteral("inboxChipUnread"));
     m_refresh = new QPushButton(this);
     m_refresh->setObjectName(QStringLiteral("inboxRefresh"));
-    m_refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(m_refresh, QStringLiteral("refresh"), 18, NotifInk::onPrimary);
     m_markAll = new QPushButton(this);
     m_markAll->setObjectName(QStringLiteral("inboxMarkAll"));
-    m_markAll->setIcon(VandoIcons::icon(QStringLiteral("done_all"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(m_markAll, QStringLiteral("done_all"), 18, NotifInk::onPrimary);
     controls->addWidget(m_all);
     controls->addWidget(m_unread);
     controls->addStretch(1);
@@ -202,11 +206,10 @@ InAppNotificationsPage::InAppNotificationsPage(QWidget *parent)
 
     m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("inboxErrorBanner"));
-    m_banner->setStyleSheet(QStringLiteral(
-        "QFrame#inboxErrorBanner { background: #fdecea; border: 1px solid #f5c2c0; border-radius: 8px; }"));
+    notifStyle(m_banner, [](const VandoPalette &) -> QString { return QStringLiteral("QFrame#inboxErrorBanner { %1 }").arg(notifBoxCss(kNotifRed)); });
     auto *bannerRow = new QHBoxLayout(m_banner);
     m_bannerText = new QLabel(m_banner);
-    m_bannerText->setStyleSheet(QStringLiteral("color: #c62828;"));
+    notifStyle(m_bannerText, [](const VandoPalette &) -> QString { return QStringLiteral("color: %1;").arg(notifCss(VandoTheme::chipColors(kNotifRed).text)); });
     m_retry = new QPushButton(m_banner);
     m_retry->setObjectName(QStringLiteral("inboxRetry"));
     bannerRow->addWidget(m_bannerText, 1);
@@ -238,6 +241,7 @@ InAppNotificationsPage::InAppNotificationsPage(QWidget *parent)
                 &InAppNotificationsPage::scheduleRender);
     }
     render();
+    notifOnThemeChange(this, [this] { scheduleRender(); });
 }
 
 void InAppNotificationsPage::showEvent(QShowEvent *event)
@@ -321,7 +325,7 @@ void InAppNotificationsPage::render()
         for (const InAppNotification &n : visible) {
             auto *card = new QFrame(m_listHost);
             card->setObjectName(QStringLiteral("inboxCard"));
-            card->setStyleSheet(QStringLiteral("QFrame#inboxCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+            notifCard(card);
             auto *v = new QVBoxLayout(card);
             v->setContentsMargins(0, 0, 0, 0);
             v->addWidget(new InAppNotificationTile(n, false, card));
@@ -348,10 +352,10 @@ ManufacturingInAppNotificationsPage::ManufacturingInAppNotificationsPage(QWidget
     col->setSpacing(12);
     m_refresh = new QPushButton(this);
     m_refresh->setObjectName(QStringLiteral("mfgRefresh"));
-    m_refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(m_refresh, QStringLiteral("refresh"), 18, NotifInk::onPrimary);
     m_markAll = new QPushButton(this);
     m_markAll->setObjectName(QStringLiteral("mfgMarkAll"));
-    m_markAll->setIcon(VandoIcons::icon(QStringLiteral("done_all"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(m_markAll, QStringLiteral("done_all"), 18, NotifInk::onPrimary);
     m_header = new VandoPageHeader({.title = kMfgTitle.text(),
                                     .subtitle = kInboxSubtitle.text(),
                                     .actions = {m_refresh, m_markAll},
@@ -395,6 +399,7 @@ ManufacturingInAppNotificationsPage::ManufacturingInAppNotificationsPage(QWidget
         c->fetchNotifications();
     }
     render();
+    notifOnThemeChange(this, [this] { scheduleRender(); });
 }
 
 bool ManufacturingInAppNotificationsPage::isManufacturingNotification(const InAppNotification &n)
@@ -472,7 +477,8 @@ QWidget *ManufacturingInAppNotificationsPage::buildRow(const InAppNotification &
     row->setObjectName(QStringLiteral("mfgRow_") + n.id);
     row->setAttribute(Qt::WA_StyledBackground, true);
     row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(n.isRead ? QString() : QStringLiteral("QFrame#%1 { background: #f6f7ff; }").arg(row->objectName()));
+    if (!n.isRead)
+        notifStyle(row, [row](const VandoPalette &) -> QString { return QStringLiteral("QFrame#%1 { background: %2; }").arg(row->objectName(), notifCss(notifUnreadFill())); });
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 10, 12, 10);
     auto *dot = new QLabel(row);
@@ -494,7 +500,7 @@ QWidget *ManufacturingInAppNotificationsPage::buildRow(const InAppNotification &
     title->setFont(f);
     auto *age = new QLabel(timeAgo(n.createdAt, QDateTime::currentDateTime()), row);
     age->setObjectName(QStringLiteral("mfgAge"));
-    age->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+    notifHint(age, QStringLiteral("font-size: 11px;"));
     top->addWidget(title, 1);
     top->addWidget(age, 0, Qt::AlignLeft | Qt::AlignTop);
     v->addLayout(top);
@@ -505,15 +511,16 @@ QWidget *ManufacturingInAppNotificationsPage::buildRow(const InAppNotification &
     if (const auto cue = inAppNotificationCueLabel(n)) {
         auto *pill = new QLabel(*cue, row);
         pill->setObjectName(QStringLiteral("mfgCue"));
-        pill->setStyleSheet(QStringLiteral(
-            "background: #e6f4ff; color: #1677ff; border-radius: 9px; padding: 1px 8px; font-size: 11px;"));
+        notifStyle(pill, [](const VandoPalette &) -> QString {
+            return notifChipCss(QColor(0x16, 0x77, 0xff)) + QStringLiteral(" border-radius: 9px; padding: 1px 8px; font-size: 11px;");
+        });
         v->addWidget(pill, 0, Qt::AlignLeft);
     }
     h->addLayout(v, 1);
     if (inAppNotificationRoute(n)) {
         auto *open = new QLabel(row);
         open->setObjectName(QStringLiteral("mfgOpen"));
-        open->setPixmap(VandoIcons::pixmap(QStringLiteral("open_in_new"), 16, QColor(0x8a, 0x8f, 0xa3)));
+        notifPicture(open, QStringLiteral("open_in_new"), 16, NotifInk::secondary);
         h->addWidget(open, 0, Qt::AlignTop);
     }
     row->onTap = [n] { mfgOpen(n); };
@@ -547,7 +554,7 @@ void ManufacturingInAppNotificationsPage::render()
     }
     auto *box = new QFrame(m_bodyHost);
     box->setObjectName(QStringLiteral("mfgBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#mfgBox { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+    notifCard(box);
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -560,7 +567,7 @@ void ManufacturingInAppNotificationsPage::render()
             if (i > 0) {
                 auto *line = new QFrame(box);
                 line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(QStringLiteral("color: #f0f1f5;"));
+                notifStyle(line, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
                 v->addWidget(line);
             }
             v->addWidget(buildRow(items[i], box));

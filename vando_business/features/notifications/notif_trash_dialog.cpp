@@ -55,12 +55,11 @@ NotifTrashDialog::NotifTrashDialog(QString resource, QString title, QWidget *par
     titleLabel->setObjectName(QStringLiteral("trashTitle"));
     QFont f = titleLabel->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    titleLabel->setFont(f);
+    titleLabel->setFont(notifLarger(f, 2));
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("trashClose"));
     close->setAutoRaise(true);
-    close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(close, QStringLiteral("close"), 18, NotifInk::secondary);
     close->setToolTip(kTrashClose.text());
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     head->addWidget(titleLabel, 1);
@@ -80,6 +79,7 @@ NotifTrashDialog::NotifTrashDialog(QString resource, QString title, QWidget *par
     scroll->setWidget(m_rowsHost);
     col->addWidget(scroll, 1);
     render();
+    notifOnThemeChange(this, [this] { render(); });
     load();
 }
 
@@ -193,11 +193,11 @@ void NotifTrashDialog::render()
         m_rows->addWidget(new VandoSpinner(32, 3, m_rowsHost), 0, Qt::AlignCenter);
     } else if (!m_error.isEmpty()) {
         m_status->setText(m_error);
-        m_status->setStyleSheet(QStringLiteral("color: #c62828;"));
+        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(notifInk(kNotifRed))));
         m_status->show();
     } else if (m_entries.isEmpty()) {
         m_status->setText(kTrashEmpty.text());
-        m_status->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
         m_status->show();
     } else {
         m_status->hide();
@@ -209,7 +209,7 @@ void NotifTrashDialog::render()
             auto *label = new QLabel(e.label, row);
             label->setTextFormat(Qt::PlainText);
             auto *line = new QLabel(e.line, row);
-            line->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+            notifHint(line, QStringLiteral("font-size: 11px;"));
             v->addWidget(label);
             v->addWidget(line);
             h->addLayout(v, 1);
@@ -217,7 +217,9 @@ void NotifTrashDialog::render()
             restore->setObjectName(QStringLiteral("trashRestore"));
             auto *purge = new QPushButton(kTrashPurge.text(), row);
             purge->setObjectName(QStringLiteral("trashPurge"));
-            purge->setStyleSheet(QStringLiteral("color: #c62828;"));
+            // Destructive: said in red on no fill, beside the filled restore.
+            VandoTheme::setStyleProperty(purge, "vandoVariant", QStringLiteral("text"));
+            notifErrorText(purge);
             h->addWidget(restore);
             h->addWidget(purge);
             connect(restore, &QPushButton::clicked, this, [this, id = e.id] { this->restore(id); });
@@ -230,9 +232,9 @@ void NotifTrashDialog::render()
 
 QWidget *notifListTrashAction(QWidget *parent, const QString &resource, const Tr3 &title)
 {
-    auto *b = new QPushButton(VandoIcons::icon(QStringLiteral("delete_sweep"), QColor(0x5a, 0x5f, 0x73), 18),
-                              tr3("Trash", "Corbeille", "Takataka"), parent);
+    auto *b = new QPushButton(tr3("Trash", "Corbeille", "Takataka"), parent);
     b->setObjectName(QStringLiteral("listTrash"));
+    notifIcon(b, QStringLiteral("delete_sweep"), 18, NotifInk::onPrimary);
     QObject::connect(b, &QPushButton::clicked, parent, [parent, resource, title] {
         QPointer<QWidget> guard(parent);
         QCoro::connect(NotifTrashDialog::openOver(parent, resource, title.text()), parent, [guard] {

@@ -67,19 +67,14 @@ QList<Json> campaignRowsOf(const std::optional<ApiResponse> &r)
 QColor campaignStatusColor(const QString &status)
 {
     if (status == QLatin1String("scheduled"))
-        return QColor(0x19, 0x76, 0xd2);
+        return kNotifBlue;
     if (status == QLatin1String("sending"))
-        return QColor(0xf5, 0x7c, 0x00);
+        return kNotifOrange;
     if (status == QLatin1String("completed"))
-        return QColor(0x2e, 0x7d, 0x32);
+        return kNotifGreen;
     if (status == QLatin1String("failed"))
-        return QColor(0xc6, 0x28, 0x28);
-    return QColor(0x75, 0x75, 0x75);
-}
-
-QString campaignTint(const QColor &c)
-{
-    return QStringLiteral("rgba(%1,%2,%3,25)").arg(c.red()).arg(c.green()).arg(c.blue());
+        return kNotifRed;
+    return kNotifGrey;
 }
 
 QLabel *statusChip(const QString &status, QWidget *parent)
@@ -87,9 +82,35 @@ QLabel *statusChip(const QString &status, QWidget *parent)
     const QColor c = campaignStatusColor(status);
     auto *chip = new QLabel(status, parent);
     chip->setObjectName(QStringLiteral("campaignStatus"));
-    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px;")
-                            .arg(c.name(), campaignTint(c)));
+    notifStyle(chip, [c](const VandoPalette &) -> QString { return notifChipCss(c) + QStringLiteral(" border-radius: 10px; padding: 2px 10px;"); });
     return chip;
+}
+
+// A group to pick: outlined on the card, the primary colour when chosen.
+QString campaignChoiceCss()
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 4px 12px;"
+                          " font-weight: 400; }"
+                          "QPushButton:checked { background: %4; border-color: %5; color: %6; }")
+        .arg(notifCss(p.card), notifCss(p.textMain), notifCss(p.border), notifCss(p.chipBackground), notifCss(p.primary),
+             notifCss(VandoTheme::readableOn(p.primary, p.chipBackground)));
+}
+
+// A message as it will be sent, set off from the card it stands on.
+QString campaignMessageCss()
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    return QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;").arg(notifCss(p.scaffoldBackground), notifCss(p.textMain));
+}
+
+QLabel *campaignHeading(const QString &text, QWidget *parent, qreal grow = 1)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(notifLarger(f, grow));
+    return l;
 }
 
 qint64 campaignCount(const Json &row, const char *key)
@@ -115,15 +136,6 @@ void campaignClear(QLayout *layout)
     }
 }
 
-QLabel *campaignHeading(const QString &text, QWidget *parent, qreal grow = 1)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + grow);
-    l->setFont(f);
-    return l;
-}
 
 QCoro::Task<bool> campaignConfirm(QWidget *parent, const Tr3 &title, const QString &text, const Tr3 &yes, bool destructive)
 {
@@ -224,8 +236,11 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     auto *lead = new QLabel(r);
     lead->setFixedSize(36, 36);
     lead->setAlignment(Qt::AlignCenter);
-    lead->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 20, color));
-    lead->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(campaignTint(color)));
+    notifOnTheme(lead, [lead, color] {
+        const VandoTheme::ChipColors chip = VandoTheme::chipColors(color);
+        lead->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 20, chip.text));
+        lead->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(notifCss(chip.fill)));
+    });
     h->addWidget(lead);
     auto *texts = new QVBoxLayout;
     auto *name = new QLabel(json::text(row, "name"), r);
@@ -240,7 +255,7 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
                                .arg(campaignCount(row, "failed_count")),
                            r);
     sub->setObjectName(QStringLiteral("campaignSubtitle"));
-    sub->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    notifHint(sub);
     texts->addWidget(name);
     texts->addWidget(sub);
     h->addLayout(texts, 1);
@@ -249,12 +264,12 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     if (status == QLatin1String("draft") || status == QLatin1String("scheduled")) {
         auto *sendBtn = new QToolButton(r);
         sendBtn->setObjectName(QStringLiteral("campaignSend"));
-        sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), QColor(0x5F, 0x63, 0xF2), 18));
+        notifOnTheme(sendBtn, [sendBtn] { sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), VandoTheme::current().palette.primaryText, 18)); });
         sendBtn->setAutoRaise(true);
         QObject::connect(sendBtn, &QToolButton::clicked, r, [guard, id] { campaignSend(guard, id); });
         auto *del = new QToolButton(r);
         del->setObjectName(QStringLiteral("campaignDelete"));
-        del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+        notifOnTheme(del, [del] { del->setIcon(VandoIcons::icon(QStringLiteral("delete"), notifInk(kNotifRed), 18)); });
         del->setAutoRaise(true);
         QObject::connect(del, &QToolButton::clicked, r, [guard, id] { campaignRemove(guard, id); });
         h->addWidget(sendBtn);
@@ -262,7 +277,7 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     } else {
         auto *view = new QToolButton(r);
         view->setObjectName(QStringLiteral("campaignView"));
-        view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
+        notifOnTheme(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.textSecondary, 18)); });
         view->setAutoRaise(true);
         QObject::connect(view, &QToolButton::clicked, r, [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); });
         h->addWidget(view);
@@ -276,12 +291,12 @@ QWidget *campaignsEmpty(QWidget *parent)
     auto *empty = new QWidget(parent);
     auto *v = new QVBoxLayout(empty);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    notifOnTheme(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, VandoTheme::current().palette.textSecondary)); });
     icon->setAlignment(Qt::AlignCenter);
     auto *text = new QLabel(tr3("No campaigns yet", "Aucune campagne pour le moment", "Bado hakuna kampeni"), empty);
     text->setObjectName(QStringLiteral("campaignsEmpty"));
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    notifHint(text);
     auto *create = new QPushButton(kCmpCreate.text(), empty);
     create->setObjectName(QStringLiteral("campaignsCreate"));
     QObject::connect(create, &QPushButton::clicked, empty, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
@@ -313,14 +328,14 @@ public:
         col->addWidget(m_error);
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("wizardCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#wizardCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(card);
         auto *cv = new QVBoxLayout(card);
         cv->setContentsMargins(20, 16, 20, 16);
         m_dots = new QHBoxLayout;
         cv->addLayout(m_dots);
         auto *line = new QFrame(card);
         line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: #e4e6ef;"));
+        notifStyle(line, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
         cv->addWidget(line);
         m_stepHost = new QWidget(card);
         m_step = new QVBoxLayout(m_stepHost);
@@ -345,8 +360,8 @@ public:
         m_back->setObjectName(QStringLiteral("wizardBack"));
         m_primary = new QPushButton(card);
         m_primary->setObjectName(QStringLiteral("wizardPrimary"));
-        m_primary->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 18px; border-radius: 6px; }"
-                                                "QPushButton:disabled { background: #b9bbf5; }"));
+        // The theme fills it, disabled too; only its size is its own.
+        m_primary->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 18px; border-radius: 6px; }"));
         buttons->addWidget(m_back);
         buttons->addWidget(m_primary);
         cv->addLayout(buttons);
@@ -358,6 +373,8 @@ public:
         });
         connect(m_primary, &QPushButton::clicked, this, [this] { primary(); });
         render();
+        // The steps take their colours as they are drawn.
+        notifOnThemeChange(this, [this] { render(); });
         loadContacts();
     }
 
@@ -535,19 +552,23 @@ private:
             const bool done = k < m_stepIndex;
             const bool current = k == m_stepIndex;
             dot->setText(done ? QStringLiteral("✓") : QString::number(k + 1));
-            dot->setStyleSheet(current ? QStringLiteral("background: #1976d2; color: white; border-radius: 14px; font-weight: 600;")
-                               : done  ? QStringLiteral("background: #bbdefb; color: #1976d2; border-radius: 14px;")
-                                       : QStringLiteral("background: #eeeeee; color: #9e9e9e; border-radius: 14px;"));
+            // The step's blue marks where the user is and where they have been; the steps ahead
+            // take the theme's quiet colours.
+            const VandoPalette &palette = VandoTheme::current().palette;
+            dot->setStyleSheet(current ? QStringLiteral("background: %1; color: white; border-radius: 14px; font-weight: 600;").arg(notifCss(kNotifBlue))
+                               : done  ? notifChipCss(kNotifBlue) + QStringLiteral(" border-radius: 14px;")
+                                       : QStringLiteral("background: %1; color: %2; border-radius: 14px;")
+                                            .arg(notifCss(palette.border), notifCss(palette.textSecondary)));
             auto *label = new QLabel(labels[k].text(), box);
             label->setAlignment(Qt::AlignCenter);
-            label->setStyleSheet(current ? QStringLiteral("color: #1976d2;") : QStringLiteral("color: #8a8fa3;"));
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(current ? notifInk(kNotifBlue) : palette.textSecondary)));
             v->addWidget(dot, 0, Qt::AlignHCenter);
             v->addWidget(label);
             m_dots->addWidget(box);
             if (k < 3) {
                 auto *line = new QFrame(this);
                 line->setFixedHeight(2);
-                line->setStyleSheet(k < m_stepIndex ? QStringLiteral("background: #1976d2;") : QStringLiteral("background: #e0e0e0;"));
+                line->setStyleSheet(QStringLiteral("background: %1;").arg(notifCss(k < m_stepIndex ? kNotifBlue : palette.border)));
                 m_dots->addWidget(line, 1, Qt::AlignTop);
             }
         }
@@ -562,7 +583,7 @@ private:
         if (error) {
             auto *e = new QLabel(*error, m_stepHost);
             e->setObjectName(field->objectName() + QStringLiteral("Error"));
-            e->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+            e->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(notifCss(notifInk(kNotifRed))));
             m_step->addWidget(e);
         }
     }
@@ -604,7 +625,7 @@ private:
                                             + m_channel.toUpper() + QLatin1Char('.'),
                                         m_stepHost);
                 warn->setObjectName(QStringLiteral("wizardNoProviders"));
-                warn->setStyleSheet(QStringLiteral("background: #fff8e1; color: #8a6d00; border-radius: 8px; padding: 8px;"));
+                warn->setStyleSheet(notifBoxCss(kNotifOrange) + QStringLiteral(" padding: 8px;"));
                 m_step->addWidget(warn);
             }
             break;
@@ -617,7 +638,7 @@ private:
                                     m_stepHost);
             info->setTextFormat(Qt::PlainText);
             info->setWordWrap(true);
-            info->setStyleSheet(QStringLiteral("background: #e3f2fd; color: #0d47a1; border-radius: 8px; padding: 8px;"));
+            info->setStyleSheet(notifBoxCss(kNotifBlue) + QStringLiteral(" padding: 8px;"));
             m_step->addWidget(info);
             addField(tr3("Campaign Name *", "Nom de la campagne *", "Jina la Kampeni *"), m_name,
                      m_nameError ? std::optional<QString>(tr3("Name is required", "Le nom est obligatoire", "Jina linahitajika"))
@@ -634,7 +655,7 @@ private:
             auto *countLabel = new QLabel(QStringLiteral("%1 contacts · %2 groups selected").arg(m_contactIds.size()).arg(m_groupIds.size()),
                                           m_stepHost);
             countLabel->setObjectName(QStringLiteral("wizardRecipientCount"));
-            countLabel->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            countLabel->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
             m_step->addWidget(countLabel);
             if (m_contactsLoading) {
                 m_step->addWidget(new VandoSpinner(28, 3, m_stepHost), 0, Qt::AlignLeft);
@@ -650,8 +671,7 @@ private:
                     chip->setObjectName(QStringLiteral("wizardGroup_") + id);
                     chip->setCheckable(true);
                     chip->setChecked(m_groupIds.contains(id));
-                    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #d9dbe5; border-radius: 14px; padding: 4px 12px; }"
-                                                       "QPushButton:checked { background: #eef0ff; border-color: #5F63F2; color: #5F63F2; }"));
+                    chip->setStyleSheet(campaignChoiceCss());
                     connect(chip, &QPushButton::toggled, this, [this, id](bool on) {
                         if (on && !m_groupIds.contains(id))
                             m_groupIds.append(id);
@@ -695,7 +715,7 @@ private:
                 auto *none = new QLabel(tr3("No contacts. Add contacts first.", "Aucun contact. Ajoutez d'abord des contacts.",
                                             "Hakuna wawasiliani. Ongeza wawasiliani kwanza."),
                                         m_stepHost);
-                none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+                none->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
                 m_step->addWidget(none);
             }
             break;
@@ -706,7 +726,7 @@ private:
                 auto *row = new QHBoxLayout;
                 auto *l = new QLabel(label, m_stepHost);
                 l->setFixedWidth(120);
-                l->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+                l->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
                 auto *v = new QLabel(value, m_stepHost);
                 v->setObjectName(name);
                 v->setTextFormat(Qt::PlainText);
@@ -724,7 +744,7 @@ private:
             auto *msg = new QLabel(m_message->toPlainText(), m_stepHost);
             msg->setTextFormat(Qt::PlainText);
             msg->setWordWrap(true);
-            msg->setStyleSheet(QStringLiteral("background: #f5f5f5; border-radius: 8px; padding: 10px;"));
+            msg->setStyleSheet(campaignMessageCss());
             m_step->addWidget(msg);
             auto *now = new QRadioButton(kCmpSendNow.text(), m_stepHost);
             now->setObjectName(QStringLiteral("wizardSendNow"));
@@ -739,7 +759,7 @@ private:
             m_step->addWidget(now);
             m_step->addWidget(later);
             if (!m_sendNow) {
-                auto *pick = new QPushButton(VandoIcons::icon(QStringLiteral("schedule"), QColor(0x5a, 0x5f, 0x73), 18),
+                auto *pick = new QPushButton(VandoIcons::icon(QStringLiteral("schedule"), VandoTheme::current().palette.onPrimary, 18),
                                              m_scheduledAt ? formatDateTime(DateValue(*m_scheduledAt))
                                                            : tr3("Pick Date & Time", "Choisir la date et l'heure", "Chagua Tarehe na Saa"),
                                              m_stepHost);
@@ -806,8 +826,9 @@ public:
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 16, 24, 24);
-        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor(0x5a, 0x5f, 0x73), 18), kCmpBack.text(), this);
+        auto *back = new QPushButton(kCmpBack.text(), this);
         back->setObjectName(QStringLiteral("detailBack"));
+        notifOnTheme(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
         connect(back, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/campaigns")); });
         m_send = new QPushButton(this);
         m_send->setObjectName(QStringLiteral("detailSend"));
@@ -822,6 +843,7 @@ public:
         m_body->setContentsMargins(0, 0, 0, 0);
         col->addWidget(m_bodyHost);
         col->addStretch(1);
+        notifOnThemeChange(this, [this] { render(); });
         load();
     }
 
@@ -965,7 +987,7 @@ private:
         m_send->setVisible(canSend);
         m_send->setEnabled(!m_sending);
         m_send->setText(m_sending ? tr3("Sending...", "Envoi...", "Inatuma...") : kCmpSendNow.text());
-        m_send->setIcon(VandoIcons::icon(QStringLiteral("send"), QColor(0x5F, 0x63, 0xF2), 18));
+        m_send->setIcon(VandoIcons::icon(QStringLiteral("send"), VandoTheme::current().palette.onPrimary, 18));
         campaignClear(m_body);
         if (m_loading) {
             auto *s = new VandoSpinner(36, 4, m_bodyHost);
@@ -977,7 +999,7 @@ private:
             auto *e = new QLabel(*m_error, m_bodyHost);
             e->setObjectName(QStringLiteral("detailError"));
             e->setAlignment(Qt::AlignCenter);
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            e->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(notifInk(kNotifRed))));
             m_body->addWidget(e);
             return;
         }
@@ -985,14 +1007,14 @@ private:
         auto *info = new QFrame(m_bodyHost);
         info->setObjectName(QStringLiteral("campaignInfo"));
         info->setMaximumWidth(720);
-        info->setStyleSheet(QStringLiteral("QFrame#campaignInfo { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(info);
         auto *iv = new QVBoxLayout(info);
         iv->addWidget(campaignHeading(tr3("Campaign Info", "Informations sur la campagne", "Maelezo ya Kampeni"), info));
         const auto ir = [info, iv](const QString &label, const QString &value, const QString &name) {
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label, info);
             l->setFixedWidth(150);
-            l->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(l);
             auto *v = new QLabel(value, info);
             v->setObjectName(name);
             v->setTextFormat(Qt::PlainText);
@@ -1013,7 +1035,7 @@ private:
             auto *m = new QLabel(message, info);
             m->setTextFormat(Qt::PlainText);
             m->setWordWrap(true);
-            m->setStyleSheet(QStringLiteral("background: #f5f5f5; border-radius: 8px; padding: 10px;"));
+            m->setStyleSheet(campaignMessageCss());
             iv->addWidget(m);
         }
         m_body->addWidget(info);
@@ -1022,15 +1044,14 @@ private:
         m_body->addWidget(campaignHeading(tr3("Recipients", "Destinataires", "Wapokeaji"), m_bodyHost));
         auto *card = new QFrame(m_bodyHost);
         card->setObjectName(QStringLiteral("recipientsCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#recipientsCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(card);
         auto *cv = new QVBoxLayout(card);
         for (const Json &rec : std::as_const(m_recipients)) {
             QString st = json::text(rec, "status");
             if (st.isEmpty())
                 st = QStringLiteral("pending");
-            const QColor color = st == QLatin1String("sent") ? QColor(0x2e, 0x7d, 0x32)
-                               : st == QLatin1String("failed") ? QColor(0xc6, 0x28, 0x28)
-                                                                : QColor(0x75, 0x75, 0x75);
+            const QColor color = st == QLatin1String("sent") ? kNotifGreen : st == QLatin1String("failed") ? kNotifRed : kNotifGrey;
+            const VandoTheme::ChipColors tone = VandoTheme::chipColors(color);
             const QString icon = st == QLatin1String("sent") ? QStringLiteral("check")
                                : st == QLatin1String("failed") ? QStringLiteral("close")
                                                                 : QStringLiteral("schedule");
@@ -1040,8 +1061,8 @@ private:
             auto *badge = new QLabel(row);
             badge->setFixedSize(28, 28);
             badge->setAlignment(Qt::AlignCenter);
-            badge->setPixmap(VandoIcons::pixmap(icon, 16, color));
-            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(campaignTint(color)));
+            badge->setPixmap(VandoIcons::pixmap(icon, 16, tone.text));
+            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(notifCss(tone.fill)));
             h->addWidget(badge);
             auto *texts = new QVBoxLayout;
             QString title = json::text(rec, "contact_name");
@@ -1050,17 +1071,17 @@ private:
             auto *t = new QLabel(title, row);
             t->setTextFormat(Qt::PlainText);
             auto *s = new QLabel(json::text(rec, "recipient"), row);
-            s->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(s);
             texts->addWidget(t);
             texts->addWidget(s);
             h->addLayout(texts, 1);
             auto *chip = new QLabel(st, row);
-            chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px;").arg(color.name(), campaignTint(color)));
+            chip->setStyleSheet(notifChipCss(color) + QStringLiteral(" border-radius: 10px; padding: 2px 10px;"));
             h->addWidget(chip);
             const QString err = json::text(rec, "error_message");
             if (!err.isEmpty()) {
                 auto *i = new QLabel(row);
-                i->setPixmap(VandoIcons::pixmap(QStringLiteral("info_outline"), 16, QColor(0xc6, 0x28, 0x28)));
+                i->setPixmap(VandoIcons::pixmap(QStringLiteral("info_outline"), 16, notifInk(kNotifRed)));
                 i->setToolTip(err);
                 h->addWidget(i);
             }
@@ -1100,7 +1121,7 @@ QWidget *createCampaignsListPage(QWidget *parent)
                           [](QWidget *p) {
                               auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), kCmpNew.text(), p);
                               add->setObjectName(QStringLiteral("campaignsNew"));
-                              add->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+                              add->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 6px; }"));
                               QObject::connect(add, &QPushButton::clicked, p, [] { notifGo(QStringLiteral("/notifications/campaigns/add")); });
                               QWidget *trash = notifListTrashAction(p, QStringLiteral("campaigns"), kCmpTrashTitle);
                               trash->setObjectName(QStringLiteral("campaignsTrash"));

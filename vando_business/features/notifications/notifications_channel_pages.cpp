@@ -84,7 +84,11 @@ public:
         m_stack = new QStackedWidget(this);
         m_mask = new QLabel(QStringLiteral("••••••••"), m_stack);
         m_mask->setObjectName(name + QStringLiteral("Mask"));
-        m_mask->setStyleSheet(QStringLiteral("border: 1px solid #d9dbe5; border-radius: 6px; padding: 8px; color: #5a5f73;"));
+        // Shown where the field is, as a field.
+        notifStyle(m_mask, [](const VandoPalette &p) -> QString {
+            return QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; padding: 8px; color: %3;")
+                .arg(notifCss(p.inputFill), notifCss(p.border), notifCss(p.textSecondary));
+        });
         edit = new QPlainTextEdit(m_stack);
         edit->setObjectName(name);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -95,7 +99,7 @@ public:
         reveal->setObjectName(name + QStringLiteral("Reveal"));
         reveal->setCheckable(true);
         reveal->setAutoRaise(true);
-        reveal->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
+        notifIcon(reveal, QStringLiteral("visibility"), 18, NotifInk::secondary);
         reveal->setToolTip(tr3("Show", "Afficher", "Onyesha"));
         connect(reveal, &QToolButton::toggled, this, [this](bool on) {
             m_stack->setCurrentIndex(on ? 1 : 0);
@@ -125,9 +129,9 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 16, 24, 24);
         const bool sms = m_kind == Kind::Sms;
-        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor(0x5a, 0x5f, 0x73), 18),
-                                     tr3("Back", "Retour", "Rudi"), this);
+        auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("channelBack"));
+        notifIcon(back, QStringLiteral("arrow_back"), 18, NotifInk::onPrimary);
         connect(back, &QPushButton::clicked, this, [this] { notifGo(listRoute()); });
         const QString title = sms ? (m_id ? QStringLiteral("Edit SMS Channel") : QStringLiteral("Add SMS Channel"))
                                   : (m_id ? tr3("Edit Instant Channel", "Modifier le canal instantané", "Hariri Njia ya Papo Hapo")
@@ -181,7 +185,7 @@ public:
                                    "Vando hutuma ujumbe huu kwa niaba yako — hakuna anwani wala vitambulisho vya API. Matumizi hutozwa kwenye pochi yako ya huduma ya Vando. SMS inayosimamiwa lazima iwashwe kwanza kwenye lango la Vando."),
                                m_card);
         m_managed->setWordWrap(true);
-        m_managed->setStyleSheet(QStringLiteral("background: #e3f2fd; border: 1px solid #90caf9; color: #1565c0; border-radius: 8px; padding: 12px;"));
+        notifStyle(m_managed, [](const VandoPalette &) -> QString { return notifBoxCss(kNotifBlue) + QStringLiteral(" padding: 12px;"); });
         m_form->addWidget(m_managed);
         m_provider = new QWidget(m_card);
         auto *pv = new QVBoxLayout(m_provider);
@@ -271,7 +275,7 @@ private:
         if (!errorName.isEmpty()) {
             auto *e = new QLabel(field->parentWidget());
             e->setObjectName(errorName);
-            e->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+            notifErrorText(e, QStringLiteral("font-size: 11px;"));
             e->hide();
             target->addWidget(e);
             m_errors.insert(errorName, e);

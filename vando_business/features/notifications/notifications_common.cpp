@@ -7,7 +7,11 @@
 #include "vando_core/src/services/app_services.h"
 
 #include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 
 #include <stdexcept>
@@ -100,8 +104,7 @@ QLabel *notifErrorLabel(QWidget *parent, const QString &objectName)
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral(
-        "background: #fdecea; color: #c62828; border: 1px solid #f5c2c0; border-radius: 8px; padding: 8px;"));
+    notifStyle(label, [](const VandoPalette &) -> QString { return notifBoxCss(kNotifRed) + QStringLiteral(" padding: 8px;"); });
     label->hide();
     return label;
 }
@@ -135,8 +138,7 @@ std::function<QCoro::Task<QList<Json>>(QueryParams)> notifListLoader(QString pat
 ErpCell notifFlagCell(const Json &value, const Json &)
 {
     const bool on = value.is_boolean() && value.get<bool>();
-    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"),
-                   .foreground = on ? QColor(0x2e, 0x7d, 0x32) : QColor(0x75, 0x75, 0x75)};
+    return ErpCell{.text = on ? QStringLiteral("Yes") : QStringLiteral("No"), .foreground = notifInk(on ? kNotifGreen : kNotifGrey)};
 }
 
 QString notifInitial(const QString &name)
@@ -150,10 +152,16 @@ QLabel *notifAvatar(QWidget *parent, int size, const QString &name, const QStrin
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setFixedSize(size, size);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; font-weight: 600; border-radius: %1px;").arg(size / 2));
-    if (!icon.isEmpty())
-        avatar->setPixmap(VandoIcons::pixmap(icon, size * 3 / 5, QColor(0x5f, 0x63, 0xf2)));
-    else
+    notifOnTheme(avatar, [avatar, size, icon] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        const QColor ink = VandoTheme::readableOn(p.primary, p.chipBackground);
+        avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 600; border-radius: %3px;")
+                                  .arg(notifCss(p.chipBackground), notifCss(ink))
+                                  .arg(size / 2));
+        if (!icon.isEmpty())
+            avatar->setPixmap(VandoIcons::pixmap(icon, size * 3 / 5, ink));
+    });
+    if (icon.isEmpty())
         avatar->setText(notifInitial(name));
     return avatar;
 }
@@ -162,6 +170,149 @@ QString notifCell(const Json &row, std::string_view key)
 {
     const QString text = json::text(row, key);
     return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+namespace {
+
+// What a change of theme changes for the pages: light or dark, and the brand colour.
+QString notifThemeKey()
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    return (p.dark ? QStringLiteral("dark ") : QStringLiteral("light ")) + p.primary.name(QColor::HexArgb);
+}
+
+// Installing the theme re-polishes every widget (a style change) and hands out the new palette
+// (a palette change); either tells the widget to take the theme's colours again.
+class NotifThemeHook : public QObject {
+public:
+    NotifThemeHook(QWidget *widget, std::function<void()> apply, bool now)
+        : QObject(widget), m_apply(std::move(apply)), m_key(notifThemeKey())
+    {
+        widget->installEventFilter(this);
+        if (now)
+            m_apply();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::StyleChange || type == QEvent::PaletteChange) && notifThemeKey() != m_key) {
+            // Noted first: applying a style sheet is itself a style change.
+            m_key = notifThemeKey();
+            m_apply();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_apply;
+    QString m_key;
+};
+
+} // namespace
+
+void notifOnTheme(QWidget *widget, std::function<void()> apply)
+{
+    new NotifThemeHook(widget, std::move(apply), true);
+}
+
+void notifOnThemeChange(QWidget *widget, std::function<void()> apply)
+{
+    new NotifThemeHook(widget, std::move(apply), false);
+}
+
+void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css)
+{
+    notifOnTheme(widget, [widget, css = std::move(css)] { widget->setStyleSheet(css(VandoTheme::current().palette)); });
+}
+
+void notifHint(QWidget *widget, const QString &more)
+{
+    notifStyle(widget, [more](const VandoPalette &p) -> QString { return QStringLiteral("color: %1; %2").arg(notifCss(p.textSecondary), more); });
+}
+
+void notifErrorText(QWidget *widget, const QString &more)
+{
+    notifStyle(widget, [more](const VandoPalette &) -> QString { return QStringLiteral("color: %1; %2").arg(notifCss(notifInk(kNotifRed)), more); });
+}
+
+QColor notifInkOf(NotifInk ink)
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    switch (ink) {
+    case NotifInk::secondary:
+        return p.textSecondary;
+    case NotifInk::primary:
+        return p.primaryText;
+    case NotifInk::onPrimary:
+        return p.onPrimary;
+    case NotifInk::error:
+        return notifInk(kNotifRed);
+    }
+    return p.textSecondary;
+}
+
+void notifIcon(QAbstractButton *button, const QString &name, int size, NotifInk ink)
+{
+    notifOnTheme(button, [button, name, size, ink] { button->setIcon(VandoIcons::icon(name, notifInkOf(ink), size)); });
+}
+
+void notifPicture(QLabel *label, const QString &name, int size, NotifInk ink)
+{
+    notifOnTheme(label, [label, name, size, ink] { label->setPixmap(VandoIcons::pixmap(name, size, notifInkOf(ink))); });
+}
+
+void notifCard(QFrame *frame, int radius)
+{
+    notifStyle(frame, [frame, radius](const VandoPalette &p) -> QString {
+        return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+            .arg(frame->objectName(), notifCss(p.card), notifCss(p.border))
+            .arg(radius);
+    });
+}
+
+QString notifCss(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QColor notifInk(const QColor &tone)
+{
+    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
+}
+
+QString notifChipCss(const QColor &tone)
+{
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(tone);
+    return QStringLiteral("background: %1; color: %2;").arg(notifCss(chip.fill), notifCss(chip.text));
+}
+
+QString notifBoxCss(const QColor &tone)
+{
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(tone);
+    QColor edge = tone;
+    edge.setAlphaF(0.45f);
+    return QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
+        .arg(notifCss(chip.fill), notifCss(chip.text), notifCss(edge));
+}
+
+QColor notifUnreadFill()
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    QColor fill = p.primary;
+    fill.setAlphaF(p.dark ? 0.16f : 0.05f);
+    return fill;
+}
+
+QFont notifLarger(QFont font, qreal points)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + points);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() + qRound(points * 4 / 3));
+    return font;
 }
 
 } // namespace vando::notifications

@@ -2,13 +2,18 @@
 
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/json/json.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -62,5 +67,50 @@ ErpCell notifFlagCell(const Json &value, const Json &row);
 
 // "—" for an absent or empty value.
 QString notifCell(const Json &row, std::string_view key);
+
+// ---- Colours ------------------------------------------------------------------------------------
+// The pages take every colour from the current theme when they build, and again when the theme
+// changes while they are shown.
+
+// The tones of statuses and messages; shown through notifInk and the chip and box styles, which
+// make them readable on the theme.
+inline const QColor kNotifGreen{0x2e, 0x7d, 0x32};
+inline const QColor kNotifRed{0xc6, 0x28, 0x28};
+inline const QColor kNotifOrange{0xf5, 0x7c, 0x00};
+inline const QColor kNotifBlue{0x19, 0x76, 0xd2};
+inline const QColor kNotifGrey{0x75, 0x75, 0x75};
+
+// Runs `apply` now and again after every change of the application's theme while `widget` lives.
+void notifOnTheme(QWidget *widget, std::function<void()> apply);
+// Runs `apply` after every change of the theme only (a page that draws itself again).
+void notifOnThemeChange(QWidget *widget, std::function<void()> apply);
+// The widget's style sheet made from the theme's palette, now and after every change of theme.
+void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css);
+// Secondary text (hints, captions, times, labels of values), with further declarations such as a
+// font size.
+void notifHint(QWidget *widget, const QString &more = {});
+// Error text (a failed action, a field's problem), with further declarations.
+void notifErrorText(QWidget *widget, const QString &more = {});
+// A frame drawn as the theme's card: its fill, border and corners.
+void notifCard(QFrame *frame, int radius = 10);
+// A CSS colour, with its alpha.
+QString notifCss(const QColor &color);
+// A tone as text on the theme's card.
+QColor notifInk(const QColor &tone);
+// A status chip of a tone: its faint fill and its text ("background: ...; color: ...;").
+QString notifChipCss(const QColor &tone);
+// A box of a tone (an error, a warning, a note): faint fill, a border of the tone, readable text.
+QString notifBoxCss(const QColor &tone);
+// The colours icons take: quiet (beside text), the primary colour as text, on a filled button,
+// and destructive.
+enum class NotifInk { secondary, primary, onPrimary, error };
+QColor notifInkOf(NotifInk ink);
+// A button's icon, or a label's picture, of the theme's colour for `ink`, kept up to date.
+void notifIcon(QAbstractButton *button, const QString &name, int size, NotifInk ink);
+void notifPicture(QLabel *label, const QString &name, int size, NotifInk ink);
+// The fill that marks an unread notification: a breath of the primary colour on the card.
+QColor notifUnreadFill();
+// The font grown by `points`, whether it is sized in points or in pixels.
+QFont notifLarger(QFont font, qreal points);
 
 } // namespace vando::notifications

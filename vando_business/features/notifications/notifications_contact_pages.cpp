@@ -87,8 +87,9 @@ public:
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 16, 24, 24);
         const auto action = [this](const QString &name, const QString &icon, const QString &text) {
-            auto *b = new QPushButton(VandoIcons::icon(icon, QColor(0x5a, 0x5f, 0x73), 18), text, this);
+            auto *b = new QPushButton(text, this);
             b->setObjectName(name);
+            notifIcon(b, icon, 18, NotifInk::onPrimary);
             return b;
         };
         auto *exportButton = action(QStringLiteral("contactsExport"), QStringLiteral("download"), tr3("Export", "Exporter", "Hamisha"));
@@ -113,6 +114,7 @@ public:
         m_result->setObjectName(QStringLiteral("contactsImportResult"));
         m_result->setWordWrap(true);
         m_result->hide();
+        notifOnThemeChange(m_result, [this] { m_result->setStyleSheet(notifBoxCss(m_resultOk ? kNotifGreen : kNotifRed) + QStringLiteral(" padding: 8px;")); });
         col->addWidget(m_result);
         m_search = new QLineEdit(this);
         m_search->setObjectName(QStringLiteral("contactsSearch"));
@@ -263,8 +265,7 @@ private:
         m_import->setEnabled(!m_importing);
         m_result->setVisible(m_resultText.has_value());
         m_result->setText(m_resultText.value_or(QString()));
-        m_result->setStyleSheet(m_resultOk ? QStringLiteral("background: #e8f5e9; border: 1px solid #a5d6a7; color: #2e7d32; border-radius: 8px; padding: 8px;")
-                                           : QStringLiteral("background: #ffebee; border: 1px solid #ef9a9a; color: #c62828; border-radius: 8px; padding: 8px;"));
+        m_result->setStyleSheet(notifBoxCss(m_resultOk ? kNotifGreen : kNotifRed) + QStringLiteral(" padding: 8px;"));
         contactClear(m_body);
         if (m_loading) {
             m_body->addWidget(new VandoSpinner(36, 4, m_bodyHost), 0, Qt::AlignCenter);
@@ -273,14 +274,14 @@ private:
         if (m_error) {
             auto *e = new QLabel(*m_error, m_bodyHost);
             e->setObjectName(QStringLiteral("contactsError"));
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            notifErrorText(e);
             m_body->addWidget(e, 0, Qt::AlignCenter);
             return;
         }
         if (m_shown.isEmpty()) {
             auto *e = new QLabel(tr3("No contacts found", "Aucun contact trouvé", "Hakuna anwani"), m_bodyHost);
             e->setObjectName(QStringLiteral("contactsEmpty"));
-            e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(e);
             m_body->addWidget(e, 0, Qt::AlignCenter);
             return;
         }
@@ -294,7 +295,10 @@ private:
             auto *avatar = new QLabel(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(), row);
             avatar->setFixedSize(32, 32);
             avatar->setAlignment(Qt::AlignCenter);
-            avatar->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 16px;"));
+            notifStyle(avatar, [](const VandoPalette &p) -> QString {
+                return QStringLiteral("background: %1; color: %2; border-radius: 16px;")
+                    .arg(notifCss(p.chipBackground), notifCss(VandoTheme::readableOn(p.primary, p.chipBackground)));
+            });
             h->addWidget(avatar);
             auto *texts = new QVBoxLayout;
             auto *title = new QLabel(name, row);
@@ -305,26 +309,27 @@ private:
                     sub << t;
             auto *subtitle = new QLabel(sub.join(QStringLiteral(" · ")), row);
             subtitle->setObjectName(QStringLiteral("contactSubtitle"));
-            subtitle->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(subtitle);
             texts->addWidget(title);
             texts->addWidget(subtitle);
             h->addLayout(texts, 1);
             const bool active = json::find(c, "is_active") && c["is_active"] == true;
             auto *chip = new QLabel(active ? tr3("Active", "Actif", "Hai") : tr3("Inactive", "Inactif", "Haitumiki"), row);
             chip->setObjectName(QStringLiteral("contactStatus"));
-            chip->setStyleSheet(active ? QStringLiteral("color: #2e7d32; background: rgba(46,125,50,25); border-radius: 10px; padding: 2px 10px;")
-                                       : QStringLiteral("color: #757575; background: rgba(117,117,117,25); border-radius: 10px; padding: 2px 10px;"));
+            notifStyle(chip, [active](const VandoPalette &) -> QString {
+                return notifChipCss(active ? kNotifGreen : kNotifGrey) + QStringLiteral(" border-radius: 10px; padding: 2px 10px;");
+            });
             h->addWidget(chip);
             const QString editRoute = notifRoute(QStringLiteral("/notifications/contacts"), id, QStringLiteral("/edit"));
             auto *edit = new QToolButton(row);
             edit->setObjectName(QStringLiteral("contactEdit"));
             edit->setAutoRaise(true);
-            edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), QColor(0x5a, 0x5f, 0x73), 18));
+            notifIcon(edit, QStringLiteral("edit"), 18, NotifInk::secondary);
             connect(edit, &QToolButton::clicked, this, [editRoute] { notifGo(editRoute); });
             auto *del = new QToolButton(row);
             del->setObjectName(QStringLiteral("contactDelete"));
             del->setAutoRaise(true);
-            del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+            notifIcon(del, QStringLiteral("delete"), 18, NotifInk::error);
             connect(del, &QToolButton::clicked, this, [this, id] { remove(id); });
             h->addWidget(edit);
             h->addWidget(del);
@@ -355,8 +360,11 @@ QLabel *contactGroupIcon(QWidget *parent, int size)
     auto *icon = new QLabel(parent);
     icon->setFixedSize(size, size);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: #e3f2fd; border-radius: %1px;").arg(size / 2));
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), size * 3 / 5, QColor(0x19, 0x76, 0xd2)));
+    notifOnTheme(icon, [icon, size] {
+        const VandoTheme::ChipColors tone = VandoTheme::chipColors(kNotifBlue);
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(notifCss(tone.fill)).arg(size / 2));
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), size * 3 / 5, tone.text));
+    });
     return icon;
 }
 
@@ -371,8 +379,7 @@ public:
         auto *title = new QLabel(windowTitle(), this);
         QFont f = title->font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() + 2);
-        title->setFont(f);
+        title->setFont(notifLarger(f, 2));
         v->addWidget(title);
         for (const Json &g : offered) {
             const QString id = json::text(g, "id");
@@ -380,7 +387,7 @@ public:
             option->setObjectName(QStringLiteral("addToGroupOption_") + id);
             option->setFlat(true);
             option->setCursor(Qt::PointingHandCursor);
-            option->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; } QPushButton:hover { background: #f3f4f9; }"));
+            option->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; }"));
             auto *h = new QHBoxLayout(option);
             h->addWidget(contactGroupIcon(option, 32));
             auto *texts = new QVBoxLayout;
@@ -394,13 +401,13 @@ public:
             if (const QString description = json::text(g, "description"); !description.isEmpty()) {
                 auto *sub = new QLabel(description, option);
                 sub->setTextFormat(Qt::PlainText);
-                sub->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+                notifHint(sub, QStringLiteral("font-size: 12px;"));
                 texts->addWidget(sub);
             }
             h->addLayout(texts, 1);
             auto *count = new QLabel(QStringLiteral("%1 members").arg(json::integer(g, "member_count").value_or(0)), option);
             count->setObjectName(QStringLiteral("addToGroupCount"));
-            count->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(count);
             h->addWidget(count);
             for (auto *child : option->findChildren<QLabel *>())
                 child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -451,7 +458,7 @@ public:
         form->addWidget(m_name);
         m_nameError = new QLabel(tr3("Name is required", "Le nom est obligatoire", "Jina linahitajika"), m_card);
         m_nameError->setObjectName(QStringLiteral("contactNameError"));
-        m_nameError->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+        notifErrorText(m_nameError, QStringLiteral("font-size: 11px;"));
         m_nameError->hide();
         form->addWidget(m_nameError);
         form->addWidget(new QLabel(tr3("Email", "E-mail", "Barua pepe"), m_card));
@@ -482,9 +489,9 @@ public:
             QFont f = heading->font();
             f.setBold(true);
             heading->setFont(f);
-            auto *addToGroup = new QPushButton(VandoIcons::icon(QStringLiteral("add"), QColor(0x5f, 0x63, 0xf2), 18),
-                                               tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kundi"), m_groupsCard);
+            auto *addToGroup = new QPushButton(tr3("Add to Group", "Ajouter au groupe", "Ongeza kwenye Kundi"), m_groupsCard);
             addToGroup->setFlat(true);
+            notifIcon(addToGroup, QStringLiteral("add"), 18, NotifInk::primary);
             addToGroup->setObjectName(QStringLiteral("contactAddToGroup"));
             connect(addToGroup, &QPushButton::clicked, this, [this] { addToGroupFlow(); });
             head->addWidget(heading, 1);
@@ -684,7 +691,7 @@ private:
         if (m_contactGroups.isEmpty()) {
             auto *none = new QLabel(tr3("Not in any group", "Dans aucun groupe", "Haiko kwenye kikundi chochote"), m_groupsHost);
             none->setObjectName(QStringLiteral("contactNoGroups"));
-            none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(none);
             m_groups->addWidget(none);
             return;
         }
@@ -706,7 +713,7 @@ private:
                 auto *sub = new QLabel(description, row);
                 sub->setObjectName(QStringLiteral("contactGroupDescription"));
                 sub->setTextFormat(Qt::PlainText);
-                sub->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+                notifHint(sub, QStringLiteral("font-size: 12px;"));
                 texts->addWidget(sub);
             }
             h->addLayout(texts, 1);
@@ -714,7 +721,7 @@ private:
             remove->setObjectName(QStringLiteral("contactGroupRemove"));
             remove->setAutoRaise(true);
             remove->setToolTip(tr3("Remove from group", "Retirer du groupe", "Ondoa kwenye kikundi"));
-            remove->setIcon(VandoIcons::icon(QStringLiteral("remove_circle_outline"), QColor(0xc6, 0x28, 0x28), 18));
+            notifIcon(remove, QStringLiteral("remove_circle_outline"), 18, NotifInk::error);
             connect(remove, &QToolButton::clicked, this, [this, id, name] { removeFromGroup(id, name); });
             h->addWidget(remove);
             m_groups->addWidget(row);

@@ -9,6 +9,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_icons.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,13 +44,12 @@ QHBoxLayout *groupDialogTitle(QDialog *dialog, const QString &text)
     title->setObjectName(QStringLiteral("dialogTitle"));
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    title->setFont(f);
+    title->setFont(notifLarger(f, 2));
     auto *close = new QToolButton(dialog);
     close->setObjectName(QStringLiteral("dialogClose"));
     close->setAutoRaise(true);
     close->setToolTip(tr3("Close", "Fermer", "Funga"));
-    close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+    notifIcon(close, QStringLiteral("close"), 18, NotifInk::secondary);
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
     head->addWidget(title, 1);
     head->addWidget(close);
@@ -79,12 +79,13 @@ ManageGroupContactsDialog::ManageGroupContactsDialog(QList<Json> offered, QStrin
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("manageSearch"));
     m_search->setPlaceholderText(tr3("Search contacts…", "Rechercher des contacts…", "Tafuta anwani…"));
-    m_search->addAction(VandoIcons::icon(QStringLiteral("search"), QColor(0x8a, 0x8f, 0xa3), 18), QLineEdit::LeadingPosition);
+    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    notifOnTheme(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), notifInkOf(NotifInk::secondary), 18)); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { render(); });
     v->addWidget(m_search);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("manageCount"));
-    m_count->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    notifHint(m_count);
     v->addWidget(m_count);
     auto *top = new QFrame(this);
     top->setFrameShape(QFrame::HLine);
@@ -146,7 +147,7 @@ void ManageGroupContactsDialog::render()
     if (shown.isEmpty()) {
         auto *none = new QLabel(tr3("No contacts found", "Aucun contact trouvé", "Hakuna anwani zilizopatikana"), m_rowsHost);
         none->setObjectName(QStringLiteral("manageNone"));
-        none->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        notifHint(none);
         m_rows->addWidget(none, 0, Qt::AlignCenter);
     }
     for (const Json &c : shown) {
@@ -175,7 +176,7 @@ void ManageGroupContactsDialog::render()
             auto *sub = new QLabel(row);
             sub->setObjectName(QStringLiteral("manageDetails"));
             sub->setTextFormat(Qt::PlainText);
-            sub->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+            notifHint(sub, QStringLiteral("font-size: 11px;"));
             sub->setText(sub->fontMetrics().elidedText(details.join(QStringLiteral(" · ")), Qt::ElideRight, 360));
             texts->addWidget(sub);
         }
@@ -203,7 +204,7 @@ AddGroupContactDialog::AddGroupContactDialog(QWidget *parent) : QDialog(parent)
     v->addWidget(m_name);
     m_nameError = new QLabel(tr3("Name is required", "Le nom est obligatoire", "Jina linahitajika"), this);
     m_nameError->setObjectName(QStringLiteral("addContactNameError"));
-    m_nameError->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+    notifErrorText(m_nameError, QStringLiteral("font-size: 11px;"));
     m_nameError->hide();
     v->addWidget(m_nameError);
     v->addWidget(new QLabel(tr3("Email", "E-mail", "Barua pepe"), this));

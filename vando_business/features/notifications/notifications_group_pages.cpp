@@ -180,7 +180,7 @@ public:
         title->setFont(f);
         auto *close = new QToolButton(this);
         close->setAutoRaise(true);
-        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+        notifIcon(close, QStringLiteral("close"), 18, NotifInk::secondary);
         connect(close, &QToolButton::clicked, this, &QDialog::reject);
         head->addWidget(title, 1);
         head->addWidget(close);
@@ -218,7 +218,7 @@ public:
         v->addWidget(m_message);
         auto *hint = new QLabel(QStringLiteral("Use {{name}}, {{email}}, {{phone}} for personalisation"), this);
         hint->setTextFormat(Qt::PlainText);
-        hint->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+        notifHint(hint, QStringLiteral("font-size: 11px;"));
         v->addWidget(hint);
         auto *modes = new QHBoxLayout;
         m_now = new QRadioButton(tr3("Send now", "Envoyer maintenant", "Tuma sasa"), this);
@@ -241,7 +241,7 @@ public:
         v->addWidget(m_pick, 0, Qt::AlignLeft);
         m_error = new QLabel(this);
         m_error->setObjectName(QStringLiteral("quickError"));
-        m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+        notifErrorText(m_error);
         m_error->setWordWrap(true);
         v->addWidget(m_error);
         auto *buttons = new QHBoxLayout;
@@ -486,7 +486,7 @@ public:
         auto *close = new QToolButton(this);
         close->setObjectName(QStringLiteral("importClose"));
         close->setAutoRaise(true);
-        close->setIcon(VandoIcons::icon(QStringLiteral("close"), QColor(0x5a, 0x5f, 0x73), 18));
+        notifIcon(close, QStringLiteral("close"), 18, NotifInk::secondary);
         connect(close, &QToolButton::clicked, this, &QDialog::accept);
         head->addWidget(title, 1);
         head->addWidget(close);
@@ -496,12 +496,13 @@ public:
                                      "Gusa chanzo ili kuleta na kusawazisha anwani kwenye kikundi chao. Anwani zilizopo husasishwa, mpya huundwa."),
                                  this);
         intro->setWordWrap(true);
-        intro->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        notifHint(intro);
         v->addWidget(intro);
         m_rowsHost = new QWidget(this);
         m_rows = new QVBoxLayout(m_rowsHost);
         v->addWidget(m_rowsHost, 1);
         render();
+        notifOnThemeChange(this, [this] { render(); });
     }
 
     QCoro::Task<> sync(QString key, QString path, QString group)
@@ -562,7 +563,7 @@ private:
             const QString key = QString::fromLatin1(s.key);
             auto *card = new QFrame(m_rowsHost);
             card->setObjectName(QStringLiteral("importSource_") + key);
-            card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #e4e6ef; border-radius: 8px; }").arg(card->objectName()));
+            notifCard(card, 8);
             auto *h = new QHBoxLayout(card);
             auto *texts = new QVBoxLayout;
             auto *label = new QLabel(QString::fromLatin1(s.label), card);
@@ -573,9 +574,11 @@ private:
             auto *line = new QLabel(status.isEmpty() ? QStringLiteral("Group: ") + QString::fromLatin1(s.group) : status, card);
             line->setObjectName(QStringLiteral("importStatus"));
             line->setWordWrap(true);
-            line->setStyleSheet(status.isEmpty() ? QStringLiteral("color: #8a8fa3; font-size: 11px;")
-                                : status.startsWith(QLatin1String("Synced")) ? QStringLiteral("color: #2e7d32; font-size: 11px;")
-                                                                              : QStringLiteral("color: #c62828; font-size: 11px;"));
+            const VandoPalette &palette = VandoTheme::current().palette;
+            line->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+                                    .arg(notifCss(status.isEmpty()                               ? palette.textSecondary
+                                                  : status.startsWith(QLatin1String("Synced")) ? notifInk(kNotifGreen)
+                                                                                               : notifInk(kNotifRed))));
             texts->addWidget(label);
             texts->addWidget(line);
             h->addLayout(texts, 1);
@@ -711,16 +714,19 @@ QWidget *groupCard(const Json &g, QWidget *parent)
     if (const QString description = json::text(g, "description"); !description.isEmpty()) {
         describe = new ElidedLabel(description, 1);
         describe->setObjectName(QStringLiteral("groupDescription"));
-        describe->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        notifHint(describe);
     }
     auto *chip = new QLabel(memberChip(json::integer(g, "member_count").value_or(0)));
     chip->setObjectName(QStringLiteral("groupMembers"));
-    chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+    notifStyle(chip, [](const VandoPalette &p) -> QString {
+        return QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 10px;")
+            .arg(notifCss(p.chipBackground), notifCss(VandoTheme::readableOn(p.primary, p.chipBackground)));
+    });
     auto *del = new QToolButton;
     del->setObjectName(QStringLiteral("groupDelete"));
     del->setAutoRaise(true);
     del->setToolTip(tr3("Delete", "Supprimer", "Futa"));
-    del->setIcon(VandoIcons::icon(QStringLiteral("delete"), QColor(0xc6, 0x28, 0x28), 18));
+    notifIcon(del, QStringLiteral("delete"), 18, NotifInk::error);
     auto *row = new GroupRow(notifAvatar(nullptr, 36, QString(), QStringLiteral("group")), title, describe, chip, del, parent);
     row->setObjectName(QStringLiteral("groupRow_") + id);
     row->setCursor(Qt::PointingHandCursor);
@@ -735,13 +741,13 @@ QWidget *groupsEmpty(QWidget *parent)
     auto *empty = new QWidget(parent);
     auto *v = new QVBoxLayout(empty);
     auto *icon = new QLabel(empty);
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), 48, QColor(0xb0, 0xb3, 0xc0)));
+    notifPicture(icon, QStringLiteral("group"), 48, NotifInk::secondary);
     icon->setAlignment(Qt::AlignCenter);
     v->addWidget(icon);
     auto *e = new QLabel(tr3("No contact groups yet", "Aucun groupe de contacts", "Bado hakuna vikundi"), empty);
     e->setObjectName(QStringLiteral("groupsEmpty"));
     e->setAlignment(Qt::AlignCenter);
-    e->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+    notifHint(e);
     v->addWidget(e);
     auto *create = new QPushButton(tr3("Create Group", "Créer un groupe", "Unda Kikundi"), empty);
     create->setObjectName(QStringLiteral("groupsCreate"));
@@ -753,9 +759,9 @@ QWidget *groupsEmpty(QWidget *parent)
 
 QList<QWidget *> groupsHeaderActions(QWidget *page)
 {
-    auto *import = new QPushButton(VandoIcons::icon(QStringLiteral("cloud_download"), QColor(0x5a, 0x5f, 0x73), 18),
-                                   tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), page);
+    auto *import = new QPushButton(tr3("Import from Module", "Importer depuis un module", "Leta kutoka Moduli"), page);
     import->setObjectName(QStringLiteral("groupsImport"));
+    notifIcon(import, QStringLiteral("cloud_download"), 18, NotifInk::onPrimary);
     const QPointer<QWidget> guard(page);
     // Each successful synchronisation reloads the list; closing the dialog does not.
     QObject::connect(import, &QPushButton::clicked, page, [guard] {
@@ -763,7 +769,7 @@ QList<QWidget *> groupsHeaderActions(QWidget *page)
     });
     auto *create = new QPushButton(VandoIcons::icon(QStringLiteral("add"), Qt::white, 18), tr3("New Group", "Nouveau groupe", "Kikundi Kipya"), page);
     create->setObjectName(QStringLiteral("groupsNew"));
-    create->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+    create->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 6px; }"));
     QObject::connect(create, &QPushButton::clicked, page, [guard] { groupCreate(guard); });
     QWidget *trash = notifListTrashAction(page, QStringLiteral("contact_groups"), Tr3{"Groups Trash", "Corbeille groupes", "Takataka ya Vikundi"});
     trash->setObjectName(QStringLiteral("groupsTrash"));
@@ -783,8 +789,7 @@ public:
         m_campaign = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
                                      tr3("Send Campaign", "Envoyer la campagne", "Tuma Kampeni"), this);
         m_campaign->setObjectName(QStringLiteral("groupSendCampaign"));
-        m_campaign->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"
-                                                 "QPushButton:disabled { background: #b9bbf5; }"));
+        m_campaign->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 6px; }"));
         connect(m_campaign, &QPushButton::clicked, this, [this] { openQuickCampaign(); });
         m_header = new VandoPageHeader({.title = tr3("Group", "Group", "Group"), .actions = {m_campaign}}, this);
         col->addWidget(m_header);
@@ -877,7 +882,7 @@ private:
         if (m_error) {
             auto *e = new QLabel(*m_error, m_bodyHost);
             e->setObjectName(QStringLiteral("groupError"));
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            notifErrorText(e);
             m_body->addWidget(e, 0, Qt::AlignCenter);
             auto *retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_bodyHost);
             connect(retry, &QPushButton::clicked, this, [this] { load(); });
@@ -892,15 +897,15 @@ private:
         f.setBold(true);
         heading->setFont(f);
         head->addWidget(heading, 1);
-        auto *add = new QPushButton(VandoIcons::icon(QStringLiteral("person_add"), QColor(0x5f, 0x63, 0xf2), 18),
-                                    tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"), m_bodyHost);
+        auto *add = new QPushButton(tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"), m_bodyHost);
         add->setObjectName(QStringLiteral("groupAddContact"));
         add->setFlat(true);
+        notifIcon(add, QStringLiteral("person_add"), 18, NotifInk::primary);
         connect(add, &QPushButton::clicked, this, [this] { addContactManually(); });
-        auto *manage = new QPushButton(VandoIcons::icon(QStringLiteral("manage_accounts"), QColor(0x5f, 0x63, 0xf2), 18),
-                                       tr3("Manage", "Gérer", "Simamia"), m_bodyHost);
+        auto *manage = new QPushButton(tr3("Manage", "Gérer", "Simamia"), m_bodyHost);
         manage->setObjectName(QStringLiteral("groupManage"));
         manage->setFlat(true);
+        notifIcon(manage, QStringLiteral("manage_accounts"), 18, NotifInk::primary);
         connect(manage, &QPushButton::clicked, this, [this] { manageMembers(); });
         head->addWidget(add);
         head->addWidget(manage);
@@ -908,13 +913,13 @@ private:
         if (m_members.isEmpty()) {
             auto *panel = new QFrame(m_bodyHost);
             panel->setObjectName(QStringLiteral("groupNoMembers"));
-            panel->setStyleSheet(QStringLiteral("QFrame#groupNoMembers { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+            notifCard(panel);
             auto *pv = new QVBoxLayout(panel);
             auto *icon = new QLabel(panel);
-            icon->setPixmap(VandoIcons::pixmap(QStringLiteral("person_outline"), 32, QColor(0xb0, 0xb4, 0xc5)));
+            notifPicture(icon, QStringLiteral("person_outline"), 32, NotifInk::secondary);
             pv->addWidget(icon, 0, Qt::AlignCenter);
             auto *none = new QLabel(tr3("No members in this group yet", "Aucun membre dans ce groupe", "Bado hakuna wanachama katika kikundi hiki"), panel);
-            none->setStyleSheet(QStringLiteral("color: #8a8fa3; border: none;"));
+            notifHint(none, QStringLiteral("border: none;"));
             pv->addWidget(none, 0, Qt::AlignCenter);
             m_body->addWidget(panel);
         }
@@ -926,7 +931,7 @@ private:
     {
         auto *card = new QFrame(m_bodyHost);
         card->setObjectName(QStringLiteral("groupSummary"));
-        card->setStyleSheet(QStringLiteral("QFrame#groupSummary { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(card);
         auto *h = new QHBoxLayout(card);
         h->addWidget(notifAvatar(card, 44, QString(), QStringLiteral("group")));
         auto *texts = new QVBoxLayout;
@@ -942,13 +947,16 @@ private:
             d->setObjectName(QStringLiteral("groupSummaryDescription"));
             d->setTextFormat(Qt::PlainText);
             d->setWordWrap(true);
-            d->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+            notifHint(d);
             texts->addWidget(d);
         }
         h->addLayout(texts, 1);
         auto *chip = new QLabel(memberChip(m_members.size()), card);
         chip->setObjectName(QStringLiteral("groupMemberChip"));
-        chip->setStyleSheet(QStringLiteral("background: #eef0ff; color: #5F63F2; border-radius: 10px; padding: 2px 10px;"));
+        notifStyle(chip, [](const VandoPalette &p) -> QString {
+        return QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 2px 10px;")
+            .arg(notifCss(p.chipBackground), notifCss(VandoTheme::readableOn(p.primary, p.chipBackground)));
+    });
         h->addWidget(chip, 0, Qt::AlignVCenter);
         return card;
     }
@@ -959,7 +967,7 @@ private:
         const QString name = json::text(m, "name");
         auto *row = new QFrame(m_bodyHost);
         row->setObjectName(QStringLiteral("memberRow_") + contactId);
-        row->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #e4e6ef; border-radius: 8px; }").arg(row->objectName()));
+        notifCard(row, 8);
         auto *h = new QHBoxLayout(row);
         h->addWidget(notifAvatar(row, 36, name));
         auto *texts = new QVBoxLayout;
@@ -975,11 +983,11 @@ private:
                 continue;
             auto *line = new QHBoxLayout;
             auto *glyph = new QLabel(row);
-            glyph->setPixmap(VandoIcons::pixmap(QString::fromLatin1(icon), 14, QColor(0x8a, 0x8f, 0xa3)));
+            notifPicture(glyph, QString::fromLatin1(icon), 14, NotifInk::secondary);
             line->addWidget(glyph);
             auto *value = new ElidedLabel(text, 1, row);
             value->setObjectName(QStringLiteral("member_") + QString::fromLatin1(key));
-            value->setStyleSheet(QStringLiteral("color: #5a5f73; font-size: 12px;"));
+            notifHint(value, QStringLiteral("font-size: 12px;"));
             line->addWidget(value, 1);
             texts->addLayout(line);
         }
@@ -988,7 +996,7 @@ private:
         remove->setObjectName(QStringLiteral("memberRemove"));
         remove->setAutoRaise(true);
         remove->setToolTip(tr3("Remove from group", "Retirer du groupe", "Ondoa kwenye kikundi"));
-        remove->setIcon(VandoIcons::icon(QStringLiteral("remove_circle_outline"), QColor(0xc6, 0x28, 0x28), 20));
+        notifIcon(remove, QStringLiteral("remove_circle_outline"), 20, NotifInk::error);
         connect(remove, &QToolButton::clicked, this, [this, contactId, name] { removeMember(contactId, name); });
         h->addWidget(remove);
         return row;

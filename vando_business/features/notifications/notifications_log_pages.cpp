@@ -27,12 +27,12 @@ const Tr3 kLogTitle{"Notifications", "Notifications", "Arifa"};
 QColor deliveryColor(const QString &status)
 {
     if (status == QLatin1String("sent") || status == QLatin1String("delivered"))
-        return QColor(0x2e, 0x7d, 0x32);
+        return kNotifGreen;
     if (status == QLatin1String("failed"))
-        return QColor(0xc6, 0x28, 0x28);
+        return kNotifRed;
     if (status == QLatin1String("pending") || status == QLatin1String("queued"))
-        return QColor(0xf5, 0x7c, 0x00);
-    return QColor(0x75, 0x75, 0x75);
+        return kNotifOrange;
+    return kNotifGrey;
 }
 
 QString dash(const QString &text)
@@ -51,9 +51,9 @@ public:
         setObjectName(QStringLiteral("notifRecordPage"));
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(24, 16, 24, 24);
-        auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), QColor(0x5a, 0x5f, 0x73), 18),
-                                     tr3("Back", "Retour", "Rudi"), this);
+        auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("recordBack"));
+        notifOnTheme(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
         connect(back, &QPushButton::clicked, this, [backRoute] { notifGo(backRoute); });
         m_actions << back;
         QStringList crumbTexts;
@@ -74,7 +74,7 @@ public:
         auto *h = new QHBoxLayout;
         auto *l = new QLabel(label, m_card);
         l->setFixedWidth(140);
-        l->setStyleSheet(QStringLiteral("color: #8a8fa3;"));
+        notifHint(l);
         auto *v = new QLabel(dash(value), m_card);
         v->setObjectName(name);
         v->setTextFormat(Qt::PlainText);
@@ -110,7 +110,7 @@ private:
         if (!res || !res->isSuccess()) {
             auto *e = new QLabel(res ? res->message() : failure, m_bodyHost);
             e->setObjectName(QStringLiteral("recordError"));
-            e->setStyleSheet(QStringLiteral("color: #c62828;"));
+            notifStyle(e, [](const VandoPalette &) -> QString { return QStringLiteral("color: %1;").arg(notifInk(kNotifRed).name()); });
             m_body->addWidget(e, 0, Qt::AlignCenter);
             co_return;
         }
@@ -125,7 +125,7 @@ private:
         m_card = new QFrame(m_bodyHost);
         m_card->setObjectName(QStringLiteral("recordCard"));
         m_card->setMaximumWidth(720);
-        m_card->setStyleSheet(QStringLiteral("QFrame#recordCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(m_card);
         m_cardLayout = new QVBoxLayout(m_card);
         m_rows(record, this);
         m_body->addWidget(m_card);
@@ -144,19 +144,17 @@ private:
 
 ErpCell chipCell(const QString &text, const QColor &color)
 {
-    return ErpCell{.text = dash(text), .foreground = color, .badge = QColor(color.red(), color.green(), color.blue(), 30)};
+    const VandoTheme::ChipColors chip = VandoTheme::chipColors(color);
+    return ErpCell{.text = dash(text), .foreground = chip.text, .badge = chip.fill};
 }
 
 QLabel *logChip(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *chip = new QLabel(dash(text), parent);
     chip->setTextFormat(Qt::PlainText);
-    chip->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 25); border-radius: 4px; padding: 1px 6px;"
-                                       " font-size: 11px; font-weight: 600;")
-                            .arg(color.name())
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue()));
+    notifStyle(chip, [color](const VandoPalette &) -> QString {
+        return notifChipCss(color) + QStringLiteral(" border-radius: 4px; padding: 1px 6px; font-size: 11px; font-weight: 600;");
+    });
     return chip;
 }
 
@@ -171,7 +169,7 @@ QWidget *notificationCard(const Json &row, QWidget *parent)
     v->setSpacing(4);
     auto *chips = new QHBoxLayout;
     const QString status = json::text(row, "status");
-    chips->addWidget(logChip(json::text(row, "channel").toUpper(), QColor(0x19, 0x76, 0xd2), card));
+    chips->addWidget(logChip(json::text(row, "channel").toUpper(), kNotifBlue, card));
     chips->addWidget(logChip(status, deliveryColor(status), card));
     chips->addStretch(1);
     v->addLayout(chips);
@@ -187,19 +185,19 @@ QWidget *notificationCard(const Json &row, QWidget *parent)
     auto *recipient = new QLabel(dash(json::text(row, "recipient")), card);
     recipient->setObjectName(QStringLiteral("notificationCardRecipient"));
     recipient->setTextFormat(Qt::PlainText);
-    recipient->setStyleSheet(QStringLiteral("color: #5a5f73;"));
+    notifHint(recipient);
     v->addWidget(recipient);
     auto *bottom = new QHBoxLayout;
     const QString raw = json::text(row, "created_at");
     const QString when = formatDateTime(DateValue(raw));
     auto *time = new QLabel(dash(when.isEmpty() ? raw : when), card);
     time->setObjectName(QStringLiteral("notificationCardTime"));
-    time->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 12px;"));
+    notifHint(time, QStringLiteral("font-size: 12px;"));
     bottom->addWidget(time, 1);
-    auto *view = new QPushButton(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5f, 0x63, 0xf2), 16),
-                                 tr3("View", "Voir", "Angalia"), card);
+    auto *view = new QPushButton(tr3("View", "Voir", "Angalia"), card);
     view->setObjectName(QStringLiteral("notificationCardView"));
     view->setFlat(true);
+    notifOnTheme(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.primaryText, 16)); });
     QObject::connect(view, &QPushButton::clicked, card, [id] { notifGo(notifRoute(QStringLiteral("/notifications"), id)); });
     bottom->addWidget(view);
     v->addLayout(bottom);
@@ -219,7 +217,7 @@ QWidget *createNotificationsListPage(QWidget *parent)
             .columns = {{.label = {"Channel", "Canal", "Njia"},
                          .key = "channel",
                          .cellBuilder = [](const Json &v, const Json &) {
-                             return chipCell(json::textForm(v).value_or(QString()).toUpper(), QColor(0x19, 0x76, 0xd2));
+                             return chipCell(json::textForm(v).value_or(QString()).toUpper(), kNotifBlue);
                          }},
                         {.label = {"Recipient", "Destinataire", "Mpokeaji"}, .key = "recipient"},
                         {.label = {"Subject", "Objet", "Kichwa"},
@@ -245,7 +243,8 @@ QWidget *createNotificationsListPage(QWidget *parent)
                     auto *send = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
                                                  tr3("Send Notification", "Envoyer une notification", "Tuma Arifa"), p);
                     send->setObjectName(QStringLiteral("notificationsSend"));
-                    send->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 14px; border-radius: 6px; }"));
+                    // The theme fills it; only its size is its own.
+                    send->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 6px; }"));
                     QObject::connect(send, &QPushButton::clicked, p, [] { notifGo(QStringLiteral("/notifications/send")); });
                     return QList<QWidget *>{send};
                 },

@@ -87,11 +87,14 @@ QWidget *secretInput(QLineEdit *edit, QWidget *parent)
     reveal->setCheckable(true);
     reveal->setAutoRaise(true);
     reveal->setToolTip(tr3("Show", "Afficher", "Onyesha"));
-    reveal->setIcon(VandoIcons::icon(QStringLiteral("visibility"), QColor(0x5a, 0x5f, 0x73), 18));
-    QObject::connect(reveal, &QToolButton::toggled, edit, [edit, reveal](bool on) {
+    const auto showIcon = [reveal] {
+        reveal->setIcon(VandoIcons::icon(reveal->isChecked() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                         notifInkOf(NotifInk::secondary), 18));
+    };
+    notifOnTheme(reveal, showIcon);
+    QObject::connect(reveal, &QToolButton::toggled, edit, [edit, reveal, showIcon](bool on) {
         edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-        reveal->setIcon(VandoIcons::icon(on ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                         QColor(0x5a, 0x5f, 0x73), 18));
+        showIcon();
         reveal->setToolTip(on ? tr3("Hide", "Masquer", "Ficha") : tr3("Show", "Afficher", "Onyesha"));
     });
     h->addWidget(edit, 1);
@@ -121,19 +124,30 @@ QString mailerLabel(const QString &m)
     return QStringLiteral("Postmark");
 }
 
-QLabel *providerPanel(QWidget *parent, const QString &name, const QString &colors)
+QString redPanel()
+{
+    return notifBoxCss(kNotifRed) + QStringLiteral(" padding: 8px;");
+}
+
+QString greenPanel()
+{
+    return notifBoxCss(kNotifGreen) + QStringLiteral(" padding: 8px;");
+}
+
+// A hidden message of the form; `colors` gives its look from the theme (none: the form sets it as
+// it draws).
+QLabel *providerPanel(QWidget *parent, const QString &name, std::function<QString()> colors = {})
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(colors);
+    if (colors)
+        notifStyle(l, [colors](const VandoPalette &) -> QString { return colors(); });
     l->hide();
     return l;
 }
 
-const QString kRedPanel = QStringLiteral("background: #ffebee; border: 1px solid #ef9a9a; color: #c62828; border-radius: 8px; padding: 8px;");
-const QString kGreenPanel = QStringLiteral("background: #e8f5e9; border: 1px solid #a5d6a7; color: #2e7d32; border-radius: 8px; padding: 8px;");
 
 // Asks for the recipient of a test e-mail; none when cancelled or blank.
 QCoro::Task<std::optional<QString>> askTestRecipient(QWidget *parent)
@@ -219,20 +233,21 @@ public:
         m_card = new QWidget(this);
         m_card->setMaximumWidth(600);
         m_form = new QVBoxLayout(m_card);
-        m_error = providerPanel(m_card, QStringLiteral("providerError"), kRedPanel);
+        m_error = providerPanel(m_card, QStringLiteral("providerError"), redPanel);
         m_form->addWidget(m_error);
         m_retry = new QPushButton(tr3("Retry", "Réessayer", "Jaribu tena"), m_card);
         m_retry->setObjectName(QStringLiteral("providerRetry"));
         m_retry->hide();
         connect(m_retry, &QPushButton::clicked, this, [this] { loadRecord(); });
         m_form->addWidget(m_retry, 0, Qt::AlignLeft);
-        m_testResult = providerPanel(m_card, QStringLiteral("providerTestResult"), kGreenPanel);
+        m_testResult = providerPanel(m_card, QStringLiteral("providerTestResult"));
         m_form->addWidget(m_testResult);
         m_form->addWidget(new QLabel(tr3("Display Name *", "Nom affiché *", "Jina la kuonyesha *"), m_card));
         m_name = new QLineEdit(m_card);
         m_name->setObjectName(QStringLiteral("providerName"));
         m_form->addWidget(m_name);
-        m_nameError = providerPanel(m_card, QStringLiteral("providerNameError"), QStringLiteral("color: #c62828; font-size: 11px;"));
+        m_nameError = providerPanel(m_card, QStringLiteral("providerNameError"),
+                                    [] { return QStringLiteral("color: %1; font-size: 11px;").arg(notifCss(notifInk(kNotifRed))); });
         m_form->addWidget(m_nameError);
         m_form->addWidget(new QLabel(tr3("Mailer *", "Expéditeur *", "Mtumaji *"), m_card));
         m_mailerBox = new QComboBox(m_card);
@@ -255,7 +270,7 @@ public:
                                    "Vando hutuma barua pepe hizi kwa niaba yako — hakuna seva ya SMTP wala ufunguo wa API. Matumizi hutozwa kwenye pochi yako ya huduma ya Vando. Barua pepe inayosimamiwa lazima iwashwe kwanza kwenye lango la Vando."),
                                m_card);
         m_managed->setWordWrap(true);
-        m_managed->setStyleSheet(QStringLiteral("background: #e3f2fd; border: 1px solid #90caf9; color: #1565c0; border-radius: 8px; padding: 12px;"));
+        notifStyle(m_managed, [](const VandoPalette &) -> QString { return notifBoxCss(kNotifBlue) + QStringLiteral(" padding: 12px;"); });
         m_form->addWidget(m_managed);
         m_settingsHost = new QWidget(m_card);
         m_settings = new QVBoxLayout(m_settingsHost);
@@ -286,6 +301,7 @@ public:
         if (m_id)
             loadRecord();
         render();
+        notifOnThemeChange(this, [this] { render(); });
     }
 
 private:
@@ -310,7 +326,7 @@ private:
             m_settings->addWidget(field.type == QLatin1String("password") ? secretInput(edit, m_settingsHost) : edit);
             auto *err = new QLabel(kProvRequired.text(), m_settingsHost);
             err->setObjectName(QStringLiteral("settingError_") + field.key);
-            err->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+            notifErrorText(err, QStringLiteral("font-size: 11px;"));
             err->hide();
             m_settings->addWidget(err);
             m_inputs.append({field, edit, err});
@@ -457,7 +473,7 @@ private:
         m_error->setVisible(m_errorText.has_value());
         m_retry->setVisible(m_id && !m_loaded && !m_loading);
         m_testResult->setText(m_testText.value_or(QString()));
-        m_testResult->setStyleSheet(m_testFailed ? kRedPanel : kGreenPanel);
+        m_testResult->setStyleSheet(m_testFailed ? redPanel() : greenPanel());
         m_testResult->setVisible(m_testText.has_value());
         m_save->setEnabled(!m_saving && (!m_id || m_loaded));
         if (m_test) {

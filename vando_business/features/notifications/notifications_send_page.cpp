@@ -61,7 +61,7 @@ QLabel *sendFieldError(QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);
-    l->setStyleSheet(QStringLiteral("color: #c62828; font-size: 11px;"));
+    notifErrorText(l, QStringLiteral("font-size: 11px;"));
     l->hide();
     return l;
 }
@@ -71,8 +71,7 @@ QLabel *sendNotice(QWidget *parent, const QString &name)
     auto *l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral(
-        "background: #fff8e1; color: #8a6d00; border: 1px solid #ffe08a; border-radius: 8px; padding: 8px;"));
+    notifStyle(l, [](const VandoPalette &) -> QString { return notifBoxCss(kNotifOrange) + QStringLiteral(" padding: 8px;"); });
     l->hide();
     return l;
 }
@@ -93,7 +92,7 @@ public:
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("sendCard"));
         card->setMaximumWidth(680);
-        card->setStyleSheet(QStringLiteral("QFrame#sendCard { border: 1px solid #e4e6ef; border-radius: 10px; }"));
+        notifCard(card);
         auto *form = new QVBoxLayout(card);
         form->setContentsMargins(20, 20, 20, 20);
         form->setSpacing(6);
@@ -175,7 +174,7 @@ public:
         form->addWidget(m_recipient);
         m_recipientHelp = new QLabel(card);
         m_recipientHelp->setWordWrap(true);
-        m_recipientHelp->setStyleSheet(QStringLiteral("color: #8a8fa3; font-size: 11px;"));
+        notifHint(m_recipientHelp, QStringLiteral("font-size: 11px;"));
         form->addWidget(m_recipientHelp);
         m_recipientError = sendFieldError(card, QStringLiteral("sendRecipientError"));
         form->addWidget(m_recipientError);
@@ -195,16 +194,14 @@ public:
         form->addWidget(m_error);
         m_success = new QLabel(card);
         m_success->setObjectName(QStringLiteral("sendSuccess"));
-        m_success->setStyleSheet(QStringLiteral(
-            "background: #e8f5e9; color: #2e7d32; border: 1px solid #b7dfb9; border-radius: 8px; padding: 8px;"));
+        notifStyle(m_success, [](const VandoPalette &) -> QString { return notifBoxCss(kNotifGreen) + QStringLiteral(" padding: 8px;"); });
         m_success->hide();
         form->addWidget(m_success);
         auto *buttons = new QHBoxLayout;
         m_send = new QPushButton(card);
         m_send->setObjectName(QStringLiteral("sendSubmit"));
         m_send->setIcon(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18));
-        m_send->setStyleSheet(QStringLiteral("QPushButton { background: #5F63F2; color: white; padding: 6px 16px; border-radius: 6px; }"
-                                             "QPushButton:disabled { background: #b9bbf5; }"));
+        m_send->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 16px; border-radius: 6px; }"));
         m_cancel = new QPushButton(card);
         m_cancel->setObjectName(QStringLiteral("sendCancel"));
         buttons->addWidget(m_send);

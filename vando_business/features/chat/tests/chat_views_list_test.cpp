@@ -5,6 +5,7 @@
 
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_ui/src/theme/vando_fonts.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QListView>
 #include <QPlainTextEdit>
@@ -296,6 +297,36 @@ TEST_F(ChatViewsTest, LayoutFollowsTheWindowWidth)
     EXPECT_EQ(page->panelWidth(), 300);
     EXPECT_FALSE(find("chatBack"));
     EXPECT_TRUE(find("chatPageHeader"));
+}
+
+// A theme installed while a conversation is open re-polishes the page, which hands its views
+// back their first palettes; the page must end up in the new theme's colours, and stay in them
+// when a resize lays it out again.
+TEST_F(ChatViewsTest, AThemeChangeWhileOpenRecoloursTheWholePage)
+{
+    struct LightAgain {
+        ~LightAgain() { VandoTheme::apply(VandoTheme::light()); }
+    } lightAgain;
+    VandoTheme::apply(VandoTheme::light());
+    conversations(Json::array({chatConv("c1"), chatConv("c2")}));
+    open();
+    select("c1");
+    auto *list = page->findChild<QListView *>(QStringLiteral("chatConversationList"));
+    auto *wall = page->findChild<QWidget *>(QStringLiteral("chatMessageStack"));
+    ASSERT_TRUE(list && wall);
+    ASSERT_EQ(list->palette().color(QPalette::Base), chatSurface(false));
+
+    for (const bool dark : {true, false, true}) {
+        VandoTheme::apply(dark ? VandoTheme::dark() : VandoTheme::light());
+        EXPECT_TRUE(waitUntil([&] {
+            return list->palette().color(QPalette::Base) == chatSurface(dark) && wall->palette().color(QPalette::Window) == chatWallpaper(dark);
+        })) << "dark " << dark;
+    }
+    window.resize(1000, 700);
+    page->resize(1000, 700);
+    settle();
+    EXPECT_EQ(list->palette().color(QPalette::Base), chatSurface(true));
+    EXPECT_EQ(wall->palette().color(QPalette::Window), chatWallpaper(true));
 }
 
 TEST_F(ChatViewsTest, ConversationRowsFilterAndShowUnreadCounts)

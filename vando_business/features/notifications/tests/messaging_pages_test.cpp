@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -374,6 +375,45 @@ TEST_F(MessagingPagesTest, DetailPollingNeverOverlapsAndStopsWithThePage)
     EXPECT_EQ(gw.count("GET", one), 0) << "polling stopped";
 
     notifications::setCampaignPollPeriodForTests(0);
+}
+
+// The colours of a page come from the theme it is built in, and follow a change of theme while
+// it is shown: its card, its captions and its status chips.
+TEST_F(MessagingPagesTest, ADetailPageFollowsTheTheme)
+{
+    struct LightAgain {
+        ~LightAgain() { VandoTheme::apply(VandoTheme::light()); }
+    } lightAgain;
+    VandoTheme::apply(VandoTheme::light());
+    const QString one = kCampaigns + "/c1";
+    gw.on("GET", one + "/recipients", FakeReply::json(200, Json::array({{{"contact_name", "Ada"}, {"recipient", "+2547"}, {"status", "sent"}}})));
+    gw.on("GET", one, FakeReply::json(200, {{"data", {{"id", "c1"}, {"name", "Promo"}, {"status", "completed"}, {"sent_count", 1}}}}));
+    show(notifications::createCampaignDetailPage("c1", &host));
+    ASSERT_TRUE(waitUntil([this] { return visible("recipientsCard") != nullptr; }));
+
+    const auto colours = [this] {
+        QStringList out;
+        out << visible("campaignInfo")->styleSheet();
+        for (auto *l : visible("recipientRow")->findChildren<QLabel *>())
+            out << l->styleSheet();
+        return out.join(QLatin1Char('\n'));
+    };
+    const auto expected = [] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        return QStringList{p.card.name(), p.textSecondary.name(), VandoTheme::chipColors(notifications::kNotifGreen).text.name()};
+    };
+    for (const bool dark : {false, true, false}) {
+        VandoTheme::apply(dark ? VandoTheme::dark() : VandoTheme::light());
+        for (const QString &colour : expected())
+            EXPECT_TRUE(waitUntil([&] { return colours().contains(colour); })) << "dark " << dark << " " << colour.toStdString();
+    }
+    // Headings are larger than the text they head, however the application's font is sized.
+    QLabel *heading = nullptr;
+    for (auto *l : visible("campaignInfo")->findChildren<QLabel *>())
+        if (l->text() == "Campaign Info")
+            heading = l;
+    ASSERT_TRUE(heading);
+    EXPECT_GT(QFontInfo(heading->font()).pixelSize(), QFontInfo(visible("infoName")->font()).pixelSize());
 }
 
 TEST_F(MessagingPagesTest, DetailPageClosedWhilePollingSendsNothingMore)

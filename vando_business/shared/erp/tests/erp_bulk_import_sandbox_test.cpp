@@ -67,6 +67,9 @@ TEST_F(BulkImportSandboxTest, TemplateFilledInThenDryRunThenImport)
     ScriptedPicker picker(QList<PickedFile>{file("persons_template.csv", filled)});
     runTask(dialog.pickFile());
 
+    // The sandbox's demo register comes first; the import adds to it.
+    ErpService persons("party", "persons");
+    const qsizetype demo = runTask(persons.list()).size();
     ASSERT_TRUE(runTask(dialog.runImport(true)));
     ASSERT_TRUE(dialog.result());
     EXPECT_EQ(json::integer(*dialog.result(), "imported"), 1);
@@ -76,14 +79,13 @@ TEST_F(BulkImportSandboxTest, TemplateFilledInThenDryRunThenImport)
     EXPECT_EQ(json::integer(errors[0], "row"), 3);
     EXPECT_EQ(json::text(errors[0], "column"), "last_name");
 
-    ErpService persons("party", "persons");
-    EXPECT_TRUE(runTask(persons.list()).isEmpty()) << "a dry run saves nothing";
+    EXPECT_EQ(runTask(persons.list()).size(), demo) << "a dry run saves nothing";
     ASSERT_TRUE(runTask(dialog.runImport(false)));
     EXPECT_EQ(json::integer(*dialog.result(), "imported"), 1);
     EXPECT_TRUE(dialog.isVisible()) << "a failed row keeps the dialog open";
     const QList<Json> stored = runTask(persons.list());
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(json::text(stored[0], "first_name"), "Amina");
+    ASSERT_EQ(stored.size(), demo + 1);
+    EXPECT_EQ(json::text(stored.last(), "first_name"), "Amina");
 }
 
 } // namespace vando::importflow
