@@ -231,7 +231,7 @@ void CostCenterActivityPanel::build()
     column->addLayout(m_content);
     render();
     // The tiles' tones are made readable on the theme's card: drawn again for the other theme.
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 void CostCenterActivityPanel::renderChips()

@@ -258,7 +258,7 @@ CreditNoteDetailPage::CreditNoteDetailPage(QString id, QWidget *parent) : QWidge
     render();
     _load();
     // Colours are read from the theme as the page draws: it draws again for another theme.
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 QString CreditNoteDetailPage::statusText() const

@@ -139,7 +139,7 @@ AccountingInvoiceDetailPage::AccountingInvoiceDetailPage(QString id, QWidget *pa
     m_column->addWidget(m_scroll);
     render();
     _load();    // Colours are read from the theme as the page draws: it draws again for another theme.
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 QString AccountingInvoiceDetailPage::_status() const

@@ -127,7 +127,7 @@ JournalEntryDetailPage::JournalEntryDetailPage(QString id, QWidget *parent) : QW
     render();
     _load();
     // Colours are read from the theme as the page draws: it draws again for another theme.
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 QString JournalEntryDetailPage::_status() const

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 
 #include "vando_business/features/notifications/in_app_notification_controller.h"
@@ -383,7 +384,7 @@ EmailTemplatesPage::EmailTemplatesPage(QWidget *parent) : QWidget(parent)
     connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
 
     render();
-    notifOnThemeChange(this, [this] { renderCatalogue(); });
+    VandoTheme::onChange(this, [this] { renderCatalogue(); });
     load();
 }
 

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/in_app_notification_panel.h"
 
 #include "vando_business/features/notifications/in_app_notification_navigation.h"
@@ -386,7 +387,7 @@ NotificationPanelDialog::NotificationPanelDialog(QRect bell, std::function<void(
                 &NotificationPanelDialog::render, Qt::QueuedConnection);
     }
     render();
-    notifOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
     place();
     m_barrier->show();
     m_barrier->raise();

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/in_app_notifications_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -241,7 +242,7 @@ InAppNotificationsPage::InAppNotificationsPage(QWidget *parent)
                 &InAppNotificationsPage::scheduleRender);
     }
     render();
-    notifOnThemeChange(this, [this] { scheduleRender(); });
+    VandoTheme::onChange(this, [this] { scheduleRender(); });
 }
 
 void InAppNotificationsPage::showEvent(QShowEvent *event)
@@ -399,7 +400,7 @@ ManufacturingInAppNotificationsPage::ManufacturingInAppNotificationsPage(QWidget
         c->fetchNotifications();
     }
     render();
-    notifOnThemeChange(this, [this] { scheduleRender(); });
+    VandoTheme::onChange(this, [this] { scheduleRender(); });
 }
 
 bool ManufacturingInAppNotificationsPage::isManufacturingNotification(const InAppNotification &n)

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notif_trash_dialog.h"
 
 #include "vando_business/shared/erp/erp_list_page.h"
@@ -79,7 +80,7 @@ NotifTrashDialog::NotifTrashDialog(QString resource, QString title, QWidget *par
     scroll->setWidget(m_rowsHost);
     col->addWidget(scroll, 1);
     render();
-    notifOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
     load();
 }
 

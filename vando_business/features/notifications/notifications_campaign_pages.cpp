@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_pages.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -236,7 +237,7 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     auto *lead = new QLabel(r);
     lead->setFixedSize(36, 36);
     lead->setAlignment(Qt::AlignCenter);
-    notifOnTheme(lead, [lead, color] {
+    VandoTheme::follow(lead, [lead, color] {
         const VandoTheme::ChipColors chip = VandoTheme::chipColors(color);
         lead->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 20, chip.text));
         lead->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(notifCss(chip.fill)));
@@ -264,12 +265,12 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     if (status == QLatin1String("draft") || status == QLatin1String("scheduled")) {
         auto *sendBtn = new QToolButton(r);
         sendBtn->setObjectName(QStringLiteral("campaignSend"));
-        notifOnTheme(sendBtn, [sendBtn] { sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), VandoTheme::current().palette.primaryText, 18)); });
+        VandoTheme::follow(sendBtn, [sendBtn] { sendBtn->setIcon(VandoIcons::icon(QStringLiteral("send"), VandoTheme::current().palette.primaryText, 18)); });
         sendBtn->setAutoRaise(true);
         QObject::connect(sendBtn, &QToolButton::clicked, r, [guard, id] { campaignSend(guard, id); });
         auto *del = new QToolButton(r);
         del->setObjectName(QStringLiteral("campaignDelete"));
-        notifOnTheme(del, [del] { del->setIcon(VandoIcons::icon(QStringLiteral("delete"), notifInk(kNotifRed), 18)); });
+        VandoTheme::follow(del, [del] { del->setIcon(VandoIcons::icon(QStringLiteral("delete"), notifInk(kNotifRed), 18)); });
         del->setAutoRaise(true);
         QObject::connect(del, &QToolButton::clicked, r, [guard, id] { campaignRemove(guard, id); });
         h->addWidget(sendBtn);
@@ -277,7 +278,7 @@ QWidget *campaignCard(const Json &row, QWidget *parent)
     } else {
         auto *view = new QToolButton(r);
         view->setObjectName(QStringLiteral("campaignView"));
-        notifOnTheme(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.textSecondary, 18)); });
+        VandoTheme::follow(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.textSecondary, 18)); });
         view->setAutoRaise(true);
         QObject::connect(view, &QToolButton::clicked, r, [id] { notifGo(notifRoute(QStringLiteral("/notifications/campaigns"), id)); });
         h->addWidget(view);
@@ -291,7 +292,7 @@ QWidget *campaignsEmpty(QWidget *parent)
     auto *empty = new QWidget(parent);
     auto *v = new QVBoxLayout(empty);
     auto *icon = new QLabel(empty);
-    notifOnTheme(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, VandoTheme::current().palette.textSecondary)); });
+    VandoTheme::follow(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("campaign"), 48, VandoTheme::current().palette.textSecondary)); });
     icon->setAlignment(Qt::AlignCenter);
     auto *text = new QLabel(tr3("No campaigns yet", "Aucune campagne pour le moment", "Bado hakuna kampeni"), empty);
     text->setObjectName(QStringLiteral("campaignsEmpty"));
@@ -374,7 +375,7 @@ public:
         connect(m_primary, &QPushButton::clicked, this, [this] { primary(); });
         render();
         // The steps take their colours as they are drawn.
-        notifOnThemeChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { render(); });
         loadContacts();
     }
 
@@ -828,7 +829,7 @@ public:
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(kCmpBack.text(), this);
         back->setObjectName(QStringLiteral("detailBack"));
-        notifOnTheme(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
+        VandoTheme::follow(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
         connect(back, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/campaigns")); });
         m_send = new QPushButton(this);
         m_send->setObjectName(QStringLiteral("detailSend"));
@@ -843,7 +844,7 @@ public:
         m_body->setContentsMargins(0, 0, 0, 0);
         col->addWidget(m_bodyHost);
         col->addStretch(1);
-        notifOnThemeChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { render(); });
         load();
     }
 

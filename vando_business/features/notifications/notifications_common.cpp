@@ -152,7 +152,7 @@ QLabel *notifAvatar(QWidget *parent, int size, const QString &name, const QStrin
     avatar->setObjectName(QStringLiteral("avatar"));
     avatar->setFixedSize(size, size);
     avatar->setAlignment(Qt::AlignCenter);
-    notifOnTheme(avatar, [avatar, size, icon] {
+    VandoTheme::follow(avatar, [avatar, size, icon] {
         const VandoPalette &p = VandoTheme::current().palette;
         const QColor ink = VandoTheme::readableOn(p.primary, p.chipBackground);
         avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 600; border-radius: %3px;")
@@ -172,58 +172,9 @@ QString notifCell(const Json &row, std::string_view key)
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
-namespace {
-
-// What a change of theme changes for the pages: light or dark, and the brand colour.
-QString notifThemeKey()
-{
-    const VandoPalette &p = VandoTheme::current().palette;
-    return (p.dark ? QStringLiteral("dark ") : QStringLiteral("light ")) + p.primary.name(QColor::HexArgb);
-}
-
-// Installing the theme re-polishes every widget (a style change) and hands out the new palette
-// (a palette change); either tells the widget to take the theme's colours again.
-class NotifThemeHook : public QObject {
-public:
-    NotifThemeHook(QWidget *widget, std::function<void()> apply, bool now)
-        : QObject(widget), m_apply(std::move(apply)), m_key(notifThemeKey())
-    {
-        widget->installEventFilter(this);
-        if (now)
-            m_apply();
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::StyleChange || type == QEvent::PaletteChange) && notifThemeKey() != m_key) {
-            // Noted first: applying a style sheet is itself a style change.
-            m_key = notifThemeKey();
-            m_apply();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_apply;
-    QString m_key;
-};
-
-} // namespace
-
-void notifOnTheme(QWidget *widget, std::function<void()> apply)
-{
-    new NotifThemeHook(widget, std::move(apply), true);
-}
-
-void notifOnThemeChange(QWidget *widget, std::function<void()> apply)
-{
-    new NotifThemeHook(widget, std::move(apply), false);
-}
-
 void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css)
 {
-    notifOnTheme(widget, [widget, css = std::move(css)] { widget->setStyleSheet(css(VandoTheme::current().palette)); });
+    VandoTheme::follow(widget, [widget, css = std::move(css)] { widget->setStyleSheet(css(VandoTheme::current().palette)); });
 }
 
 void notifHint(QWidget *widget, const QString &more)
@@ -254,12 +205,12 @@ QColor notifInkOf(NotifInk ink)
 
 void notifIcon(QAbstractButton *button, const QString &name, int size, NotifInk ink)
 {
-    notifOnTheme(button, [button, name, size, ink] { button->setIcon(VandoIcons::icon(name, notifInkOf(ink), size)); });
+    VandoTheme::follow(button, [button, name, size, ink] { button->setIcon(VandoIcons::icon(name, notifInkOf(ink), size)); });
 }
 
 void notifPicture(QLabel *label, const QString &name, int size, NotifInk ink)
 {
-    notifOnTheme(label, [label, name, size, ink] { label->setPixmap(VandoIcons::pixmap(name, size, notifInkOf(ink))); });
+    VandoTheme::follow(label, [label, name, size, ink] { label->setPixmap(VandoIcons::pixmap(name, size, notifInkOf(ink))); });
 }
 
 void notifCard(QFrame *frame, int radius)

@@ -80,10 +80,6 @@ inline const QColor kNotifOrange{0xf5, 0x7c, 0x00};
 inline const QColor kNotifBlue{0x19, 0x76, 0xd2};
 inline const QColor kNotifGrey{0x75, 0x75, 0x75};
 
-// Runs `apply` now and again after every change of the application's theme while `widget` lives.
-void notifOnTheme(QWidget *widget, std::function<void()> apply);
-// Runs `apply` after every change of the theme only (a page that draws itself again).
-void notifOnThemeChange(QWidget *widget, std::function<void()> apply);
 // The widget's style sheet made from the theme's palette, now and after every change of theme.
 void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css);
 // Secondary text (hints, captions, times, labels of values), with further declarations such as a

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_pages.h"
 
 #include "vando_business/features/notifications/in_app_notification_controller.h"
@@ -114,7 +115,7 @@ public:
         m_result->setObjectName(QStringLiteral("contactsImportResult"));
         m_result->setWordWrap(true);
         m_result->hide();
-        notifOnThemeChange(m_result, [this] { m_result->setStyleSheet(notifBoxCss(m_resultOk ? kNotifGreen : kNotifRed) + QStringLiteral(" padding: 8px;")); });
+        VandoTheme::onChange(m_result, [this] { m_result->setStyleSheet(notifBoxCss(m_resultOk ? kNotifGreen : kNotifRed) + QStringLiteral(" padding: 8px;")); });
         col->addWidget(m_result);
         m_search = new QLineEdit(this);
         m_search->setObjectName(QStringLiteral("contactsSearch"));
@@ -360,7 +361,7 @@ QLabel *contactGroupIcon(QWidget *parent, int size)
     auto *icon = new QLabel(parent);
     icon->setFixedSize(size, size);
     icon->setAlignment(Qt::AlignCenter);
-    notifOnTheme(icon, [icon, size] {
+    VandoTheme::follow(icon, [icon, size] {
         const VandoTheme::ChipColors tone = VandoTheme::chipColors(kNotifBlue);
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(notifCss(tone.fill)).arg(size / 2));
         icon->setPixmap(VandoIcons::pixmap(QStringLiteral("group"), size * 3 / 5, tone.text));

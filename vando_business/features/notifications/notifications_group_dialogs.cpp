@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_group_dialogs.h"
 
 #include "vando_business/features/notifications/in_app_notification_controller.h"
@@ -80,7 +81,7 @@ ManageGroupContactsDialog::ManageGroupContactsDialog(QList<Json> offered, QStrin
     m_search->setObjectName(QStringLiteral("manageSearch"));
     m_search->setPlaceholderText(tr3("Search contacts…", "Rechercher des contacts…", "Tafuta anwani…"));
     QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    notifOnTheme(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), notifInkOf(NotifInk::secondary), 18)); });
+    VandoTheme::follow(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), notifInkOf(NotifInk::secondary), 18)); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { render(); });
     v->addWidget(m_search);
     m_count = new QLabel(this);

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_pages.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -502,7 +503,7 @@ public:
         m_rows = new QVBoxLayout(m_rowsHost);
         v->addWidget(m_rowsHost, 1);
         render();
-        notifOnThemeChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { render(); });
     }
 
     QCoro::Task<> sync(QString key, QString path, QString group)

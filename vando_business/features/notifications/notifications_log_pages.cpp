@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_pages.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -53,7 +54,7 @@ public:
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("recordBack"));
-        notifOnTheme(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
+        VandoTheme::follow(back, [back] { back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.onPrimary, 18)); });
         connect(back, &QPushButton::clicked, this, [backRoute] { notifGo(backRoute); });
         m_actions << back;
         QStringList crumbTexts;
@@ -197,7 +198,7 @@ QWidget *notificationCard(const Json &row, QWidget *parent)
     auto *view = new QPushButton(tr3("View", "Voir", "Angalia"), card);
     view->setObjectName(QStringLiteral("notificationCardView"));
     view->setFlat(true);
-    notifOnTheme(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.primaryText, 16)); });
+    VandoTheme::follow(view, [view] { view->setIcon(VandoIcons::icon(QStringLiteral("visibility"), VandoTheme::current().palette.primaryText, 16)); });
     QObject::connect(view, &QPushButton::clicked, card, [id] { notifGo(notifRoute(QStringLiteral("/notifications"), id)); });
     bottom->addWidget(view);
     v->addLayout(bottom);

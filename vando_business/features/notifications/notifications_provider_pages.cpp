@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/notifications_pages.h"
 
 #include "vando_business/features/notifications/in_app_notification_controller.h"
@@ -91,7 +92,7 @@ QWidget *secretInput(QLineEdit *edit, QWidget *parent)
         reveal->setIcon(VandoIcons::icon(reveal->isChecked() ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                                          notifInkOf(NotifInk::secondary), 18));
     };
-    notifOnTheme(reveal, showIcon);
+    VandoTheme::follow(reveal, showIcon);
     QObject::connect(reveal, &QToolButton::toggled, edit, [edit, reveal, showIcon](bool on) {
         edit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
         showIcon();
@@ -301,7 +302,7 @@ public:
         if (m_id)
             loadRecord();
         render();
-        notifOnThemeChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { render(); });
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/settings/api_clients_settings_page.h"
 
 #include "vando_business/features/settings/settings_kit.h"
@@ -424,7 +425,7 @@ public:
         m_banner->setObjectName(QStringLiteral("errorBanner"));
         auto *bannerLine = new QHBoxLayout(m_banner);
         auto *bannerIcon = new QLabel(m_banner);
-        followTheme(bannerIcon, [bannerIcon] {
+        VandoTheme::follow(bannerIcon, [bannerIcon] {
             bannerIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, toneText(palette::red), bannerIcon->devicePixelRatioF()));
         });
         bannerLine->addWidget(bannerIcon);
@@ -548,7 +549,7 @@ private:
         card->setObjectName(QStringLiteral("clientRow"));
         auto *line = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        followTheme(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, hintColour(), icon->devicePixelRatioF())); });
+        VandoTheme::follow(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, hintColour(), icon->devicePixelRatioF())); });
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *name = makeHeading(card);
@@ -577,14 +578,14 @@ private:
         line->addLayout(texts, 1);
         auto *edit = new QToolButton(card);
         edit->setObjectName(QStringLiteral("editClient"));
-        followTheme(edit, [edit] { edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour())); });
+        VandoTheme::follow(edit, [edit] { edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour())); });
         edit->setToolTip(clients_text::editTip.text());
         edit->setEnabled(!m_busy);
         connect(edit, &QToolButton::clicked, this, [this, row] { editClient(row); });
         line->addWidget(edit, 0, Qt::AlignTop);
         auto *remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("deleteClient"));
-        followTheme(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red))); });
+        VandoTheme::follow(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red))); });
         remove->setToolTip(clients_text::deleteTip.text());
         remove->setEnabled(!m_busy);
         connect(remove, &QToolButton::clicked, this, [this, row] { deleteClient(row); });

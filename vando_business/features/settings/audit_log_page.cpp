@@ -170,7 +170,7 @@ const QColor kAuditModuleBlue{0x15, 0x65, 0xC0};
 // An action's icon on a tint of the action's colour, both as the theme's chips show a tone.
 void styleAuditActionIcon(QLabel *icon, const QString &action, int size)
 {
-    followTheme(icon, [icon, action, size] {
+    VandoTheme::follow(icon, [icon, action, size] {
         const VandoTheme::ChipColors tones = VandoTheme::chipColors(AuditLogPage::actionColor(action));
         icon->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;").arg(tones.fill.name(QColor::HexArgb)).arg(icon->width() / 2));
         icon->setPixmap(VandoIcons::pixmap(AuditLogPage::actionIcon(action), size, tones.text, icon->devicePixelRatioF()));
@@ -232,7 +232,7 @@ public:
         styleToneChip(badge, ok ? palette::green700 : palette::red700, 6, 11);
         bandRow->addWidget(badge);
         auto *closeIcon = new QToolButton(band);
-        followTheme(closeIcon, [closeIcon] { closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour())); });
+        VandoTheme::follow(closeIcon, [closeIcon] { closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour())); });
         closeIcon->setToolTip(kit_text::close.text());
         closeIcon->setAutoRaise(true);
         connect(closeIcon, &QToolButton::clicked, this, &QDialog::reject);
@@ -281,7 +281,7 @@ public:
             boxRow->addWidget(text, 1);
             auto *copy = new QToolButton(box);
             copy->setObjectName(QStringLiteral("copyChanges"));
-            followTheme(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 14)); });
+            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 14)); });
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this,
                     [this, changes] { copyWithNote(this, changes, audit_text::changesCopied.text()); });
@@ -333,7 +333,7 @@ private:
         if (!empty && value.size() > 8) {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("copy_") + QString::fromLatin1(key.data(), int(key.size())));
-            followTheme(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 12)); });
+            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 12)); });
             copy->setAutoRaise(true);
             const QString note = audit_text::copied.text().arg(label.text());
             connect(copy, &QToolButton::clicked, this, [this, value, note] { copyWithNote(this, value, note); });
@@ -407,7 +407,7 @@ public:
         wideLine->addWidget(wideTime);
         row->addWidget(m_wide);
         auto *chevron = new QLabel(this);
-        followTheme(chevron, [chevron] {
+        VandoTheme::follow(chevron, [chevron] {
             chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, hintColour(), chevron->devicePixelRatioF()));
         });
         row->addWidget(chevron);
@@ -460,7 +460,7 @@ public:
         auto *line = new QHBoxLayout(m_headerButton);
         line->setContentsMargins(16, 10, 16, 10);
         auto *iconLabel = new QLabel(m_headerButton);
-        followTheme(iconLabel, [iconLabel, icon] {
+        VandoTheme::follow(iconLabel, [iconLabel, icon] {
             iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, toneText(kAuditModuleBlue), iconLabel->devicePixelRatioF()));
         });
         line->addWidget(iconLabel);
@@ -480,7 +480,7 @@ public:
         m_content->setObjectName(objectName + QStringLiteral("Content"));
         column->addWidget(m_content);
         connect(m_headerButton, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
-        followTheme(m_chevron, [this] { setExpanded(m_expanded); });
+        VandoTheme::follow(m_chevron, [this] { setExpanded(m_expanded); });
     }
     QWidget *content() const { return m_content; }
     void setTexts(const QString &title, const QString &subtitle)
@@ -537,7 +537,7 @@ public:
         });
         auto *emptyColumn = new QVBoxLayout(m_empty);
         auto *emptyIcon = new QLabel(m_empty);
-        followTheme(emptyIcon, [emptyIcon] {
+        VandoTheme::follow(emptyIcon, [emptyIcon] {
             emptyIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("history"), 48, hintColour(), emptyIcon->devicePixelRatioF()));
         });
         emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
@@ -593,7 +593,7 @@ private:
         m_search->setObjectName(QStringLiteral("search"));
         m_search->setFixedWidth(260);
         QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-        followTheme(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour())); });
+        VandoTheme::follow(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour())); });
         m_texts.placeholder(m_search, audit_text::searchHint);
         connect(m_search, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_search, &QLineEdit::textChanged, this, [this] { renderFilters(); });

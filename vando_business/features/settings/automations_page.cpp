@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/settings/automations_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -1188,7 +1189,7 @@ private:
             button->setMinimumHeight(96);
             auto *lines = new QVBoxLayout(button);
             auto *iconLabel = new QLabel(button);
-            followTheme(iconLabel, [iconLabel, icon] {
+            VandoTheme::follow(iconLabel, [iconLabel, icon] {
                 iconLabel->setPixmap(VandoIcons::pixmap(icon, 22, toneText(QColor(0x15, 0x65, 0xC0)), iconLabel->devicePixelRatioF()));
             });
             lines->addWidget(iconLabel);
@@ -1259,7 +1260,7 @@ private:
                                                                : tr3("%1 conditions", "%1 conditions", "Masharti %1").arg(conditionCount),
                                            pills));
         auto *arrow = new QLabel(pills);
-        followTheme(arrow, [arrow] {
+        VandoTheme::follow(arrow, [arrow] {
             arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 16, hintColour(), arrow->devicePixelRatioF()));
         });
         flow->addWidget(arrow);
@@ -1285,7 +1286,7 @@ private:
         line->addWidget(toggle, 0, Qt::AlignTop);
         auto *menuButton = new QToolButton(panel);
         menuButton->setObjectName(QStringLiteral("ruleMenu"));
-        followTheme(menuButton, [menuButton] { menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), hintColour())); });
+        VandoTheme::follow(menuButton, [menuButton] { menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), hintColour())); });
         menuButton->setToolTip(auto_text::more.text());
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(menuButton);

@@ -130,7 +130,7 @@ public:
         });
         auto *successLine = new QHBoxLayout(m_success);
         auto *check = new QLabel(m_success);
-        followTheme(check, [check] {
+        VandoTheme::follow(check, [check] {
             check->setPixmap(VandoIcons::pixmap(QStringLiteral("check_circle"), 20, VandoTheme::chipColors(palette::green700).text, check->devicePixelRatioF()));
         });
         successLine->addWidget(check);

@@ -194,7 +194,7 @@ public:
         form->addLayout(tzRow);
         connect(m_useTenantTz, &QCheckBox::toggled, this, [](bool on) { AppDateFormat::instance().setUseTenantTimezone(on); });
         connect(&AppDateFormat::instance(), &AppDateFormat::changed, this, [this] { renderTimezoneSwitch(); });
-        followTheme(m_tzIcon, [this] { renderTimezoneSwitch(); });
+        VandoTheme::follow(m_tzIcon, [this] { renderTimezoneSwitch(); });
 
         auto *preview = new QFrame(m_card);
         setThemedStyleSheet(preview, [] {

@@ -703,7 +703,7 @@ public:
         keyBox->addWidget(m_key, 1);
         m_copyKey = new QToolButton(m_keyCard);
         m_copyKey->setObjectName(QStringLiteral("copyKey"));
-        followTheme(m_copyKey, [this] { m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18)); });
+        VandoTheme::follow(m_copyKey, [this] { m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18)); });
         m_texts.custom(m_copyKey, [this] { m_copyKey->setToolTip(integ_text::copy.text()); });
         connect(m_copyKey, &QToolButton::clicked, this, [this] {
             if (!m_apiKey)
@@ -1097,7 +1097,7 @@ private:
         auto *line = new QHBoxLayout(lead);
         line->setContentsMargins(0, 0, 0, 0);
         auto *icon = new QLabel(lead);
-        followTheme(icon, [icon, paused, active] {
+        VandoTheme::follow(icon, [icon, paused, active] {
             icon->setPixmap(VandoIcons::pixmap(paused ? QStringLiteral("pause_circle") : QStringLiteral("webhook"), 22,
                                                paused ? toneText(palette::red) : active ? toneText(palette::blue) : hintColour(),
                                                icon->devicePixelRatioF()));
@@ -1165,7 +1165,7 @@ private:
         const auto action = [trail, actions](const char *name, const char *icon, const QColor &colour, const Tr3 &tip) {
             auto *button = new QToolButton(trail);
             button->setObjectName(QString::fromLatin1(name));
-            followTheme(button, [button, icon, colour] { button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour.isValid() ? toneText(colour) : hintColour())); });
+            VandoTheme::follow(button, [button, icon, colour] { button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour.isValid() ? toneText(colour) : hintColour())); });
             button->setToolTip(tip.text());
             button->setAutoRaise(true);
             actions->addWidget(button, 0, Qt::AlignTop);

@@ -149,7 +149,7 @@ public:
         connect(m_refresh, &QToolButton::clicked, this, [this] { load(false); });
         m_export = new QToolButton(this);
         m_export->setObjectName(QStringLiteral("exportMenu"));
-        followTheme(m_export, [this] { renderExportIcon(); });
+        VandoTheme::follow(m_export, [this] { renderExportIcon(); });
         m_texts.custom(m_export, [this] { m_export->setToolTip(logs_text::exportLogs.text()); });
         m_export->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(m_export);
@@ -234,7 +234,7 @@ private:
         m_service->setObjectName(QStringLiteral("serviceFilter"));
         m_service->setPlaceholderText(logs_text::service.text());
         QAction *searchIcon = m_service->addAction(QIcon(), QLineEdit::LeadingPosition);
-        followTheme(m_service, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18)); });
+        VandoTheme::follow(m_service, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18)); });
         connect(m_service, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_service, &QLineEdit::textChanged, this, [this] { render(); });
         line->addWidget(m_service, 1);
@@ -387,7 +387,7 @@ private:
         auto *icon = new QLabel(row);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        followTheme(icon, [icon, colour, app] {
+        VandoTheme::follow(icon, [icon, colour, app] {
             const VandoTheme::ChipColors tones = VandoTheme::chipColors(colour);
             icon->setStyleSheet(QStringLiteral("background:%1;border-radius:18px;").arg(tones.fill.name(QColor::HexArgb)));
             icon->setPixmap(VandoIcons::pixmap(app ? QStringLiteral("article") : QStringLiteral("swap_horiz"), 18, tones.text, icon->devicePixelRatioF()));

@@ -23,42 +23,6 @@ std::function<void(const QString &)> &settingsNavigationSink()
     return sink;
 }
 
-// What tells one theme from another for the colours a page derives from it.
-QString settingsThemeKey()
-{
-    const VandoPalette &p = VandoTheme::current().palette;
-    return p.card.name() + p.primary.name() + p.textMain.name();
-}
-
-// Every widget hears of a new theme as a change of palette (and of style, as the application's
-// style sheet is set again); the key keeps one change from restyling twice and keeps a restyle
-// that changes the widget's own palette from calling itself.
-class SettingsThemeFollower : public QObject {
-public:
-    SettingsThemeFollower(QWidget *widget, std::function<void()> restyle)
-        : QObject(widget), m_restyle(std::move(restyle)), m_key(settingsThemeKey())
-    {
-        m_restyle();
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-            const QString key = settingsThemeKey();
-            if (key != m_key) {
-                m_key = key;
-                m_restyle();
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_restyle;
-    QString m_key;
-};
 } // namespace
 
 void settingsGo(const QString &location)
@@ -115,7 +79,7 @@ StatusBox::StatusBox(QWidget *parent) : QLabel(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setContentsMargins(12, 10, 12, 10);
     hide();
-    followTheme(this, [this] { restyle(); });
+    VandoTheme::follow(this, [this] { restyle(); });
 }
 
 void StatusBox::restyle()
@@ -281,7 +245,7 @@ QToolButton *makeRefreshButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("refreshButton"));
-    followTheme(button, [button] { button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour())); });
+    VandoTheme::follow(button, [button] { button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour())); });
     button->setAutoRaise(true);
     return button;
 }
@@ -328,14 +292,9 @@ QColor lineColour()
     return VandoTheme::current().palette.border;
 }
 
-void followTheme(QWidget *widget, std::function<void()> restyle)
-{
-    new SettingsThemeFollower(widget, std::move(restyle));
-}
-
 void setThemedStyleSheet(QWidget *widget, std::function<QString()> style)
 {
-    followTheme(widget, [widget, style = std::move(style)] { widget->setStyleSheet(style()); });
+    VandoTheme::follow(widget, [widget, style = std::move(style)] { widget->setStyleSheet(style()); });
 }
 
 void styleToneChip(QLabel *chip, const QColor &tone, int radius, int px)

@@ -158,9 +158,6 @@ QColor hintColour();
 QColor toneText(const QColor &tone);
 // The thin lines between rows and around panels.
 QColor lineColour();
-// Runs `restyle` now and again each time the theme changes while `widget` lives: for widgets a
-// page keeps across a change of theme (a form keeps what the user typed).
-void followTheme(QWidget *widget, std::function<void()> restyle);
 // A style sheet built from the current theme, built again on each change of theme.
 void setThemedStyleSheet(QWidget *widget, std::function<QString()> style);
 // A status chip of a tone (INFO, ERROR, success, ...): the theme's chip fill and readable text.

@@ -121,7 +121,7 @@ public:
             tile->setFixedSize(32, 48);
         const QColor colour = section.colour;
         const QString icon = section.icon;
-        followTheme(tile, [tile, tinted, colour, icon] {
+        VandoTheme::follow(tile, [tile, tinted, colour, icon] {
             const VandoTheme::ChipColors tones = VandoTheme::chipColors(colour);
             if (tinted)
                 tile->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;border:none;").arg(tones.fill.name(QColor::HexArgb)));
@@ -148,7 +148,7 @@ public:
         row->addLayout(texts, 1);
         auto *chevron = new QLabel(this);
         chevron->setStyleSheet(QStringLiteral("border:none;"));
-        followTheme(chevron, [chevron] {
+        VandoTheme::follow(chevron, [chevron] {
             chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, hintColour(), chevron->devicePixelRatioF()));
         });
         row->addWidget(chevron, 0, Qt::AlignVCenter);

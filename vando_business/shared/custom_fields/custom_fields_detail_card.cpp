@@ -31,7 +31,7 @@ CustomFieldsDetailCard::CustomFieldsDetailCard(QString module, QString resource,
     m_layout->setContentsMargins(16, 16, 16, 16);
     render();
     load();
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 void CustomFieldsDetailCard::setRecord(QString module, QString resource, QString recordId)

@@ -65,7 +65,7 @@ LinkedDocumentsPanel::LinkedDocumentsPanel(LinkedDocumentsPanelConfig config, QW
     m_layout->setContentsMargins(16, 12, 16, 12);
     render();
     load();
-    erpOnThemeChange(this, [this] { render(); });
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 QString LinkedDocumentsPanel::rowTitle(const Json &row)

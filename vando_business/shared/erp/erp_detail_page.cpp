@@ -500,7 +500,7 @@ void ErpDetailPage::buildUi()
     outer->addStretch(1);
 
     // The page stays open across a switch of theme: its cards and tiles follow it.
-    erpFollowTheme(this, [this] {
+    VandoTheme::follow(this, [this] {
         const VandoPalette &p = VandoTheme::current().palette;
         m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(p.error, p.scaffoldBackground).name()));
         m_valuesCard->setStyleSheet(QStringLiteral("#erpDetailValues { border: 1px solid %1; border-radius: 10px; background: %2; }")
@@ -509,7 +509,7 @@ void ErpDetailPage::buildUi()
             section->setStyleSheet(QStringLiteral("#erpDetailSection { border: 1px solid %1; border-radius: 10px; background: %2; }")
                                        .arg(p.border.name(), p.card.name()));
     });
-    erpOnThemeChange(this, [this] {
+    VandoTheme::onChange(this, [this] {
         m_tilesStale = true;
         layoutValues();
     });

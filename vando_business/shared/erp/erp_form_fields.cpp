@@ -138,7 +138,7 @@ ErpFormFieldView::ErpFormFieldView(ErpFormPage *page, int index, QWidget *parent
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
-    erpOnThemeChange(this, [this] {
+    VandoTheme::onChange(this, [this] {
         applyTheme();
         refresh();
     });

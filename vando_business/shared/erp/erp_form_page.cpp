@@ -1896,7 +1896,7 @@ void ErpFormPage::buildUi()
     m_card = new QFrame(column);
     m_card->setObjectName(QStringLiteral("erpFormCard"));
     m_card->setMaximumWidth(kErpFormCardMaxWidth);
-    erpFollowTheme(m_card, [card = m_card] {
+    VandoTheme::follow(m_card, [card = m_card] {
         card->setStyleSheet(QStringLiteral("QFrame#erpFormCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                                 .arg(VandoTheme::current().palette.card.name(), VandoTheme::current().palette.border.name()));
     });

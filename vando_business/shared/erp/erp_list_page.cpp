@@ -1124,7 +1124,7 @@ void ErpListPage::buildUi()
     outer->addStretch(1);
 
     // The page stays open across a switch of theme: what is coloured here follows it.
-    erpFollowTheme(this, [this, searchIcon, inbox] {
+    VandoTheme::follow(this, [this, searchIcon, inbox] {
         const VandoPalette &p = VandoTheme::current().palette;
         searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), p.textSecondary, 18));
         m_sortButton->setIcon(VandoIcons::icon(QStringLiteral("swap_vert"), p.textMain, 18));
@@ -1138,7 +1138,7 @@ void ErpListPage::buildUi()
         m_next->setIcon(VandoIcons::icon(QStringLiteral("chevron_right"), p.textMain, 20));
     });
     // The narrow layout's row cards and the table's painted cells read the theme as they draw.
-    erpOnThemeChange(this, [this] {
+    VandoTheme::onChange(this, [this] {
         m_cardsStale = true;
         render();
     });

@@ -68,63 +68,6 @@ QString css(const QColor &color)
 
 } // namespace erptone
 
-namespace {
-
-// What tells one theme from another for the colours pages derive from it.
-QString erpThemeSignature()
-{
-    const VandoPalette &p = VandoTheme::current().palette;
-    return p.card.name(QColor::HexArgb) + p.textMain.name(QColor::HexArgb) + p.primary.name(QColor::HexArgb);
-}
-
-class ErpThemeFollower : public QObject {
-public:
-    ErpThemeFollower(QWidget *widget, std::function<void()> apply)
-        : QObject(widget)
-        , m_apply(std::move(apply))
-        , m_theme(erpThemeSignature())
-    {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::PaletteChange:
-        case QEvent::ApplicationPaletteChange:
-        case QEvent::StyleChange: {
-            // Restyling the widget sends it a style change of its own: only a new theme counts.
-            const QString theme = erpThemeSignature();
-            if (theme != m_theme) {
-                m_theme = theme;
-                m_apply();
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_apply;
-    QString m_theme;
-};
-
-} // namespace
-
-void erpFollowTheme(QWidget *widget, std::function<void()> apply)
-{
-    apply();
-    new ErpThemeFollower(widget, std::move(apply));
-}
-
-void erpOnThemeChange(QWidget *widget, std::function<void()> apply)
-{
-    new ErpThemeFollower(widget, std::move(apply));
-}
-
 void erpStyleCardTable(QTableView *table, int headerPixels)
 {
     // A section drawn by a style sheet does not take the header's own font: its size is named.
@@ -132,7 +75,7 @@ void erpStyleCardTable(QTableView *table, int headerPixels)
         const QFont font = table->horizontalHeader()->font();
         headerPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     }
-    erpFollowTheme(table, [table, headerPixels] {
+    VandoTheme::follow(table, [table, headerPixels] {
         const VandoPalette &p = VandoTheme::current().palette;
         QPalette rows = VandoTheme::current().qpalette();
         rows.setColor(QPalette::Base, p.card);

@@ -34,13 +34,6 @@ QString css(const QColor &color);
 
 } // namespace erptone
 
-// Calls `apply` now and again each time the application's theme changes while `widget` lives
-// (the widget's palette or style changes and the theme is another one), so colours a widget
-// takes from the theme in code follow a switch of theme. `apply` may restyle the widget itself.
-void erpFollowTheme(QWidget *widget, std::function<void()> apply);
-// The same without the first call, for a widget that colours itself as it is built.
-void erpOnThemeChange(QWidget *widget, std::function<void()> apply);
-
 // A table on a card: its rows on the card's colour (not the inputs' fill, darker than the card
 // when dark) and a flat header row in the card's colours with bold text of `headerPixels` (the
 // header's own font when 0), ruled like the rows, never the style's raised bevel. Follows a

@@ -1,3 +1,4 @@
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/shared/map/map_picker_buttons.h"
 
 #include "vando_business/core/services/maps_service.h"
@@ -55,7 +56,7 @@ QPushButton *outlined(const char *objectName, const QString &icon)
     button->setCursor(Qt::PointingHandCursor);
     // A see-through pill: its text is named here, or it would be the filled buttons' white on the
     // card.
-    erpFollowTheme(button, [button] {
+    VandoTheme::follow(button, [button] {
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 18px;"
                                              " padding: 6px 14px; background: transparent; }"
                                              "QPushButton:disabled { color: %3; border-color: %4; }")

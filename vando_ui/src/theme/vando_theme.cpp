@@ -118,10 +118,18 @@ int &themeGeneration()
 
 // Watches its widget's palette changes, which every widget receives when a theme is installed,
 // and restyles once per installed theme.
+// What tells one installed theme from another for colours set in code: the same theme installed
+// again asks nothing of the widgets that follow it.
+QString themeKey()
+{
+    const VandoPalette &p = currentTheme().palette;
+    return (p.dark ? QStringLiteral("dark ") : QStringLiteral("light ")) + p.primary.name(QColor::HexArgb);
+}
+
 class ThemeFollower : public QObject {
 public:
     ThemeFollower(QWidget *widget, std::function<void()> restyle)
-        : QObject(widget), m_restyle(std::move(restyle)), m_seen(themeGeneration())
+        : QObject(widget), m_restyle(std::move(restyle)), m_seen(themeKey())
     {
         widget->installEventFilter(this);
     }
@@ -132,9 +140,9 @@ protected:
         const QEvent::Type type = event->type();
         const bool restyling = type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange
             || type == QEvent::StyleChange;
-        if (watched == parent() && restyling && m_seen != themeGeneration()) {
+        if (watched == parent() && restyling && m_seen != themeKey()) {
             // Noted first: the restyle may itself change the palette.
-            m_seen = themeGeneration();
+            m_seen = themeKey();
             m_restyle();
         }
         return false;
@@ -142,7 +150,7 @@ protected:
 
 private:
     std::function<void()> m_restyle;
-    int m_seen;
+    QString m_seen;
 };
 
 } // namespace
@@ -365,6 +373,11 @@ int VandoTheme::generation()
 void VandoTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();
+    new ThemeFollower(widget, std::move(restyle));
+}
+
+void VandoTheme::onChange(QWidget *widget, std::function<void()> restyle)
+{
     new ThemeFollower(widget, std::move(restyle));
 }
 

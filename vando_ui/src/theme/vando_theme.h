@@ -101,6 +101,8 @@ public:
     // Runs `restyle` now and again after every change of theme while `widget` lives, for a widget
     // that sets theme colours in code (in a style sheet of its own, a pixmap, ...).
     static void follow(QWidget *widget, std::function<void()> restyle);
+    // The same without the first call, for a widget that took the theme's colours as it was built.
+    static void onChange(QWidget *widget, std::function<void()> restyle);
 
     // Gives a widget a text role of the style sheet and re-polishes it when it is already shown.
     static void setTextRole(QWidget *widget, VandoTextRole role);

@@ -29,7 +29,7 @@ TEST_F(SettingsThemeTest, FollowThemeRestylesOncePerNewThemeWhileTheWidgetLives)
     auto *label = new QLabel(&host);
     label->show();
     QList<bool> restyledDark;
-    followTheme(label, [&restyledDark] { restyledDark << VandoTheme::current().isDark(); });
+    VandoTheme::follow(label, [&restyledDark] { restyledDark << VandoTheme::current().isDark(); });
     EXPECT_EQ(restyledDark, QList<bool>{false});
 
     VandoTheme::apply(VandoTheme::dark());

@@ -33,7 +33,7 @@ TEST_F(ErpThemeTest, ColoursSetInCodeFollowASwitchOfTheme)
     hiddenHint->hide();
     int restyles = 0;
     for (QLabel *hint : {shownHint, hiddenHint})
-        erpFollowTheme(hint, [hint, &restyles] {
+        VandoTheme::follow(hint, [hint, &restyles] {
             ++restyles;
             hint->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::css(erptone::hint())));
         });
