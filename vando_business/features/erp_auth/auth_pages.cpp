@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 
 #include "vando_auth/src/auth_controller.h"
@@ -151,7 +152,7 @@ public:
         m_label = new QLabel(label, this);
         m_label->setObjectName(QStringLiteral("infoLabel"));
         m_label->setWordWrap(true);
-        m_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(authHintColour().name()));
+        m_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(erptone::hint().name()));
         auto *shown = new QLabel(value, this);
         shown->setObjectName(valueName);
         shown->setWordWrap(true);
@@ -197,7 +198,7 @@ QFrame *userCard(QWidget *parent, const QString &title)
     v->addWidget(label);
     auto *line = new QFrame(card);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(authLineColour().name()));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
     v->addWidget(line);
     return card;
 }
@@ -643,7 +644,7 @@ QCoro::Task<> UserDetailPage::changeSuspension()
     v->addWidget(reason);
     auto *error = new QLabel(dialog);
     error->setObjectName(QStringLiteral("suspensionError"));
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
     error->hide();
     v->addWidget(error);
     auto *buttons = new QHBoxLayout;
@@ -784,7 +785,7 @@ void UserDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("userLoadError"));
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             inner = error;
         }
         outer->addStretch(1);
@@ -831,7 +832,7 @@ void UserDetailPage::render()
             if (m_securityError) {
                 auto *error = new QLabel(*m_securityError, info);
                 error->setObjectName(QStringLiteral("securityError"));
-                error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+                error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 iv->addWidget(error);
                 auto *retry = new QPushButton(user_text::retry.text(), info);
                 retry->setObjectName(QStringLiteral("securityRetry"));
@@ -868,7 +869,7 @@ void UserDetailPage::render()
             auto *rv = static_cast<QVBoxLayout *>(recovery->layout());
             auto *help = new QLabel(user_text::recoveryHelp.text(), recovery);
             help->setWordWrap(true);
-            help->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+            help->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             rv->addWidget(help);
             rv->addWidget(new QLabel(user_text::yourPassword.text(), recovery));
             m_currentPassword = new QLineEdit(current, recovery);
@@ -901,11 +902,11 @@ void UserDetailPage::render()
                 auto *edit = new QLineEdit(text, recovery);
                 edit->setObjectName(name);
                 edit->setEchoMode(QLineEdit::Password);
-                QAction *eye = edit->addAction(VandoIcons::icon(QStringLiteral("visibility_off"), authHintColour(), 18), QLineEdit::TrailingPosition);
+                QAction *eye = edit->addAction(VandoIcons::icon(QStringLiteral("visibility_off"), erptone::hint(), 18), QLineEdit::TrailingPosition);
                 connect(eye, &QAction::triggered, edit, [edit, eye] {
                     const bool hidden = edit->echoMode() == QLineEdit::Password;
                     edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-                    eye->setIcon(VandoIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), authHintColour(), 18));
+                    eye->setIcon(VandoIcons::icon(hidden ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), erptone::hint(), 18));
                 });
                 edit->setVisible(m_panelOpen);
                 rv->addWidget(edit);
@@ -914,7 +915,7 @@ void UserDetailPage::render()
             if (m_panelOpen) {
                 auto *panelHelp = new QLabel(user_text::temporaryHelp.text(), recovery);
                 panelHelp->setWordWrap(true);
-                panelHelp->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+                panelHelp->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
                 rv->addWidget(panelHelp);
             }
             m_newPassword = passwordBox(user_text::newPassword, fresh, QStringLiteral("recoveryNewPassword"));
@@ -928,7 +929,7 @@ void UserDetailPage::render()
             if (m_passwordMessage) {
                 auto *message = new QLabel(*m_passwordMessage, recovery);
                 message->setObjectName(QStringLiteral("recoveryMessage"));
-                message->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+                message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 rv->addWidget(message);
             }
             v->addWidget(recovery);
@@ -953,7 +954,7 @@ void UserDetailPage::render()
             if (m_assigned.isEmpty()) {
                 auto *none = new QLabel(user_text::noRoles.text(), roles);
                 none->setObjectName(QStringLiteral("rolesNone"));
-                none->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+                none->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
                 rv->addWidget(none);
             } else {
                 static const QHash<QString, QString> managedBy{{"employee", "HRM"}, {"supplier", "SCM"}, {"customer", "CRM"},
@@ -985,7 +986,7 @@ void UserDetailPage::render()
                         if (const QString id = json::text(role, "id"); !id.isEmpty()) {
                             auto *close = new QToolButton(chip);
                             close->setObjectName(QStringLiteral("roleRemove_") + QString::number(i));
-                            close->setIcon(VandoIcons::icon(QStringLiteral("close"), authHintColour(), 14));
+                            close->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 14));
                             close->setAutoRaise(true);
                             connect(close, &QToolButton::clicked, this, [this, id] { removeRole(id); });
                             h->addWidget(close);

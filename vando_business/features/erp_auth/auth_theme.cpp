@@ -1,27 +1,13 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/erp_auth/auth_theme.h"
 
 #include "vando_ui/src/theme/vando_theme.h"
 
 namespace vando::authpages {
 
-QColor authHintColour()
-{
-    return VandoTheme::current().palette.textSecondary;
-}
-
-QColor authInk(const QColor &tone)
-{
-    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
-}
-
-QColor authLineColour()
-{
-    return VandoTheme::current().palette.border;
-}
-
 QString authCardStyle(const QString &objectName)
 {
-    return QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }").arg(objectName, authLineColour().name());
+    return QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }").arg(objectName, erptone::border().name());
 }
 
 QString authChipStyle(const QString &objectName, const QColor &tone)

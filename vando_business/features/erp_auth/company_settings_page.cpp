@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/erp_auth/company_settings_page.h"
 
 #include "vando_auth/src/auth_controller.h"
@@ -340,7 +341,7 @@ QWidget *CompanySettingsPage::searchable(const QString &key, const QString &labe
             edit->setText(label);
     });
     row->addWidget(edit, 1);
-    auto *clear = new QPushButton(VandoIcons::icon(QStringLiteral("clear"), authHintColour(), 16), QString(), box);
+    auto *clear = new QPushButton(VandoIcons::icon(QStringLiteral("clear"), erptone::hint(), 16), QString(), box);
     clear->setObjectName(QStringLiteral("company_") + key + QStringLiteral("Clear"));
     // An icon beside the field, not a filled action.
     clear->setFlat(true);
@@ -410,7 +411,7 @@ void CompanySettingsPage::render()
         auto *logoText = new QVBoxLayout;
         auto *help = new QLabel(company_text::logoHelp.text(), content);
         help->setWordWrap(true);
-        help->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+        help->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         logoText->addWidget(help);
         auto *buttons = new QHBoxLayout;
         auto *uploadButton = new QPushButton(VandoIcons::icon(QStringLiteral("upload"), Qt::white, 18),
@@ -449,7 +450,7 @@ void CompanySettingsPage::render()
         QVBoxLayout *regional = card(company_text::regional);
         auto *regionalHelp = new QLabel(company_text::regionalHelp.text(), content);
         regionalHelp->setWordWrap(true);
-        regionalHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(authHintColour().name()));
+        regionalHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(erptone::hint().name()));
         regional->addWidget(regionalHelp);
         CountryPickerConfig country;
         const QString code = m_values.value(QStringLiteral("country"));

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/erp_auth/permission_pages.h"
 
 #include "vando_business/features/erp_auth/auth_theme.h"
@@ -128,7 +129,7 @@ void PermissionDetailPage::render()
             error->setObjectName(QStringLiteral("permissionLoadError"));
             error->setWordWrap(true);
             error->setTextFormat(Qt::PlainText);
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             outer->addWidget(error, 0, Qt::AlignCenter);
         }
         outer->addStretch(1);
@@ -154,7 +155,7 @@ void PermissionDetailPage::render()
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label.text(), card);
             l->setFixedWidth(160);
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             row->addWidget(l, 0, Qt::AlignTop);
             const QString text = json::text(m_permission, key);
             auto *value = new QLabel(text.isEmpty() ? QStringLiteral("—") : text, card);

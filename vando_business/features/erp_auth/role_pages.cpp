@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/erp_auth/role_pages.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -309,7 +310,7 @@ void RoleDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("roleLoadError"));
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             outer->addWidget(error, 0, Qt::AlignCenter);
         }
         outer->addStretch(1);
@@ -348,7 +349,7 @@ void RoleDetailPage::render()
             auto *row = new QHBoxLayout;
             auto *l = new QLabel(label.text(), content);
             l->setFixedWidth(160);
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(authHintColour().name()));
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             row->addWidget(l);
             row->addWidget(new QLabel(value.isEmpty() ? QStringLiteral("—") : value, content), 1);
             info->addLayout(row);
@@ -389,7 +390,7 @@ void RoleDetailPage::render()
         } else if (m_permissionsError) {
             auto *error = new QLabel(*m_permissionsError, content);
             error->setObjectName(QStringLiteral("permissionsError"));
-            error->setStyleSheet(QStringLiteral("color: %1;").arg(authInk(QColor("#F44336")).name()));
+            error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             perms->addWidget(error);
             auto *retry = new QPushButton(role_text::retry.text(), content);
             retry->setObjectName(QStringLiteral("permissionsRetry"));
@@ -422,7 +423,7 @@ void RoleDetailPage::render()
                     if (const QString pid = json::text(p, "id"); !pid.isEmpty()) {
                         auto *close = new QToolButton(chip);
                         close->setObjectName(QStringLiteral("revoke-permission-") + pid);
-                        close->setIcon(VandoIcons::icon(QStringLiteral("close"), authHintColour(), 14));
+                        close->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 14));
                         close->setAutoRaise(true);
                         connect(close, &QToolButton::clicked, this, [this, pid] { removePermission(pid); });
                         h->addWidget(close);

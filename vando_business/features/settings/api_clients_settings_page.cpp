@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/settings/api_clients_settings_page.h"
 
@@ -135,7 +136,7 @@ public:
         m_search->setObjectName(QStringLiteral("scopeSearch"));
         m_search->setPlaceholderText(clients_text::search.text());
         m_search->setClearButtonEnabled(true);
-        m_search->addAction(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18), QLineEdit::LeadingPosition);
+        m_search->addAction(VandoIcons::icon(QStringLiteral("search"), erptone::hint(), 18), QLineEdit::LeadingPosition);
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
             m_query = text.trimmed();
             render();
@@ -319,10 +320,10 @@ private:
     {
         m_scopesButton->setText(clients_text::chooseScopes.text().arg(m_selected.size()));
         if (m_scopeError) {
-            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(toneText(palette::red700).name()));
+            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(erptone::on(palette::red700).name()));
             m_summary->setText(*m_scopeError);
         } else {
-            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(hintColour().name()));
+            m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(erptone::hint().name()));
             m_summary->setText(m_selected.isEmpty() ? clients_text::selectOne.text() : sortedScopes(m_selected).join(QStringLiteral(", ")));
         }
     }
@@ -392,7 +393,7 @@ QWidget *credentialValue(const QString &label, const QString &value, const QStri
     line->addWidget(text, 1);
     auto *copy = new QToolButton(box);
     copy->setObjectName(QStringLiteral("copy_") + name);
-    copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18));
+    copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), erptone::hint(), 18));
     copy->setToolTip(clients_text::copyLabel.text().arg(label));
     QObject::connect(copy, &QToolButton::clicked, box, [value] { QApplication::clipboard()->setText(value); });
     line->addWidget(copy);
@@ -426,7 +427,7 @@ public:
         auto *bannerLine = new QHBoxLayout(m_banner);
         auto *bannerIcon = new QLabel(m_banner);
         VandoTheme::follow(bannerIcon, [bannerIcon] {
-            bannerIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, toneText(palette::red), bannerIcon->devicePixelRatioF()));
+            bannerIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, erptone::on(palette::red), bannerIcon->devicePixelRatioF()));
         });
         bannerLine->addWidget(bannerIcon);
         m_bannerText = new QLabel(m_banner);
@@ -534,7 +535,7 @@ private:
             empty->setObjectName(QStringLiteral("noClients"));
             empty->setAlignment(Qt::AlignCenter);
             setThemedStyleSheet(empty, [] {
-                return QStringLiteral("border:1px solid %1;border-radius:8px;padding:24px;color:%2;").arg(lineColour().name(), hintColour().name());
+                return QStringLiteral("border:1px solid %1;border-radius:8px;padding:24px;color:%2;").arg(erptone::border().name(), erptone::hint().name());
             });
             m_rowsBox->addWidget(empty);
             return;
@@ -549,7 +550,7 @@ private:
         card->setObjectName(QStringLiteral("clientRow"));
         auto *line = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        VandoTheme::follow(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, hintColour(), icon->devicePixelRatioF())); });
+        VandoTheme::follow(icon, [icon] { icon->setPixmap(VandoIcons::pixmap(QStringLiteral("vpn_key"), 22, erptone::hint(), icon->devicePixelRatioF())); });
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         auto *name = makeHeading(card);
@@ -578,14 +579,14 @@ private:
         line->addLayout(texts, 1);
         auto *edit = new QToolButton(card);
         edit->setObjectName(QStringLiteral("editClient"));
-        VandoTheme::follow(edit, [edit] { edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour())); });
+        VandoTheme::follow(edit, [edit] { edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::hint())); });
         edit->setToolTip(clients_text::editTip.text());
         edit->setEnabled(!m_busy);
         connect(edit, &QToolButton::clicked, this, [this, row] { editClient(row); });
         line->addWidget(edit, 0, Qt::AlignTop);
         auto *remove = new QToolButton(card);
         remove->setObjectName(QStringLiteral("deleteClient"));
-        VandoTheme::follow(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red))); });
+        VandoTheme::follow(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), erptone::on(palette::red))); });
         remove->setToolTip(clients_text::deleteTip.text());
         remove->setEnabled(!m_busy);
         connect(remove, &QToolButton::clicked, this, [this, row] { deleteClient(row); });

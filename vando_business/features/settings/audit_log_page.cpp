@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/audit_log_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -232,7 +233,7 @@ public:
         styleToneChip(badge, ok ? palette::green700 : palette::red700, 6, 11);
         bandRow->addWidget(badge);
         auto *closeIcon = new QToolButton(band);
-        VandoTheme::follow(closeIcon, [closeIcon] { closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour())); });
+        VandoTheme::follow(closeIcon, [closeIcon] { closeIcon->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint())); });
         closeIcon->setToolTip(kit_text::close.text());
         closeIcon->setAutoRaise(true);
         connect(closeIcon, &QToolButton::clicked, this, &QDialog::reject);
@@ -270,7 +271,7 @@ public:
             box->setObjectName(QStringLiteral("changesBox"));
             setThemedStyleSheet(box, [] {
                 return QStringLiteral("QFrame#changesBox{background:%1;border:1px solid %2;border-radius:8px;}")
-                    .arg(VandoTheme::current().palette.scaffoldBackground.name(), lineColour().name());
+                    .arg(VandoTheme::current().palette.scaffoldBackground.name(), erptone::border().name());
             });
             auto *boxRow = new QHBoxLayout(box);
             auto *text = new QLabel(changes, box);
@@ -281,7 +282,7 @@ public:
             boxRow->addWidget(text, 1);
             auto *copy = new QToolButton(box);
             copy->setObjectName(QStringLiteral("copyChanges"));
-            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 14)); });
+            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), erptone::hint(), 14)); });
             copy->setAutoRaise(true);
             connect(copy, &QToolButton::clicked, this,
                     [this, changes] { copyWithNote(this, changes, audit_text::changesCopied.text()); });
@@ -292,7 +293,7 @@ public:
         column->addWidget(scroll, 1);
         auto *line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
-        setThemedStyleSheet(line, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
+        setThemedStyleSheet(line, [] { return QStringLiteral("color:%1;").arg(erptone::border().name()); });
         column->addWidget(line);
         auto *close = new QPushButton(kit_text::close.text(), this);
         close->setObjectName(QStringLiteral("closeButton"));
@@ -333,7 +334,7 @@ private:
         if (!empty && value.size() > 8) {
             auto *copy = new QToolButton;
             copy->setObjectName(QStringLiteral("copy_") + QString::fromLatin1(key.data(), int(key.size())));
-            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 12)); });
+            VandoTheme::follow(copy, [copy] { copy->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), erptone::hint(), 12)); });
             copy->setAutoRaise(true);
             const QString note = audit_text::copied.text().arg(label.text());
             connect(copy, &QToolButton::clicked, this, [this, value, note] { copyWithNote(this, value, note); });
@@ -408,7 +409,7 @@ public:
         row->addWidget(m_wide);
         auto *chevron = new QLabel(this);
         VandoTheme::follow(chevron, [chevron] {
-            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, hintColour(), chevron->devicePixelRatioF()));
+            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 18, erptone::hint(), chevron->devicePixelRatioF()));
         });
         row->addWidget(chevron);
         arrange(width());
@@ -449,7 +450,7 @@ public:
         setObjectName(objectName);
         setThemedStyleSheet(this, [objectName] {
             return QStringLiteral("QFrame#%1{border:1px solid %2;border-radius:12px;background:%3;}")
-                .arg(objectName, lineColour().name(), VandoTheme::current().palette.card.name());
+                .arg(objectName, erptone::border().name(), VandoTheme::current().palette.card.name());
         });
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -461,7 +462,7 @@ public:
         line->setContentsMargins(16, 10, 16, 10);
         auto *iconLabel = new QLabel(m_headerButton);
         VandoTheme::follow(iconLabel, [iconLabel, icon] {
-            iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, toneText(kAuditModuleBlue), iconLabel->devicePixelRatioF()));
+            iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, erptone::on(kAuditModuleBlue), iconLabel->devicePixelRatioF()));
         });
         line->addWidget(iconLabel);
         auto *texts = new QVBoxLayout;
@@ -493,7 +494,7 @@ public:
         m_expanded = expanded;
         m_content->setVisible(expanded);
         m_chevron->setPixmap(VandoIcons::pixmap(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 20,
-                                                hintColour(), devicePixelRatioF()));
+                                                erptone::hint(), devicePixelRatioF()));
     }
 
 private:
@@ -533,12 +534,12 @@ public:
         m_empty->setObjectName(QStringLiteral("emptyBox"));
         setThemedStyleSheet(m_empty, [] {
             return QStringLiteral("QFrame#emptyBox{border:1px solid %1;border-radius:12px;background:%2;}")
-                .arg(lineColour().name(), VandoTheme::current().palette.card.name());
+                .arg(erptone::border().name(), VandoTheme::current().palette.card.name());
         });
         auto *emptyColumn = new QVBoxLayout(m_empty);
         auto *emptyIcon = new QLabel(m_empty);
         VandoTheme::follow(emptyIcon, [emptyIcon] {
-            emptyIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("history"), 48, hintColour(), emptyIcon->devicePixelRatioF()));
+            emptyIcon->setPixmap(VandoIcons::pixmap(QStringLiteral("history"), 48, erptone::hint(), emptyIcon->devicePixelRatioF()));
         });
         emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
         auto *emptyText = new QLabel(m_empty);
@@ -593,7 +594,7 @@ private:
         m_search->setObjectName(QStringLiteral("search"));
         m_search->setFixedWidth(260);
         QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-        VandoTheme::follow(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour())); });
+        VandoTheme::follow(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), erptone::hint())); });
         m_texts.placeholder(m_search, audit_text::searchHint);
         connect(m_search, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_search, &QLineEdit::textChanged, this, [this] { renderFilters(); });
@@ -739,7 +740,7 @@ private:
             if (i > 0) {
                 auto *divider = new QFrame(m_list);
                 divider->setFrameShape(QFrame::HLine);
-                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
+                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(erptone::border().name()); });
                 m_listRows->addWidget(divider);
             }
             const Json entry = m_entries[i];

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/settings/automations_page.h"
 
@@ -196,7 +197,7 @@ const QColor kAutomationWarningOrange{0xEF, 0x6C, 0x00};
 // A colour declaration for text of a tone on the theme's cards, for labels a render builds anew.
 QString automationToneStyle(const QColor &tone)
 {
-    return QStringLiteral("color:%1;").arg(toneText(tone).name());
+    return QStringLiteral("color:%1;").arg(erptone::on(tone).name());
 }
 
 QFrame *automationPanel(QWidget *parent, int padding, QVBoxLayout **rows)
@@ -268,7 +269,7 @@ public:
         header->addWidget(m_enabled);
         m_close = new QToolButton(this);
         m_close->setObjectName(QStringLiteral("editorClose"));
-        m_close->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour()));
+        m_close->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint()));
         m_close->setAutoRaise(true);
         connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
         header->addWidget(m_close);
@@ -466,7 +467,7 @@ private:
         line->addWidget(c.value, 3);
         auto *remove = new QToolButton(c.row);
         remove->setObjectName(QStringLiteral("removeCondition"));
-        remove->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour(), 18));
+        remove->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 18));
         remove->setToolTip(auto_text::removeCondition.text());
         line->addWidget(remove);
         QWidget *rowWidget = c.row;
@@ -494,7 +495,7 @@ private:
     {
         auto *button = new QToolButton(parent);
         button->setObjectName(QStringLiteral("fieldMenu"));
-        button->setIcon(VandoIcons::icon(QStringLiteral("data_object"), hintColour(), 18));
+        button->setIcon(VandoIcons::icon(QStringLiteral("data_object"), erptone::hint(), 18));
         button->setToolTip(auto_text::insertField.text());
         button->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(button);
@@ -525,7 +526,7 @@ private:
         top->addWidget(a.type, 1);
         a.remove = new QToolButton(a.card);
         a.remove->setObjectName(QStringLiteral("removeAction"));
-        a.remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), hintColour(), 18));
+        a.remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), erptone::hint(), 18));
         a.remove->setToolTip(auto_text::removeAction.text());
         top->addWidget(a.remove);
         rows->addLayout(top);
@@ -643,7 +644,7 @@ private:
                 a.type->clear();
                 for (const Json &t : types) {
                     const QString code = ruleText(t, "type");
-                    a.type->addItem(VandoIcons::icon(actionIconOf(code), hintColour(), 18), AutomationsPage::actionLabel(code), code);
+                    a.type->addItem(VandoIcons::icon(actionIconOf(code), erptone::hint(), 18), AutomationsPage::actionLabel(code), code);
                 }
                 a.type->setCurrentIndex(a.type->findData(a.typeCode));
             }
@@ -1190,7 +1191,7 @@ private:
             auto *lines = new QVBoxLayout(button);
             auto *iconLabel = new QLabel(button);
             VandoTheme::follow(iconLabel, [iconLabel, icon] {
-                iconLabel->setPixmap(VandoIcons::pixmap(icon, 22, toneText(QColor(0x15, 0x65, 0xC0)), iconLabel->devicePixelRatioF()));
+                iconLabel->setPixmap(VandoIcons::pixmap(icon, 22, erptone::on(QColor(0x15, 0x65, 0xC0)), iconLabel->devicePixelRatioF()));
             });
             lines->addWidget(iconLabel);
             auto *nameLabel = makeHeading(button);
@@ -1261,7 +1262,7 @@ private:
                                            pills));
         auto *arrow = new QLabel(pills);
         VandoTheme::follow(arrow, [arrow] {
-            arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 16, hintColour(), arrow->devicePixelRatioF()));
+            arrow->setPixmap(VandoIcons::pixmap(QStringLiteral("arrow_forward"), 16, erptone::hint(), arrow->devicePixelRatioF()));
         });
         flow->addWidget(arrow);
         for (const Json &action : objectsOf(json::list(rule, "actions"))) {
@@ -1286,7 +1287,7 @@ private:
         line->addWidget(toggle, 0, Qt::AlignTop);
         auto *menuButton = new QToolButton(panel);
         menuButton->setObjectName(QStringLiteral("ruleMenu"));
-        VandoTheme::follow(menuButton, [menuButton] { menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), hintColour())); });
+        VandoTheme::follow(menuButton, [menuButton] { menuButton->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), erptone::hint())); });
         menuButton->setToolTip(auto_text::more.text());
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto *menu = new QMenu(menuButton);

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/backup_settings_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -333,7 +334,7 @@ private:
         if (!documentId.isEmpty() && status == QLatin1String("completed")) {
             auto *download = new QToolButton(frame);
             download->setObjectName(QStringLiteral("downloadBackup"));
-            download->setIcon(VandoIcons::icon(QStringLiteral("download"), hintColour()));
+            download->setIcon(VandoIcons::icon(QStringLiteral("download"), erptone::hint()));
             download->setToolTip(backup_text::download.text());
             connect(download, &QToolButton::clicked, this, [this, documentId, fileName] { downloadBackup(documentId, fileName); });
             line->addWidget(download);
@@ -342,7 +343,7 @@ private:
         if (!first && !id.isEmpty()) {
             auto *remove = new QToolButton(frame);
             remove->setObjectName(QStringLiteral("deleteBackup"));
-            remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red)));
+            remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), erptone::on(palette::red)));
             remove->setToolTip(backup_text::deleteText.text());
             connect(remove, &QToolButton::clicked, this, [this, id] { deleteBackup(id); });
             line->addWidget(remove);

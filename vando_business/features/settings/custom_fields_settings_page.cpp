@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 
 #include "vando_business/core/pages/page_registry.h"
@@ -228,7 +229,7 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
     title->setFont(semi);
     auto *type = new QLabel(entityType, card);
     type->setTextFormat(Qt::PlainText);
-    type->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(hintColour().name()));
+    type->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
     names->addWidget(title);
     names->addWidget(type);
     head->addLayout(names, 1);
@@ -254,18 +255,18 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
         auto *sub = new QLabel(rowSubtitle(def), row);
         sub->setObjectName(QStringLiteral("cfRowSubtitle"));
         sub->setTextFormat(Qt::PlainText);
-        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(hintColour().name()));
+        sub->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
         texts->addWidget(label);
         texts->addWidget(sub);
         h->addLayout(texts, 1);
         auto *editButton = new QToolButton(row);
         editButton->setObjectName(QStringLiteral("cfEdit"));
-        editButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), hintColour(), 18));
+        editButton->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::hint(), 18));
         editButton->setToolTip(cfsp_text::edit.text());
         connect(editButton, &QToolButton::clicked, this, [this, def] { openEditor(def.entityType, def); });
         auto *deleteButton = new QToolButton(row);
         deleteButton->setObjectName(QStringLiteral("cfDelete"));
-        deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), toneText(QColor(0xD3, 0x2F, 0x2F)), 18));
+        deleteButton->setIcon(VandoIcons::icon(QStringLiteral("delete"), erptone::on(QColor(0xD3, 0x2F, 0x2F)), 18));
         deleteButton->setToolTip(cfsp_text::deleteText.text());
         connect(deleteButton, &QToolButton::clicked, this, [this, def] { remove(def); });
         h->addWidget(editButton);
@@ -275,7 +276,7 @@ QWidget *CustomFieldsSettingsPage::buildGroup(const QString &entityType)
     if (!any) {
         auto *none = new QLabel(cfsp_text::noFields.text(), card);
         none->setObjectName(QStringLiteral("cfNoFields"));
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour().name()));
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         v->addWidget(none);
     }
     return card;
@@ -298,14 +299,14 @@ void CustomFieldsSettingsPage::render()
     if (m_asDialog) {
         auto *close = new QToolButton(m_content);
         close->setObjectName(QStringLiteral("cfClose"));
-        close->setIcon(VandoIcons::icon(QStringLiteral("close"), hintColour(), 20));
+        close->setIcon(VandoIcons::icon(QStringLiteral("close"), erptone::hint(), 20));
         close->setToolTip(cfsp_text::close.text());
         connect(close, &QToolButton::clicked, this, &CustomFieldsSettingsPage::closeRequested);
         actions.append(close);
     }
     auto *refresh = new QToolButton(m_content);
     refresh->setObjectName(QStringLiteral("cfRefresh"));
-    refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour(), 20));
+    refresh->setIcon(VandoIcons::icon(QStringLiteral("refresh"), erptone::hint(), 20));
     refresh->setToolTip(cfsp_text::refresh.text());
     refresh->setEnabled(!m_loading);
     connect(refresh, &QToolButton::clicked, this, [this] { load(); });
@@ -328,7 +329,7 @@ void CustomFieldsSettingsPage::render()
         card->setFrameShape(QFrame::StyledPanel);
         auto *h = new QHBoxLayout(card);
         auto *icon = new QLabel(card);
-        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, toneText(QColor(0xD3, 0x2F, 0x2F))));
+        icon->setPixmap(VandoIcons::pixmap(QStringLiteral("error_outline"), 20, erptone::on(QColor(0xD3, 0x2F, 0x2F))));
         h->addWidget(icon);
         h->addWidget(new QLabel(*m_error, card), 1);
         auto *retry = new QPushButton(cfsp_text::retry.text(), card);
@@ -347,7 +348,7 @@ void CustomFieldsSettingsPage::render()
         e->addWidget(new QLabel(cfsp_text::empty.text(), card));
         auto *hint = new QLabel(cfsp_text::emptyHint.text(), card);
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(hintColour().name()));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
         e->addWidget(hint);
         v->addWidget(card);
         return;

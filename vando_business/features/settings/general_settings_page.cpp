@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/general_settings_page.h"
 
 #include "vando_business/core/services/app_date_format.h"
@@ -331,18 +332,18 @@ private:
         const QString tenant = format.tenantTimezone();
         const QString device = format.deviceTimezone();
         if (on) {
-            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(hintColour().name()));
+            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(erptone::hint().name()));
             m_tzSubtitle->setText(QStringLiteral("Wall-clock: ") + (tenant.isEmpty() ? QStringLiteral("tenant zone") : tenant) +
                                   QStringLiteral(" (device: ") + (device.isEmpty() ? QStringLiteral("unknown") : device) +
                                   QStringLiteral(")"));
         } else {
-            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(toneText(QColor(0xEF, 0x6C, 0x00)).name()));
+            m_tzSubtitle->setStyleSheet(QStringLiteral("color:%1;").arg(erptone::on(QColor(0xEF, 0x6C, 0x00)).name()));
             m_tzSubtitle->setText(QStringLiteral("Wall-clock: ") + (device.isEmpty() ? QStringLiteral("device zone") : device) +
                                   QStringLiteral(" (tenant: ") + (tenant.isEmpty() ? QStringLiteral("unset") : tenant) +
                                   QStringLiteral(")   —   times will not match receipts/PDFs"));
         }
         m_tzIcon->setPixmap(VandoIcons::pixmap(on ? QStringLiteral("business") : QStringLiteral("smartphone"), 20,
-                                               hintColour(), devicePixelRatioF()));
+                                               erptone::hint(), devicePixelRatioF()));
         m_tzIcon->setToolTip(QStringLiteral("Active: ") + format.activeTimezoneName());
     }
 

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/integrations_settings_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -175,7 +176,7 @@ public:
             const char *value, *icon;
         } kinds[] = {{"none", "lock_open"}, {"bearer", "token"}, {"basic", "person"}, {"api_key", "key"}, {"custom_header", "tune"}};
         for (const auto &k : kinds)
-            m_auth->addItem(VandoIcons::icon(QString::fromLatin1(k.icon), hintColour(), 18),
+            m_auth->addItem(VandoIcons::icon(QString::fromLatin1(k.icon), erptone::hint(), 18),
                             IntegrationsSettingsPage::authTypeLabel(QString::fromLatin1(k.value)), QString::fromLatin1(k.value));
         connect(m_auth, &QComboBox::activated, this, [this](int index) {
             m_kind = m_auth->itemData(index).toString();
@@ -190,11 +191,11 @@ public:
         m_basicBox = group(body);
         m_user = field(m_basicBox, "authUser", QStringLiteral("Username *"), {}, false);
         m_password = field(m_basicBox, "authPassword", integ_text::password.text(), {}, true);
-        auto *eye = m_password->addAction(VandoIcons::icon(QStringLiteral("visibility"), hintColour(), 18), QLineEdit::TrailingPosition);
+        auto *eye = m_password->addAction(VandoIcons::icon(QStringLiteral("visibility"), erptone::hint(), 18), QLineEdit::TrailingPosition);
         connect(eye, &QAction::triggered, this, [this, eye] {
             m_passwordVisible = !m_passwordVisible;
             m_password->setEchoMode(m_passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-            eye->setIcon(VandoIcons::icon(m_passwordVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), hintColour(), 18));
+            eye->setIcon(VandoIcons::icon(m_passwordVisible ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), erptone::hint(), 18));
         });
         m_apiKeyBox = group(body);
         m_apiHeader = field(m_apiKeyBox, "authApiHeader", QStringLiteral("Header name *"), QStringLiteral("e.g. X-API-Key"), false);
@@ -559,7 +560,7 @@ private:
         const bool showList = !m_loading && !m_error && !m_deliveries.isEmpty();
         m_scroll->setVisible(showList);
         m_message->setVisible(!m_loading && !showList);
-        m_message->setStyleSheet(QStringLiteral("color:%1;").arg(m_error ? toneText(palette::red700).name() : hintColour().name()));
+        m_message->setStyleSheet(QStringLiteral("color:%1;").arg(m_error ? erptone::on(palette::red700).name() : erptone::hint().name()));
         m_message->setText(m_error ? *m_error : QStringLiteral("No deliveries yet.\nTrigger an event to see one appear here."));
         if (!showList)
             return;
@@ -592,7 +593,7 @@ private:
         frame->setMinimumHeight(56);
         auto *line = new QHBoxLayout(frame);
         auto *iconLabel = new QLabel(frame);
-        iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, toneText(colour), devicePixelRatioF()));
+        iconLabel->setPixmap(VandoIcons::pixmap(icon, 20, erptone::on(colour), devicePixelRatioF()));
         line->addWidget(iconLabel);
         auto *texts = new QVBoxLayout;
         auto *top = new QHBoxLayout;
@@ -616,14 +617,14 @@ private:
         texts->addWidget(subtitle);
         if (const QString error = integText(delivery, "last_error"); !error.isEmpty()) {
             auto *label = new QLabel(error, frame);
-            label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(toneText(QColor(0xEF, 0x53, 0x50)).name()));
+            label->setStyleSheet(QStringLiteral("color:%1;font-size:11px;").arg(erptone::on(QColor(0xEF, 0x53, 0x50)).name()));
             label->setWordWrap(true);
             texts->addWidget(label);
         }
         line->addLayout(texts, 1);
         auto *again = new QToolButton(frame);
         again->setObjectName(QStringLiteral("redeliver"));
-        again->setIcon(VandoIcons::icon(QStringLiteral("replay"), hintColour()));
+        again->setIcon(VandoIcons::icon(QStringLiteral("replay"), erptone::hint()));
         again->setToolTip(integ_text::redeliver.text());
         const QString id = integText(delivery, "id");
         connect(again, &QToolButton::clicked, this, [this, id] { redeliver(id); });
@@ -703,7 +704,7 @@ public:
         keyBox->addWidget(m_key, 1);
         m_copyKey = new QToolButton(m_keyCard);
         m_copyKey->setObjectName(QStringLiteral("copyKey"));
-        VandoTheme::follow(m_copyKey, [this] { m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), hintColour(), 18)); });
+        VandoTheme::follow(m_copyKey, [this] { m_copyKey->setIcon(VandoIcons::icon(QStringLiteral("content_copy"), erptone::hint(), 18)); });
         m_texts.custom(m_copyKey, [this] { m_copyKey->setToolTip(integ_text::copy.text()); });
         connect(m_copyKey, &QToolButton::clicked, this, [this] {
             if (!m_apiKey)
@@ -1091,7 +1092,7 @@ private:
             if (paused)
                 return QStringLiteral("QFrame#webhookTile{background:%1;border:1px solid #E57373;border-radius:8px;}")
                     .arg(VandoTheme::chipColors(palette::red).fill.name(QColor::HexArgb));
-            return QStringLiteral("QFrame#webhookTile{border:1px solid %1;border-radius:8px;}").arg(lineColour().name());
+            return QStringLiteral("QFrame#webhookTile{border:1px solid %1;border-radius:8px;}").arg(erptone::border().name());
         });
         auto *lead = new QWidget(frame);
         auto *line = new QHBoxLayout(lead);
@@ -1099,7 +1100,7 @@ private:
         auto *icon = new QLabel(lead);
         VandoTheme::follow(icon, [icon, paused, active] {
             icon->setPixmap(VandoIcons::pixmap(paused ? QStringLiteral("pause_circle") : QStringLiteral("webhook"), 22,
-                                               paused ? toneText(palette::red) : active ? toneText(palette::blue) : hintColour(),
+                                               paused ? erptone::on(palette::red) : active ? erptone::on(palette::blue) : erptone::hint(),
                                                icon->devicePixelRatioF()));
         });
         line->addWidget(icon, 0, Qt::AlignTop);
@@ -1165,7 +1166,7 @@ private:
         const auto action = [trail, actions](const char *name, const char *icon, const QColor &colour, const Tr3 &tip) {
             auto *button = new QToolButton(trail);
             button->setObjectName(QString::fromLatin1(name));
-            VandoTheme::follow(button, [button, icon, colour] { button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour.isValid() ? toneText(colour) : hintColour())); });
+            VandoTheme::follow(button, [button, icon, colour] { button->setIcon(VandoIcons::icon(QString::fromLatin1(icon), colour.isValid() ? erptone::on(colour) : erptone::hint())); });
             button->setToolTip(tip.text());
             button->setAutoRaise(true);
             actions->addWidget(button, 0, Qt::AlignTop);
@@ -1208,7 +1209,7 @@ private:
         const Json &totals = json::object(metrics, "totals_by_status");
         auto *pills = new QHBoxLayout;
         const auto pill = [card, pills](const QColor &colour, qint64 count, const QString &label) {
-            auto *text = new QLabel(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(toneText(colour).name()).arg(count).arg(label), card);
+            auto *text = new QLabel(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(erptone::on(colour).name()).arg(count).arg(label), card);
             text->setObjectName(QStringLiteral("metricPill"));
             pills->addWidget(text);
         };

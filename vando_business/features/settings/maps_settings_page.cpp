@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/maps_settings_page.h"
 
 #include "vando_business/core/services/maps_service.h"
@@ -461,7 +462,7 @@ private:
             const auto button = [&](const char *icon, const char *objectName, std::function<void()> act) {
                 auto *b = new QToolButton(form);
                 b->setObjectName(QString::fromLatin1(objectName));
-                b->setIcon(VandoIcons::icon(QString::fromLatin1(icon), hintColour(), 18));
+                b->setIcon(VandoIcons::icon(QString::fromLatin1(icon), erptone::hint(), 18));
                 connect(b, &QToolButton::clicked, this, [this, act] {
                     act();
                     QMetaObject::invokeMethod(this, [this] { renderRouting(); }, Qt::QueuedConnection);
@@ -580,13 +581,13 @@ private:
             if (source == QLatin1String("tenant")) {
                 auto *test = new QToolButton(row);
                 test->setObjectName(QStringLiteral("testCredential"));
-                test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), hintColour()));
+                test->setIcon(VandoIcons::icon(QStringLiteral("play_arrow"), erptone::hint()));
                 test->setToolTip(maps_text::testConnection.text());
                 connect(test, &QToolButton::clicked, this, [this, provider] { testCredential(provider); });
                 line->addWidget(test);
                 auto *remove = new QToolButton(row);
                 remove->setObjectName(QStringLiteral("deleteCredential"));
-                remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), toneText(palette::red)));
+                remove->setIcon(VandoIcons::icon(QStringLiteral("delete_outline"), erptone::on(palette::red)));
                 connect(remove, &QToolButton::clicked, this, [this, provider] { deleteCredential(provider); });
                 line->addWidget(remove);
             }

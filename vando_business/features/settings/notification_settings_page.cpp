@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/notification_settings_page.h"
 
 #include "vando_business/core/providers/auth_controller.h"
@@ -239,7 +240,7 @@ private:
                 auto *divider = new QFrame(m_categoriesCard);
                 divider->setObjectName(QStringLiteral("categoryDivider"));
                 divider->setFrameShape(QFrame::HLine);
-                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(lineColour().name()); });
+                setThemedStyleSheet(divider, [] { return QStringLiteral("color:%1;").arg(erptone::border().name()); });
                 m_grid->addWidget(divider, row++, 0, 1, 3);
             }
             auto *label = new QLabel(category.label, m_categoriesCard);

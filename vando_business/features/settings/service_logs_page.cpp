@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/service_logs_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -234,7 +235,7 @@ private:
         m_service->setObjectName(QStringLiteral("serviceFilter"));
         m_service->setPlaceholderText(logs_text::service.text());
         QAction *searchIcon = m_service->addAction(QIcon(), QLineEdit::LeadingPosition);
-        VandoTheme::follow(m_service, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), hintColour(), 18)); });
+        VandoTheme::follow(m_service, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), erptone::hint(), 18)); });
         connect(m_service, &QLineEdit::returnPressed, this, [this] { applyFilters(); });
         connect(m_service, &QLineEdit::textChanged, this, [this] { render(); });
         line->addWidget(m_service, 1);
@@ -382,7 +383,7 @@ private:
         row->setFlat(true);
         row->setMinimumHeight(60);
         if (divider)
-            setThemedStyleSheet(row, [] { return QStringLiteral("QPushButton#logTile{border-top:1px solid %1;}").arg(lineColour().name()); });
+            setThemedStyleSheet(row, [] { return QStringLiteral("QPushButton#logTile{border-top:1px solid %1;}").arg(erptone::border().name()); });
         auto *line = new QHBoxLayout(row);
         auto *icon = new QLabel(row);
         icon->setFixedSize(36, 36);
@@ -478,7 +479,7 @@ private:
 
     void renderExportIcon()
     {
-        m_export->setIcon(VandoIcons::icon(m_exporting ? QStringLiteral("hourglass_top") : QStringLiteral("download"), hintColour()));
+        m_export->setIcon(VandoIcons::icon(m_exporting ? QStringLiteral("hourglass_top") : QStringLiteral("download"), erptone::hint()));
     }
 
     void render()

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/service_wallet_page.h"
 
 #include "vando_business/core/utils/date_format.h"
@@ -284,7 +285,7 @@ private:
             const QString lower = status.toLower();
             const bool failed = lower == QLatin1String("failed") || lower == QLatin1String("cancelled") || lower == QLatin1String("canceled");
             m_topUpStatus->setText(QStringLiteral("Top-up status: ") + status);
-            m_topUpStatus->setStyleSheet(failed ? QStringLiteral("color:%1;").arg(toneText(palette::red700).name()) : QString());
+            m_topUpStatus->setStyleSheet(failed ? QStringLiteral("color:%1;").arg(erptone::on(palette::red700).name()) : QString());
         }
         while (QLayoutItem *item = m_entriesBox->takeAt(0)) {
             delete item->widget();

@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/settings_kit.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -245,7 +246,7 @@ QToolButton *makeRefreshButton(QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("refreshButton"));
-    VandoTheme::follow(button, [button] { button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), hintColour())); });
+    VandoTheme::follow(button, [button] { button->setIcon(VandoIcons::icon(QStringLiteral("refresh"), erptone::hint())); });
     button->setAutoRaise(true);
     return button;
 }
@@ -277,21 +278,6 @@ QString chipStyle(const QColor &text, const QColor &background, int radius, int 
         .arg(px + 2);
 }
 
-QColor hintColour()
-{
-    return VandoTheme::current().palette.textSecondary;
-}
-
-QColor toneText(const QColor &tone)
-{
-    return VandoTheme::readableOn(tone, VandoTheme::current().palette.card);
-}
-
-QColor lineColour()
-{
-    return VandoTheme::current().palette.border;
-}
-
 void setThemedStyleSheet(QWidget *widget, std::function<QString()> style)
 {
     VandoTheme::follow(widget, [widget, style = std::move(style)] { widget->setStyleSheet(style()); });
@@ -315,12 +301,12 @@ void styleNeutralChip(QLabel *chip, int radius, int px)
 
 void styleToneText(QLabel *label, const QColor &tone, const QString &more)
 {
-    setThemedStyleSheet(label, [tone, more]() -> QString { return QStringLiteral("color:%1;").arg(toneText(tone).name()) + more; });
+    setThemedStyleSheet(label, [tone, more]() -> QString { return QStringLiteral("color:%1;").arg(erptone::on(tone).name()) + more; });
 }
 
 void styleHint(QLabel *label, const QString &more)
 {
-    setThemedStyleSheet(label, [more]() -> QString { return QStringLiteral("color:%1;").arg(hintColour().name()) + more; });
+    setThemedStyleSheet(label, [more]() -> QString { return QStringLiteral("color:%1;").arg(erptone::hint().name()) + more; });
 }
 
 std::optional<qint64> parseWholeNumber(const QString &text)

@@ -150,14 +150,6 @@ QLabel *makeHint(QWidget *parent);
 // Text drawn as colour over a tint of it.
 QString chipStyle(const QColor &text, const QColor &background, int radius = 4, int px = 10);
 
-// Colours taken from the current theme, so that a page reads the same in the light and the dark
-// theme. Captions, hints and secondary lines:
-QColor hintColour();
-// A tone (an error's red, a success's green, a link's blue) moved just far enough to read as text
-// on the theme's cards.
-QColor toneText(const QColor &tone);
-// The thin lines between rows and around panels.
-QColor lineColour();
 // A style sheet built from the current theme, built again on each change of theme.
 void setThemedStyleSheet(QWidget *widget, std::function<QString()> style);
 // A status chip of a tone (INFO, ERROR, success, ...): the theme's chip fill and readable text.

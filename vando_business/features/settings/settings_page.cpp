@@ -1,3 +1,4 @@
+#include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/features/settings/settings_page.h"
 
 #include "vando_business/features/settings/settings_kit.h"
@@ -149,7 +150,7 @@ public:
         auto *chevron = new QLabel(this);
         chevron->setStyleSheet(QStringLiteral("border:none;"));
         VandoTheme::follow(chevron, [chevron] {
-            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, hintColour(), chevron->devicePixelRatioF()));
+            chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, erptone::hint(), chevron->devicePixelRatioF()));
         });
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }
