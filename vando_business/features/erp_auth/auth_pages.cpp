@@ -91,6 +91,10 @@ const Tr3 add{"Add", "Ajouter", "Ongeza"};
 const Tr3 roleAssigned{"Role assigned", "Rôle attribué", "Jukumu limekabidhiwa"};
 const Tr3 roleRemoved{"Role removed", "Rôle retiré", "Jukumu limeondolewa"};
 const Tr3 unlocked{"User unlocked", "Utilisateur déverrouillé", "Mtumiaji amefunguliwa"};
+const Tr3 resetSent{"Reset link sent", "Lien de réinitialisation envoyé", "Kiungo cha kubadilisha kimetumwa"};
+const Tr3 temporarySet{"Temporary password set", "Mot de passe temporaire défini", "Nenosiri la muda limewekwa"};
+const Tr3 accountSuspended{"Account suspended", "Compte suspendu", "Akaunti imesitishwa"};
+const Tr3 accountReactivated{"Account reactivated", "Compte réactivé", "Akaunti imewashwa tena"};
 const Tr3 wentWrong{"Something went wrong. Please try again.", "Une erreur s’est produite. Veuillez réessayer.", "Kuna hitilafu. Tafadhali jaribu tena."};
 const Tr3 passwordRequired{"Password is required", "Le mot de passe est obligatoire", "Nywila inahitajika"};
 const Tr3 mismatch{"Passwords do not match", "Les mots de passe ne correspondent pas", "Nywila hazilingani"};
@@ -128,19 +132,6 @@ int failedAttempts(const Json &account)
     return value && value->is_number() ? int(std::trunc(value->get<double>())) : 0;
 }
 
-QString userFailure(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ConnectionFailure &failure) {
-        return failure.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-    }
-    return QString();
-}
-
 // A line of the information card: the label in a 160-px column beside the value, or above it
 // when the card is narrower than 400 px, so long labels and values stay readable on a phone-width window.
 class UserInfoRow : public QWidget {
@@ -155,6 +146,7 @@ public:
         m_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(erptone::hint().name()));
         auto *shown = new QLabel(value, this);
         shown->setObjectName(valueName);
+        shown->setTextFormat(Qt::PlainText);
         shown->setWordWrap(true);
         shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_box->addWidget(m_label, 0, Qt::AlignTop);
@@ -204,6 +196,27 @@ QFrame *userCard(QWidget *parent, const QString &title)
 }
 
 } // namespace
+
+QString authAnswerText(const ApiResponse &response, const QString &fallback)
+{
+    for (const std::string_view key : {std::string_view("message"), std::string_view("error")})
+        if (const std::optional<QString> text = json::optText(response.data(), key); text && !text->trimmed().isEmpty())
+            return *text;
+    return fallback;
+}
+
+QString authFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConnectionFailure &failure) {
+        return failure.message();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+    }
+    return user_text::wentWrong.text();
+}
 
 QString _roleLabel(const QString &code)
 {
@@ -425,13 +438,13 @@ QCoro::Task<> UserDetailPage::load()
             const QString path = pathWithId(QStringLiteral("/auth/users"), m_id);
             response = co_await m_api->get(path);
         } catch (...) {
-            failure = userFailure(std::current_exception());
+            failure = authFailureText(std::current_exception());
         }
     }
     if (!self)
         co_return;
     if (failure || !response->isSuccess()) {
-        m_loadError = failure ? *failure : response->message();
+        m_loadError = failure ? *failure : authAnswerText(*response, user_text::wentWrong.text());
         m_loading = false;
         render();
         Q_EMIT loadFinished();
@@ -486,10 +499,12 @@ QCoro::Task<> UserDetailPage::loadAccountSecurity()
         co_return;
     QPointer<UserDetailPage> self(this);
     std::optional<ApiResponse> response;
+    QString failure = user_text::wentWrong.text();
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/security");
         response = co_await m_api->get(path);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -500,7 +515,7 @@ QCoro::Task<> UserDetailPage::loadAccountSecurity()
         m_securityError.reset();
     } else {
         m_security.reset();
-        m_securityError = response && !response->isSuccess() ? response->message() : user_text::wentWrong.text();
+        m_securityError = response && !response->isSuccess() ? authAnswerText(*response, user_text::wentWrong.text()) : failure;
     }
     render();
     Q_EMIT actionFinished();
@@ -514,23 +529,25 @@ QCoro::Task<> UserDetailPage::unlock()
     m_unlocking = true;
     render();
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/unlock");
         const Json empty = Json::object();
         response = co_await m_api->post(path, empty);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_unlocking = false;
     if (!response) {
+        snack(false, failure);
         render();
     } else if (!response->isSuccess()) {
-        snack(false, response->message());
+        snack(false, authAnswerText(*response, user_text::wentWrong.text()));
         render();
     } else {
-        const bool hasText = json::has(response->data(), "message") || json::has(response->data(), "error");
-        snack(true, hasText ? response->message() : user_text::unlocked.text());
+        snack(true, authAnswerText(*response, user_text::unlocked.text()));
         co_await self->load();
     }
     if (self)
@@ -552,7 +569,7 @@ QCoro::Task<> UserDetailPage::sendPasswordReset()
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/send-password-reset");
         response = co_await m_api->post(path, body);
     } catch (...) {
-        failure = userFailure(std::current_exception());
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -560,11 +577,11 @@ QCoro::Task<> UserDetailPage::sendPasswordReset()
     if (failure) {
         m_passwordMessage = *failure;
     } else if (!response->isSuccess()) {
-        m_passwordMessage = response->message();
+        m_passwordMessage = authAnswerText(*response, user_text::wentWrong.text());
     } else {
         if (m_currentPassword)
             m_currentPassword->clear();
-        snack(true, response->message());
+        snack(true, authAnswerText(*response, user_text::resetSent.text()));
     }
     render();
     Q_EMIT actionFinished();
@@ -596,7 +613,7 @@ QCoro::Task<> UserDetailPage::setPassword()
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/set-password");
         response = co_await m_api->post(path, body);
     } catch (...) {
-        failure = userFailure(std::current_exception());
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -604,12 +621,12 @@ QCoro::Task<> UserDetailPage::setPassword()
     if (failure) {
         m_passwordMessage = *failure;
     } else if (!response->isSuccess()) {
-        m_passwordMessage = response->message();
+        m_passwordMessage = authAnswerText(*response, user_text::wentWrong.text());
     } else {
         m_currentPassword->clear();
         m_newPassword->clear();
         m_confirmPassword->clear();
-        snack(true, response->message());
+        snack(true, authAnswerText(*response, user_text::temporarySet.text()));
     }
     render();
     Q_EMIT actionFinished();
@@ -692,19 +709,24 @@ QCoro::Task<> UserDetailPage::applySuspension(QString currentPassword, QString r
     render();
     const Json body{{"current_password", currentPassword}, {"reason", reason.trimmed()}};
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + (suspended ? QStringLiteral("/reactivate") : QStringLiteral("/suspend"));
         response = co_await m_api->post(path, body);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_changingSuspension = false;
     render();
-    if (response) {
-        snack(response->isSuccess(), response->message());
-        if (response->isSuccess())
-            co_await self->loadAccountSecurity();
+    if (!response) {
+        snack(false, failure);
+    } else if (!response->isSuccess()) {
+        snack(false, authAnswerText(*response, user_text::wentWrong.text()));
+    } else {
+        snack(true, authAnswerText(*response, (suspended ? user_text::accountReactivated : user_text::accountSuspended).text()));
+        co_await self->loadAccountSecurity();
     }
     if (self)
         Q_EMIT self->actionFinished();
@@ -717,15 +739,17 @@ QCoro::Task<> UserDetailPage::removeRole(QString roleId)
     if (!isAddressableSegment(user) || !isAddressableSegment(roleId))
         co_return;
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(pathWithId(QStringLiteral("/auth/user-roles"), user), roleId);
         response = co_await m_api->del(path);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
-    if (!self || !response)
+    if (!self)
         co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, user_text::wentWrong.text()) : failure);
         Q_EMIT actionFinished();
         co_return;
     }
@@ -748,18 +772,18 @@ QCoro::Task<> UserDetailPage::addRole()
     render();
     const Json body{{"user_id", accountId()}, {"role_id", *m_chosenRole}};
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         response = co_await m_api->post(QStringLiteral("/auth/user-roles"), body);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_addingRole = false;
     render();
-    if (!response)
-        co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, user_text::wentWrong.text()) : failure);
         Q_EMIT actionFinished();
         co_return;
     }
@@ -785,6 +809,8 @@ void UserDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("userLoadError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             inner = error;
         }
@@ -832,6 +858,8 @@ void UserDetailPage::render()
             if (m_securityError) {
                 auto *error = new QLabel(*m_securityError, info);
                 error->setObjectName(QStringLiteral("securityError"));
+                error->setTextFormat(Qt::PlainText);
+                error->setWordWrap(true);
                 error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 iv->addWidget(error);
                 auto *retry = new QPushButton(user_text::retry.text(), info);
@@ -929,6 +957,8 @@ void UserDetailPage::render()
             if (m_passwordMessage) {
                 auto *message = new QLabel(*m_passwordMessage, recovery);
                 message->setObjectName(QStringLiteral("recoveryMessage"));
+                message->setTextFormat(Qt::PlainText);
+                message->setWordWrap(true);
                 message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 rv->addWidget(message);
             }
@@ -970,6 +1000,7 @@ void UserDetailPage::render()
                     h->setContentsMargins(8, 2, 4, 2);
                     auto *label = new QLabel(json::has(role, "name") ? _roleLabel(name) : QStringLiteral("?"), chip);
                     label->setObjectName(QStringLiteral("roleChipLabel"));
+                    label->setTextFormat(Qt::PlainText);
                     h->addWidget(label);
                     if (managedBy.contains(name)) {
                         const QString module = managedBy.value(name);
