@@ -153,7 +153,7 @@ public:
         });
         rows->addWidget(m_choice);
         // Every field lives as long as the dialog, so switching providers keeps what was typed.
-        for (const QString &p : {"google", "mapbox", "here", "osm", "maplibre"})
+        for (const QString p : {"google", "mapbox", "here", "osm", "maplibre"})
             for (const auto &[key, label] : credentialFields(p)) {
                 auto *box = new QWidget(this);
                 auto *lines = new QVBoxLayout(box);
@@ -675,21 +675,22 @@ private:
         self->renderUsage();
     }
 
+    // The held figures belong to the period they were asked for: while a request runs there is
+    // no period to change (the selector shows only beside loaded figures), so an answer can never
+    // land under another period's label.
+    void changePeriod(int days)
+    {
+        if (m_usageLoading)
+            return;
+        m_period = days;
+        m_usage.reset();
+        m_usageError.reset();
+        reloadUsage();
+    }
+
     void renderUsage()
     {
         clear(m_usageRows);
-        auto *period = new QComboBox(m_usageTab);
-        period->setObjectName(QStringLiteral("usagePeriod"));
-        for (int days : {7, 14, 30, 90})
-            period->addItem(maps_text::lastDays.text().arg(days), days);
-        period->setCurrentIndex(period->findData(m_period));
-        connect(period, &QComboBox::activated, this, [this, period](int index) {
-            m_period = period->itemData(index).toInt();
-            m_usage.reset();
-            m_usageError.reset();
-            QMetaObject::invokeMethod(this, [this] { reloadUsage(); }, Qt::QueuedConnection);
-        });
-        m_usageRows->addWidget(period, 0, Qt::AlignLeft);
         if (m_usageLoading || (!m_usage && !m_usageError)) {
             m_usageRows->addWidget(new VandoSpinner(36, 4, m_usageTab), 0, Qt::AlignHCenter);
             m_usageRows->addStretch(1);
@@ -698,6 +699,8 @@ private:
         if (m_usageError) {
             auto *error = new QLabel(*m_usageError, m_usageTab);
             error->setObjectName(QStringLiteral("usageError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             m_usageRows->addWidget(error, 0, Qt::AlignHCenter);
             auto *retry = new QPushButton(kit_text::retry.text(), m_usageTab);
             retry->setObjectName(QStringLiteral("usageRetry"));
@@ -706,6 +709,23 @@ private:
             m_usageRows->addStretch(1);
             return;
         }
+        auto *top = new QHBoxLayout;
+        auto *heading = new QLabel(maps_text::lastDays.text().arg(m_period), m_usageTab);
+        heading->setObjectName(QStringLiteral("usageHeading"));
+        top->addWidget(heading, 1);
+        auto *period = new QComboBox(m_usageTab);
+        period->setObjectName(QStringLiteral("usagePeriod"));
+        for (int days : {7, 14, 30, 90})
+            period->addItem(QString::number(days), days);
+        period->setCurrentIndex(period->findData(m_period));
+        // Choosing the period already shown still fetches it again. The change redraws the tab, so
+        // it runs after the selector's own signal has returned.
+        connect(period, &QComboBox::activated, this, [this, period](int index) {
+            const int days = period->itemData(index).toInt();
+            QMetaObject::invokeMethod(this, [this, days] { changePeriod(days); }, Qt::QueuedConnection);
+        });
+        top->addWidget(period);
+        m_usageRows->addLayout(top);
         QList<Json> rows;
         for (const Json &row : json::list(*m_usage, "rows"))
             if (row.is_object())
