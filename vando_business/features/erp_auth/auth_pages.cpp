@@ -195,6 +195,18 @@ QFrame *userCard(QWidget *parent, const QString &title)
     return card;
 }
 
+// A card capped at its width goes in a row of its own: a column asks its items for their height
+// at the column's whole width, so a capped card of wrapping text was given too little height and
+// its last lines and buttons were squeezed.
+void placeCard(QVBoxLayout *column, QWidget *card)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(card, 1);
+    row->addStretch(0);
+    column->addLayout(row);
+}
+
 } // namespace
 
 QString authAnswerText(const ApiResponse &response, const QString &fallback)
@@ -889,7 +901,7 @@ void UserDetailPage::render()
             connect(unlockButton, &QPushButton::clicked, this, [this] { unlock(); });
             iv->addWidget(unlockButton, 0, Qt::AlignLeft);
         }
-        v->addWidget(info);
+        placeCard(v, info);
         v->addWidget(new CustomFieldsDetailCard(QStringLiteral("auth"), QStringLiteral("users"), m_id, content));
 
         if (session.present && session.canManageAccountSecurity()) {
@@ -962,7 +974,7 @@ void UserDetailPage::render()
                 message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 rv->addWidget(message);
             }
-            v->addWidget(recovery);
+            placeCard(v, recovery);
         } else {
             // Not shown, but kept so the typed values survive a redraw that brings the card back.
             m_currentPassword = new QLineEdit(current, content);
@@ -1043,7 +1055,7 @@ void UserDetailPage::render()
             addRow->addWidget(addButton);
             rv->addLayout(addRow);
         }
-        v->addWidget(roles);
+        placeCard(v, roles);
         v->addStretch(1);
         scroll->setWidget(content);
         outer->addWidget(scroll, 1);

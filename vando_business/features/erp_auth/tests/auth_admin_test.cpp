@@ -187,6 +187,31 @@ TEST_F(AuthAdminTest, InformationLabelsStandBesideTheValueFrom400PxAndAboveItBel
     }
 }
 
+// The cards are capped at 720 px on a wider page; their wrapping texts must still get the height
+// they need at that width, or the buttons under them are squeezed and their labels cut.
+TEST_F(AuthAdminTest, CappedCardsGetTheHeightTheirTextNeeds)
+{
+    const QString longName = QString("Wanjiru ").repeated(40).trimmed();
+    scriptUser(gw, Json{{"id", "u/1"}, {"username", "kim"}, {"first_name", longName}, {"email", "kim@x.io"}, {"failed_login_attempts", 1}});
+    UserDetailPage page(QString("u/1"), &host);
+    page.resize(1200, 600);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.security(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QFrame *> cards = page.findChildren<QFrame *>("userCard");
+    ASSERT_EQ(cards.size(), 3);
+    // The layouts take the page's width a few turns after it is shown.
+    ASSERT_TRUE(waitUntil([&] { return cards.first()->width() == 720; })) << cards.first()->width();
+    const auto squeezed = [&] {
+        QStringList out;
+        for (QFrame *card : cards)
+            if (const int needs = card->layout()->totalHeightForWidth(card->width()); card->height() < needs)
+                out << card->findChild<QLabel *>()->text() + ": " + QString::number(card->height()) + " < " + QString::number(needs);
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] { return squeezed().isEmpty(); }, 2000)) << squeezed().join(", ").toStdString();
+}
+
 TEST_F(AuthAdminTest, UserDetailGatesBySessionAndShowsALoadFailure)
 {
     UserDetailPage::setSessionForTests(SessionView{.present = true, .userId = "u/1", .roles = {"admin"}, .permissions = {}});
