@@ -482,7 +482,7 @@ QCoro::Task<> chatCreateConversation(QWidget *page, ChatPageState *state, QCoro:
         if (!answer.isSuccess()) {
             failure = answer.message();
         } else {
-            QCoro::Task<> reload = st->loadConversations();
+            QCoro::Task<bool> reload = st->loadConversations();
             co_await std::move(reload);
         }
     } catch (const std::exception &error) {
