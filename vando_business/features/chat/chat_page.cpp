@@ -418,7 +418,7 @@ void ChatPage::refreshBanners()
 
 void ChatPage::refreshTyping()
 {
-    const QStringList names = m_state->typingUsers().values();
+    const QStringList names = m_state->typingNames();
     m_typing->setNames(names);
     m_typing->setVisible(!names.isEmpty() && m_state->selected());
 }

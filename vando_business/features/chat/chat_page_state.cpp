@@ -146,6 +146,14 @@ QList<ChatPendingMessage> ChatPageState::pendingElsewhere() const
     return out;
 }
 
+QStringList ChatPageState::typingNames() const
+{
+    QStringList names;
+    for (const QString &userId : m_typingOrder)
+        names.append(m_typingUsers.value(userId));
+    return names;
+}
+
 std::optional<ChatMessage> ChatPageState::messageById(const QString &id) const
 {
     for (const ChatMessage &m : m_messages)
@@ -305,6 +313,7 @@ QCoro::Task<> ChatPageState::selectConversation(Json conversation)
     m_messages.clear();
     m_loadingMessages = true;
     m_typingUsers.clear();
+    m_typingOrder.clear();
     m_editing.reset();
     m_replyTo.reset();
     Q_EMIT selectedChanged();
@@ -630,6 +639,7 @@ void ChatPageState::closeConversation()
     m_selected.reset();
     m_messages.clear();
     m_typingUsers.clear();
+    m_typingOrder.clear();
     m_editing.reset();
     m_replyTo.reset();
     Q_EMIT selectedChanged();
@@ -1078,15 +1088,22 @@ void ChatPageState::applyFrame(const QString &type, const QString &id, const Jso
         const QString userId = json::text(data, "user_id");
         if (userId == m_myUserId || userId == m_myUsername)
             return;
+        if (!m_typingUsers.contains(userId))
+            m_typingOrder.append(userId);
         m_typingUsers.insert(userId, json::text(data, "username", userId));
         Q_EMIT typingUsersChanged();
         QTimer::singleShot(m_othersTypingMs, this, [this, userId] {
-            if (!m_disposed && m_typingUsers.remove(userId) > 0)
+            if (!m_disposed && m_typingUsers.remove(userId) > 0) {
+                m_typingOrder.removeAll(userId);
                 Q_EMIT typingUsersChanged();
+            }
         });
     } else if (type == QLatin1String("user_stop_typing")) {
-        if (m_typingUsers.remove(json::text(data, "user_id")) > 0)
+        const QString userId = json::text(data, "user_id");
+        if (m_typingUsers.remove(userId) > 0) {
+            m_typingOrder.removeAll(userId);
             Q_EMIT typingUsersChanged();
+        }
     } else if (type == QLatin1String("new_reaction")) {
         const QString messageId = json::text(data, "message_id");
         for (ChatMessage &m : m_messages)

@@ -90,6 +90,8 @@ public:
     bool uploading() const { return m_uploading; }
     // user id -> name of the users typing now
     const QMap<QString, QString> &typingUsers() const { return m_typingUsers; }
+    // Their names in the order in which they started typing.
+    QStringList typingNames() const;
     bool isTyping() const { return m_isTyping; }
     const QString &convFilter() const { return m_convFilter; }
     const std::optional<ChatMessage> &editing() const { return m_editing; }
@@ -247,6 +249,7 @@ private:
     bool m_loadingMessages = false;
     bool m_uploading = false;
     QMap<QString, QString> m_typingUsers;
+    QStringList m_typingOrder; // user ids, first to start typing first
     QTimer *m_typingTimer = nullptr;
     QString m_typingConversation;
     bool m_isTyping = false;

@@ -546,6 +546,19 @@ TEST_F(ChatViewsTest, BannersTypingBarAndUploadSpinner)
     ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") != nullptr; }));
     EXPECT_EQ(find<ChatTypingBar>("chatTypingBar")->text(), "Amina is typing...");
     ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") == nullptr; })) << "the mark expires";
+    // Names stand in the order their owners started typing, whatever their ids.
+    s->setTypingDelays(150, 60000);
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}, {"username", "Zawadi"}}}});
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u1"}, {"username", "Baraka"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") && find<ChatTypingBar>("chatTypingBar")->text().contains("Baraka"); }));
+    EXPECT_EQ(find<ChatTypingBar>("chatTypingBar")->text(), "Zawadi, Baraka are typing...");
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}}}});
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}, {"username", "Zawadi"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find<ChatTypingBar>("chatTypingBar")->text() == "Baraka, Zawadi are typing..."; }));
+    s->setTypingDelays(150, 300);
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}}}});
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u1"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") == nullptr; }));
 
     // Upload: a spinner takes the attach button's place until the upload ends.
     gw.on("POST", kChatApi + "/chat/conversations/c1/upload", FakeReply::json(500, {{"message", "no"}}).after(300));
