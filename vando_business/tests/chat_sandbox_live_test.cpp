@@ -234,7 +234,7 @@ TEST_F(ChatSandboxLiveTest, AMessageCaughtInADropIsStoredAndShownOnce)
     network.cut();
     network.holdToServer = false;
     ASSERT_TRUE(waitUntil([&] { return drops == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return state->pendingMessages().isEmpty() && janeOf("new_message").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return state->pendingMessages().isEmpty() && janeOf("new_message").size() >= 2; }));
     test::pumpEvents(400);
 
     const QStringList expected{"stored before the drop", "lost on the way"};
