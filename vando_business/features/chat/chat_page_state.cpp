@@ -214,10 +214,7 @@ QCoro::Task<> ChatPageState::init()
         m_myUsername = json::text(*profile, "username");
         m_myUserId = json::text(*profile, "id");
     }
-    const bool listed = co_await loadConversations();
-    if (!self || m_disposed || !listed)
-        co_return;
-    co_await continueStart();
+    co_await loadConversations();
 }
 
 QCoro::Task<> ChatPageState::continueStart()
@@ -235,13 +232,9 @@ QCoro::Task<> ChatPageState::continueStart()
 
 QCoro::Task<> ChatPageState::retryConversations()
 {
-    QPointer<ChatPageState> self(this);
     if (m_disposed || m_loadingConversations)
         co_return;
-    const bool listed = co_await loadConversations();
-    if (!self || m_disposed || !listed)
-        co_return;
-    co_await continueStart();
+    co_await loadConversations();
 }
 
 QCoro::Task<bool> ChatPageState::loadConversations()
@@ -275,6 +268,10 @@ QCoro::Task<bool> ChatPageState::loadConversations()
     m_conversations = ChatApi::conversationsFrom(answer);
     Q_EMIT loadingChanged();
     Q_EMIT conversationsChanged();
+    // Whichever load brings the first list (the start, Retry, or a reload after a new
+    // conversation) opens what the route asked for and starts the live connection.
+    if (!m_started)
+        co_await continueStart();
     co_return true;
 }
 

@@ -121,10 +121,11 @@ public:
 
     // ---- operations
     QCoro::Task<> init();
-    // False when the list could not be loaded (conversationsError says why).
+    // False when the list could not be loaded (conversationsError says why). The first list that
+    // loads goes on where the start stopped: the conversation the route named, then the live
+    // connection.
     QCoro::Task<bool> loadConversations();
-    // Loads the list again after a failure and goes on where the start stopped: the conversation
-    // the route named, then the live connection.
+    // Retry after a failed load; nothing while a load runs.
     QCoro::Task<> retryConversations();
     QCoro::Task<> openRequestedConversation();
     QCoro::Task<> selectConversation(Json conversation);
@@ -242,7 +243,7 @@ private:
     QString m_myUserId;
     bool m_loadingConversations = true;
     std::optional<QString> m_conversationsError;
-    bool m_started = false;          // the list loaded once and the live connection was started
+    bool m_started = false;          // a list loaded once: the route's conversation and the connection followed
     bool m_reconciling = false;
     bool m_reconcileAgain = false;
     QSet<QString> m_delivered;       // ids of the messages live frames brought
