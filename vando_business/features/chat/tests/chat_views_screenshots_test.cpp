@@ -69,6 +69,14 @@ protected:
         scene();
         open();
         page->state()->setTypingDelays(150, 10000);
+        // A message that waits in another conversation shows above the list.
+        select("d1");
+        EXPECT_TRUE(waitUntil([this] { return page->state()->wsConnected(); }));
+        ws.stop();
+        EXPECT_TRUE(waitUntil([this] { return !page->state()->wsConnected(); }));
+        page->state()->setInputText("Are the delivery notes signed?");
+        runTask(page->state()->sendOrEdit());
+        ws.start();
         select("g1");
         EXPECT_TRUE(waitUntil([this] { return !ws.clients.isEmpty(); }));
         ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "g1"}, {"data", {{"user_id", "u-b"}, {"username", "Baraka"}}}});
@@ -81,6 +89,20 @@ protected:
     }
     QString folder;
 };
+
+TEST_F(ChatScreenshots, AListThatFailedToLoad)
+{
+    for (const bool dark : {false, true}) {
+        VandoTheme::apply(dark ? VandoTheme::dark() : VandoTheme::light());
+        gw.on("GET", kChatApi + "/chat/conversations", FakeReply::dropped());
+        window.resize(1200, 760);
+        open();
+        EXPECT_TRUE(waitUntil([this] { return find("chatConversationsRetry") != nullptr; }));
+        settle();
+        EXPECT_TRUE(window.grab().save(folder + (dark ? "/chat_list_failed_dark.png" : "/chat_list_failed_light.png")));
+        delete page.data();
+    }
+}
 
 TEST_F(ChatScreenshots, ConversationLight)
 {
