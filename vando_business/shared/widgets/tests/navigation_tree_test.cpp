@@ -504,7 +504,12 @@ TEST(NavigationLabels, TitlesReadInTheActiveLanguage)
     const LabelCase cases[] = {
         {"Dashboard", "Dashboard", "Tableau de bord", "Dashibodi"},
         {"Reports", "Reports", "Rapports", "Ripoti"},
-        {"── Setup", "── Setup", "── Configuration", "── Usanidi"},
+        {"── Setup", "── Setup", "── Configuration", "── Mpangilio"},
+        {"All Branches", "All Branches", "Tous les Succursales", "Matawi Zote"},
+        {"── Setup · Fleet", "── Setup · Fleet", "── Configuration · Flotte", "── Mpangilio · Kikundi cha magari"},
+        {"── Fleet", "── Fleet", "── Flotte", "── Magari"},
+        {"AI Assistant", "AI Assistant", "Assistant IA", "Msaidizi wa AI"},
+        {"Booking Requests", "Vando Care Requests", "Vando Soins Demandes", "Vando Huduma Maombi"},
         {"Add Position", "Add Position", "Add Position", "Add Position"},
         {"Insights", "Insights", "Insights", "Insights"},
         {"HRM", "HRM", "HRM", "HRM"},
