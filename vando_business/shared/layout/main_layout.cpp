@@ -201,7 +201,7 @@ void MainLayout::applyWidth()
     }
     m_header->setWindowWidth(window() ? window()->width() : w);
     const int pad = bodyPaddingFor(w);
-    m_bodyFrame->layout()->setContentsMargins(pad, pad, pad, 0);
+    m_bodyFrame->layout()->setContentsMargins(pad, pad, pad, pad);
     if (m_drawer && m_drawer->isVisible())
         m_drawer->setGeometry(rect());
 }
