@@ -2,8 +2,7 @@
 
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
-#include "vando_business/features/erp_lms/lms_institution_controller.h"
-#include "vando_business/features/erp_lms/lms_level_switcher.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_business/shared/widgets/navigation_tree.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/tenant/tenant_brand.h"
@@ -234,27 +233,7 @@ QWidget *sidebarSectionHeader(const QString &text, QWidget *parent)
 
 std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item)
 {
-    if (item.title == QLatin1String("Community"))
-        return std::nullopt;
-    static const QHash<QString, QString> terms{
-        {QStringLiteral("/lms/courses"), QStringLiteral("course")},
-        {QStringLiteral("/lms/students"), QStringLiteral("student")},
-        {QStringLiteral("/lms/instructors"), QStringLiteral("instructor")},
-        {QStringLiteral("/lms/parents"), QStringLiteral("parent")},
-        {QStringLiteral("/lms/academic-units"), QStringLiteral("academic_unit")},
-        {QStringLiteral("/lms/enrollments"), QStringLiteral("enrollment")},
-        {QStringLiteral("/lms/grades"), QStringLiteral("grade")},
-        {QStringLiteral("/lms/academic-terms"), QStringLiteral("term")},
-    };
-    const auto it = terms.constFind(item.route);
-    if (it == terms.constEnd())
-        return std::nullopt;
-    const auto *school = AppServices::find<lms::LmsInstitutionController>();
-    if (!school)
-        return std::nullopt;
-    if (*it == QLatin1String("term"))
-        return QStringLiteral("Academic ") + school->labelP(*it, QStringLiteral("Terms"));
-    return school->labelP(*it, item.title);
+    return ShellExtensions::instance().labelFor(item);
 }
 
 bool sidebarRouteMatches(const QString &location, const QString &route)
@@ -359,11 +338,12 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
             rebuild();
         });
     }
-    if (auto *lms = AppServices::find<lms::LmsInstitutionController>())
-        connect(lms, &lms::LmsInstitutionController::changed, this, [this] {
-            forgetBuiltRows();
-            rebuild();
-        });
+    // The modules' rules and words (the school's institution and level) change what the list
+    // shows and says.
+    ShellExtensions::instance().watchNavigation(this, [this] {
+        forgetBuiltRows();
+        rebuild();
+    });
     connect(&TenantBrand::instance(), &TenantBrand::changesChanged, this, [this] {
         m_wordmark->setText(TenantBrand::wordmark());
         static_cast<TenantLogo *>(m_logo)->setName(TenantBrand::wordmark());
@@ -592,7 +572,7 @@ void AppSidebar::rebuild()
         delete taken; // the item only; its widget stays for reuse
     QHash<QString, HolderEntry> kept;
     QHash<QString, QPointer<QLabel>> keptCaptions;
-    bool schoolShown = false;
+    QSet<QString> decorationsShown;
     for (const nav::NavGroup &group : nav::orderedNavGroups()) {
         if (!nav::sectionAllowedForRole(group.title, access.activeRole))
             continue;
@@ -610,12 +590,19 @@ void AppSidebar::rebuild()
             column->addWidget(caption);
             keptCaptions.insert(group.title, caption);
         }
-        if (group.title == QLatin1String("LEARNING (LMS)")) {
-            if (!m_levelSwitcher)
-                m_levelSwitcher = new lms::LmsLevelSwitcher(m_config.collapsed, m_list);
-            m_levelSwitcher->setCollapsed(m_config.collapsed);
-            column->addWidget(m_levelSwitcher);
-            schoolShown = true;
+        for (const ShellExtensions::SidebarDecoration &decoration : ShellExtensions::instance().sidebarDecorations()) {
+            if (decoration.groupTitle != group.title || !decoration.create || decorationsShown.contains(decoration.name))
+                continue;
+            QPointer<QWidget> &widget = m_decorations[decoration.name];
+            if (!widget)
+                widget = decoration.create(m_config.collapsed, m_list);
+            else if (decoration.setCollapsed)
+                decoration.setCollapsed(widget, m_config.collapsed);
+            if (!widget)
+                continue;
+            // It shows or hides itself (the level switcher has nothing to show for one level).
+            column->addWidget(widget);
+            decorationsShown.insert(decoration.name);
         }
         for (const nav::NavItem *item : std::as_const(items)) {
             const QString key = group.title + QLatin1Char('\n') + item->route + QLatin1Char('\n') + item->title;
@@ -641,9 +628,16 @@ void AppSidebar::rebuild()
         }
     }
     column->addStretch(1);
-    if (!schoolShown && m_levelSwitcher) {
-        m_levelSwitcher->setParent(nullptr);
-        m_levelSwitcher->deleteLater();
+    for (auto it = m_decorations.begin(); it != m_decorations.end();) {
+        if (decorationsShown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (*it) {
+            (*it)->setParent(nullptr);
+            (*it)->deleteLater();
+        }
+        it = m_decorations.erase(it);
     }
     // Rows no longer shown (another role, another language) go; the clicked one may still be
     // delivering its event, hence later.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QFrame>
 #include <QHash>
-#include <QEasingCurve>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -16,18 +16,14 @@ class QVBoxLayout;
 
 namespace vando {
 
-namespace lms {
-class LmsLevelSwitcher;
-}
-
 namespace nav {
 struct NavItem;
 }
 
 // Whether the location (path, maybe with a query) lies at or under the route.
 bool sidebarRouteMatches(const QString &location, const QString &route);
-// The school's own word for a school entry (its plural through the school controller); none for
-// other entries or without the controller.
+// A module's own word for an entry (the school's plural for a school entry, ShellExtensions);
+// none for the other entries.
 std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item);
 
 // The navigation panel at the left of the shell: the groups and entries the user may see on up to
@@ -122,7 +118,8 @@ private:
     // The first-level rows with their branches, by group and item, with what they were built for.
     QHash<QString, HolderEntry> m_holders;
     QHash<QString, QPointer<QLabel>> m_captions;
-    QPointer<lms::LmsLevelSwitcher> m_levelSwitcher;
+    // The modules' widgets after their groups' captions (the school's level switcher), by name.
+    QHash<QString, QPointer<QWidget>> m_decorations;
     // The first- and second-level tiles that were active in the last build.
     QSet<QString> m_activeTiles;
     QVariantAnimation *m_widthAnimation = nullptr;

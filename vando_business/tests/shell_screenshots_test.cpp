@@ -4,6 +4,9 @@
 #include "vando_business/features/erp_healthcare/healthcare_branch_switcher.h"
 #include "vando_business/features/erp_hotel/hotel_branch_switcher.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
+#include "vando_business/features/erp_healthcare/healthcare_shell.h"
+#include "vando_business/features/erp_hotel/hotel_shell.h"
+#include "vando_business/features/feature_shell.h"
 #include "vando_business/shared/widgets/app_header.h"
 #include "vando_business/shared/layout/main_layout.h"
 #include "vando_business/shared/widgets/command_palette.h"
@@ -26,6 +29,7 @@ protected:
             GTEST_SKIP() << "VANDO_SCREENSHOTS not set";
         QDir().mkpath(folder);
         ShellFixture::SetUp();
+        registerFeatureShell(ShellExtensions::instance());
         signIn({"admin", "hr_manager"}, {"employee.read", "branch.read", "customer.read", "sales_order.read", "account.read",
                                          "purchase_order.read", "shipment.read", "project.read", "campaign.read", "farm.read",
                                          "patient.read", "user.read", "trash.read"},
@@ -120,7 +124,8 @@ TEST_F(ShellScreenshots, BranchAndLevelSwitchers)
         layout->setPage(page, false);
         window.show();
         const bool healthcare = QString(location).startsWith("/healthcare");
-        auto *button = qobject_cast<QToolButton *>(healthcare ? layout->header()->healthcareSwitcher() : layout->header()->hotelSwitcher());
+        auto *button = qobject_cast<QToolButton *>(layout->header()->moduleWidget(healthcare ? healthcare::kHealthcareBranchSwitcher
+                                                                                              : hotel::kHotelBranchSwitcher));
         ASSERT_TRUE(button);
         ASSERT_TRUE(test::waitUntil([&] { return button->isEnabled(); }));
         QMenu *menu = healthcare ? static_cast<healthcare::HealthcareBranchSwitcher *>(button)->buildMenu()
