@@ -1,6 +1,6 @@
 // The school's part of the shell: the school controller's module rules and words, the level
-// switcher and calendar banner, and where the sidebar and the layout put them once the school
-// has registered them.
+// switcher and calendar banner, and the sidebar that reads them once the school has registered
+// its part.
 #include "vando_business/shared/layout/tests/shell_test_support.h"
 
 #include "vando_business/features/erp_lms/lms_calendar_banner.h"
