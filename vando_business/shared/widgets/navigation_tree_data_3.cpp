@@ -6,7 +6,7 @@ namespace {
 
 constexpr NavRow kNavRowsPart3[] = {
     {0, "HEALTHCARE"},
-    {.depth = 1, .title = "Healthcare", .route = "/healthcare/dashboard", .icon = "local_hospital", .permission = "patient.read"},
+    {.depth = 1, .title = "Healthcare", .route = "/healthcare/dashboard", .icon = "local_hospital", .style = Outlined, .permission = "patient.read"},
       {2, "Dashboard", "/healthcare/dashboard", "dashboard", Outlined},
       {.depth = 2, .title = "Reports", .route = "/healthcare/reports", .icon = "bar_chart", .style = Outlined, .permission = "report.read"},
       {.depth = 2, .title = "Insights", .route = "/healthcare/insights", .icon = "insights", .style = Outlined, .permission = "report.read"},
