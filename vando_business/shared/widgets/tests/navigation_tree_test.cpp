@@ -545,6 +545,7 @@ TEST(NavigationLabels, TitlesReadInTheActiveLanguage)
         {"── Setup · Fleet", "── Setup · Fleet", "── Configuration · Flotte", "── Mpangilio · Kikundi cha magari"},
         {"── Fleet", "── Fleet", "── Flotte", "── Magari"},
         {"AI Assistant", "AI Assistant", "Assistant IA", "Msaidizi wa AI"},
+        {"Open", "Open", "Ouvrir", "Fungua"},
         {"Booking Requests", "Vando Care Requests", "Vando Soins Demandes", "Vando Huduma Maombi"},
         {"Add Position", "Add Position", "Add Position", "Add Position"},
         {"Insights", "Insights", "Insights", "Insights"},
