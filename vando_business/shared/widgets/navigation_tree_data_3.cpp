@@ -163,6 +163,7 @@ constexpr NavRow kNavRowsPart3[] = {
       {2, "Funds", "/ngo/funds", "savings", Outlined},
         {3, "All Funds", "/ngo/funds"},
         {3, "Add Fund", "/ngo/funds/add"},
+      // diversity_3 is newer than the Material icon font Debian ships; the nearest glyph it has.
       {2, "Projects", "/ngo/projects", "group_work", Outlined},
         {3, "All Projects", "/ngo/projects"},
         {3, "Add Project", "/ngo/projects/add"},

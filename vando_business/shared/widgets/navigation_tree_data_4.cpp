@@ -189,6 +189,7 @@ constexpr NavRow kNavRowsPart4[] = {
     {1, "Master Data", "/party/persons", "account_tree", Outlined},
       {2, "Persons", "/party/persons", "people_outline"},
       {2, "Organizations", "/party/organizations", "business", Outlined},
+      // groups_2 is newer than the Material icon font Debian ships; the nearest glyph it has.
       {2, "Committees", "/party/committees", "groups", Outlined},
     {0, "ACCESS"},
     {1, "Access", "/access", "download_for_offline", Outlined},
