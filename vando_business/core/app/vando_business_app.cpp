@@ -10,11 +10,13 @@
 #include "vando_business/core/providers/auth_sign_in_source.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_view.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_business/core/services/push/firebase_bootstrap.h"
 #include "vando_business/core/services/push/push_routes.h"
 #include "vando_business/features/chat/chat_notification_service.h"
 #include "vando_business/features/chat/chat_push.h"
 #include "vando_business/features/feature_pages.h"
+#include "vando_business/features/feature_shell.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_core/src/api/api_client.h"
@@ -91,6 +93,8 @@ VandoBusinessApp::VandoBusinessApp(QWidget *parent) : QWidget(parent)
     bindPushNavigation();
 
     registerFeaturePages(PageRegistry::instance());
+    // Before the first frame is built: the shell reads the modules' parts as it builds.
+    registerFeatureShell(ShellExtensions::instance());
     m_routerView = new RouterView(m_router, PageRegistry::instance(), createShellHost, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

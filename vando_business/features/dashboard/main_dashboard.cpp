@@ -48,10 +48,10 @@ struct DashboardModuleRow {
 const QList<DashboardModuleRow> &dashboardModuleRows()
 {
     static const QList<DashboardModuleRow> rows = {
-        {"hrm", {"HR", "RH", "Rasilimali Watu"}, "/hrm/dashboard", "employee.read", "people_outline", "total_employees", "Employees", false, 0xFF5F63F2, 0xFFEEEEFF},
+        {"hrm", {"HR", "HR", "HR"}, "/hrm/dashboard", "employee.read", "people_outline", "total_employees", "Employees", false, 0xFF5F63F2, 0xFFEEEEFF},
         {"crm", {"CRM", "CRM", "CRM"}, "/crm/dashboard", "customer.read", "handshake", "total_customers", "Customers", false, 0xFF10B981, 0xFFD1FAE5},
         {"sales", {"Sales", "Ventes", "Mauzo"}, "/sales/dashboard", "sales_order.read", "shopping_bag", "mtd_revenue", "MTD Revenue", true, 0xFF20C997, 0xFFE6FFF8},
-        {"accounting", {"Accounting", "Comptabilité", "Uhasibu"}, "/accounting/dashboard", "account.read", "account_balance", "accounts_receivable", "Receivables", true, 0xFF8B5CF6, 0xFFF5F3FF},
+        {"accounting", {"Finance", "Finance", "Fedha"}, "/accounting/dashboard", "account.read", "account_balance", "accounts_receivable", "Receivables", true, 0xFF8B5CF6, 0xFFF5F3FF},
         {"scm", {"Supply Chain", "Chaîne d'approvisionnement", "Mnyororo wa Ugavi"}, "/scm/dashboard", "purchase_order.read", "inventory_2", "open_pos", "Open POs", false, 0xFFFFCD3C, 0xFFFFFBEB},
         {"manufacturing", {"Manufacturing", "Fabrication", "Utengenezaji"}, "/manufacturing/dashboard", "production_order.read", "precision_manufacturing", "active_work_orders", "Work Orders", false, 0xFFEF4444, 0xFFFEF2F2},
         {"logistics", {"Logistics", "Logistique", "Usafirishaji"}, "/logistics/dashboard", "shipment.read", "local_shipping", "active_shipments", "Active Shipments", false, 0xFF2FC6F6, 0xFFE6F9FF},

@@ -2,8 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/route_location.h"
-#include "vando_business/features/erp_healthcare/healthcare_branch_context.h"
-#include "vando_business/features/erp_lms/lms_calendar_banner.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_business/shared/widgets/app_header.h"
 #include "vando_business/shared/widgets/app_sidebar.h"
 #include "vando_business/shared/widgets/command_palette.h"
@@ -113,8 +112,15 @@ MainLayout::MainLayout(QWidget *parent) : ShellHost(parent)
     m_bodyFrame->setObjectName(QStringLiteral("mainLayoutBody"));
     auto *bodyLayout = new QVBoxLayout(m_bodyFrame);
     bodyLayout->setSpacing(0);
-    m_banner = new lms::LmsCalendarBanner(m_bodyFrame);
-    bodyLayout->addWidget(m_banner);
+    // The modules' banners above the page (the school calendar on school pages).
+    for (const ShellExtensions::PageBanner &entry : ShellExtensions::instance().pageBanners()) {
+        if (!entry.create)
+            continue;
+        if (QWidget *banner = entry.create(m_bodyFrame)) {
+            bodyLayout->addWidget(banner);
+            m_banners.insert(entry.name, banner);
+        }
+    }
     m_body = new PlainShellHost(m_bodyFrame);
     bodyLayout->addWidget(m_body, 1);
     column->addWidget(m_bodyFrame, 1);
@@ -127,13 +133,15 @@ MainLayout::MainLayout(QWidget *parent) : ShellHost(parent)
     if (auto *router = AppServices::find<AppRouter>())
         connect(router, &AppRouter::locationChanged, this, &MainLayout::onLocation);
     connect(m_sidebar, &AppSidebar::navigated, this, &MainLayout::closeDrawer);
-    // The page is keyed by the healthcare branch: a new branch discards its state and it loads
-    // again. The header and the sidebar keep theirs.
-    connect(&healthcare::HealthcareBranchContext::instance(), &healthcare::HealthcareBranchContext::revisionChanged, this,
-            [](int) {
+    // The page is keyed by the modules' contexts (the healthcare branch): a change discards its
+    // state and it loads again. The header and the sidebar keep theirs.
+    for (const ShellExtensions::PageReset &entry : ShellExtensions::instance().pageResets()) {
+        if (entry.changes)
+            entry.changes(this, [] {
                 if (auto *router = AppServices::find<AppRouter>())
                     router->reload();
             });
+    }
 
     qApp->installEventFilter(this);
     onLocation();
@@ -201,7 +209,7 @@ void MainLayout::applyWidth()
     }
     m_header->setWindowWidth(window() ? window()->width() : w);
     const int pad = bodyPaddingFor(w);
-    m_bodyFrame->layout()->setContentsMargins(pad, pad, pad, 0);
+    m_bodyFrame->layout()->setContentsMargins(pad, pad, pad, pad);
     if (m_drawer && m_drawer->isVisible())
         m_drawer->setGeometry(rect());
 }
@@ -224,6 +232,11 @@ void MainLayout::onLocation()
     m_sidebar->setLocation(location);
     if (m_drawerSidebar)
         m_drawerSidebar->setLocation(location);
+}
+
+QWidget *MainLayout::pageBanner(const QString &name) const
+{
+    return m_banners.value(name);
 }
 
 bool MainLayout::isDrawerOpen() const

@@ -2,16 +2,13 @@
 
 #include "vando_business/core/router/shell_host.h"
 
+#include <QHash>
 #include <QPointer>
 
 class QHBoxLayout;
 class QVBoxLayout;
 
 namespace vando {
-
-namespace lms {
-class LmsCalendarBanner;
-}
 
 class AppHeader;
 class AppSidebar;
@@ -39,8 +36,9 @@ public:
     QWidget *currentPage() const;
     bool currentScrolls() const;
     AppHeader *header() const { return m_header; }
-    // The school calendar banner above the page (it shows only on school pages).
-    lms::LmsCalendarBanner *calendarBanner() const { return m_banner; }
+    // A module's banner of that name above the page (ShellExtensions::PageBanner), made with the
+    // frame; the school calendar shows itself only on school pages.
+    QWidget *pageBanner(const QString &name) const;
     // The sidebar in the row (wide and medium windows); hidden on narrow ones.
     AppSidebar *sidebar() const { return m_sidebar; }
     // The drawer's sidebar, built when the drawer first opens.
@@ -69,7 +67,7 @@ private:
     QWidget *m_pageArea = nullptr;
     QWidget *m_bodyFrame = nullptr;
     PlainShellHost *m_body = nullptr;
-    lms::LmsCalendarBanner *m_banner = nullptr;
+    QHash<QString, QPointer<QWidget>> m_banners;
     bool m_profileWarmed = false;
 };
 

@@ -2,10 +2,7 @@
 
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
-#include "vando_business/features/erp_healthcare/healthcare_branch_switcher.h"
-#include "vando_business/features/erp_hotel/hotel_branch_switcher.h"
-#include "vando_business/features/notifications/in_app_notification_controller.h"
-#include "vando_business/features/notifications/in_app_notification_panel.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_core/src/server/server_config.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
@@ -204,13 +201,13 @@ AppHeader::AppHeader(Config config, QWidget *parent) : QFrame(parent), m_config(
     m_badge->setStyleSheet(QStringLiteral("background: #FF4D4F; color: white; border-radius: 8px; padding: 0 3px;"));
     m_badge->hide();
     connect(m_bell, &QToolButton::clicked, this, [this] {
-        // Anchored at the bell; its "View All" leads on to the inbox page.
-        notifications::showNotificationPanel(m_bell);
+        // The notifications panel, anchored at the bell.
+        if (const auto &bell = ShellExtensions::instance().notificationBell(); bell.open)
+            bell.open(m_bell);
     });
     m_row->addWidget(m_bell);
-    if (auto *notifications = AppServices::find<notifications::InAppNotificationController>())
-        connect(notifications, &notifications::InAppNotificationController::unreadCountChanged, this,
-                &AppHeader::refreshBadge);
+    if (const auto &bell = ShellExtensions::instance().notificationBell(); bell.changes)
+        bell.changes(this, [this] { refreshBadge(); });
 
     m_language = headerAction(this, "headerLanguage");
     connect(m_language, &QToolButton::clicked, this, [this] {
@@ -293,8 +290,8 @@ QString AppHeader::badgeText(int unread)
 
 void AppHeader::refreshBadge()
 {
-    const auto *notifications = AppServices::find<notifications::InAppNotificationController>();
-    const int unread = notifications ? notifications->unreadCount() : 0;
+    const auto &bell = ShellExtensions::instance().notificationBell();
+    const int unread = bell.unreadCount ? bell.unreadCount() : 0;
     const QString text = badgeText(unread);
     m_badge->setText(text);
     m_badge->setVisible(!text.isEmpty());
@@ -325,28 +322,32 @@ void AppHeader::setWindowWidth(int width)
 void AppHeader::setLocation(const QString &path)
 {
     m_locationPath = path;
-    updateBranchSwitchers();
+    updateModuleWidgets();
 }
 
-void AppHeader::updateBranchSwitchers()
+QWidget *AppHeader::moduleWidget(const QString &name) const
 {
-    // Each lives while the user stays in its module: made (and loaded) on entering it, dropped
-    // on leaving it. Both stand between the free space and the theme switch.
-    const bool healthcare = m_locationPath.startsWith(QLatin1String("/healthcare"));
-    const bool hotel = m_locationPath.startsWith(QLatin1String("/hotel"));
-    if (healthcare && !m_healthcareSwitcher) {
-        m_healthcareSwitcher = new healthcare::HealthcareBranchSwitcher(this);
-        m_row->insertWidget(m_row->indexOf(m_theme), m_healthcareSwitcher);
-    } else if (!healthcare && m_healthcareSwitcher) {
-        m_healthcareSwitcher->deleteLater();
-        m_healthcareSwitcher = nullptr;
-    }
-    if (hotel && !m_hotelSwitcher) {
-        m_hotelSwitcher = new hotel::HotelBranchSwitcher(this);
-        m_row->insertWidget(m_row->indexOf(m_theme), m_hotelSwitcher);
-    } else if (!hotel && m_hotelSwitcher) {
-        m_hotelSwitcher->deleteLater();
-        m_hotelSwitcher = nullptr;
+    return m_moduleWidgets.value(name);
+}
+
+void AppHeader::updateModuleWidgets()
+{
+    // Each lives while the user stays in its module (the branch switchers): made (and loaded) on
+    // entering it, dropped on leaving it. They stand between the free space and the theme switch,
+    // in the order they were registered.
+    for (const ShellExtensions::HeaderWidget &entry : ShellExtensions::instance().headerWidgets()) {
+        const bool shows = entry.showsOn && entry.create && entry.showsOn(m_locationPath);
+        QPointer<QWidget> current = m_moduleWidgets.value(entry.name);
+        if (shows && !current) {
+            QWidget *widget = entry.create(this);
+            if (!widget)
+                continue;
+            m_row->insertWidget(m_row->indexOf(m_theme), widget);
+            m_moduleWidgets.insert(entry.name, widget);
+        } else if (!shows && current) {
+            current->deleteLater();
+            m_moduleWidgets.remove(entry.name);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 
@@ -49,9 +50,9 @@ public:
 
     static QString badgeText(int unread);
 
-    // The branch switchers shown for the current location (none outside their modules).
-    QWidget *healthcareSwitcher() const { return m_healthcareSwitcher; }
-    QWidget *hotelSwitcher() const { return m_hotelSwitcher; }
+    // The module's header widget of that name (ShellExtensions::HeaderWidget) shown for the
+    // current location; none outside the module's pages.
+    QWidget *moduleWidget(const QString &name) const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -63,7 +64,7 @@ private:
     void retranslate();
     void restyle();
     void onUserChoice(const QString &value);
-    void updateBranchSwitchers();
+    void updateModuleWidgets();
 
     Config m_config;
     int m_windowWidth = 1280;
@@ -83,8 +84,7 @@ private:
     ElidedLabel *m_userName = nullptr;
     ElidedLabel *m_userRole = nullptr;
     QHBoxLayout *m_row = nullptr;
-    QPointer<QToolButton> m_healthcareSwitcher;
-    QPointer<QToolButton> m_hotelSwitcher;
+    QHash<QString, QPointer<QWidget>> m_moduleWidgets;
 };
 
 } // namespace vando

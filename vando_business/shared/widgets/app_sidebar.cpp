@@ -2,8 +2,7 @@
 
 #include "vando_business/core/providers/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
-#include "vando_business/features/erp_lms/lms_institution_controller.h"
-#include "vando_business/features/erp_lms/lms_level_switcher.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_business/shared/widgets/navigation_tree.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/tenant/tenant_brand.h"
@@ -17,10 +16,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -107,14 +108,78 @@ public:
     }
     std::function<void(SidebarRow *)> onTap;
 
+    // The active fill of a first- or second-level tile, drawn by the row itself so that a change
+    // of the active state fades rather than jumps. The row is rebuilt when it changes, so the fade
+    // starts from what the row it replaces showed.
+    void setActiveFill(const QColor &color, bool wasActive, bool active, bool animate)
+    {
+        m_fillColor = color;
+        if (wasActive == active || !animate) {
+            setFill(active ? 1.0 : 0.0);
+            return;
+        }
+        setFill(wasActive ? 1.0 : 0.0);
+        auto *fade = new QVariantAnimation(this);
+        fade->setObjectName(QStringLiteral("sidebarTileAnimation"));
+        fade->setDuration(AppSidebar::kTileAnimationMs);
+        fade->setEasingCurve(QEasingCurve::Linear);
+        fade->setStartValue(wasActive ? 1.0 : 0.0);
+        fade->setEndValue(active ? 1.0 : 0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFill(v.toDouble()); });
+        // A new row is shown right after it is built; the fade runs from then.
+        if (isVisible())
+            fade->start(QAbstractAnimation::DeleteWhenStopped);
+        else
+            m_pendingFade = fade;
+    }
+
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QFrame::showEvent(event);
+        if (m_pendingFade) {
+            m_pendingFade->start(QAbstractAnimation::DeleteWhenStopped);
+            m_pendingFade = nullptr;
+        }
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_fill > 0 && m_fillColor.isValid()) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            QColor c = m_fillColor;
+            c.setAlphaF(float(c.alphaF() * m_fill));
+            p.setBrush(c);
+            // Inside the row's 8 px side margins, as the style sheet's rounded fill was.
+            p.drawRoundedRect(QRectF(rect()).adjusted(8, 0, -8, 0), 8, 8);
+        }
+        QFrame::paintEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         QFrame::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
             onTap(this);
     }
+
+private:
+    void setFill(double fill)
+    {
+        m_fill = fill;
+        setProperty("navFill", fill);
+        update();
+    }
+
+    QColor m_fillColor;
+    double m_fill = 0;
+    QPointer<QVariantAnimation> m_pendingFade;
 };
+
+QString sidebarTileKey(const nav::NavItem &item, int depth)
+{
+    return QString::number(depth) + QLatin1Char('|') + item.route + QLatin1Char('|') + item.title;
+}
 
 void sidebarTagRow(QWidget *row, const nav::NavItem &item, int depth, bool active)
 {
@@ -168,27 +233,7 @@ QWidget *sidebarSectionHeader(const QString &text, QWidget *parent)
 
 std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item)
 {
-    if (item.title == QLatin1String("Community"))
-        return std::nullopt;
-    static const QHash<QString, QString> terms{
-        {QStringLiteral("/lms/courses"), QStringLiteral("course")},
-        {QStringLiteral("/lms/students"), QStringLiteral("student")},
-        {QStringLiteral("/lms/instructors"), QStringLiteral("instructor")},
-        {QStringLiteral("/lms/parents"), QStringLiteral("parent")},
-        {QStringLiteral("/lms/academic-units"), QStringLiteral("academic_unit")},
-        {QStringLiteral("/lms/enrollments"), QStringLiteral("enrollment")},
-        {QStringLiteral("/lms/grades"), QStringLiteral("grade")},
-        {QStringLiteral("/lms/academic-terms"), QStringLiteral("term")},
-    };
-    const auto it = terms.constFind(item.route);
-    if (it == terms.constEnd())
-        return std::nullopt;
-    const auto *school = AppServices::find<lms::LmsInstitutionController>();
-    if (!school)
-        return std::nullopt;
-    if (*it == QLatin1String("term"))
-        return QStringLiteral("Academic ") + school->labelP(*it, QStringLiteral("Terms"));
-    return school->labelP(*it, item.title);
+    return ShellExtensions::instance().labelFor(item);
 }
 
 bool sidebarRouteMatches(const QString &location, const QString &route)
@@ -293,11 +338,12 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
             rebuild();
         });
     }
-    if (auto *lms = AppServices::find<lms::LmsInstitutionController>())
-        connect(lms, &lms::LmsInstitutionController::changed, this, [this] {
-            forgetBuiltRows();
-            rebuild();
-        });
+    // The modules' rules and words (the school's institution and level) change what the list
+    // shows and says.
+    ShellExtensions::instance().watchNavigation(this, [this] {
+        forgetBuiltRows();
+        rebuild();
+    });
     connect(&TenantBrand::instance(), &TenantBrand::changesChanged, this, [this] {
         m_wordmark->setText(TenantBrand::wordmark());
         static_cast<TenantLogo *>(m_logo)->setName(TenantBrand::wordmark());
@@ -312,6 +358,28 @@ AppSidebar::AppSidebar(Config config, QWidget *parent) : QFrame(parent), m_confi
 AppSidebar::~AppSidebar()
 {
     ++m_revealGeneration;
+}
+
+void AppSidebar::setPanelWidth(int target)
+{
+    // A panel not yet on screen takes its width at once: nothing to watch move.
+    if (!isVisible() || width() == target) {
+        if (m_widthAnimation)
+            m_widthAnimation->stop();
+        setFixedWidth(target);
+        return;
+    }
+    if (!m_widthAnimation) {
+        m_widthAnimation = new QVariantAnimation(this);
+        m_widthAnimation->setObjectName(QStringLiteral("sidebarWidthAnimation"));
+        m_widthAnimation->setDuration(kWidthAnimationMs);
+        m_widthAnimation->setEasingCurve(QEasingCurve::Linear);
+        connect(m_widthAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFixedWidth(v.toInt()); });
+    }
+    m_widthAnimation->stop();
+    m_widthAnimation->setStartValue(width());
+    m_widthAnimation->setEndValue(target);
+    m_widthAnimation->start();
 }
 
 void AppSidebar::setCollapsed(bool collapsed)
@@ -358,7 +426,7 @@ void AppSidebar::restyle()
     const bool dark = m_config.isDark;
     const bool collapsed = m_config.collapsed;
     if (objectName() != QLatin1String("drawerSidebar") || collapsed)
-        setFixedWidth(collapsed ? kCollapsedWidth : kExpandedWidth);
+        setPanelWidth(collapsed ? kCollapsedWidth : kExpandedWidth);
     const SidebarColors c(dark);
     const VandoPalette &p = c.p;
     setStyleSheet(QStringLiteral("QFrame#appSidebar, QFrame#drawerSidebar { background: %1; border: none; border-right: 1px solid %2; }"
@@ -369,7 +437,8 @@ void AppSidebar::restyle()
                                  // Rows take their look from these rules, not from a sheet of their own: a
                                  // sheet per row made every change of location restyle the whole list.
                                  "QFrame#sidebarRow { background: transparent; border-radius: 8px; margin: 0 8px; }"
-                                 "QFrame#sidebarRow[navActive=\"true\"] { background: %5; }"
+                                 // First- and second-level tiles draw their own fill, which fades.
+                                 "QFrame#sidebarRow[navActive=\"true\"][navDepth=\"2\"] { background: %5; }"
                                  "QLabel#sidebarRowLabel { color: %4; background: transparent; font-size: 13px; font-weight: 500; }"
                                  "QLabel#sidebarRowLabel[navDepth=\"1\"] { font-size: 12px; }"
                                  "QLabel#sidebarRowLabel[navDepth=\"2\"] { font-size: 12px; font-weight: 400; }"
@@ -503,7 +572,7 @@ void AppSidebar::rebuild()
         delete taken; // the item only; its widget stays for reuse
     QHash<QString, HolderEntry> kept;
     QHash<QString, QPointer<QLabel>> keptCaptions;
-    bool schoolShown = false;
+    QSet<QString> decorationsShown;
     for (const nav::NavGroup &group : nav::orderedNavGroups()) {
         if (!nav::sectionAllowedForRole(group.title, access.activeRole))
             continue;
@@ -521,12 +590,19 @@ void AppSidebar::rebuild()
             column->addWidget(caption);
             keptCaptions.insert(group.title, caption);
         }
-        if (group.title == QLatin1String("LEARNING (LMS)")) {
-            if (!m_levelSwitcher)
-                m_levelSwitcher = new lms::LmsLevelSwitcher(m_config.collapsed, m_list);
-            m_levelSwitcher->setCollapsed(m_config.collapsed);
-            column->addWidget(m_levelSwitcher);
-            schoolShown = true;
+        for (const ShellExtensions::SidebarDecoration &decoration : ShellExtensions::instance().sidebarDecorations()) {
+            if (decoration.groupTitle != group.title || !decoration.create || decorationsShown.contains(decoration.name))
+                continue;
+            QPointer<QWidget> &widget = m_decorations[decoration.name];
+            if (!widget)
+                widget = decoration.create(m_config.collapsed, m_list);
+            else if (decoration.setCollapsed)
+                decoration.setCollapsed(widget, m_config.collapsed);
+            if (!widget)
+                continue;
+            // It shows or hides itself (the level switcher has nothing to show for one level).
+            column->addWidget(widget);
+            decorationsShown.insert(decoration.name);
         }
         for (const nav::NavItem *item : std::as_const(items)) {
             const QString key = group.title + QLatin1Char('\n') + item->route + QLatin1Char('\n') + item->title;
@@ -552,15 +628,30 @@ void AppSidebar::rebuild()
         }
     }
     column->addStretch(1);
-    if (!schoolShown && m_levelSwitcher) {
-        m_levelSwitcher->setParent(nullptr);
-        m_levelSwitcher->deleteLater();
+    for (auto it = m_decorations.begin(); it != m_decorations.end();) {
+        if (decorationsShown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (*it) {
+            (*it)->setParent(nullptr);
+            (*it)->deleteLater();
+        }
+        it = m_decorations.erase(it);
     }
     // Rows no longer shown (another role, another language) go; the clicked one may still be
     // delivering its event, hence later.
     forgetBuiltRows();
     m_holders = std::move(kept);
     m_captions = std::move(keptCaptions);
+    // What the tiles showed, so that the next build fades the ones whose state changes.
+    m_activeTiles.clear();
+    for (QWidget *row : rows()) {
+        const int depth = row->property("navDepth").toInt();
+        if (depth <= 1 && row->property("navActive").toBool())
+            m_activeTiles.insert(QString::number(depth) + QLatin1Char('|') + row->property("navRoute").toString()
+                                 + QLatin1Char('|') + row->property("navTitle").toString());
+    }
     m_scroll->verticalScrollBar()->setValue(offset);
     if (m_activeAssigned)
         scheduleReveal(m_location);
@@ -581,6 +672,7 @@ QWidget *AppSidebar::buildL1(const nav::NavItem &item, QWidget *parent)
     row->setSpacing(12);
     tile->setFixedHeight(40);
     const SidebarColors colors(dark);
+    tile->setActiveFill(colors.activeFill, m_activeTiles.contains(sidebarTileKey(item, 0)), active, isVisible());
     const QColor fg = active ? colors.activeInk : colors.idleInk;
     auto *icon = new QLabel(tile);
     icon->setPixmap(sidebarGlyph(item.icon, 20, fg, devicePixelRatioF()));
@@ -646,6 +738,7 @@ void AppSidebar::buildL2(const nav::NavItem &item, QVBoxLayout *into, QWidget *p
     auto *tile = new SidebarRow(parent);
     sidebarTagRow(tile, item, 1, active);
     tile->setFixedHeight(36);
+    tile->setActiveFill(colors.activeFill, m_activeTiles.contains(sidebarTileKey(item, 1)), active, isVisible());
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(28, 0, 12, 0);
     row->setSpacing(10);
@@ -823,7 +916,37 @@ void AppSidebar::reveal(int generation, int attempt)
         });
         return;
     }
-    bar->setValue(std::clamp(at.y() + m_activeRow->height() / 2 - viewport / 2, 0, bar->maximum()));
+    const int target = std::clamp(at.y() + m_activeRow->height() / 2 - viewport / 2, 0, bar->maximum());
+    if (!m_revealAnimation) {
+        m_revealAnimation = new QVariantAnimation(this);
+        m_revealAnimation->setObjectName(QStringLiteral("sidebarRevealAnimation"));
+        m_revealAnimation->setDuration(kRevealAnimationMs);
+        m_revealAnimation->setEasingCurve(revealCurve());
+        connect(m_revealAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_revealScrolling = true;
+            m_scroll->verticalScrollBar()->setValue(v.toInt());
+            m_revealScrolling = false;
+        });
+        // The user's own scrolling takes over from the reveal, as a drag takes over a scroll.
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_revealScrolling && m_revealAnimation->state() == QAbstractAnimation::Running)
+                m_revealAnimation->stop();
+        });
+    }
+    m_revealAnimation->stop();
+    if (bar->value() == target)
+        return;
+    m_revealAnimation->setStartValue(bar->value());
+    m_revealAnimation->setEndValue(target);
+    m_revealAnimation->start();
+}
+
+QEasingCurve AppSidebar::revealCurve()
+{
+    // Ease-out: a cubic Bézier through (0, 0), (0.58, 1).
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+    return curve;
 }
 
 } // namespace vando

@@ -1,21 +1,20 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QFrame>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
 class QLabel;
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace vando {
-
-namespace lms {
-class LmsLevelSwitcher;
-}
 
 namespace nav {
 struct NavItem;
@@ -23,8 +22,8 @@ struct NavItem;
 
 // Whether the location (path, maybe with a query) lies at or under the route.
 bool sidebarRouteMatches(const QString &location, const QString &route);
-// The school's own word for a school entry (its plural through the school controller); none for
-// other entries or without the controller.
+// A module's own word for an entry (the school's plural for a school entry, ShellExtensions);
+// none for the other entries.
 std::optional<QString> sidebarSchoolLabel(const nav::NavItem &item);
 
 // The navigation panel at the left of the shell: the groups and entries the user may see on up to
@@ -36,6 +35,12 @@ class AppSidebar : public QFrame {
 public:
     static constexpr int kExpandedWidth = 260;
     static constexpr int kCollapsedWidth = 72;
+    // The panel's width moves between the rail and the panel; a tile's active fill fades; the
+    // row of a new location glides to the middle of the list.
+    static constexpr int kWidthAnimationMs = 250;
+    static constexpr int kTileAnimationMs = 150;
+    static constexpr int kRevealAnimationMs = 220;
+    static QEasingCurve revealCurve();
 
     struct Config {
         bool collapsed = false;
@@ -61,6 +66,9 @@ public:
     class QMenu *showFlyout(QWidget *tile, const nav::NavItem &item);
     void navigate(const QString &route);
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The running (or last) width change and reveal; none before the first one.
+    QVariantAnimation *widthAnimation() const { return m_widthAnimation; }
+    QVariantAnimation *revealAnimation() const { return m_revealAnimation; }
 
 Q_SIGNALS:
     // An item was chosen: the drawer holding the sidebar closes.
@@ -80,6 +88,7 @@ private:
     QWidget *buildL3(const nav::NavItem &item, QWidget *parent);
     QWidget *markActive(QWidget *row, bool marked);
     bool isUnfolded(const QString &key, bool active) const;
+    void setPanelWidth(int target);
     void scheduleReveal(const QString &location);
     void reveal(int generation, int attempt);
 
@@ -109,7 +118,13 @@ private:
     // The first-level rows with their branches, by group and item, with what they were built for.
     QHash<QString, HolderEntry> m_holders;
     QHash<QString, QPointer<QLabel>> m_captions;
-    QPointer<lms::LmsLevelSwitcher> m_levelSwitcher;
+    // The modules' widgets after their groups' captions (the school's level switcher), by name.
+    QHash<QString, QPointer<QWidget>> m_decorations;
+    // The first- and second-level tiles that were active in the last build.
+    QSet<QString> m_activeTiles;
+    QVariantAnimation *m_widthAnimation = nullptr;
+    QVariantAnimation *m_revealAnimation = nullptr;
+    bool m_revealScrolling = false;
 };
 
 } // namespace vando

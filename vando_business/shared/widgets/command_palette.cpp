@@ -69,6 +69,29 @@ QString paletteHint(bool canAsk)
                         QStringLiteral("Tafuta kurasa…"));
 }
 
+void paletteReportAskFailure()
+{
+    qWarning("vando.shell: the data-question dialog ended with an error");
+}
+
+// The palette stays marked open for as long as the dialog it handed the question to: a Ctrl+K
+// meanwhile opens no second palette behind that dialog. The flag is cleared on every way out.
+QCoro::Task<> paletteAsk(QPointer<QWidget> where, QString question)
+{
+    struct ClearFlag {
+        ~ClearFlag() { g_paletteOpen = false; }
+    } clear;
+    const DataQuestionOpener opener = dataQuestionOpenerSlot();
+    if (!where || !opener)
+        co_return;
+    try {
+        QCoro::Task<> asking = opener(where.data(), std::move(question));
+        co_await std::move(asking);
+    } catch (...) {
+        paletteReportAskFailure();
+    }
+}
+
 QWidget *paletteRow(const QString &icon, const QColor &iconColor, const QString &title, const QString &subtitle,
                     bool highlighted, QWidget *parent)
 {
@@ -347,6 +370,9 @@ CommandPaletteDialog::CommandPaletteDialog(Config config, QWidget *window) : QFr
 
     m_results = rankCommands(m_config.commands, QString(), m_config.recentRoutes).mid(0, kMaxResults);
     renderRows();
+    // The dimmed overlay covers the window however the window is resized while it is open.
+    m_window = window;
+    window->installEventFilter(this);
     setGeometry(window->rect());
     placeCard();
     show();
@@ -470,6 +496,10 @@ void CommandPaletteDialog::finish(const QVariant &result)
 
 bool CommandPaletteDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        setGeometry(m_window->rect());
+        return false;
+    }
     if (watched == m_query && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
@@ -536,10 +566,8 @@ void showCommandPalette(QWidget *context)
     auto *dialog = new CommandPaletteDialog(std::move(config), window);
     QPointer<QWidget> where(context);
     QObject::connect(dialog, &CommandPaletteDialog::closed, window, [where, recent = loadRecentPaletteRoutes()](const QVariant &result) {
-        if (result.canConvert<PaletteQuestion>() && result.userType() == qMetaTypeId<PaletteQuestion>()) {
-            if (where && dataQuestionOpenerSlot())
-                dataQuestionOpenerSlot()(where, result.value<PaletteQuestion>().question);
-            g_paletteOpen = false;
+        if (result.userType() == qMetaTypeId<PaletteQuestion>()) {
+            paletteAsk(where, result.value<PaletteQuestion>().question);
             return;
         }
         g_paletteOpen = false;

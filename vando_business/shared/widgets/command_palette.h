@@ -4,9 +4,11 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QCoro/QCoroTask>
 
 #include <functional>
 
@@ -30,9 +32,10 @@ QStringList loadRecentPaletteRoutes();
 void saveRecentPaletteRoute(const QString &route, const QStringList &previous);
 inline constexpr const char *kRecentPaletteRoutesKey = "command_palette.recent_routes";
 
-// Hands a typed question to the data-question dialog; the palette offers its ask row only while
-// one is installed and the user may ask.
-using DataQuestionOpener = std::function<void(QWidget *context, const QString &question)>;
+// Hands a typed question to the data-question dialog and completes when that dialog closes (the
+// palette counts as open until then); the palette offers its ask row only while one is installed
+// and the user may ask.
+using DataQuestionOpener = std::function<QCoro::Task<>(QWidget *context, QString question)>;
 void setDataQuestionOpener(DataQuestionOpener opener);
 bool canAskDataQuestions();
 
@@ -79,6 +82,7 @@ private:
     void finish(const QVariant &result);
 
     Config m_config;
+    QPointer<QWidget> m_window;
     QList<nav::NavCommand> m_results;
     int m_selected = 0;
     bool m_done = false;

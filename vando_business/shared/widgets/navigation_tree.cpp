@@ -3,7 +3,7 @@
 #include "vando_auth/src/auth_controller.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/route_resolver.h"
-#include "vando_business/features/erp_lms/lms_institution_controller.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_business/shared/widgets/navigation_tree_rows.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/vando_localizations.h"
@@ -139,11 +139,10 @@ NavAccess NavAccess::current()
         access.activeRole = auth->activeRole();
         access.permissions = auth->permissions();
     }
-    // Asked at each test, never cached: a change of institution or level shows at the next build.
-    if (auto *school = AppServices::find<lms::LmsInstitutionController>()) {
-        QPointer<lms::LmsInstitutionController> guard(school);
-        access.schoolModuleVisible = [guard](const QString &moduleKey) { return !guard || guard->isModuleVisible(moduleKey); };
-    }
+    // The modules' rules are asked at each test, never cached: a change of the school's
+    // institution or level shows at the next build.
+    if (ShellExtensions::instance().hasModuleRules())
+        access.schoolModuleVisible = [](const QString &moduleKey) { return ShellExtensions::instance().isModuleVisible(moduleKey); };
     // The sign-in state as the router sees it now; a later change rebuilds the views that asked.
     if (auto *router = AppServices::find<AppRouter>(); router && router->signIn()) {
         QPointer<AppRouter> guard(router);

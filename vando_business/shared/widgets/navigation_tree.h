@@ -60,12 +60,13 @@ struct NavCommand {
 };
 
 // What the visibility rules read of the user. `current()` copies it from the registered sign-in
-// controller and school controller at the moment of the call, so nothing is cached between two
-// rebuilds of a view; tests build one by hand.
+// controller and the modules' navigation rules (the school's, ShellExtensions) at the moment of
+// the call, so nothing is cached between two rebuilds of a view; tests build one by hand.
 struct NavAccess {
     QString activeRole;
     QStringList permissions;
-    // Whether the active school institution shows a school module; unset: every module shows.
+    // Whether the modules (the active school institution) show a module key; unset: every module
+    // shows.
     std::function<bool(const QString &moduleKey)> schoolModuleVisible;
     // Whether the route table lets this user open a route (no route guard sends her elsewhere);
     // unset: every route opens. The navigation never offers what the router would refuse.

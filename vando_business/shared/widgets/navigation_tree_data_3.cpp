@@ -6,7 +6,7 @@ namespace {
 
 constexpr NavRow kNavRowsPart3[] = {
     {0, "HEALTHCARE"},
-    {.depth = 1, .title = "Healthcare", .route = "/healthcare/dashboard", .icon = "local_hospital", .permission = "patient.read"},
+    {.depth = 1, .title = "Healthcare", .route = "/healthcare/dashboard", .icon = "local_hospital", .style = Outlined, .permission = "patient.read"},
       {2, "Dashboard", "/healthcare/dashboard", "dashboard", Outlined},
       {.depth = 2, .title = "Reports", .route = "/healthcare/reports", .icon = "bar_chart", .style = Outlined, .permission = "report.read"},
       {.depth = 2, .title = "Insights", .route = "/healthcare/insights", .icon = "insights", .style = Outlined, .permission = "report.read"},
@@ -163,6 +163,7 @@ constexpr NavRow kNavRowsPart3[] = {
       {2, "Funds", "/ngo/funds", "savings", Outlined},
         {3, "All Funds", "/ngo/funds"},
         {3, "Add Fund", "/ngo/funds/add"},
+      // diversity_3 is newer than the Material icon font Debian ships; the nearest glyph it has.
       {2, "Projects", "/ngo/projects", "group_work", Outlined},
         {3, "All Projects", "/ngo/projects"},
         {3, "Add Project", "/ngo/projects/add"},

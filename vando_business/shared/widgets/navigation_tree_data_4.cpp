@@ -173,7 +173,7 @@ constexpr NavRow kNavRowsPart4[] = {
       {2, "Company Settings", "/auth/company-settings", "business", Outlined},
     {.depth = 1, .title = "Trash & Restore", .route = "/trash", .icon = "delete_sweep", .style = Outlined, .permission = "trash.read"},
     {0, "AI STUDIO"},
-    {.depth = 1, .title = "AI Studio", .route = "/ai/dashboard", .icon = "auto_awesome", .anyOf = "ai.read,ai_model.read"},
+    {.depth = 1, .title = "AI Studio", .route = "/ai/dashboard", .icon = "psychology", .style = Outlined, .anyOf = "ai.read,ai_model.read"},
       {2, "Dashboard", "/ai/dashboard", "dashboard", Outlined},
       {2, "Models", "/ai/models", "model_training", Outlined},
         {3, "All Models", "/ai/models"},
@@ -189,6 +189,7 @@ constexpr NavRow kNavRowsPart4[] = {
     {1, "Master Data", "/party/persons", "account_tree", Outlined},
       {2, "Persons", "/party/persons", "people_outline"},
       {2, "Organizations", "/party/organizations", "business", Outlined},
+      // groups_2 is newer than the Material icon font Debian ships; the nearest glyph it has.
       {2, "Committees", "/party/committees", "groups", Outlined},
     {0, "ACCESS"},
     {1, "Access", "/access", "download_for_offline", Outlined},

@@ -64,6 +64,29 @@ protected:
     }
 };
 
+TEST_F(MainDashboardTest, ModuleTitlesInEachLanguage)
+{
+    const struct {
+        const char *tag;
+        const char *hrm;
+        const char *accounting;
+        const char *scm;
+    } cases[] = {
+        {"en", "HR", "Finance", "Supply Chain"},
+        {"fr", "HR", "Finance", "Chaîne d'approvisionnement"},
+        {"sw", "HR", "Fedha", "Mnyororo wa Ugavi"},
+    };
+    for (const auto &c : cases) {
+        useLanguage(c.tag);
+        QHash<QString, QString> titles;
+        for (const DashboardModuleInfo &m : allDashboardModules())
+            titles.insert(m.id, m.title);
+        EXPECT_EQ(titles.value("hrm"), QString::fromUtf8(c.hrm)) << c.tag;
+        EXPECT_EQ(titles.value("accounting"), QString::fromUtf8(c.accounting)) << c.tag;
+        EXPECT_EQ(titles.value("scm"), QString::fromUtf8(c.scm)) << c.tag;
+    }
+}
+
 TEST_F(MainDashboardTest, AsksEveryPermittedModuleAndNamesEachFailure)
 {
     signIn({"admin"}, {"employee.read", "customer.read", "sales_order.read", "project.read", "ai.read"});

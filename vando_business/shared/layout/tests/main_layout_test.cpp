@@ -86,6 +86,32 @@ TEST_F(MainLayoutTest, SidebarMovesBetweenRowRailAndDrawer)
     EXPECT_EQ(router().location(), "/hrm/branches");
 }
 
+TEST_F(MainLayoutTest, PadsThePageOnAllFourSides)
+{
+    const struct {
+        int width;
+        int pad;
+    } cases[] = {{700, 16}, {900, 16}, {1280, 24}};
+    for (const auto &c : cases) {
+        for (const bool scrolls : {false, true}) {
+            MainLayout layout;
+            layout.resize(c.width, 700);
+            layout.show();
+            auto *page = new QLabel("page");
+            layout.setPage(page, scrolls);
+            auto *area = layout.findChild<QWidget *>("mainLayoutPageArea");
+            auto *body = layout.findChild<ShellHost *>("shellHost");
+            ASSERT_TRUE(area && body);
+            ASSERT_TRUE(test::waitUntil([&] { return layout.width() == c.width && body->isVisible(); }));
+            const QRect inner(body->mapTo(area, QPoint(0, 0)), body->size());
+            EXPECT_EQ(inner.left(), c.pad) << c.width << " " << scrolls;
+            EXPECT_EQ(inner.top(), AppHeader::kHeight + c.pad) << c.width << " " << scrolls;
+            EXPECT_EQ(area->width() - 1 - inner.right(), c.pad) << c.width << " " << scrolls;
+            EXPECT_EQ(area->height() - 1 - inner.bottom(), c.pad) << c.width << " " << scrolls;
+        }
+    }
+}
+
 TEST_F(MainLayoutTest, ControlKOpensOnePaletteAndIsConsumed)
 {
     QWidget window;

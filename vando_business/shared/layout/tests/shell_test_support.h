@@ -6,6 +6,7 @@
 #include "vando_business/core/router/app_route_table.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/sign_in_snapshot.h"
+#include "vando_business/shared/layout/shell_extensions.h"
 #include "vando_ui/src/theme/theme_controller.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/locale_controller.h"
@@ -15,7 +16,7 @@
 namespace vando::shelltest {
 
 // A signed-in controller whose active role holds exactly the given permissions, registered
-// app-wide as the views find it.
+// app-wide as the views find it, and a shell without any module's parts.
 class ShellFixture : public test::CoreTest {
 protected:
     void SetUp() override
@@ -23,6 +24,8 @@ protected:
         CoreTest::SetUp();
         initializeWith(gw.origin());
         AppServices::clear();
+        // The shell as no module has added to it; a test registers the parts it looks at.
+        ShellExtensions::instance().clear();
         auth = std::make_unique<AuthController>();
         AppServices::put<AuthController>(auth.get());
         AppServices::put<VandoAuthController>(auth.get());
@@ -48,6 +51,7 @@ protected:
     {
         test::pumpEvents(5);
         AppServices::clear();
+        ShellExtensions::instance().clear();
         m_router.reset();
         m_signIn.reset();
         auth.reset();

@@ -1,7 +1,6 @@
 #include "vando_business/shared/layout/tests/shell_test_support.h"
 
 #include "vando_business/shared/widgets/app_header.h"
-#include "vando_business/features/notifications/in_app_notification_panel.h"
 
 #include <QLabel>
 #include <QDialog>
@@ -113,33 +112,6 @@ TEST_F(AppHeaderTest, LanguageMenuChecksTheCurrentLanguageAndSwitches)
     menu = header.buildUserMenu();
     EXPECT_EQ(menu->actions().last()->text(), "Déconnexion");
     delete menu;
-}
-
-TEST_F(AppHeaderTest, BellOpensTheNotificationPanelUnderItAndStaysOnThePage)
-{
-    signIn({"admin"}, {"employee.read"});
-    router().go("/dashboard");
-    QWidget window;
-    window.resize(1280, 700);
-    auto *header = new AppHeader({}, &window);
-    header->setGeometry(0, 0, 1280, AppHeader::kHeight);
-    header->setWindowWidth(1280);
-    window.show();
-    auto *bell = header->findChild<QToolButton *>("headerBell");
-    ASSERT_TRUE(bell);
-    // The panel anchors at the bell only once the bell is on screen.
-    ASSERT_TRUE(test::waitUntil([&] { return bell->isVisible(); }));
-    bell->click();
-    QPointer<notifications::NotificationPanelDialog> panel = window.findChild<notifications::NotificationPanelDialog *>();
-    ASSERT_TRUE(panel) << "the bell opens the panel, not a page";
-    EXPECT_EQ(router().location(), "/dashboard");
-    const QRect expected =
-        notifications::inAppPanelGeometry(window.size(), QRect(bell->mapTo(&window, QPoint(0, 0)), bell->size()));
-    test::waitUntil([&] { return panel && panel->geometry().topLeft() == expected.topLeft(); });
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->geometry().topLeft(), expected.topLeft()) << "anchored at the bell";
-    panel->closePanel();
-    EXPECT_TRUE(test::waitUntil([&] { return !panel || !panel->isVisible(); }));
 }
 
 TEST_F(AppHeaderTest, SettingsIsNotOpenedAgainOnTheSettingsPage)

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace vando::sidebartest {
 
@@ -192,6 +193,95 @@ TEST_F(AppSidebarTest, ANewLocationScrollsItsRowIntoViewOnceAndLeavesTheUserScro
     bar.setDark(true); // a rebuild for the same location
     test::pumpEvents(20);
     EXPECT_EQ(scroll->value(), 0);
+}
+
+TEST_F(AppSidebarTest, ThePanelWidthMovesBetweenRailAndPanel)
+{
+    signIn({"admin"}, {"employee.read"});
+    AppSidebar bar({.collapsed = false});
+    bar.resize(AppSidebar::kExpandedWidth, 500);
+    bar.show();
+    ASSERT_TRUE(test::waitUntil([&] { return bar.isVisible(); }));
+    const struct {
+        bool collapsed;
+        int from, to;
+    } steps[] = {{true, AppSidebar::kExpandedWidth, AppSidebar::kCollapsedWidth},
+                 {false, AppSidebar::kCollapsedWidth, AppSidebar::kExpandedWidth}};
+    for (const auto &step : steps) {
+        bar.setCollapsed(step.collapsed);
+        QVariantAnimation *move = bar.widthAnimation();
+        ASSERT_TRUE(move);
+        EXPECT_EQ(move->state(), QAbstractAnimation::Running) << step.collapsed;
+        EXPECT_EQ(move->duration(), 250);
+        EXPECT_EQ(move->easingCurve().type(), QEasingCurve::Linear);
+        EXPECT_EQ(move->startValue().toInt(), step.from);
+        EXPECT_EQ(move->endValue().toInt(), step.to);
+        move->setCurrentTime(move->duration());
+        EXPECT_EQ(bar.width(), step.to) << step.collapsed;
+    }
+}
+
+TEST_F(AppSidebarTest, ATileWhoseActiveStateChangesFadesItsFill)
+{
+    signIn({"admin"}, {"employee.read", "branch.read"});
+    AppSidebar bar({.collapsed = false});
+    bar.resize(AppSidebar::kExpandedWidth, 700);
+    bar.setLocation("/hrm/branches"); // built before it shows: nothing to fade
+    bar.show();
+    ASSERT_TRUE(test::waitUntil([&] { return bar.isVisible(); }));
+    ASSERT_TRUE(row(bar, "HRM", 0));
+    EXPECT_EQ(row(bar, "HRM", 0)->property("navFill").toDouble(), 1.0) << "built active before: no fade";
+    EXPECT_FALSE(row(bar, "HRM", 0)->findChild<QVariantAnimation *>("sidebarTileAnimation"));
+
+    bar.setLocation("/dashboard");
+    const struct {
+        const char *title;
+        double from, to;
+    } cases[] = {{"Dashboard", 0.0, 1.0}, {"HRM", 1.0, 0.0}};
+    for (const auto &c : cases) {
+        QWidget *tile = row(bar, c.title, 0);
+        ASSERT_TRUE(tile) << c.title;
+        auto *fade = tile->findChild<QVariantAnimation *>("sidebarTileAnimation");
+        ASSERT_TRUE(fade) << c.title;
+        EXPECT_EQ(fade->duration(), 150);
+        EXPECT_EQ(fade->startValue().toDouble(), c.from) << c.title;
+        EXPECT_EQ(fade->endValue().toDouble(), c.to) << c.title;
+        fade->setCurrentTime(fade->duration());
+        EXPECT_EQ(tile->property("navFill").toDouble(), c.to) << c.title;
+    }
+}
+
+TEST_F(AppSidebarTest, TheRevealGlidesTheRowToTheMiddleAndGivesWayToTheUser)
+{
+    signIn({"admin"}, {"user.read", "trash.read", "settings.read"});
+    AppSidebar bar({.collapsed = false});
+    bar.resize(AppSidebar::kExpandedWidth, 300);
+    bar.show();
+    bar.setLocation("/trash");
+    QScrollBar *scroll = bar.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(test::waitUntil([&] { return bar.revealAnimation() != nullptr; }));
+    QVariantAnimation *glide = bar.revealAnimation();
+    EXPECT_EQ(glide->duration(), 220);
+    EXPECT_EQ(glide->easingCurve().type(), QEasingCurve::BezierSpline);
+    EXPECT_EQ(glide->easingCurve().toCubicSpline(), AppSidebar::revealCurve().toCubicSpline());
+    EXPECT_NEAR(glide->easingCurve().valueForProgress(0.5), 0.685, 0.005) << "eases out";
+    ASSERT_TRUE(bar.activeRow());
+    const QWidget *list = bar.scrollArea()->widget();
+    const int centred = bar.activeRow()->mapTo(list, QPoint(0, 0)).y() + bar.activeRow()->height() / 2
+        - bar.scrollArea()->viewport()->height() / 2;
+    EXPECT_EQ(glide->endValue().toInt(), std::clamp(centred, 0, scroll->maximum()));
+    glide->setCurrentTime(glide->duration());
+    EXPECT_EQ(scroll->value(), glide->endValue().toInt());
+
+    // A scroll of the user's own while the row glides stops the glide where the user put it.
+    scroll->setValue(0);
+    bar.setLocation("/hrm/branches");
+    bar.setLocation("/trash/x");
+    ASSERT_TRUE(test::waitUntil([&] { return glide->state() == QAbstractAnimation::Running; }));
+    scroll->setValue(5);
+    EXPECT_EQ(glide->state(), QAbstractAnimation::Stopped);
+    test::pumpEvents(20);
+    EXPECT_EQ(scroll->value(), 5);
 }
 
 } // namespace vando::sidebartest

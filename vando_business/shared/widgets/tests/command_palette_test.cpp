@@ -3,10 +3,12 @@
 #include "vando_business/shared/widgets/command_palette.h"
 #include "vando_core/src/storage/prefs_store.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QCoro/QCoroSignal>
 
 namespace vando::palettetest {
 
@@ -112,6 +114,15 @@ protected:
         auto *d = new CommandPaletteDialog({.commands = std::move(commands), .recentRoutes = recent, .canAsk = canAsk}, &window);
         QObject::connect(d, &CommandPaletteDialog::closed, [this](const QVariant &r) { result = r; ++closes; });
         return d;
+    }
+    // Palettes on screen (a closed one goes away on a later turn of the event loop).
+    QList<CommandPaletteDialog *> shownPalettes()
+    {
+        QList<CommandPaletteDialog *> out;
+        for (auto *d : window.findChildren<CommandPaletteDialog *>())
+            if (d->isVisible())
+                out << d;
+        return out;
     }
     void key(CommandPaletteDialog *d, int k)
     {
@@ -226,11 +237,23 @@ TEST_F(CommandPaletteTest, OpensOnceAndGoesToTheChosenPage)
     EXPECT_FALSE(canAskDataQuestions());
 }
 
-TEST_F(CommandPaletteTest, AQuestionGoesToTheDataQuestionDialog)
+// Stands in for the data-question dialog: asks in a dialog of its own and completes when it closes.
+QCoro::Task<> paletteTestAsk(QPointer<QDialog> dialog)
+{
+    co_await qCoro(dialog.data(), &QDialog::finished);
+}
+
+TEST_F(CommandPaletteTest, AQuestionGoesToTheDataQuestionDialogAndThePaletteStaysOpenUntilItCloses)
 {
     signIn({"admin"}, {"analytics_pro.ai_insight"});
     QString asked;
-    setDataQuestionOpener([&](QWidget *, const QString &q) { asked = q; });
+    QPointer<QDialog> questionDialog;
+    setDataQuestionOpener([&](QWidget *context, QString q) {
+        asked = q;
+        questionDialog = new QDialog(context->window());
+        questionDialog->open();
+        return paletteTestAsk(questionDialog);
+    });
     ASSERT_TRUE(canAskDataQuestions());
     showCommandPalette(&window);
     auto *d = window.findChild<CommandPaletteDialog *>();
@@ -240,7 +263,34 @@ TEST_F(CommandPaletteTest, AQuestionGoesToTheDataQuestionDialog)
     EXPECT_EQ(d->askIndex(), 0);
     key(d, Qt::Key_Return);
     EXPECT_EQ(asked, "which customers owe the most?");
-    EXPECT_FALSE(isCommandPaletteOpen());
+    ASSERT_TRUE(questionDialog);
+    EXPECT_TRUE(isCommandPaletteOpen()) << "marked open while the question is on screen";
+    EXPECT_TRUE(shownPalettes().isEmpty());
+    showCommandPalette(&window);
+    EXPECT_TRUE(shownPalettes().isEmpty()) << "no second palette behind the dialog";
+
+    questionDialog->reject();
+    ASSERT_TRUE(test::waitUntil([&] { return !isCommandPaletteOpen(); }));
+    delete questionDialog;
+    showCommandPalette(&window);
+    ASSERT_EQ(shownPalettes().size(), 1);
+    shownPalettes().first()->dismiss();
+}
+
+TEST_F(CommandPaletteTest, TheOverlayFollowsTheWindowSize)
+{
+    auto *d = open(paletteCommands({"Alpha", "Beta"}));
+    EXPECT_EQ(d->geometry(), window.rect());
+    for (const QSize size : {QSize(1400, 900), QSize(500, 400)}) {
+        window.resize(size);
+        ASSERT_TRUE(test::waitUntil([&] { return window.size() == size; }));
+        EXPECT_EQ(d->geometry(), window.rect()) << size.width();
+        auto *card = d->findChild<QFrame *>("commandPaletteCard");
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->width(), std::min(600, size.width() - 32)) << size.width();
+        EXPECT_EQ(card->geometry().center().x(), d->rect().center().x()) << size.width();
+    }
+    d->dismiss();
 }
 
 TEST_F(CommandPaletteTest, AGroupingEntryLeadsToItsFirstVisiblePage)

@@ -207,6 +207,42 @@ TEST(NavigationTree, EveryGlyphIsInTheIconFont)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
+TEST(NavigationTree, FirstLevelEntriesCarryTheirGlyphs)
+{
+    constexpr auto O = NavIconStyle::Outlined;
+    const struct {
+        const char *title;
+        const char *icon;
+        NavIconStyle style;
+    } expected[] = {
+        {"Dashboard", "dashboard", O}, {"HRM", "badge", O}, {"CRM", "groups", O},
+        {"Marketing", "campaign", O}, {"Accounting", "account_balance", O}, {"Agriculture", "eco", O},
+        {"EAM", "settings_input_component", O}, {"Contract Lifecycle", "description", O},
+        {"Compliance", "gavel", O}, {"Construction", "construction", O}, {"Sales", "shopping_bag", O},
+        {"Ecommerce", "storefront", O}, {"SCM", "inventory_2", O}, {"Logistics", "local_shipping", O},
+        {"Project Mgmt", "rocket_launch", O}, {"Manufacturing", "precision_manufacturing", O},
+        {"POS", "point_of_sale", O}, {"Healthcare", "local_hospital", O}, {"Wellness", "fitness_center", O},
+        {"Hotel", "hotel", O}, {"Payment Gateway", "account_balance_wallet", O}, {"Analytics", "insights", O},
+        {"NGO", "volunteer_activism", O}, {"Service Desk", "headset_mic", O},
+        {"Balanced Scorecard", "track_changes", O}, {"Documents", "folder_copy", O},
+        {"Notifications", "notifications", O}, {"Monitor", "monitor_heart", O}, {"LMS", "school", O},
+        {"Auth Management", "admin_panel_settings", O}, {"Trash & Restore", "delete_sweep", O},
+        {"AI Studio", "psychology", O}, {"Chat", "chat", O}, {"Master Data", "account_tree", O},
+        {"Access", "download_for_offline", O}, {"Maps & Geodata", "map", O}, {"Settings", "settings", O},
+        {"Logs", "receipt_long", O}, {"Help & Support", "help_outline", NavIconStyle::Filled},
+    };
+    QList<const NavItem *> firstLevel;
+    for (const NavGroup &group : orderedNavGroups())
+        for (const NavItem &item : group.items)
+            firstLevel << &item;
+    ASSERT_EQ(firstLevel.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < firstLevel.size(); ++i) {
+        EXPECT_EQ(firstLevel[i]->title, QString::fromUtf8(expected[i].title)) << i;
+        EXPECT_EQ(firstLevel[i]->icon, QString::fromUtf8(expected[i].icon)) << expected[i].title;
+        EXPECT_EQ(firstLevel[i]->iconStyle, expected[i].style) << expected[i].title;
+    }
+}
+
 TEST(NavigationTree, EveryRouteOpensAPageOfTheRouteTable)
 {
     SignInSnapshot state;
@@ -504,7 +540,13 @@ TEST(NavigationLabels, TitlesReadInTheActiveLanguage)
     const LabelCase cases[] = {
         {"Dashboard", "Dashboard", "Tableau de bord", "Dashibodi"},
         {"Reports", "Reports", "Rapports", "Ripoti"},
-        {"── Setup", "── Setup", "── Configuration", "── Usanidi"},
+        {"── Setup", "── Setup", "── Configuration", "── Mpangilio"},
+        {"All Branches", "All Branches", "Tous les Succursales", "Matawi Zote"},
+        {"── Setup · Fleet", "── Setup · Fleet", "── Configuration · Flotte", "── Mpangilio · Kikundi cha magari"},
+        {"── Fleet", "── Fleet", "── Flotte", "── Magari"},
+        {"AI Assistant", "AI Assistant", "Assistant IA", "Msaidizi wa AI"},
+        {"Open", "Open", "Ouvrir", "Fungua"},
+        {"Booking Requests", "Vando Care Requests", "Vando Soins Demandes", "Vando Huduma Maombi"},
         {"Add Position", "Add Position", "Add Position", "Add Position"},
         {"Insights", "Insights", "Insights", "Insights"},
         {"HRM", "HRM", "HRM", "HRM"},

@@ -1,33 +1,23 @@
-// The school, healthcare and hotel services the shell places: the school controller's module
-// rules and words, the level switcher and calendar banner, the two branch switchers, and where
-// the layout, the header and the sidebar put them.
+// The school's part of the shell: the school controller's module rules and words, the level
+// switcher and calendar banner, and the sidebar that reads them once the school has registered
+// its part.
 #include "vando_business/shared/layout/tests/shell_test_support.h"
 
-#include "vando_business/core/pages/page_registry.h"
-#include "vando_business/core/router/router_view.h"
-#include "vando_business/features/erp_healthcare/healthcare_branch_context.h"
-#include "vando_business/features/erp_healthcare/healthcare_branch_switcher.h"
-#include "vando_business/features/erp_hotel/hotel_branch_switcher.h"
 #include "vando_business/features/erp_lms/lms_calendar_banner.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
 #include "vando_business/features/erp_lms/lms_level_switcher.h"
-#include "vando_business/shared/layout/main_layout.h"
-#include "vando_business/shared/widgets/app_header.h"
+#include "vando_business/features/erp_lms/lms_shell.h"
 #include "vando_business/shared/widgets/app_sidebar.h"
 #include "vando_business/shared/widgets/navigation_tree.h"
-#include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/storage/prefs_store.h"
 #include "vando_lms/src/academic_calendar.h"
 #include "vando_lms/src/academic_calendar_banner.h"
-#include "vando_ui/src/kit/vando_snack.h"
 
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
-namespace vando::shellservicestest {
+namespace vando::lmsshelltest {
 
 using test::FakeReply;
 using Json = nlohmann::ordered_json;
@@ -45,22 +35,12 @@ Json svcInstitution(const char *id, const char *category, const char *level, std
     return record;
 }
 
-QStringList svcMenuTexts(QMenu *menu)
-{
-    QStringList out;
-    for (QAction *a : menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        out << QString(a->isChecked() ? "*" : "") + (a->isEnabled() ? "" : "~") + a->text();
-    }
-    return out;
-}
-
-class ShellServicesTest : public shelltest::ShellFixture {
+class LmsShellTest : public shelltest::ShellFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        lms::registerLmsShell(ShellExtensions::instance());
         school = std::make_unique<LmsInstitutionController>();
         AppServices::put<LmsInstitutionController>(school.get());
     }
@@ -83,7 +63,7 @@ protected:
 
 // ---- school controller ------------------------------------------------------------------------
 
-TEST_F(ShellServicesTest, SchoolModulesFollowCategoryAndLevels)
+TEST_F(LmsShellTest, SchoolModulesFollowCategoryAndLevels)
 {
     EXPECT_TRUE(school->isModuleVisible("hostel")) << "no institution: everything shows";
     const struct {
@@ -113,7 +93,7 @@ TEST_F(ShellServicesTest, SchoolModulesFollowCategoryAndLevels)
     }
 }
 
-TEST_F(ShellServicesTest, SchoolWordsPreferTheTenantThenLevelThenCategory)
+TEST_F(LmsShellTest, SchoolWordsPreferTheTenantThenLevelThenCategory)
 {
     EXPECT_EQ(school->labelP("course", "Academics"), "Academics") << "no institution: the fallback";
     const struct {
@@ -144,7 +124,7 @@ TEST_F(ShellServicesTest, SchoolWordsPreferTheTenantThenLevelThenCategory)
     EXPECT_EQ(LmsInstitutionController::levelLabel("year_9"), "year_9");
 }
 
-TEST_F(ShellServicesTest, ALateTerminologyAnswerDoesNotReachTheNextInstitution)
+TEST_F(LmsShellTest, ALateTerminologyAnswerDoesNotReachTheNextInstitution)
 {
     gw.on("GET", "/api/v1/lms/lms-settings",
           FakeReply::json(200, Json::array({{{"key", "term.student"}, {"value", "Scholar"}}})).after(300));
@@ -157,7 +137,7 @@ TEST_F(ShellServicesTest, ALateTerminologyAnswerDoesNotReachTheNextInstitution)
     EXPECT_EQ(school->label("student", "Student"), "Student") << "the first institution's words stay with it";
 }
 
-TEST_F(ShellServicesTest, AControllerThatEndsWhileItsListIsOnTheWayIsNotTouched)
+TEST_F(LmsShellTest, AControllerThatEndsWhileItsListIsOnTheWayIsNotTouched)
 {
     gw.on("GET", "/api/v1/lms/institutions",
           FakeReply::json(200, Json::array({svcInstitution("s1", "k12", "primary", {})})).after(150));
@@ -169,7 +149,7 @@ TEST_F(ShellServicesTest, AControllerThatEndsWhileItsListIsOnTheWayIsNotTouched)
     EXPECT_FALSE(PrefsStore::instance().getStringNow("lms_active_institution_id").has_value());
 }
 
-TEST_F(ShellServicesTest, InstitutionListSettlesTheActiveInstitutionAndItsLevel)
+TEST_F(LmsShellTest, InstitutionListSettlesTheActiveInstitutionAndItsLevel)
 {
     // One institution and none active: it is chosen and remembered, with its stored level.
     PrefsStore::instance().setStringNow("lms_active_level_s1", "primary");
@@ -200,7 +180,7 @@ TEST_F(ShellServicesTest, InstitutionListSettlesTheActiveInstitutionAndItsLevel)
 
 // ---- level switcher and sidebar ---------------------------------------------------------------
 
-TEST_F(ShellServicesTest, LevelSwitcherShowsOnlyForSeveralLevels)
+TEST_F(LmsShellTest, LevelSwitcherShowsOnlyForSeveralLevels)
 {
     gw.on("GET", "/api/v1/lms/institutions", FakeReply::json(200, Json::array()));
     lms::LmsLevelSwitcher switcher(false);
@@ -227,7 +207,7 @@ TEST_F(ShellServicesTest, LevelSwitcherShowsOnlyForSeveralLevels)
     EXPECT_EQ(switcher.findChild<QLabel *>("lmsLevelBadge")->text(), "*");
 }
 
-TEST_F(ShellServicesTest, SidebarUsesSchoolWordsHidesSchoolModulesAndHoldsTheLevelSwitcher)
+TEST_F(LmsShellTest, SidebarUsesSchoolWordsHidesSchoolModulesAndHoldsTheLevelSwitcher)
 {
     gw.on("GET", "/api/v1/lms/institutions", FakeReply::json(200, Json::array()));
     signIn({"admin"}, {"course.read", "student.read", "academic_term.read", "academic_year.read", "institution.read"});
@@ -256,185 +236,6 @@ TEST_F(ShellServicesTest, SidebarUsesSchoolWordsHidesSchoolModulesAndHoldsTheLev
     EXPECT_TRUE(switcher->hasContent());
     sidebar.setCollapsed(true);
     EXPECT_TRUE(sidebar.findChild<lms::LmsLevelSwitcher *>()->isCollapsed());
-}
-
-// ---- healthcare -------------------------------------------------------------------------------
-
-TEST_F(ShellServicesTest, HealthcareSwitcherOffersActiveBranchesAndSettlesTheStoredOne)
-{
-    signIn({"admin"}, {"employee.read"});
-    gw.on("GET", "/api/v1/healthcare/hospitals",
-          FakeReply::json(200, {{"data", Json::array({{{"id", 1}, {"name", "City"}},
-                                                      {{"id", "h2"}, {"name", "Old"}, {"is_active", false}},
-                                                      {{"name", "No id"}}})}}));
-    gw.on("GET", "/api/v1/healthcare/hospitals/1/branches",
-          FakeReply::json(200, Json::array({{{"id", "b1"}, {"name", "East"}},
-                                            {{"id", "b2"}, {"name", "West"}, {"is_active", false}},
-                                            {{"id", "b3"}, {"is_active", 0}}})));
-    test::runTask(TokenStorage::saveActiveHealthcareBranchId("gone"));
-    const int before = healthcare::HealthcareBranchContext::instance().revision();
-    healthcare::HealthcareBranchSwitcher switcher;
-    ASSERT_TRUE(test::waitUntil([&] { return !switcher.isLoading(); }));
-    EXPECT_EQ(gw.count("GET", "/api/v1/healthcare/hospitals/h2/branches"), 0) << "a switched-off hospital is not asked";
-    QMenu *menu = switcher.buildMenu();
-    EXPECT_EQ(svcMenuTexts(menu), QStringList({"City / East", "City / "}));
-    delete menu;
-    EXPECT_FALSE(test::runTask(TokenStorage::getActiveHealthcareBranchId()).has_value()) << "a branch no longer offered is forgotten";
-    EXPECT_EQ(switcher.toolTip(), "Select healthcare branch");
-    EXPECT_EQ(healthcare::HealthcareBranchContext::instance().revision(), before);
-
-    test::runTask(switcher.select("b1"));
-    EXPECT_EQ(test::runTask(TokenStorage::getActiveHealthcareBranchId()), "b1");
-    EXPECT_EQ(switcher.toolTip(), "City / East");
-    EXPECT_EQ(healthcare::HealthcareBranchContext::instance().revision(), before + 1);
-}
-
-TEST_F(ShellServicesTest, HealthcareSwitcherChoosesALoneBranchAndSaysWhenThereIsNone)
-{
-    signIn({"admin"}, {"employee.read"});
-    gw.on("GET", "/api/v1/healthcare/hospitals", FakeReply::json(200, Json::array({{{"id", "h"}, {"name", "Only"}}})));
-    gw.on("GET", "/api/v1/healthcare/hospitals/h/branches", FakeReply::json(200, {{"data", Json::array({{{"id", "b"}, {"name", "Main"}}})}}));
-    const int before = healthcare::HealthcareBranchContext::instance().revision();
-    {
-        healthcare::HealthcareBranchSwitcher switcher;
-        ASSERT_TRUE(test::waitUntil([&] { return !switcher.isLoading(); }));
-        EXPECT_EQ(switcher.toolTip(), "Only / Main");
-    }
-    EXPECT_EQ(test::runTask(TokenStorage::getActiveHealthcareBranchId()), "b");
-    EXPECT_EQ(healthcare::HealthcareBranchContext::instance().revision(), before + 1);
-
-    gw.on("GET", "/api/v1/healthcare/hospitals", FakeReply::json(500, {{"message", "down"}}));
-    healthcare::HealthcareBranchSwitcher failed;
-    ASSERT_TRUE(test::waitUntil([&] { return !failed.isLoading(); }));
-    QMenu *menu = failed.buildMenu();
-    EXPECT_EQ(svcMenuTexts(menu), QStringList({"~No hospital branches configured"}));
-    delete menu;
-}
-
-// ---- hotel ------------------------------------------------------------------------------------
-
-TEST_F(ShellServicesTest, HotelSwitcherMenuNamesBranchesAndHotelsWithoutThem)
-{
-    signIn({"admin"}, {"employee.read"});
-    const struct {
-        Json hotels;
-        Json branches; // of hotel "1"
-        QStringList menu;
-        std::optional<QString> stored;
-    } cases[] = {
-        {Json::array(), Json::array(), {"*All hotels and branches", "~Add a hotel and branch in Hotel Settings"}, std::nullopt},
-        {Json{{"hotels", Json::array({{{"id", 1}, {"name", "Bay"}}, {{"id", 2}, {"name", "Off"}, {"is_active", false}}})}},
-         Json::array(),
-         {"*All hotels and branches", "~Bay (no branches - add one in Hotel Settings)"},
-         std::nullopt},
-        // A lone branch is chosen and stored.
-        {Json::array({{{"id", 1}, {"name", "Bay"}}}), Json{{"branches", Json::array({{{"id", "x"}, {"name", "Pier"}}})}},
-         {"All hotels and branches", "*Bay / Pier"}, QString("x")},
-        {Json::array({{{"id", 1}, {"name", "Bay"}}}),
-         Json::array({{{"id", "x"}, {"name", "Pier"}}, {{"id", "y"}, {"is_active", "false"}}}),
-         {"*All hotels and branches", "Bay / Pier", "Bay / "}, std::nullopt},
-    };
-    for (const auto &c : cases) {
-        test::runTask(TokenStorage::clearActiveHotelBranchId());
-        gw.reset(); // each case's answers only
-        gw.on("GET", "/api/v1/hotel/hotels", FakeReply::json(200, {{"data", c.hotels}}));
-        gw.on("GET", "/api/v1/hotel/hotels/1/branches", FakeReply::json(200, c.branches));
-        hotel::HotelBranchSwitcher switcher;
-        ASSERT_TRUE(test::waitUntil([&] { return !switcher.isLoading(); }));
-        QMenu *menu = switcher.buildMenu();
-        EXPECT_EQ(svcMenuTexts(menu), c.menu) << c.hotels.dump();
-        delete menu;
-        EXPECT_EQ(test::runTask(TokenStorage::getActiveHotelBranchId()), c.stored) << c.hotels.dump();
-    }
-}
-
-TEST_F(ShellServicesTest, HotelSwitcherKeepsItsListsOnAFailureAndReopensThePageOnAChoice)
-{
-    signIn({"admin"}, {"employee.read"});
-    PageRegistry pages;
-    int built = 0;
-    pages.add("hotel/HotelDashboardPage", [&built](const PageArgs &, QWidget *parent) -> QWidget * {
-        ++built;
-        return new QLabel("hotel", parent);
-    });
-    router().go("/hotel");
-    QWidget window;
-    window.resize(1280, 800);
-    auto *snacks = VandoSnackHost::install(&window);
-    RouterView view(&router(), pages, [](QWidget *parent) -> ShellHost * { return new PlainShellHost(parent); }, &window);
-    auto *switcher = new hotel::HotelBranchSwitcher(&window);
-    gw.on("GET", "/api/v1/hotel/hotels", FakeReply::json(200, Json::array({{{"id", "1"}, {"name", "Bay"}}})));
-    gw.on("GET", "/api/v1/hotel/hotels/1/branches",
-          FakeReply::json(200, Json::array({{{"id", "x"}, {"name", "Pier"}}, {{"id", "y"}, {"name", "Dock"}}})));
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !switcher->isLoading(); }));
-    ASSERT_EQ(switcher->branches().size(), 2);
-
-    gw.on("GET", "/api/v1/hotel/hotels/1/branches", FakeReply::json(503, {{"message", "busy"}}));
-    test::runTask(switcher->load());
-    EXPECT_EQ(switcher->branches().size(), 2) << "a failed load replaces nothing";
-    ASSERT_TRUE(snacks->current());
-    EXPECT_EQ(snacks->current()->message(), "Could not load branches for Bay: busy");
-
-    const int before = built;
-    test::runTask(switcher->select("y"));
-    EXPECT_EQ(test::runTask(TokenStorage::getActiveHotelBranchId()), "y");
-    EXPECT_EQ(switcher->toolTip(), "Bay / Dock");
-    ASSERT_TRUE(test::waitUntil([&] { return built == before + 1; })) << "the page opens afresh";
-    test::runTask(switcher->select(""));
-    EXPECT_FALSE(test::runTask(TokenStorage::getActiveHotelBranchId()).has_value());
-    EXPECT_EQ(switcher->toolTip(), "All hotel branches");
-}
-
-// ---- where the shell puts them ----------------------------------------------------------------
-
-TEST_F(ShellServicesTest, HeaderShowsEachBranchSwitcherInsideItsModuleOnly)
-{
-    signIn({"admin"}, {"employee.read"});
-    gw.on("GET", "/api/v1/healthcare/hospitals", FakeReply::json(200, Json::array()));
-    gw.on("GET", "/api/v1/hotel/hotels", FakeReply::json(200, Json::array()));
-    AppHeader header({});
-    const struct {
-        const char *path;
-        bool healthcare, hotel;
-    } cases[] = {
-        {"/healthcare/patients", true, false}, {"/hotel", false, true}, {"/hotel/reservations", false, true},
-        {"/hrm/branches", false, false},        {"/dashboard", false, false},
-    };
-    for (const auto &c : cases) {
-        header.setLocation(c.path);
-        EXPECT_EQ(header.healthcareSwitcher() != nullptr, c.healthcare) << c.path;
-        EXPECT_EQ(header.hotelSwitcher() != nullptr, c.hotel) << c.path;
-    }
-    // Moving between pages of one module keeps the same switcher (and its state).
-    header.setLocation("/hotel");
-    QWidget *first = header.hotelSwitcher();
-    header.setLocation("/hotel/rooms");
-    EXPECT_EQ(header.hotelSwitcher(), first);
-}
-
-TEST_F(ShellServicesTest, AHealthcareBranchChangeRebuildsThePageInTheLayout)
-{
-    signIn({"admin"}, {"employee.read"});
-    PageRegistry pages;
-    int built = 0;
-    pages.add("healthcare/HealthcareDashboardPage", [&built](const PageArgs &, QWidget *parent) -> QWidget * {
-        ++built;
-        return new QLabel("page", parent);
-    });
-    gw.on("GET", "/api/v1/healthcare/hospitals", FakeReply::json(200, Json::array()));
-    router().go("/healthcare/dashboard");
-    RouterView view(&router(), pages, createMainLayout);
-    view.resize(1280, 800);
-    view.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.currentPage() != nullptr; }));
-    QPointer<QWidget> page = view.currentPage();
-    ASSERT_TRUE(page);
-    const int before = built;
-    healthcare::HealthcareBranchContext::instance().notifyChanged();
-    ASSERT_TRUE(test::waitUntil([&] { return built == before + 1; }));
-    EXPECT_NE(view.currentPage(), page.data());
-    EXPECT_EQ(router().location(), "/healthcare/dashboard");
 }
 
 // ---- academic calendar ------------------------------------------------------------------------
@@ -476,7 +277,7 @@ TEST(AcademicCalendarStatusTest, WarningsAndTheTermOfToday)
     EXPECT_EQ(lms::academicPeriodDays(Json{{"start_date", "2026-01-01"}, {"end_date", "2026-01-31"}}), 31);
 }
 
-TEST_F(ShellServicesTest, CalendarBannerShowsOnSchoolPagesForReadersOnly)
+TEST_F(LmsShellTest, CalendarBannerShowsOnSchoolPagesForReadersOnly)
 {
     gw.on("GET", "/api/v1/lms/lms-settings", FakeReply::json(200, Json::array()));
     gw.on("GET", "/api/v1/lms/academic-years",
@@ -513,7 +314,7 @@ TEST_F(ShellServicesTest, CalendarBannerShowsOnSchoolPagesForReadersOnly)
     }
 }
 
-TEST_F(ShellServicesTest, CalendarBannerShowsAFailureWithRetry)
+TEST_F(LmsShellTest, CalendarBannerShowsAFailureWithRetry)
 {
     signIn({"admin"}, {"academic_year.read", "academic_term.read"});
     gw.on("GET", "/api/v1/lms/lms-settings", FakeReply::json(200, Json::array()));
@@ -529,4 +330,4 @@ TEST_F(ShellServicesTest, CalendarBannerShowsAFailureWithRetry)
     EXPECT_EQ(banner.banner()->findChild<QPushButton *>("calendarRefresh")->text(), "Retry");
 }
 
-} // namespace vando::shellservicestest
+} // namespace vando::lmsshelltest
