@@ -352,7 +352,7 @@ Json detail(Json roles = Json::array())
                   {"kyc", nullptr}}}};
 }
 
-TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
+TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkUntilARoleExists)
 {
     gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail()));
     gw.on("GET", "/api/v1/auth/users",
@@ -364,7 +364,7 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     EXPECT_EQ(child<QTabBar>(page, "personTabs")->count(), 8);
     EXPECT_EQ(child<QLabel>(page, "personPartyId")->text(), "Party ID: p1");
     EXPECT_EQ(child<QWidget>(page, "personContactCount")->findChild<QLabel *>("infoChipText")->text(), "1 contact");
-    // Reloads while the repair runs (and after it) must not start it again.
+    // Reloads while the repair runs must not start a second one beside it.
     page->reload();
     page->reload();
     ASSERT_TRUE(waitUntil([this] { return gw.count("POST", "/api/v1/party/parties/p1/roles") == 1 && gw.count("GET", kPersons + "/p1") >= 4; }));
@@ -374,6 +374,21 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     EXPECT_EQ(gw.requests("GET", "/api/v1/auth/users").first().query.queryItemValue("q", QUrl::FullyDecoded), "ANN@x.io");
     EXPECT_EQ(gw.requests("POST", "/api/v1/party/parties/p1/roles").first().json(),
               (Json{{"kind", "auth_user"}, {"service_name", "auth"}, {"role_ref_id", "u-9"}, {"status", "active"}}));
+
+    // The record still lists no role (the link did not hold): the next load tries again.
+    const int loads = gw.count("GET", kPersons + "/p1");
+    page->reload();
+    ASSERT_TRUE(waitUntil([this, loads] { return gw.count("POST", "/api/v1/party/parties/p1/roles") == 2 && gw.count("GET", kPersons + "/p1") >= loads + 2; }));
+    EXPECT_EQ(page->backfillRuns(), 2);
+
+    // Once a role exists, loads leave the person alone.
+    gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail(Json::array({{{"kind", "auth_user"}, {"role_ref_id", "u-9"}}}))));
+    const int before = gw.count("GET", kPersons + "/p1");
+    page->reload();
+    ASSERT_TRUE(waitUntil([this, before] { return gw.count("GET", kPersons + "/p1") == before + 1; }));
+    pumpEvents(150);
+    EXPECT_EQ(page->backfillRuns(), 2);
+    EXPECT_EQ(gw.count("POST", "/api/v1/party/parties/p1/roles"), 2);
 }
 
 TEST_F(PartyTest, DetailBackfillSkipsPersonsWithRolesOrWithoutAMatch)
@@ -747,6 +762,12 @@ TEST_F(PartyTest, CommitteeFormSendsItsBodyAndRefusesABlankName)
 } // namespace
 } // namespace vando::party::ptest
 
+namespace vando::party::ptest {
+namespace {
+
+} // namespace
+} // namespace vando::party::ptest
+
 #include "vando_business/features/erp_party/committee_detail_page.h"
 
 namespace vando::party::ptest {
@@ -784,6 +805,16 @@ TEST_F(PartyTest, CommitteeDetailShowsDefaultsAndSendsMemberBodies)
     switching.trySave();
     EXPECT_EQ(switching.result(), std::nullopt);
 }
+
+} // namespace
+} // namespace vando::party::ptest
+
+#include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/pickers/currency_picker_field.h"
+#include "vando_l10n/src/locale_controller.h"
+
+namespace vando::party::ptest {
+namespace {
 
 } // namespace
 } // namespace vando::party::ptest
