@@ -583,6 +583,25 @@ TEST_F(PartyTest, ImportCreatesWhenNoPersonOwnsTheEmailAndReportsAFailedLink)
     EXPECT_EQ(imported, 1);
 }
 
+TEST_F(PartyTest, ImportRetriedAfterAFailedLinkLinksThePersonItCreatedInsteadOfAnother)
+{
+    int imported = 0;
+    ImportFromAuthDialog dialog([&] { ++imported; }, &host);
+    gw.on("POST", kPersons, FakeReply::json(201, {{"data", {{"party_id", "p-new"}}}}));
+    gw.on("PUT", "/api/v1/auth/users/u4", FakeReply::json(500, {{"message", "Account store down"}}));
+    gw.on("PUT", "/api/v1/auth/users/u4", FakeReply::json(200, {{"data", {}}}));
+    // No e-mail: nothing on the retry would find the person by address.
+    const Json user{{"id", "u4"}, {"first_name", "Jo"}, {"last_name", "Ng"}, {"username", "jo"}, {"phone_number", "+254700"}};
+    runTask(dialog.importAccount(user));
+    EXPECT_EQ(dialog.errorText(), std::optional<QString>("Account store down"));
+    runTask(dialog.importAccount(user));
+    EXPECT_EQ(gw.count("POST", kPersons), 1);
+    ASSERT_EQ(gw.count("PUT", "/api/v1/auth/users/u4"), 2);
+    EXPECT_EQ(gw.requests("PUT", "/api/v1/auth/users/u4").last().json(), (Json{{"party_id", "p-new"}}));
+    EXPECT_EQ(dialog.successText(), std::optional<QString>("Created person record for: Jo Ng"));
+    EXPECT_EQ(imported, 1);
+}
+
 } // namespace
 } // namespace vando::party::ptest
 
