@@ -308,9 +308,11 @@ void CommitteeFormPage::render()
             v->addWidget(new PartyFormFields({dateBox(true), dateBox(false)}, 2, card));
         }
         v->addWidget(line("notes", committee_text::notes, 3));
-        CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("committees"), .recordId = m_id,
-                                         .readOnly = false, .validating = true};
-        m_custom = new CustomFieldsSection(custom, card);
+        if (!m_custom) {
+            CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("committees"), .recordId = m_id,
+                                             .readOnly = false, .validating = true};
+            m_custom = new CustomFieldsSection(custom, card);
+        }
         v->addWidget(m_custom);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);

@@ -489,9 +489,11 @@ void OrganizationFormPage::render()
         notes->setFixedHeight(80);
         connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] { m_values[QStringLiteral("notes")] = notes->toPlainText(); });
         v->addWidget(notes);
-        CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("organizations"), .recordId = m_id,
-                                         .readOnly = false, .validating = true};
-        m_custom = new CustomFieldsSection(custom, card);
+        if (!m_custom) {
+            CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("organizations"), .recordId = m_id,
+                                             .readOnly = false, .validating = true};
+            m_custom = new CustomFieldsSection(custom, card);
+        }
         v->addWidget(m_custom);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);

@@ -835,5 +835,77 @@ TEST_F(PartyTest, CommitteeDetailShowsDefaultsAndSendsMemberBodies)
 namespace vando::party::ptest {
 namespace {
 
+// The tenant's one custom field of a party resource; values sent for it are accepted.
+void scriptTierField(FakeGateway &gw, const std::string &entityType)
+{
+    gw.setHandler([entityType](const RecordedRequest &r) -> std::optional<FakeReply> {
+        if (r.method == "GET" && r.path == "/api/v1/custom-fields")
+            return FakeReply::json(200, {{"data",
+                                          {{{"id", "d1"}, {"entity_type", entityType}, {"field_key", "tier"}, {"label", "Tier"},
+                                            {"field_type", "text"}, {"options", Json::array()}, {"is_required", false}}}}});
+        if (r.method == "PUT" && r.path == "/api/v1/custom-fields/values")
+            return FakeReply::json(200, {{"data", Json::object()}});
+        return std::nullopt;
+    });
+}
+
+TEST_F(PartyTest, CustomFieldValuesSurviveTheRebuildsOfTheOrganisationAndCommitteeForms)
+{
+    const struct {
+        const char *entityType;
+        const char *createPath;
+        const char *createdId;
+        std::function<QWidget *()> open;
+        // Types the record's own required field and changes what rebuilds the form.
+        std::function<void(QWidget *)> fillAndRebuild;
+        std::function<QCoro::Task<>(QWidget *)> submit;
+    } cases[] = {
+        {"party.organizations", "/api/v1/party/organizations", "o9",
+         [this]() -> QWidget * { return show<OrganizationFormPage>(std::nullopt); },
+         [](QWidget *page) {
+             auto *form = static_cast<OrganizationFormPage *>(page);
+             form->setText("legal_name", "Mavuno Ltd");
+             auto *industry = page->findChild<QComboBox *>("org_industry");
+             Q_EMIT industry->activated(2);
+             form->setRangeMode(true);
+         },
+         [](QWidget *page) { return static_cast<OrganizationFormPage *>(page)->submit(); }},
+        {"party.committees", "/api/v1/party/committees", "c9",
+         [this]() -> QWidget * { return show<CommitteeFormPage>(std::nullopt); },
+         [](QWidget *page) {
+             auto *form = static_cast<CommitteeFormPage *>(page);
+             form->setText("name", "Audit");
+             form->setPermanent(false);
+             form->setDates(QDate(2025, 3, 7), std::nullopt);
+         },
+         [](QWidget *page) { return static_cast<CommitteeFormPage *>(page)->submit(); }},
+    };
+    for (const auto &c : cases) {
+        CustomFieldsApi::resetForTests();
+        gw.clearRequests();
+        scriptTierField(gw, c.entityType);
+        gw.on("POST", c.createPath, FakeReply::json(201, {{"data", {{"party_id", c.createdId}}}}));
+        QWidget *page = c.open();
+        QLineEdit *tier = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (tier = page->findChild<QLineEdit *>("cf_tier")) != nullptr; })) << c.entityType;
+        tier->setText("gold");
+        c.fillAndRebuild(page);
+        pumpEvents(20);
+        QLineEdit *shown = nullptr;
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>("cf_tier"))
+            if (edit->isVisibleTo(page))
+                shown = edit;
+        ASSERT_TRUE(shown) << c.entityType;
+        EXPECT_EQ(shown->text(), "gold") << c.entityType;
+        runTask(c.submit(page));
+        ASSERT_EQ(gw.count("PUT", "/api/v1/custom-fields/values"), 1) << c.entityType;
+        EXPECT_EQ(gw.requests("PUT", "/api/v1/custom-fields/values").first().json(),
+                  (Json{{"entity_type", c.entityType}, {"record_id", c.createdId}, {"values", {{"tier", "gold"}}}}))
+            << c.entityType;
+    }
+    gw.setHandler({});
+    CustomFieldsApi::resetForTests();
+}
+
 } // namespace
 } // namespace vando::party::ptest
