@@ -143,7 +143,8 @@ Json CommitteeFormPage::buildBody() const
 
 QCoro::Task<> CommitteeFormPage::submit()
 {
-    if (m_saving)
+    // Until the committee has loaded, the form holds the defaults, not the stored values.
+    if (m_saving || (m_id && !m_loaded))
         co_return;
     if (m_custom && !m_custom->validate())
         co_return;
@@ -322,7 +323,7 @@ void CommitteeFormPage::render()
         connect(cancel, &QPushButton::clicked, this, [this] { close(false); });
         auto *submitButton = new QPushButton(m_saving ? QStringLiteral("…") : (m_id ? committee_text::save : committee_text::create).text(), card);
         submitButton->setObjectName(QStringLiteral("committeeSubmit"));
-        submitButton->setEnabled(!m_saving);
+        submitButton->setEnabled(!m_saving && (!m_id || m_loaded));
         connect(submitButton, &QPushButton::clicked, this, [this] { submit(); });
         buttons->addWidget(cancel);
         buttons->addWidget(submitButton);

@@ -784,6 +784,32 @@ TEST_F(PartyTest, CommitteeFormSendsItsBodyAndRefusesABlankName)
 namespace vando::party::ptest {
 namespace {
 
+// Until its committee has loaded, the edit form holds defaults ("committee", permanent), which
+// a save would write over the stored committee.
+TEST_F(PartyTest, CommitteeEditSavesNothingBeforeItsCommitteeHasLoaded)
+{
+    gw.on("GET", "/api/v1/party/committees/c1",
+          FakeReply::json(200, {{"data", {{"committee", {{"name", "Ops"}, {"is_permanent", false}, {"committee_type", "working_group"}}}}}})
+              .after(200));
+    gw.on("PATCH", "/api/v1/party/committees/c1", FakeReply::json(200, {{"data", {}}}));
+    auto *edit = show<CommitteeFormPage>(QString("c1"));
+    edit->setText("name", "Typed early");
+    EXPECT_FALSE(child<QPushButton>(edit, "committeeSubmit")->isEnabled());
+    runTask(edit->submit());
+    EXPECT_EQ(gw.count("PATCH", "/api/v1/party/committees/c1"), 0);
+    ASSERT_TRUE(waitUntil([edit] { return edit->isLoaded(); }));
+    pumpEvents(10);
+    QPushButton *save = nullptr;
+    for (QPushButton *b : edit->findChildren<QPushButton *>("committeeSubmit"))
+        if (b->isVisibleTo(edit))
+            save = b;
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled());
+    runTask(edit->submit());
+    ASSERT_EQ(gw.count("PATCH", "/api/v1/party/committees/c1"), 1);
+    EXPECT_EQ(gw.requests("PATCH", "/api/v1/party/committees/c1").first().json()["committee_type"], "working_group");
+}
+
 } // namespace
 } // namespace vando::party::ptest
 
