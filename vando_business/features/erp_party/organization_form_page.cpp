@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
 
@@ -61,6 +62,7 @@ const Tr3 industry{"Industry", "Secteur", "Sekta"};
 const Tr3 industryHelp{"Search ISIC sectors or choose Other.", "Recherchez un secteur CITI ou choisissez Autre.", "Tafuta sekta za ISIC au chagua Nyingine."};
 const Tr3 other{"Other", "Autre", "Nyingine"};
 const Tr3 specify{"Specify industry", "Précisez le secteur", "Taja sekta"};
+const Tr3 classification{"Industry classification (optional)", "Classification sectorielle (facultatif)", "Uainishaji wa sekta (si lazima)"};
 const Tr3 code{"Classification code (optional)", "Code de classification (facultatif)", "Msimbo wa uainishaji (si lazima)"};
 const Tr3 codeHelp{"Only enter a code if your organization uses an industry classification standard. Otherwise, leave it blank.",
                    "Saisissez un code uniquement si votre organisation utilise une norme de classification sectorielle. Sinon, laissez ce champ vide.",
@@ -157,6 +159,7 @@ OrganizationFormPage::OrganizationFormPage(std::optional<QString> id, QWidget *p
         m_loading = true;
         render();
         load();
+        loadLookups();
     } else {
         render();
     }
@@ -184,21 +187,14 @@ QCoro::Task<> OrganizationFormPage::load()
     const std::optional<QString> path = partyapi::recordPath(QStringLiteral("organizations"), *m_id);
     std::optional<QString> failure;
     Json org = Json::object();
-    QStringList codes;
     try {
         if (!path)
             throw std::runtime_error(org_text::failedToLoad.text().toStdString());
-        auto recordCall = api->get(*path);
-        auto currenciesCall = api->get(QStringLiteral("/lookups/currencies"));
-        const ApiResponse record = co_await std::move(recordCall);
-        const ApiResponse currencies = co_await std::move(currenciesCall);
+        const ApiResponse record = co_await api->get(*path);
         if (!record.isSuccess())
             throw std::runtime_error(org_text::failedToLoad.text().toStdString());
         const Json &value = json::object(record.body(), "organization");
         org = value.is_object() ? value : Json::object();
-        for (const Json &row : currencies.list())
-            if (const QString c = partyapi::textOf(row, "code"); !c.isEmpty())
-                codes << c;
     } catch (...) {
         failure = orgFailure(std::current_exception());
     }
@@ -218,10 +214,54 @@ QCoro::Task<> OrganizationFormPage::load()
         m_rangeMode = !m_values.value(QStringLiteral("employee_count_range")).isEmpty();
         const QString label = m_values.value(QStringLiteral("industry_label"));
         m_otherIndustry = !label.isEmpty() && !industrySectors().contains(label);
-        m_currencyCodes = codes;
+        settleRevenueCurrency();
     }
     render();
     Q_EMIT loadFinished();
+}
+
+QCoro::Task<> OrganizationFormPage::loadLookups()
+{
+    QPointer<OrganizationFormPage> self(this);
+    ApiClient *api = m_api;
+    QStringList codes;
+    QString profileCurrency;
+    try {
+        auto currenciesCall = api->get(QStringLiteral("/lookups/currencies"));
+        auto profileCall = api->get(QStringLiteral("/auth/tenant-profile"));
+        const ApiResponse currencies = co_await std::move(currenciesCall);
+        const ApiResponse profile = co_await std::move(profileCall);
+        for (const Json &row : currencies.list())
+            if (const QString c = partyapi::textOf(row, "code"); !c.isEmpty())
+                codes << c;
+        if (profile.body().is_object())
+            profileCurrency = partyapi::textOf(profile.body(), "currency");
+    } catch (...) {
+        // Without the lookups the picker offers its own currencies and no tenant default.
+    }
+    if (!self)
+        co_return;
+    m_currencyCodes = codes;
+    m_profileCurrency = profileCurrency;
+    m_lookupsLoaded = true;
+    settleRevenueCurrency();
+    // Only the currency input changes; the rest of the form (and what is typed in it) stays.
+    if (auto *field = findChild<CurrencyPickerField *>(QStringLiteral("org_revenue_currency"))) {
+        CurrencyPickerConfig config = field->config();
+        config.currency = m_values.value(QStringLiteral("revenue_currency"));
+        config.codesListedFirst = m_currencyCodes;
+        field->setConfig(std::move(config));
+    }
+}
+
+// The tenant's currency fills an empty revenue currency once both the record and the lookups
+// are in, whichever came first.
+void OrganizationFormPage::settleRevenueCurrency()
+{
+    if (!m_lookupsLoaded || m_loading || m_loadError)
+        return;
+    if (m_values.value(QStringLiteral("revenue_currency")).isEmpty() && !m_currencyCodes.isEmpty() && !m_profileCurrency.isEmpty())
+        m_values[QStringLiteral("revenue_currency")] = m_profileCurrency;
 }
 
 Json OrganizationFormPage::buildBody() const
@@ -394,13 +434,34 @@ void OrganizationFormPage::render()
             field("industry_label", org_text::specify, row);
             v->addLayout(row);
         }
+        if (!m_classificationOpen)
+            m_classificationOpen = !m_values.value(QStringLiteral("industry_code")).isEmpty();
+        auto *classificationToggle = new QToolButton(card);
+        classificationToggle->setObjectName(QStringLiteral("orgClassificationToggle"));
+        classificationToggle->setText(org_text::classification.text());
+        classificationToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        classificationToggle->setAutoRaise(true);
+        classificationToggle->setCheckable(true);
+        classificationToggle->setChecked(*m_classificationOpen);
+        classificationToggle->setArrowType(*m_classificationOpen ? Qt::DownArrow : Qt::RightArrow);
+        v->addWidget(classificationToggle, 0, Qt::AlignLeft);
+        auto *classification = new QWidget(card);
+        auto *cv = new QVBoxLayout(classification);
+        cv->setContentsMargins(0, 0, 0, 0);
         auto *codeRow = new QHBoxLayout;
         field("industry_code", org_text::code, codeRow);
-        v->addLayout(codeRow);
-        auto *codeHelp = new QLabel(org_text::codeHelp.text(), card);
+        cv->addLayout(codeRow);
+        auto *codeHelp = new QLabel(org_text::codeHelp.text(), classification);
         codeHelp->setWordWrap(true);
         codeHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
-        v->addWidget(codeHelp);
+        cv->addWidget(codeHelp);
+        classification->setVisible(*m_classificationOpen);
+        v->addWidget(classification);
+        connect(classificationToggle, &QToolButton::toggled, this, [this, classificationToggle, classification](bool open) {
+            m_classificationOpen = open;
+            classificationToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            classification->setVisible(open);
+        });
 
         heading(org_text::details);
         auto *row3 = new QHBoxLayout;

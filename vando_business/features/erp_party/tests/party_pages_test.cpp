@@ -933,5 +933,73 @@ TEST_F(PartyTest, CustomFieldValuesSurviveTheRebuildsOfTheOrganisationAndCommitt
     CustomFieldsApi::resetForTests();
 }
 
+TEST_F(PartyTest, OrganisationEditDefaultsTheRevenueCurrencyToTheTenantsOnceBothAnswersAreIn)
+{
+    const struct {
+        const char *name;
+        Json record;
+        Json currencies;
+        Json profile;
+        int recordDelay;
+        int lookupDelay;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"no currency, lookups after the record", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}, {{"code", "USD"}}}),
+         Json{{"currency", "KES"}}, 0, 150, QString("KES")},
+        {"no currency, lookups before the record", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}}),
+         Json{{"currency", "TZS"}}, 150, 0, QString("TZS")},
+        {"the record's own currency stays", Json{{"legal_name", "Acme"}, {"revenue_currency", "USD"}}, Json::array({{{"code", "KES"}}}),
+         Json{{"currency", "KES"}}, 0, 0, QString("USD")},
+        {"no currency list, no default", Json{{"legal_name", "Acme"}}, Json::array(), Json{{"currency", "KES"}}, 0, 0, std::nullopt},
+        {"a profile without a currency", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}}), Json{{"country", "KE"}}, 0, 0,
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        gw.clearRequests();
+        gw.setHandler([&c](const RecordedRequest &r) -> std::optional<FakeReply> {
+            if (r.path == "/api/v1/party/organizations/o1")
+                return FakeReply::json(200, {{"data", {{"organization", c.record}}}}).after(c.recordDelay);
+            if (r.path == "/api/v1/lookups/currencies")
+                return FakeReply::json(200, {{"data", c.currencies}}).after(c.lookupDelay);
+            if (r.path == "/api/v1/auth/tenant-profile")
+                return FakeReply::json(200, {{"data", c.profile}}).after(c.lookupDelay);
+            return std::nullopt;
+        });
+        auto *edit = show<OrganizationFormPage>(QString("o1"));
+        ASSERT_TRUE(waitUntil([&] {
+            return !edit->isLoading() && gw.count("GET", "/api/v1/auth/tenant-profile") == 1 && gw.count("GET", "/api/v1/lookups/currencies") == 1;
+        })) << c.name;
+        pumpEvents(c.lookupDelay + 100);
+        const Json body = edit->buildBody();
+        EXPECT_EQ(body.contains("revenue_currency") ? std::optional<QString>(json::text(body, "revenue_currency")) : std::nullopt, c.expected)
+            << c.name;
+        EXPECT_EQ(child<CurrencyPickerField>(edit, "org_revenue_currency")->config().currency, c.expected.value_or(QString())) << c.name;
+        delete edit;
+    }
+    gw.setHandler({});
+}
+
+TEST_F(PartyTest, OrganisationClassificationCodeSitsInAPartThatOpensWhenACodeIsStored)
+{
+    gw.on("GET", "/api/v1/party/organizations/o1", FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "A"}, {"industry_code", "4752"}}}}}}));
+    gw.on("GET", "/api/v1/party/organizations/o2", FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "B"}}}}}}));
+    gw.on("GET", "/api/v1/lookups/currencies", FakeReply::json(200, {{"data", Json::array()}}));
+    const struct {
+        const char *id;
+        bool open;
+    } cases[] = {{"o1", true}, {"o2", false}};
+    for (const auto &c : cases) {
+        auto *edit = show<OrganizationFormPage>(QString(c.id));
+        ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+        auto *toggle = child<QToolButton>(edit, "orgClassificationToggle");
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->text(), "Industry classification (optional)");
+        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), c.open) << c.id;
+        toggle->click();
+        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), !c.open) << c.id;
+        delete edit;
+    }
+}
+
 } // namespace
 } // namespace vando::party::ptest
