@@ -71,10 +71,12 @@ const Tr3 employees{"Employee Count", "Nombre d'employés", "Idadi ya wafanyakaz
 const Tr3 exact{"Exact count", "Nombre exact", "Idadi kamili"};
 const Tr3 range{"Employee range", "Tranche d'effectif", "Kiwango cha wafanyakazi"};
 const Tr3 badCount{"Enter a whole employee count between 0 and 2,147,483,647, or choose a range.",
-                   "Saisissez un nombre entier d'employés entre 0 et 2 147 483 647, ou choisissez une tranche.",
-                   "Weka idadi kamili ya wafanyakazi kati ya 0 na 2,147,483,647, au chagua kiwango."};
-const Tr3 nameRequired{"Legal name is required", "La raison sociale est requise", "Jina la kisheria linahitajika"};
-const Tr3 errorPrefix{"Error: ", "Erreur : ", "Kosa: "};
+                   "Saisissez un nombre entier entre 0 et 2 147 483 647, ou choisissez une tranche.",
+                   "Weka idadi kamili kati ya 0 na 2,147,483,647, au chagua kiwango."};
+const Tr3 nameRequired{"Legal name is required", "Le nom légal est requis", "Jina la kisheria linahitajika"};
+// The create and the edit form word their failures differently in Swahili.
+const Tr3 createErrorPrefix{"Error: ", "Erreur : ", "Kosa: "};
+const Tr3 editErrorPrefix{"Error: ", "Erreur : ", "Hitilafu: "};
 const Tr3 failedToCreate{"Failed to create", "Échec de la création", "Imeshindikana kuunda"};
 const Tr3 failedToLoad{"Failed to load organization", "Échec du chargement de l'organisation", "Imeshindikana kupakia shirika"};
 } // namespace org_text
@@ -341,7 +343,7 @@ QCoro::Task<> OrganizationFormPage::submit()
     QString message = failure.value_or(QString());
     if (!failure && response) {
         const Json &answer = response->body();
-        message = org_text::errorPrefix.text()
+        message = (m_id ? org_text::editErrorPrefix : org_text::createErrorPrefix).text()
                   + (m_id ? response->message() : (json::has(answer, "message") ? partyapi::textOf(answer, "message") : org_text::failedToCreate.text()));
     }
     VandoSnack::show(this, SnackTone::error, message);

@@ -1241,7 +1241,7 @@ void PartyDetailPage::render()
     if (isOrg()) {
         const QString trading = partyapi::textOf(person, "trading_name");
         if (!trading.isEmpty() && trading != partyapi::textOf(person, "legal_name")) {
-            auto *tradingAs = new QLabel(Tr3{"Trading as", "Exerçant sous le nom", "Inafanya biashara kama"}.text() + QStringLiteral(": ") + trading, card);
+            auto *tradingAs = new QLabel(Tr3{"Trading as", "Nom commercial", "Jina la biashara"}.text() + QStringLiteral(": ") + trading, card);
             tradingAs->setObjectName(QStringLiteral("partyTradingAs"));
             tradingAs->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
             texts->addWidget(tradingAs);

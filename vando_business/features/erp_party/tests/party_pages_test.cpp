@@ -1001,5 +1001,48 @@ TEST_F(PartyTest, OrganisationClassificationCodeSitsInAPartThatOpensWhenACodeIsS
     }
 }
 
+TEST_F(PartyTest, OrganisationMessagesInEveryLanguage)
+{
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    gw.on("POST", "/api/v1/party/organizations", FakeReply::json(422, {{"message", "Refused"}}));
+    gw.on("GET", "/api/v1/party/organizations/o1",
+          FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "Mavuno Growers Ltd"}, {"trading_name", "Mavuno"}}}}}}));
+    gw.on("GET", "/api/v1/lookups/currencies", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("PATCH", "/api/v1/party/organizations/o1", FakeReply::json(422, {{"message", "Refused"}}));
+    const struct {
+        const char *tag;
+        const char *nameRequired;
+        const char *createError;
+        const char *editError;
+        const char *tradingAs;
+    } cases[] = {
+        {"en", "Legal name is required", "Error: Refused", "Error: Refused", "Trading as: Mavuno"},
+        {"fr", "Le nom légal est requis", "Erreur : Refused", "Erreur : Refused", "Nom commercial: Mavuno"},
+        {"sw", "Jina la kisheria linahitajika", "Kosa: Refused", "Hitilafu: Refused", "Jina la biashara: Mavuno"},
+    };
+    for (const auto &c : cases) {
+        runTask(locale.setLocale(c.tag));
+        auto *create = show<OrganizationFormPage>(std::nullopt);
+        runTask(create->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.nameRequired)) << c.tag;
+        create->setText("legal_name", "Mavuno Growers Ltd");
+        runTask(create->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.createError)) << c.tag;
+        auto *edit = show<OrganizationFormPage>(QString("o1"));
+        ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+        runTask(edit->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.editError)) << c.tag;
+        auto *detail = show<PartyDetailPage>(QString("o1"), PartyDetailPage::Kind::Organization);
+        ASSERT_TRUE(waitUntil([detail] { return !detail->isLoading(); }));
+        EXPECT_EQ(child<QLabel>(detail, "partyTradingAs")->text(), QString::fromUtf8(c.tradingAs)) << c.tag;
+        delete create;
+        delete edit;
+        delete detail;
+    }
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
+}
+
 } // namespace
 } // namespace vando::party::ptest
