@@ -1,6 +1,8 @@
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/shared/documents/documents_api.h"
+#include "vando_business/shared/documents/file_picker.h"
 #include "vando_business/shared/erp/erp_form_values.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/media/image_loader.h"
@@ -15,8 +17,6 @@
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,18 +57,14 @@ ErpUploadButton::FilePicker &erpFilePickerSlot()
     return picker;
 }
 
+// The application's one file picker, with its size limit.
 QCoro::Task<std::optional<QString>> erpPlatformFilePicker(QWidget *parent)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->open();
-    const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
-    if (dialog)
-        dialog->deleteLater();
-    if (code != QDialog::Accepted || files.isEmpty())
+    QCoro::Task<std::optional<QList<PickedFile>>> choosing = FilePicker::pick(parent, FilePickRequest{});
+    const std::optional<QList<PickedFile>> files = co_await std::move(choosing);
+    if (!files || files->isEmpty())
         co_return std::nullopt;
-    const QString path = files.first();
+    const QString path = files->first().path;
     co_return path;
 }
 
@@ -384,13 +380,16 @@ QCoro::Task<> ErpUploadButton::pick()
     const std::optional<QString> path = co_await std::move(choosing);
     if (!self || !path || path->isEmpty())
         co_return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(*path);
+    const QString fileName = info.fileName();
+    if (vando::FilePicker::isTooLarge(info.size())) {
+        VandoSnack::error(this, vando::FilePicker::tooLargeMessage({fileName}));
         co_return;
-    const QByteArray content = file.readAll();
-    if (content.isEmpty())
+    }
+    const std::optional<QByteArray> read = PickedFile{.name = fileName, .size = info.size(), .path = *path, .bytes = std::nullopt}.content();
+    if (!read || read->isEmpty())
         co_return;
-    const QString fileName = QFileInfo(*path).fileName();
+    const QByteArray content = *read;
     m_uploading = true;
     render();
 

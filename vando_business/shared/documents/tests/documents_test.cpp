@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace vando::doctest {
@@ -237,6 +238,50 @@ TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen
     gw.on("POST", kLinks, FakeReply::json(201, Json::object()));
     EXPECT_TRUE(runTask(section->uploadAndLink("9")).isEmpty());
     EXPECT_EQ(gw.requests("POST", kDocs).first().json()["document_type_id"], "5");
+}
+
+TEST_F(DocumentsTest, PickedFilesAboveTheLimitAreRefusedWithTheirNamesAndNeverRead)
+{
+    const qint64 limit = FilePicker::kMaxFileBytes;
+    const PickedFile big{.name = "video.mov", .size = limit + 1, .path = {}, .bytes = std::nullopt};
+    const PickedFile edge{.name = "edge.pdf", .size = limit, .path = {}, .bytes = std::nullopt};
+    const PickedFile small = file("a.pdf", "1");
+    const struct {
+        const char *name;
+        QList<PickedFile> picked;
+        std::optional<QStringList> kept;
+        QString message;
+    } cases[] = {
+        {"all fit", {small, edge}, QStringList{"a.pdf", "edge.pdf"}, ""},
+        {"one too large", {small, big}, QStringList{"a.pdf"}, "video.mov is larger than 25 MB and can't be uploaded."},
+        {"none fits", {big}, std::nullopt, "video.mov is larger than 25 MB and can't be uploaded."},
+    };
+    for (const auto &c : cases) {
+        ScriptedPicker picker(c.picked);
+        snacks->dismiss();
+        const std::optional<QList<PickedFile>> got = runTask(FilePicker::pick(&host, {}));
+        std::optional<QStringList> names;
+        if (got) {
+            names = QStringList{};
+            for (const PickedFile &f : *got)
+                names->append(f.name);
+        }
+        EXPECT_EQ(names, c.kept) << c.name;
+        EXPECT_EQ(snacks->current() ? snacks->current()->message() : QString(), c.message) << c.name;
+    }
+
+    // A file that grew past the limit after it was picked is not read either.
+    QTemporaryDir dir;
+    QFile grown(dir.filePath("grown.bin"));
+    ASSERT_TRUE(grown.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grown.resize(limit + 1));
+    grown.close();
+    EXPECT_EQ((PickedFile{.name = "grown.bin", .size = 10, .path = grown.fileName(), .bytes = std::nullopt}.content()), std::nullopt);
+    QFile fits(dir.filePath("fits.txt"));
+    ASSERT_TRUE(fits.open(QIODevice::WriteOnly));
+    fits.write("hello");
+    fits.close();
+    EXPECT_EQ((PickedFile{.name = "fits.txt", .size = 5, .path = fits.fileName(), .bytes = std::nullopt}.content()), QByteArray("hello"));
 }
 
 class LinkedPanelTest : public DocumentsTest {
