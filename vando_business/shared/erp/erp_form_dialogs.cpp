@@ -9,7 +9,6 @@
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/server/server_config.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -417,7 +416,8 @@ QCoro::Task<> ErpUploadButton::pick()
             if (answer.body().is_object())
                 if (const Json *id = json::find(answer.body(), "id"))
                     documentId = erp_values::textOf(*id);
-            if (documentId.isEmpty())
+            // "." or ".." names no document: the address built from it would reach another one.
+            if (!isAddressableSegment(documentId))
                 failure = tr3(QStringLiteral("Upload failed: no document ID returned"),
                               QStringLiteral("Échec du téléversement : aucun identifiant de document retourné"),
                               QStringLiteral("Upakiaji umeshindwa: hakuna kitambulisho cha hati kilichorudishwa"));
@@ -431,8 +431,7 @@ QCoro::Task<> ErpUploadButton::pick()
                 if (const Json *value = json::find(address.body(), "url"))
                     url = erp_values::textOf(*value);
             if (url.isEmpty())
-                url = ServerConfig::instance().gatewayBaseUrl() + QStringLiteral("/api/v1/media/documents/")
-                    + documentId + QStringLiteral("/download");
+                url = DocumentsApi::mediaUrl(documentId).value_or(QString());
             result = ErpUploadResult{url, mimeType, qint64(content.size()), kindFor(mimeType), baseNameOf(fileName)};
         }
     } catch (...) {

@@ -240,6 +240,25 @@ TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen
     EXPECT_EQ(gw.requests("POST", kDocs).first().json()["document_type_id"], "5");
 }
 
+TEST_F(DocumentsTest, DocumentIdsGoIntoPathsAsOneSegmentAndUnusableOnesAreRefusedUnsent)
+{
+    const QString encoded = QStringLiteral("d%2F1%3Fx%23y");
+    EXPECT_EQ(DocumentsApi::mediaUrl("d/1?x#y"), std::optional<QString>(gw.origin() + "/api/v1/media/documents/" + encoded + "/download"));
+    gw.on("GET", kDocs + encoded + "/download", FakeReply::text(200, "BYTES", "application/pdf"));
+    gw.on("GET", kDocs + encoded + "/download-url", FakeReply::json(200, {{"url", "https://files.example/d"}}));
+    EXPECT_EQ(runTask(DocumentsApi::download("d/1?x#y")).body, "BYTES");
+    EXPECT_TRUE(runTask(DocumentsApi::downloadUrl("d/1?x#y")).isSuccess());
+
+    for (const char *id : {"", ".", ".."}) {
+        gw.clearRequests();
+        EXPECT_EQ(DocumentsApi::mediaUrl(id), std::nullopt) << id;
+        EXPECT_EQ(runTask(DocumentsApi::download(id)).statusCode, 400) << id;
+        EXPECT_EQ(runTask(DocumentsApi::downloadUrl(id)).statusCode(), 400) << id;
+        test::pumpEvents(20);
+        EXPECT_TRUE(gw.requests().isEmpty()) << id;
+    }
+}
+
 TEST_F(DocumentsTest, PickedFilesAboveTheLimitAreRefusedWithTheirNamesAndNeverRead)
 {
     const qint64 limit = FilePicker::kMaxFileBytes;
