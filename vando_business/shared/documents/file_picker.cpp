@@ -99,10 +99,13 @@ std::optional<QByteArray> PickedFile::content() const
 
 QString FilePicker::tooLargeMessage(const QStringList &names)
 {
-    return tr3(QStringLiteral("%1 is larger than 25 MB and can't be uploaded."),
-               QStringLiteral("%1 dépasse 25 Mo et ne peut pas être téléversé."),
-               QStringLiteral("%1 ni kubwa kuliko MB 25 na haiwezi kupakiwa."))
-        .arg(names.join(QStringLiteral(", ")));
+    const QString line = tr3(QStringLiteral("%1 is larger than %2 MB and was not added."),
+                             QStringLiteral("%1 dépasse %2 Mo et n'a pas été ajouté."),
+                             QStringLiteral("%1 ni kubwa kuliko MB %2 na haikuongezwa."));
+    QStringList lines;
+    for (const QString &name : names)
+        lines << line.arg(name).arg(kMaxFileBytes / (1024 * 1024));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pick(QWidget *parent, FilePickRequest request)

@@ -38,9 +38,9 @@ struct FilePickRequest {
 class FilePicker {
 public:
     // Files go up whole, Base64 inside one JSON body: a larger file is refused when picked, and
-    // never read.
-    static constexpr qint64 kMaxFileBytes = 25 * 1024 * 1024;
-    // What the user is told about files refused for their size.
+    // never read. The one limit of every view that takes files.
+    static constexpr qint64 kMaxFileBytes = 50LL * 1024 * 1024;
+    // What the user is told about files refused for their size: a line for each.
     static QString tooLargeMessage(const QStringList &names);
     static bool isTooLarge(qint64 bytes) { return bytes > kMaxFileBytes; }
 

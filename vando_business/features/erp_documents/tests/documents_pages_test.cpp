@@ -137,13 +137,14 @@ bool gwDone(DocumentUploadPage *page)
 
 TEST_F(PagesTest, UploadPageRefusesOversizedFilesAndSurvivesATransportFailure)
 {
-    PickedFile huge{.name = "huge.iso", .size = DocumentUploadPage::kMaxFileBytes + 1, .path = "/nonexistent/huge.iso",
+    PickedFile huge{.name = "huge.iso", .size = FilePicker::kMaxFileBytes + 1, .path = "/nonexistent/huge.iso",
                     .bytes = std::nullopt};
     ScriptedPicker picker(QList<PickedFile>{huge, file("small.txt", "s")});
     auto *page = show<DocumentUploadPage>();
     shown<QPushButton>(&host, "uploadBrowse")->click();
     ASSERT_TRUE(waitUntil([page] { return page->entries().size() == 1; }));
-    EXPECT_EQ(page->errorText(), std::optional<QString>("huge.iso is larger than 50 MB and was not added."));
+    ASSERT_TRUE(snacks->current());
+    EXPECT_EQ(snacks->current()->message(), "huge.iso is larger than 50 MB and was not added.");
     EXPECT_EQ(page->entries()[0].file.name, "small.txt");
 
     gw.on("POST", kDocs, FakeReply::dropped());

@@ -272,8 +272,8 @@ TEST_F(DocumentsTest, PickedFilesAboveTheLimitAreRefusedWithTheirNamesAndNeverRe
         QString message;
     } cases[] = {
         {"all fit", {small, edge}, QStringList{"a.pdf", "edge.pdf"}, ""},
-        {"one too large", {small, big}, QStringList{"a.pdf"}, "video.mov is larger than 25 MB and can't be uploaded."},
-        {"none fits", {big}, std::nullopt, "video.mov is larger than 25 MB and can't be uploaded."},
+        {"one too large", {small, big}, QStringList{"a.pdf"}, "video.mov is larger than 50 MB and was not added."},
+        {"none fits", {big, big}, std::nullopt, "video.mov is larger than 50 MB and was not added.\nvideo.mov is larger than 50 MB and was not added."},
     };
     for (const auto &c : cases) {
         ScriptedPicker picker(c.picked);

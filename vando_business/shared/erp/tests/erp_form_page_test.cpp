@@ -1111,7 +1111,7 @@ TEST_F(ErpFormTest, UploadsOfUnusableIdsOrOversizedFilesFillNothing)
     picked = big;
     gw.clearRequests();
     ErpUploadButton *pressed = upload();
-    EXPECT_EQ(snackText(), "huge.mov is larger than 25 MB and can't be uploaded.");
+    EXPECT_EQ(snackText(), "huge.mov is larger than 50 MB and was not added.");
     EXPECT_TRUE(gw.requests().isEmpty());
     EXPECT_EQ(page->text("url"), "kept");
     EXPECT_TRUE(pressed && pressed->isEnabled());
