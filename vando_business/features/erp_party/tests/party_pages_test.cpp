@@ -1046,3 +1046,68 @@ TEST_F(PartyTest, OrganisationMessagesInEveryLanguage)
 
 } // namespace
 } // namespace vando::party::ptest
+
+#include "test_support/src/hostile_text.h"
+
+namespace vando::party::ptest {
+namespace {
+
+// Names, notes and sub-records come from the server as people typed them: every page shows them
+// as typed, on every tab, and never renders their markup.
+TEST_F(PartyTest, ServerTextShowsAsTypedOnEveryPartyPage)
+{
+    const Json h = test::kHostileText;
+    const Json hostilePerson{{"data",
+                              {{"person", {{"party_id", "p1"}, {"first_name", h}, {"last_name", h}, {"full_name", h}, {"notes", h}}},
+                               {"contact_points", {{{"id", "c1"}, {"kind", "email"}, {"value", h}, {"usage", h}}}},
+                               {"addresses", {{{"id", "a1"}, {"line1", h}, {"city", h}}}},
+                               {"identifications", {{{"id", "i1"}, {"id_type", h}, {"id_number", h}}}},
+                               {"roles", {{{"kind", "auth_user"}}}},
+                               {"tags", {{{"id", "t1"}, {"tag", h}}}}}}};
+    const Json hostileOrg{{"data",
+                           {{"organization", {{"party_id", "o1"}, {"legal_name", h}, {"trading_name", h}, {"notes", h}, {"website", h}}},
+                            {"roles", Json::array()}}}};
+    const Json hostileCommittee{{"data",
+                                 {{"committee", {{"party_id", "c1"}, {"name", h}, {"description", h}, {"notes", h}}},
+                                  {"members", {{{"id", "m1"}, {"member_display_name", h}, {"member_role", "member"}}}}}}};
+    const Json row{{"party_id", "r1"}, {"full_name", h}, {"legal_name", h}, {"name", h}, {"email_primary", h}};
+    gw.on("GET", kPersons, FakeReply::json(200, Json::array({row})));
+    gw.on("GET", "/api/v1/party/organizations", FakeReply::json(200, Json::array({row})));
+    gw.on("GET", "/api/v1/party/committees", FakeReply::json(200, Json::array({row})));
+    gw.on("GET", kPersons + "/p1", FakeReply::json(200, hostilePerson));
+    gw.on("GET", "/api/v1/party/organizations/o1", FakeReply::json(200, hostileOrg));
+    gw.on("GET", "/api/v1/party/committees/c1", FakeReply::json(200, hostileCommittee));
+
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } pages[] = {
+        {"persons list", [this] { return show<PartyListPage>(personsListConfig()); }},
+        {"organisations list", [this] { return show<PartyListPage>(organizationsListConfig()); }},
+        {"committees list", [this] { return show<PartyListPage>(committeesListConfig()); }},
+        {"person detail", [this] { return show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person); }},
+        {"organisation detail", [this] { return show<PartyDetailPage>(QString("o1"), PartyDetailPage::Kind::Organization); }},
+        {"committee detail", [this] { return show<CommitteeDetailPage>(QString("c1")); }},
+    };
+    const auto showsHostileText = [](QWidget *page) {
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(test::kHostileText))
+                return true;
+        return false;
+    };
+    for (const auto &p : pages) {
+        QWidget *page = p.open();
+        ASSERT_TRUE(waitUntil([&] { return showsHostileText(page); })) << p.name;
+        EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList()) << p.name;
+        if (auto *detail = qobject_cast<PartyDetailPage *>(page))
+            for (int tab = 1; tab < child<QTabBar>(page, "personTabs")->count(); ++tab) {
+                detail->setCurrentTab(tab);
+                pumpEvents(10);
+                EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList()) << p.name << " tab " << tab;
+            }
+        delete page;
+    }
+}
+
+} // namespace
+} // namespace vando::party::ptest

@@ -1,6 +1,8 @@
 #include "vando_business/shared/documents/tests/documents_test_support.h"
 #include "vando_core/tests/core_fixture.h"
 
+#include "test_support/src/hostile_text.h"
+
 #include "vando_business/shared/documents/attach_dialog.h"
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/linked_documents_panel.h"
@@ -341,6 +343,22 @@ TEST_F(LinkedPanelTest, RowsSplitIntoImagesAndFilesWithTheirSummaries)
     EXPECT_TRUE(waitShown<QWidget>(&host, "ldpRow_l1"));
     EXPECT_TRUE(waitShown<QWidget>(&host, "imageGalleryGrid"));
     EXPECT_FALSE(shown<QWidget>(&host, "ldpRow_l3")); // images go to the mosaic only
+}
+
+// A linked document's title and file name are shown as the server gave them, never as markup.
+TEST_F(LinkedPanelTest, TitlesAndNamesShowAsTyped)
+{
+    const std::string h = test::kHostileText.toStdString();
+    gw.on("GET", kLinks,
+          FakeReply::json(200, {{"data", Json::array({row("l1", "d1", h.c_str(), h.c_str(), "application/pdf", 10),
+                                                      row("l2", "d2", "", h.c_str(), "text/plain")})}}));
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "employee", .linkedId = "e1"}));
+    ASSERT_TRUE(waitShown<QWidget>(&host, "ldpRow_l2"));
+    int shownAsTyped = 0;
+    for (const QLabel *label : host.findChildren<QLabel *>())
+        shownAsTyped += label->isVisible() && label->text().contains(test::kHostileText);
+    EXPECT_GE(shownAsTyped, 2);
+    EXPECT_EQ(test::labelsRenderingMarkup(&host), QStringList());
 }
 
 TEST_F(LinkedPanelTest, UnlinkingAsksFirstAndKeepsTheDocument)
