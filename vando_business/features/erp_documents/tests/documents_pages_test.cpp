@@ -253,7 +253,7 @@ TEST_F(PagesTest, LibraryPagesShowServerAndUserTextAsTyped)
             ASSERT_TRUE(waitUntil([upload] { return !upload->isUploading() && upload->entries()[0].error; }));
         }
         ASSERT_TRUE(waitUntil([&] { return showsHostileText(page); })) << p.name;
-        EXPECT_EQ(test::labelsRenderingMarkup(page, h), QStringList()) << p.name;
+        EXPECT_EQ(test::labelsRenderingMarkup(page, h).join(QLatin1Char('\n')).toStdString(), "") << p.name;
         delete page;
     }
 }

@@ -1098,12 +1098,12 @@ TEST_F(PartyTest, ServerTextShowsAsTypedOnEveryPartyPage)
     for (const auto &p : pages) {
         QWidget *page = p.open();
         ASSERT_TRUE(waitUntil([&] { return showsHostileText(page); })) << p.name;
-        EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList()) << p.name;
+        EXPECT_EQ(test::labelsRenderingMarkup(page).join(QLatin1Char('\n')).toStdString(), "") << p.name;
         if (auto *detail = qobject_cast<PartyDetailPage *>(page))
             for (int tab = 1; tab < child<QTabBar>(page, "personTabs")->count(); ++tab) {
                 detail->setCurrentTab(tab);
                 pumpEvents(10);
-                EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList()) << p.name << " tab " << tab;
+                EXPECT_EQ(test::labelsRenderingMarkup(page).join(QLatin1Char('\n')).toStdString(), "") << p.name << " tab " << tab;
             }
         delete page;
     }

@@ -358,7 +358,7 @@ TEST_F(LinkedPanelTest, TitlesAndNamesShowAsTyped)
     for (const QLabel *label : host.findChildren<QLabel *>())
         shownAsTyped += label->isVisible() && label->text().contains(test::kHostileText);
     EXPECT_GE(shownAsTyped, 2);
-    EXPECT_EQ(test::labelsRenderingMarkup(&host), QStringList());
+    EXPECT_EQ(test::labelsRenderingMarkup(&host).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(LinkedPanelTest, UnlinkingAsksFirstAndKeepsTheDocument)
