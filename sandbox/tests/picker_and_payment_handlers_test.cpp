@@ -115,6 +115,42 @@ TEST_F(PickerHandlersTest, PartySearchAndDuplicateChecks)
               person.body["data"]["id"]);
 }
 
+// The quick-create sheet sends the new person's first contact points, roles and identifications
+// inside the create body; the person's detail reads each from its own sub-record list.
+TEST_F(PickerHandlersTest, TheNestedListsOfACreatedPersonBecomeItsSubRecords)
+{
+    const Reply created = call("POST", "/party/persons",
+                               {{"first_name", "Amina"},
+                                {"last_name", "Hassan"},
+                                {"contact_points", Json::array({Json{{"kind", "email"}, {"value", "amina@example.com"}, {"is_primary", true}}})},
+                                {"roles", Json::array({Json{{"kind", "auth_user"}, {"role_ref_id", "u1"}}})},
+                                {"identifications", Json::array({Json{{"kind", "national_id"}, {"value", "12345678"}, {"is_primary", true}}})}});
+    ASSERT_EQ(created.status, 201) << created.body.dump();
+    const std::string id = created.body["data"]["party_id"].get<std::string>();
+    const Reply detail = call("GET", QString::fromStdString("/party/persons/" + id));
+    ASSERT_EQ(detail.status, 200);
+    const Json &data = detail.body["data"];
+    const struct {
+        const char *list;
+        const char *key;
+        const char *value;
+    } cases[] = {
+        {"contact_points", "value", "amina@example.com"},
+        {"roles", "role_ref_id", "u1"},
+        {"identifications", "value", "12345678"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(data["person"].contains(c.list)) << c.list;
+        ASSERT_EQ(data[c.list].size(), 1u) << c.list << data.dump();
+        EXPECT_EQ(data[c.list][0][c.key], c.value) << c.list;
+        EXPECT_EQ(data[c.list][0]["party_id"], id) << c.list;
+        EXPECT_TRUE(data[c.list][0].contains("id")) << c.list;
+    }
+    // An identification is then changed like any other: by its own id under the party.
+    const std::string identification = data["identifications"][0]["id"].get<std::string>();
+    EXPECT_EQ(call("DELETE", QString::fromStdString("/party/parties/" + id + "/identifications/" + identification)).status, 200);
+}
+
 TEST_F(PickerHandlersTest, CountryLookupAnswersSignedInAndPublic)
 {
     for (const auto &[path, signedIn] : {std::pair{"/lookups/countries", true}, std::pair{"/public/lookups/countries", false}}) {

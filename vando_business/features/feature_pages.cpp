@@ -11,6 +11,7 @@
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
+#include "vando_business/features/erp_lms/lms_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
@@ -40,6 +41,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerInvoicePages(registry);
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
+    lms::registerLmsPages(registry);
 }
 
 } // namespace vando

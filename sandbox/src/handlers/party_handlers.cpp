@@ -278,16 +278,19 @@ SandboxReply create(HandlerContext &ctx, const QString &resource)
     record["updated_at"] = time;
     if (!record.contains("status"))
         record["status"] = "active";
-    // The initial contact points and roles of a create body become the party's sub-records.
+    // The initial contact points, roles and identifications of a create body (the quick-create
+    // sheet's) become the party's sub-records.
+    const std::pair<const char *, const char *> nestedLists[] = {
+        {"contact_points", "contact-points"}, {"roles", "roles"}, {"identifications", "identifications"}};
     Json nested = Json::object();
-    for (const char *key : {"contact_points", "roles"}) {
-        if (record.contains(key)) {
-            nested[key] = record[key];
-            record.erase(key);
+    for (const auto &list : nestedLists) {
+        if (record.contains(list.first)) {
+            nested[list.first] = record[list.first];
+            record.erase(list.first);
         }
     }
     ctx.store.insertRecord(ctx.tenantId(), kModule, resource, id, record);
-    for (const auto &[key, collection] : {std::pair{"contact_points", "contact-points"}, std::pair{"roles", "roles"}})
+    for (const auto &[key, collection] : nestedLists)
         if (nested.contains(key) && nested[key].is_array())
             for (const Json &item : nested[key])
                 if (item.is_object())

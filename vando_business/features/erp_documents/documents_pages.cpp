@@ -80,8 +80,6 @@ const Tr3 selectOne{"Please select at least one file.", "Veuillez sélectionner 
 const Tr3 success{"Document uploaded successfully!", "Document téléchargé avec succès !", "Hati imepakiwa kwa mafanikio!"};
 const Tr3 uploadAnother{"Upload Another", "Télécharger un autre", "Pakia Nyingine"};
 const Tr3 viewAll{"View All Documents", "Voir tous les documents", "Tazama Hati Zote"};
-const Tr3 tooLarge{"%1 is larger than %2 MB and was not added.", "%1 dépasse %2 Mo et n'a pas été ajouté.",
-                   "%1 ni kubwa kuliko MB %2 na haikuongezwa."};
 } // namespace doc_text
 
 namespace {
@@ -661,28 +659,14 @@ QCoro::Task<> DocumentUploadPage::pickFiles()
     const std::optional<QList<PickedFile>> picked = co_await FilePicker::pick(this, request);
     if (!self || !picked || picked->isEmpty())
         co_return;
-    QStringList tooLarge;
+    // Files past the size limit never get here: the picker leaves them out and names them.
     for (const PickedFile &file : *picked) {
-        if (file.size > kMaxFileBytes || (file.bytes && file.bytes->size() > kMaxFileBytes)) {
-            tooLarge.append(file.name);
-            continue;
-        }
         const std::optional<QByteArray> content = file.content();
         if (!content)
             continue;
-        if (content->size() > kMaxFileBytes) {
-            tooLarge.append(file.name);
-            continue;
-        }
         m_entries.append(FileEntry{.file = file, .bytes = *content, .title = cleanTitle(file.name)});
     }
     m_error.reset();
-    if (!tooLarge.isEmpty()) {
-        QStringList lines;
-        for (const QString &name : tooLarge)
-            lines.append(doc_text::tooLarge.text().arg(name).arg(kMaxFileBytes / (1024 * 1024)));
-        m_error = lines.join(QLatin1Char('\n'));
-    }
     m_allDone = false;
     render();
 }

@@ -101,10 +101,6 @@ public:
         std::optional<QString> error;
     };
 
-    // Larger files are refused when picked: each upload is held whole in memory and sent as
-    // Base64 inside one JSON request.
-    static constexpr qint64 kMaxFileBytes = 50LL * 1024 * 1024;
-
     explicit DocumentUploadPage(QWidget *parent = nullptr);
 
     const QList<FileEntry> &entries() const { return m_entries; }

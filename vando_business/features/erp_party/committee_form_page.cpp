@@ -143,7 +143,8 @@ Json CommitteeFormPage::buildBody() const
 
 QCoro::Task<> CommitteeFormPage::submit()
 {
-    if (m_saving)
+    // Until the committee has loaded, the form holds the defaults, not the stored values.
+    if (m_saving || (m_id && !m_loaded))
         co_return;
     if (m_custom && !m_custom->validate())
         co_return;
@@ -308,9 +309,11 @@ void CommitteeFormPage::render()
             v->addWidget(new PartyFormFields({dateBox(true), dateBox(false)}, 2, card));
         }
         v->addWidget(line("notes", committee_text::notes, 3));
-        CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("committees"), .recordId = m_id,
-                                         .readOnly = false, .validating = true};
-        m_custom = new CustomFieldsSection(custom, card);
+        if (!m_custom) {
+            CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("committees"), .recordId = m_id,
+                                             .readOnly = false, .validating = true};
+            m_custom = new CustomFieldsSection(custom, card);
+        }
         v->addWidget(m_custom);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -320,7 +323,7 @@ void CommitteeFormPage::render()
         connect(cancel, &QPushButton::clicked, this, [this] { close(false); });
         auto *submitButton = new QPushButton(m_saving ? QStringLiteral("…") : (m_id ? committee_text::save : committee_text::create).text(), card);
         submitButton->setObjectName(QStringLiteral("committeeSubmit"));
-        submitButton->setEnabled(!m_saving);
+        submitButton->setEnabled(!m_saving && (!m_id || m_loaded));
         connect(submitButton, &QPushButton::clicked, this, [this] { submit(); });
         buttons->addWidget(cancel);
         buttons->addWidget(submitButton);

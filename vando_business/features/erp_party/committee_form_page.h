@@ -60,6 +60,7 @@ private:
     std::optional<QDate> m_end;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    // Made once and moved into every rebuilt form: it holds what the user typed into it.
     QPointer<CustomFieldsSection> m_custom;
 };
 

@@ -216,10 +216,13 @@ QCoro::Task<> ImportFromAuthDialog::importAccount(Json user)
     const QString email = partyapi::textOf(user, "email");
     const QString phone = partyapi::textOf(user, "phone_number");
     const QString accountPath = pathWithId(QStringLiteral("/auth/users"), id);
+    // The person made by an earlier attempt whose account link failed: a retry links it rather
+    // than making a second one (an account without an e-mail has nothing that would find it).
+    QString createdPartyId = m_createdParties.value(id);
     try {
         if (!isAddressableSegment(id))
             throw std::runtime_error(import_text::failedToLink.text().toStdString());
-        if (!email.isEmpty()) {
+        if (createdPartyId.isEmpty() && !email.isEmpty()) {
             // Only a person whose own e-mail is the account's may take the account; the first
             // hit of a free-text search may be anyone whose name or notes mention it.
             const QueryParams query{{QStringLiteral("q"), email}, {QStringLiteral("limit"), QStringLiteral("25")}};
@@ -261,27 +264,30 @@ QCoro::Task<> ImportFromAuthDialog::importAccount(Json user)
                 co_return;
             }
         }
-        Json body{{"first_name", partyapi::textOf(user, "first_name")}, {"last_name", partyapi::textOf(user, "last_name")}, {"external_ref", id}};
-        const Json points = partyapi::initialContactPoints(email, phone);
-        if (!points.empty())
-            body["contact_points"] = points;
-        body["roles"] = Json::array({partyapi::authUserRole(id)});
-        const ApiResponse created = co_await api->post(QStringLiteral("/party/persons"), body);
-        if (!self || m_closed)
-            co_return;
-        QString partyId;
-        if (created.isSuccess()) {
-            const Json &payload = created.body();
-            const Json &person = json::object(payload, "person").empty() ? payload : json::object(payload, "person");
-            partyId = person.is_object() ? partyapi::rowId(person) : QString();
-        }
+        QString partyId = createdPartyId;
         if (partyId.isEmpty()) {
-            m_importing = false;
-            m_importingId.reset();
-            m_error = created.message().isEmpty() || created.isSuccess() ? import_text::failedToCreate.text() : created.message();
-            render();
-            Q_EMIT importFinished();
-            co_return;
+            Json body{{"first_name", partyapi::textOf(user, "first_name")}, {"last_name", partyapi::textOf(user, "last_name")}, {"external_ref", id}};
+            const Json points = partyapi::initialContactPoints(email, phone);
+            if (!points.empty())
+                body["contact_points"] = points;
+            body["roles"] = Json::array({partyapi::authUserRole(id)});
+            const ApiResponse created = co_await api->post(QStringLiteral("/party/persons"), body);
+            if (!self || m_closed)
+                co_return;
+            if (created.isSuccess()) {
+                const Json &payload = created.body();
+                const Json &person = json::object(payload, "person").empty() ? payload : json::object(payload, "person");
+                partyId = person.is_object() ? partyapi::rowId(person) : QString();
+            }
+            if (partyId.isEmpty()) {
+                m_importing = false;
+                m_importingId.reset();
+                m_error = created.message().isEmpty() || created.isSuccess() ? import_text::failedToCreate.text() : created.message();
+                render();
+                Q_EMIT importFinished();
+                co_return;
+            }
+            m_createdParties.insert(id, partyId);
         }
         const Json link{{"party_id", partyId}};
         const ApiResponse linkedAccount = co_await api->put(accountPath, link);

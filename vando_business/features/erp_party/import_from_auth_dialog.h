@@ -3,6 +3,7 @@
 #include "vando_core/src/json/json.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 #include <QCoro/QCoroTask>
 
@@ -52,6 +53,7 @@ private:
     ApiClient *m_api;
     QList<Json> m_results;
     QSet<QString> m_handled;
+    QHash<QString, QString> m_createdParties; // account id → the person created for it
     bool m_searching = false;
     bool m_importing = false;
     std::optional<QString> m_importingId;

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
 
@@ -61,6 +62,7 @@ const Tr3 industry{"Industry", "Secteur", "Sekta"};
 const Tr3 industryHelp{"Search ISIC sectors or choose Other.", "Recherchez un secteur CITI ou choisissez Autre.", "Tafuta sekta za ISIC au chagua Nyingine."};
 const Tr3 other{"Other", "Autre", "Nyingine"};
 const Tr3 specify{"Specify industry", "Précisez le secteur", "Taja sekta"};
+const Tr3 classification{"Industry classification (optional)", "Classification sectorielle (facultatif)", "Uainishaji wa sekta (si lazima)"};
 const Tr3 code{"Classification code (optional)", "Code de classification (facultatif)", "Msimbo wa uainishaji (si lazima)"};
 const Tr3 codeHelp{"Only enter a code if your organization uses an industry classification standard. Otherwise, leave it blank.",
                    "Saisissez un code uniquement si votre organisation utilise une norme de classification sectorielle. Sinon, laissez ce champ vide.",
@@ -69,10 +71,12 @@ const Tr3 employees{"Employee Count", "Nombre d'employés", "Idadi ya wafanyakaz
 const Tr3 exact{"Exact count", "Nombre exact", "Idadi kamili"};
 const Tr3 range{"Employee range", "Tranche d'effectif", "Kiwango cha wafanyakazi"};
 const Tr3 badCount{"Enter a whole employee count between 0 and 2,147,483,647, or choose a range.",
-                   "Saisissez un nombre entier d'employés entre 0 et 2 147 483 647, ou choisissez une tranche.",
-                   "Weka idadi kamili ya wafanyakazi kati ya 0 na 2,147,483,647, au chagua kiwango."};
-const Tr3 nameRequired{"Legal name is required", "La raison sociale est requise", "Jina la kisheria linahitajika"};
-const Tr3 errorPrefix{"Error: ", "Erreur : ", "Kosa: "};
+                   "Saisissez un nombre entier entre 0 et 2 147 483 647, ou choisissez une tranche.",
+                   "Weka idadi kamili kati ya 0 na 2,147,483,647, au chagua kiwango."};
+const Tr3 nameRequired{"Legal name is required", "Le nom légal est requis", "Jina la kisheria linahitajika"};
+// The create and the edit form word their failures differently in Swahili.
+const Tr3 createErrorPrefix{"Error: ", "Erreur : ", "Kosa: "};
+const Tr3 editErrorPrefix{"Error: ", "Erreur : ", "Hitilafu: "};
 const Tr3 failedToCreate{"Failed to create", "Échec de la création", "Imeshindikana kuunda"};
 const Tr3 failedToLoad{"Failed to load organization", "Échec du chargement de l'organisation", "Imeshindikana kupakia shirika"};
 } // namespace org_text
@@ -157,6 +161,7 @@ OrganizationFormPage::OrganizationFormPage(std::optional<QString> id, QWidget *p
         m_loading = true;
         render();
         load();
+        loadLookups();
     } else {
         render();
     }
@@ -184,21 +189,14 @@ QCoro::Task<> OrganizationFormPage::load()
     const std::optional<QString> path = partyapi::recordPath(QStringLiteral("organizations"), *m_id);
     std::optional<QString> failure;
     Json org = Json::object();
-    QStringList codes;
     try {
         if (!path)
             throw std::runtime_error(org_text::failedToLoad.text().toStdString());
-        auto recordCall = api->get(*path);
-        auto currenciesCall = api->get(QStringLiteral("/lookups/currencies"));
-        const ApiResponse record = co_await std::move(recordCall);
-        const ApiResponse currencies = co_await std::move(currenciesCall);
+        const ApiResponse record = co_await api->get(*path);
         if (!record.isSuccess())
             throw std::runtime_error(org_text::failedToLoad.text().toStdString());
         const Json &value = json::object(record.body(), "organization");
         org = value.is_object() ? value : Json::object();
-        for (const Json &row : currencies.list())
-            if (const QString c = partyapi::textOf(row, "code"); !c.isEmpty())
-                codes << c;
     } catch (...) {
         failure = orgFailure(std::current_exception());
     }
@@ -218,10 +216,54 @@ QCoro::Task<> OrganizationFormPage::load()
         m_rangeMode = !m_values.value(QStringLiteral("employee_count_range")).isEmpty();
         const QString label = m_values.value(QStringLiteral("industry_label"));
         m_otherIndustry = !label.isEmpty() && !industrySectors().contains(label);
-        m_currencyCodes = codes;
+        settleRevenueCurrency();
     }
     render();
     Q_EMIT loadFinished();
+}
+
+QCoro::Task<> OrganizationFormPage::loadLookups()
+{
+    QPointer<OrganizationFormPage> self(this);
+    ApiClient *api = m_api;
+    QStringList codes;
+    QString profileCurrency;
+    try {
+        auto currenciesCall = api->get(QStringLiteral("/lookups/currencies"));
+        auto profileCall = api->get(QStringLiteral("/auth/tenant-profile"));
+        const ApiResponse currencies = co_await std::move(currenciesCall);
+        const ApiResponse profile = co_await std::move(profileCall);
+        for (const Json &row : currencies.list())
+            if (const QString c = partyapi::textOf(row, "code"); !c.isEmpty())
+                codes << c;
+        if (profile.body().is_object())
+            profileCurrency = partyapi::textOf(profile.body(), "currency");
+    } catch (...) {
+        // Without the lookups the picker offers its own currencies and no tenant default.
+    }
+    if (!self)
+        co_return;
+    m_currencyCodes = codes;
+    m_profileCurrency = profileCurrency;
+    m_lookupsLoaded = true;
+    settleRevenueCurrency();
+    // Only the currency input changes; the rest of the form (and what is typed in it) stays.
+    if (auto *field = findChild<CurrencyPickerField *>(QStringLiteral("org_revenue_currency"))) {
+        CurrencyPickerConfig config = field->config();
+        config.currency = m_values.value(QStringLiteral("revenue_currency"));
+        config.codesListedFirst = m_currencyCodes;
+        field->setConfig(std::move(config));
+    }
+}
+
+// The tenant's currency fills an empty revenue currency once both the record and the lookups
+// are in, whichever came first.
+void OrganizationFormPage::settleRevenueCurrency()
+{
+    if (!m_lookupsLoaded || m_loading || m_loadError)
+        return;
+    if (m_values.value(QStringLiteral("revenue_currency")).isEmpty() && !m_currencyCodes.isEmpty() && !m_profileCurrency.isEmpty())
+        m_values[QStringLiteral("revenue_currency")] = m_profileCurrency;
 }
 
 Json OrganizationFormPage::buildBody() const
@@ -301,7 +343,7 @@ QCoro::Task<> OrganizationFormPage::submit()
     QString message = failure.value_or(QString());
     if (!failure && response) {
         const Json &answer = response->body();
-        message = org_text::errorPrefix.text()
+        message = (m_id ? org_text::editErrorPrefix : org_text::createErrorPrefix).text()
                   + (m_id ? response->message() : (json::has(answer, "message") ? partyapi::textOf(answer, "message") : org_text::failedToCreate.text()));
     }
     VandoSnack::show(this, SnackTone::error, message);
@@ -394,13 +436,34 @@ void OrganizationFormPage::render()
             field("industry_label", org_text::specify, row);
             v->addLayout(row);
         }
+        if (!m_classificationOpen)
+            m_classificationOpen = !m_values.value(QStringLiteral("industry_code")).isEmpty();
+        auto *classificationToggle = new QToolButton(card);
+        classificationToggle->setObjectName(QStringLiteral("orgClassificationToggle"));
+        classificationToggle->setText(org_text::classification.text());
+        classificationToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        classificationToggle->setAutoRaise(true);
+        classificationToggle->setCheckable(true);
+        classificationToggle->setChecked(*m_classificationOpen);
+        classificationToggle->setArrowType(*m_classificationOpen ? Qt::DownArrow : Qt::RightArrow);
+        v->addWidget(classificationToggle, 0, Qt::AlignLeft);
+        auto *classification = new QWidget(card);
+        auto *cv = new QVBoxLayout(classification);
+        cv->setContentsMargins(0, 0, 0, 0);
         auto *codeRow = new QHBoxLayout;
         field("industry_code", org_text::code, codeRow);
-        v->addLayout(codeRow);
-        auto *codeHelp = new QLabel(org_text::codeHelp.text(), card);
+        cv->addLayout(codeRow);
+        auto *codeHelp = new QLabel(org_text::codeHelp.text(), classification);
         codeHelp->setWordWrap(true);
         codeHelp->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
-        v->addWidget(codeHelp);
+        cv->addWidget(codeHelp);
+        classification->setVisible(*m_classificationOpen);
+        v->addWidget(classification);
+        connect(classificationToggle, &QToolButton::toggled, this, [this, classificationToggle, classification](bool open) {
+            m_classificationOpen = open;
+            classificationToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            classification->setVisible(open);
+        });
 
         heading(org_text::details);
         auto *row3 = new QHBoxLayout;
@@ -489,9 +552,11 @@ void OrganizationFormPage::render()
         notes->setFixedHeight(80);
         connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] { m_values[QStringLiteral("notes")] = notes->toPlainText(); });
         v->addWidget(notes);
-        CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("organizations"), .recordId = m_id,
-                                         .readOnly = false, .validating = true};
-        m_custom = new CustomFieldsSection(custom, card);
+        if (!m_custom) {
+            CustomFieldsSectionConfig custom{.module = QStringLiteral("party"), .resource = QStringLiteral("organizations"), .recordId = m_id,
+                                             .readOnly = false, .validating = true};
+            m_custom = new CustomFieldsSection(custom, card);
+        }
         v->addWidget(m_custom);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);

@@ -50,6 +50,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    QCoro::Task<> loadLookups();
+    void settleRevenueCurrency();
     void render();
     void close(bool saved);
     QString text(const QString &key) const { return m_values.value(key); }
@@ -65,8 +67,13 @@ private:
     bool m_rangeMode = false;
     bool m_otherIndustry = false;
     QStringList m_currencyCodes;
+    bool m_lookupsLoaded = false;
+    QString m_profileCurrency;
+    // Decided when the form is first shown: open when a code is stored.
+    std::optional<bool> m_classificationOpen;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
+    // Made once and moved into every rebuilt form: it holds what the user typed into it.
     QPointer<CustomFieldsSection> m_custom;
 };
 

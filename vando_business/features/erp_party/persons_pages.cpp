@@ -1002,10 +1002,18 @@ QCoro::Task<> PartyDetailPage::load()
     render();
     Q_EMIT loadFinished();
     const Json roles = m_data ? json::list(*m_data, "roles") : Json::array();
-    if (!isOrg() && roles.empty() && !m_backfillStarted) {
-        m_backfillStarted = true;
-        tryBackfillAuthRole(m_data.value_or(Json::object()));
-    }
+    if (!isOrg() && roles.empty() && !m_backfillRunning)
+        runBackfill(m_data.value_or(Json::object()));
+}
+
+QCoro::Task<> PartyDetailPage::runBackfill(Json data)
+{
+    QPointer<PartyDetailPage> self(this);
+    m_backfillRunning = true;
+    QCoro::Task<> backfill = tryBackfillAuthRole(std::move(data));
+    co_await std::move(backfill);
+    if (self)
+        self->m_backfillRunning = false;
 }
 
 QCoro::Task<> PartyDetailPage::tryBackfillAuthRole(Json data)
@@ -1233,7 +1241,7 @@ void PartyDetailPage::render()
     if (isOrg()) {
         const QString trading = partyapi::textOf(person, "trading_name");
         if (!trading.isEmpty() && trading != partyapi::textOf(person, "legal_name")) {
-            auto *tradingAs = new QLabel(Tr3{"Trading as", "Exerçant sous le nom", "Inafanya biashara kama"}.text() + QStringLiteral(": ") + trading, card);
+            auto *tradingAs = new QLabel(Tr3{"Trading as", "Nom commercial", "Jina la biashara"}.text() + QStringLiteral(": ") + trading, card);
             tradingAs->setObjectName(QStringLiteral("partyTradingAs"));
             tradingAs->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name()));
             texts->addWidget(tradingAs);

@@ -208,6 +208,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> load();
+    QCoro::Task<> runBackfill(Json data);
     QCoro::Task<> tryBackfillAuthRole(Json data);
     void render();
     QList<Json> listOf(const char *key) const;
@@ -223,8 +224,9 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<Json> m_data;
-    // The account link is repaired at most once per page, never by two runs side by side.
-    bool m_backfillStarted = false;
+    // The account link is repaired after every load that finds no role, never by two runs side
+    // by side (two would post the same role twice).
+    bool m_backfillRunning = false;
     int m_backfillRuns = 0;
     int m_tabIndex = 0;
     QVBoxLayout *m_layout = nullptr;

@@ -11,6 +11,25 @@
 
 namespace vando {
 
+namespace {
+
+QString documentPath(const QString &documentId, const QString &suffix)
+{
+    return pathWithId(QStringLiteral("/documents/documents"), documentId) + suffix;
+}
+
+// The answer for an id that names no document: "", "." and ".." would reach the collection or
+// its parent once the network layer has tidied the path.
+Json unusableIdAnswer()
+{
+    Json data = Json::object();
+    data["code"] = 400;
+    data["message"] = "Invalid request path.";
+    return data;
+}
+
+} // namespace
+
 QString DocumentsApi::mimeTypeFor(const QString &fileName, const QString &fallback)
 {
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -59,10 +78,13 @@ QString DocumentsApi::newDocumentId(const ApiResponse &response)
     return id ? json::textForm(*id).value_or(QString()) : QString();
 }
 
-QString DocumentsApi::mediaUrl(const QString &documentId)
+std::optional<QString> DocumentsApi::mediaUrl(const QString &documentId)
 {
-    return ServerConfig::withoutTrailingSlash(ServerConfig::instance().gatewayBaseUrl()) +
-           QStringLiteral("/api/v1/media/documents/") + encodePathSegment(documentId) + QStringLiteral("/download");
+    if (!isAddressableSegment(documentId))
+        return std::nullopt;
+    return pathWithId(ServerConfig::withoutTrailingSlash(ServerConfig::instance().gatewayBaseUrl()) + QStringLiteral("/api/v1/media/documents"),
+                      documentId)
+           + QStringLiteral("/download");
 }
 
 QCoro::Task<ApiResponse> DocumentsApi::upload(Json body)
@@ -94,12 +116,23 @@ QCoro::Task<ApiResponse> DocumentsApi::unlink(QString linkId)
 
 QCoro::Task<RawResponse> DocumentsApi::download(QString documentId)
 {
-    return ApiClient::instance().getRaw(kDocumentsPath + encodePathSegment(documentId) + QStringLiteral("/download"));
+    if (!isAddressableSegment(documentId)) {
+        RawResponse refused;
+        refused.statusCode = 400;
+        refused.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+        refused.body = json::dump(unusableIdAnswer());
+        co_return refused;
+    }
+    const QString path = documentPath(documentId, QStringLiteral("/download"));
+    co_return co_await ApiClient::instance().getRaw(path);
 }
 
 QCoro::Task<ApiResponse> DocumentsApi::downloadUrl(QString documentId)
 {
-    return ApiClient::instance().get(kDocumentsPath + encodePathSegment(documentId) + QStringLiteral("/download-url"));
+    if (!isAddressableSegment(documentId))
+        co_return ApiResponse(400, unusableIdAnswer());
+    const QString path = documentPath(documentId, QStringLiteral("/download-url"));
+    co_return co_await ApiClient::instance().get(path);
 }
 
 qint64 DocumentsApi::sizeOf(const Json &value)

@@ -36,13 +36,15 @@ public:
     static Json uploadBody(const Upload &upload, const QString &uploadedBy);
     // The new document's id from an upload answer: empty when the status is not 2xx or no id came.
     static QString newDocumentId(const ApiResponse &response);
-    // gateway + "/api/v1/media/documents/<id>/download"
-    static QString mediaUrl(const QString &documentId);
+    // gateway + "/api/v1/media/documents/<id>/download"; absent for an id that cannot name a
+    // document ("", "." or "..").
+    static std::optional<QString> mediaUrl(const QString &documentId);
 
     static QCoro::Task<ApiResponse> upload(Json body);
     static QCoro::Task<ApiResponse> link(QString documentId, QString linkedType, QString linkedId, Json extra = Json::object());
     static QCoro::Task<ApiResponse> links(QString linkedType, QString linkedId);
     static QCoro::Task<ApiResponse> unlink(QString linkId);
+    // An id that cannot name a document is answered 400 here and never sent.
     static QCoro::Task<RawResponse> download(QString documentId);
     static QCoro::Task<ApiResponse> downloadUrl(QString documentId);
 

@@ -1,5 +1,8 @@
 #include "vando_business/shared/documents/file_picker.h"
 
+#include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/vando_snack.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +46,39 @@ QCoro::Task<std::optional<QList<PickedFile>>> systemDialog(QWidget *parent, File
     co_return files;
 }
 
+// The files within the limit; the others are named to the user.
+std::optional<QList<PickedFile>> withinLimit(QWidget *parent, std::optional<QList<PickedFile>> picked)
+{
+    if (!picked)
+        return std::nullopt;
+    QList<PickedFile> kept;
+    QStringList refused;
+    for (PickedFile &file : *picked) {
+        if (FilePicker::isTooLarge(std::max(file.size, file.bytes ? qint64(file.bytes->size()) : qint64(0))))
+            refused << file.name;
+        else
+            kept << std::move(file);
+    }
+    if (!refused.isEmpty()) {
+        const QString message = FilePicker::tooLargeMessage(refused);
+        if (parent)
+            VandoSnack::error(parent, message);
+        else if (VandoSnackHost *host = VandoSnackHost::appHost())
+            host->showMessage(SnackTone::error, message);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    return kept;
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> pickWithin(QPointer<QWidget> parent, FilePickRequest request)
+{
+    QCoro::Task<std::optional<QList<PickedFile>>> choosing =
+        installedPicker() ? installedPicker()(parent.data(), request) : systemDialog(parent.data(), request);
+    std::optional<QList<PickedFile>> picked = co_await std::move(choosing);
+    co_return withinLimit(parent.data(), std::move(picked));
+}
+
 } // namespace
 
 std::optional<QByteArray> PickedFile::content() const
@@ -54,14 +90,27 @@ std::optional<QByteArray> PickedFile::content() const
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    // Read one byte past the limit at most: enough to tell a file that grew after it was picked.
+    QByteArray read = file.read(FilePicker::kMaxFileBytes + 1);
+    if (FilePicker::isTooLarge(read.size()))
+        return std::nullopt;
+    return read;
+}
+
+QString FilePicker::tooLargeMessage(const QStringList &names)
+{
+    const QString line = tr3(QStringLiteral("%1 is larger than %2 MB and was not added."),
+                             QStringLiteral("%1 dépasse %2 Mo et n'a pas été ajouté."),
+                             QStringLiteral("%1 ni kubwa kuliko MB %2 na haikuongezwa."));
+    QStringList lines;
+    for (const QString &name : names)
+        lines << line.arg(name).arg(kMaxFileBytes / (1024 * 1024));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pick(QWidget *parent, FilePickRequest request)
 {
-    if (installedPicker())
-        return installedPicker()(parent, request);
-    return systemDialog(parent, request);
+    return pickWithin(QPointer<QWidget>(parent), std::move(request));
 }
 
 void FilePicker::setPicker(PickFn picker)

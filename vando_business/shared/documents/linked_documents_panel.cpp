@@ -213,7 +213,8 @@ void LinkedDocumentsPanel::render()
             QString caption = json::text(row, "doc_title");
             if (caption.isEmpty())
                 caption = json::text(row, "doc_name");
-            images.append({DocumentsApi::mediaUrl(json::text(row, "document_id")), caption});
+            // A row naming no usable document keeps its tile, as an image that cannot load.
+            images.append({DocumentsApi::mediaUrl(json::text(row, "document_id")).value_or(QString()), caption});
         } else {
             files.append(row);
         }

@@ -1,13 +1,14 @@
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 
 #include "vando_auth/src/auth_controller.h"
+#include "vando_business/shared/documents/documents_api.h"
+#include "vando_business/shared/documents/file_picker.h"
 #include "vando_business/shared/erp/erp_form_values.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/media/image_loader.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/server/server_config.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -15,8 +16,6 @@
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,18 +56,14 @@ ErpUploadButton::FilePicker &erpFilePickerSlot()
     return picker;
 }
 
+// The application's one file picker, with its size limit.
 QCoro::Task<std::optional<QString>> erpPlatformFilePicker(QWidget *parent)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->open();
-    const int code = co_await qCoro(dialog.data(), &QDialog::finished);
-    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
-    if (dialog)
-        dialog->deleteLater();
-    if (code != QDialog::Accepted || files.isEmpty())
+    QCoro::Task<std::optional<QList<PickedFile>>> choosing = FilePicker::pick(parent, FilePickRequest{});
+    const std::optional<QList<PickedFile>> files = co_await std::move(choosing);
+    if (!files || files->isEmpty())
         co_return std::nullopt;
-    const QString path = files.first();
+    const QString path = files->first().path;
     co_return path;
 }
 
@@ -384,13 +379,16 @@ QCoro::Task<> ErpUploadButton::pick()
     const std::optional<QString> path = co_await std::move(choosing);
     if (!self || !path || path->isEmpty())
         co_return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(*path);
+    const QString fileName = info.fileName();
+    if (vando::FilePicker::isTooLarge(info.size())) {
+        VandoSnack::error(this, vando::FilePicker::tooLargeMessage({fileName}));
         co_return;
-    const QByteArray content = file.readAll();
-    if (content.isEmpty())
+    }
+    const std::optional<QByteArray> read = PickedFile{.name = fileName, .size = info.size(), .path = *path, .bytes = std::nullopt}.content();
+    if (!read || read->isEmpty())
         co_return;
-    const QString fileName = QFileInfo(*path).fileName();
+    const QByteArray content = *read;
     m_uploading = true;
     render();
 
@@ -418,7 +416,8 @@ QCoro::Task<> ErpUploadButton::pick()
             if (answer.body().is_object())
                 if (const Json *id = json::find(answer.body(), "id"))
                     documentId = erp_values::textOf(*id);
-            if (documentId.isEmpty())
+            // "." or ".." names no document: the address built from it would reach another one.
+            if (!isAddressableSegment(documentId))
                 failure = tr3(QStringLiteral("Upload failed: no document ID returned"),
                               QStringLiteral("Échec du téléversement : aucun identifiant de document retourné"),
                               QStringLiteral("Upakiaji umeshindwa: hakuna kitambulisho cha hati kilichorudishwa"));
@@ -432,8 +431,7 @@ QCoro::Task<> ErpUploadButton::pick()
                 if (const Json *value = json::find(address.body(), "url"))
                     url = erp_values::textOf(*value);
             if (url.isEmpty())
-                url = ServerConfig::instance().gatewayBaseUrl() + QStringLiteral("/api/v1/media/documents/")
-                    + documentId + QStringLiteral("/download");
+                url = DocumentsApi::mediaUrl(documentId).value_or(QString());
             result = ErpUploadResult{url, mimeType, qint64(content.size()), kindFor(mimeType), baseNameOf(fileName)};
         }
     } catch (...) {

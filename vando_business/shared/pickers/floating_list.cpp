@@ -27,6 +27,8 @@ FloatingList::FloatingList(QWidget *anchor) : QFrame(anchor->window()), m_anchor
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid rgba(0,0,0,0.08); }"));
     layout->addWidget(m_list);
+    // The list lives in the window, not in the field: it goes when its field goes.
+    connect(anchor, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         Q_EMIT activated(m_list->row(item));
     });
@@ -38,6 +40,10 @@ void FloatingList::open(int maxHeight, bool upwards, int gap)
     m_maxHeight = maxHeight;
     m_upwards = upwards;
     m_gap = gap;
+    // A field made before it was placed (a sheet builds its inputs first) handed over the window
+    // it had then, perhaps itself: the list would float clipped inside the field.
+    if (m_anchor && parentWidget() != m_anchor->window())
+        setParent(m_anchor->window());
     for (QWidget *w = m_anchor; w; w = w->parentWidget())
         w->installEventFilter(this);
     place();

@@ -1,6 +1,8 @@
 #include "vando_business/shared/documents/tests/documents_test_support.h"
 #include "vando_core/tests/core_fixture.h"
 
+#include "test_support/src/hostile_text.h"
+
 #include "vando_business/features/erp_documents/document_storage_settings_page.h"
 #include "vando_business/features/erp_documents/documents_pages.h"
 #include "vando_core/src/errors/connection_failure.h"
@@ -137,13 +139,14 @@ bool gwDone(DocumentUploadPage *page)
 
 TEST_F(PagesTest, UploadPageRefusesOversizedFilesAndSurvivesATransportFailure)
 {
-    PickedFile huge{.name = "huge.iso", .size = DocumentUploadPage::kMaxFileBytes + 1, .path = "/nonexistent/huge.iso",
+    PickedFile huge{.name = "huge.iso", .size = FilePicker::kMaxFileBytes + 1, .path = "/nonexistent/huge.iso",
                     .bytes = std::nullopt};
     ScriptedPicker picker(QList<PickedFile>{huge, file("small.txt", "s")});
     auto *page = show<DocumentUploadPage>();
     shown<QPushButton>(&host, "uploadBrowse")->click();
     ASSERT_TRUE(waitUntil([page] { return page->entries().size() == 1; }));
-    EXPECT_EQ(page->errorText(), std::optional<QString>("huge.iso is larger than 50 MB and was not added."));
+    ASSERT_TRUE(snacks->current());
+    EXPECT_EQ(snacks->current()->message(), "huge.iso is larger than 50 MB and was not added.");
     EXPECT_EQ(page->entries()[0].file.name, "small.txt");
 
     gw.on("POST", kDocs, FakeReply::dropped());
@@ -212,6 +215,47 @@ TEST_F(PagesTest, ListAndViewLoads)
     EXPECT_EQ(DocumentViewPage::formatDate(Json("2024-03-05T08:07:00")), "2024-03-05 08:07");
     EXPECT_EQ(DocumentsListPage::downloadName(Json{{"name", "reports/q3.pdf"}}), "q3.pdf");
     EXPECT_EQ(DocumentsListPage::downloadName(Json::object()), "—");
+}
+
+// File names, titles, descriptions and refusals come from people and the server: the library
+// pages show them as typed and never render their markup.
+TEST_F(PagesTest, LibraryPagesShowServerAndUserTextAsTyped)
+{
+    const QString h = test::kHostileText;
+    const Json doc{{"id", "7"}, {"name", h}, {"title", h}, {"description", h}, {"uploaded_by", h}, {"mime_type", h}};
+    gw.on("GET", kDocs, FakeReply::json(200, {{"data", Json::array({doc})}}));
+    gw.on("GET", kDocs + "7", FakeReply::json(200, {{"data", doc}}));
+    gw.on("POST", kDocs, FakeReply::json(422, {{"message", h}}));
+    const auto showsHostileText = [h](QWidget *page) {
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(h))
+                return true;
+        return false;
+    };
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } pages[] = {
+        {"list", [this] { return show<DocumentsListPage>(); }},
+        {"view", [this] { return show<DocumentViewPage>(QStringLiteral("7")); }},
+        {"upload with a refused file", [this] {
+             auto *page = show<DocumentUploadPage>();
+             shown<QPushButton>(&host, "uploadBrowse")->click();
+             return page;
+         }},
+    };
+    ScriptedPicker picker(QList<PickedFile>{file(h + ".pdf", "x")});
+    for (const auto &p : pages) {
+        QWidget *page = p.open();
+        if (auto *upload = qobject_cast<DocumentUploadPage *>(page)) {
+            ASSERT_TRUE(waitUntil([upload] { return upload->entries().size() == 1; }));
+            shown<QPushButton>(&host, "uploadGo")->click();
+            ASSERT_TRUE(waitUntil([upload] { return !upload->isUploading() && upload->entries()[0].error; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return showsHostileText(page); })) << p.name;
+        EXPECT_EQ(test::labelsRenderingMarkup(page, h).join(QLatin1Char('\n')).toStdString(), "") << p.name;
+        delete page;
+    }
 }
 
 class StorageTest : public PagesTest {

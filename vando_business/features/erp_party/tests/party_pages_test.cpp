@@ -352,7 +352,7 @@ Json detail(Json roles = Json::array())
                   {"kyc", nullptr}}}};
 }
 
-TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
+TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkUntilARoleExists)
 {
     gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail()));
     gw.on("GET", "/api/v1/auth/users",
@@ -364,7 +364,7 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     EXPECT_EQ(child<QTabBar>(page, "personTabs")->count(), 8);
     EXPECT_EQ(child<QLabel>(page, "personPartyId")->text(), "Party ID: p1");
     EXPECT_EQ(child<QWidget>(page, "personContactCount")->findChild<QLabel *>("infoChipText")->text(), "1 contact");
-    // Reloads while the repair runs (and after it) must not start it again.
+    // Reloads while the repair runs must not start a second one beside it.
     page->reload();
     page->reload();
     ASSERT_TRUE(waitUntil([this] { return gw.count("POST", "/api/v1/party/parties/p1/roles") == 1 && gw.count("GET", kPersons + "/p1") >= 4; }));
@@ -374,6 +374,21 @@ TEST_F(PartyTest, DetailShowsTheRecordAndBackfillsTheAccountLinkOnce)
     EXPECT_EQ(gw.requests("GET", "/api/v1/auth/users").first().query.queryItemValue("q", QUrl::FullyDecoded), "ANN@x.io");
     EXPECT_EQ(gw.requests("POST", "/api/v1/party/parties/p1/roles").first().json(),
               (Json{{"kind", "auth_user"}, {"service_name", "auth"}, {"role_ref_id", "u-9"}, {"status", "active"}}));
+
+    // The record still lists no role (the link did not hold): the next load tries again.
+    const int loads = gw.count("GET", kPersons + "/p1");
+    page->reload();
+    ASSERT_TRUE(waitUntil([this, loads] { return gw.count("POST", "/api/v1/party/parties/p1/roles") == 2 && gw.count("GET", kPersons + "/p1") >= loads + 2; }));
+    EXPECT_EQ(page->backfillRuns(), 2);
+
+    // Once a role exists, loads leave the person alone.
+    gw.on("GET", kPersons + "/p1", FakeReply::json(200, detail(Json::array({{{"kind", "auth_user"}, {"role_ref_id", "u-9"}}}))));
+    const int before = gw.count("GET", kPersons + "/p1");
+    page->reload();
+    ASSERT_TRUE(waitUntil([this, before] { return gw.count("GET", kPersons + "/p1") == before + 1; }));
+    pumpEvents(150);
+    EXPECT_EQ(page->backfillRuns(), 2);
+    EXPECT_EQ(gw.count("POST", "/api/v1/party/parties/p1/roles"), 2);
 }
 
 TEST_F(PartyTest, DetailBackfillSkipsPersonsWithRolesOrWithoutAMatch)
@@ -568,6 +583,25 @@ TEST_F(PartyTest, ImportCreatesWhenNoPersonOwnsTheEmailAndReportsAFailedLink)
     EXPECT_EQ(imported, 1);
 }
 
+TEST_F(PartyTest, ImportRetriedAfterAFailedLinkLinksThePersonItCreatedInsteadOfAnother)
+{
+    int imported = 0;
+    ImportFromAuthDialog dialog([&] { ++imported; }, &host);
+    gw.on("POST", kPersons, FakeReply::json(201, {{"data", {{"party_id", "p-new"}}}}));
+    gw.on("PUT", "/api/v1/auth/users/u4", FakeReply::json(500, {{"message", "Account store down"}}));
+    gw.on("PUT", "/api/v1/auth/users/u4", FakeReply::json(200, {{"data", {}}}));
+    // No e-mail: nothing on the retry would find the person by address.
+    const Json user{{"id", "u4"}, {"first_name", "Jo"}, {"last_name", "Ng"}, {"username", "jo"}, {"phone_number", "+254700"}};
+    runTask(dialog.importAccount(user));
+    EXPECT_EQ(dialog.errorText(), std::optional<QString>("Account store down"));
+    runTask(dialog.importAccount(user));
+    EXPECT_EQ(gw.count("POST", kPersons), 1);
+    ASSERT_EQ(gw.count("PUT", "/api/v1/auth/users/u4"), 2);
+    EXPECT_EQ(gw.requests("PUT", "/api/v1/auth/users/u4").last().json(), (Json{{"party_id", "p-new"}}));
+    EXPECT_EQ(dialog.successText(), std::optional<QString>("Created person record for: Jo Ng"));
+    EXPECT_EQ(imported, 1);
+}
+
 } // namespace
 } // namespace vando::party::ptest
 
@@ -747,6 +781,38 @@ TEST_F(PartyTest, CommitteeFormSendsItsBodyAndRefusesABlankName)
 } // namespace
 } // namespace vando::party::ptest
 
+namespace vando::party::ptest {
+namespace {
+
+// Until its committee has loaded, the edit form holds defaults ("committee", permanent), which
+// a save would write over the stored committee.
+TEST_F(PartyTest, CommitteeEditSavesNothingBeforeItsCommitteeHasLoaded)
+{
+    gw.on("GET", "/api/v1/party/committees/c1",
+          FakeReply::json(200, {{"data", {{"committee", {{"name", "Ops"}, {"is_permanent", false}, {"committee_type", "working_group"}}}}}})
+              .after(200));
+    gw.on("PATCH", "/api/v1/party/committees/c1", FakeReply::json(200, {{"data", {}}}));
+    auto *edit = show<CommitteeFormPage>(QString("c1"));
+    edit->setText("name", "Typed early");
+    EXPECT_FALSE(child<QPushButton>(edit, "committeeSubmit")->isEnabled());
+    runTask(edit->submit());
+    EXPECT_EQ(gw.count("PATCH", "/api/v1/party/committees/c1"), 0);
+    ASSERT_TRUE(waitUntil([edit] { return edit->isLoaded(); }));
+    pumpEvents(10);
+    QPushButton *save = nullptr;
+    for (QPushButton *b : edit->findChildren<QPushButton *>("committeeSubmit"))
+        if (b->isVisibleTo(edit))
+            save = b;
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled());
+    runTask(edit->submit());
+    ASSERT_EQ(gw.count("PATCH", "/api/v1/party/committees/c1"), 1);
+    EXPECT_EQ(gw.requests("PATCH", "/api/v1/party/committees/c1").first().json()["committee_type"], "working_group");
+}
+
+} // namespace
+} // namespace vando::party::ptest
+
 #include "vando_business/features/erp_party/committee_detail_page.h"
 
 namespace vando::party::ptest {
@@ -783,6 +849,264 @@ TEST_F(PartyTest, CommitteeDetailShowsDefaultsAndSendsMemberBodies)
     switching.setMemberType("organization");
     switching.trySave();
     EXPECT_EQ(switching.result(), std::nullopt);
+}
+
+} // namespace
+} // namespace vando::party::ptest
+
+#include "vando_business/shared/custom_fields/custom_fields_api.h"
+#include "vando_business/shared/pickers/currency_picker_field.h"
+#include "vando_l10n/src/locale_controller.h"
+
+namespace vando::party::ptest {
+namespace {
+
+// The tenant's one custom field of a party resource; values sent for it are accepted.
+void scriptTierField(FakeGateway &gw, const std::string &entityType)
+{
+    gw.setHandler([entityType](const RecordedRequest &r) -> std::optional<FakeReply> {
+        if (r.method == "GET" && r.path == "/api/v1/custom-fields")
+            return FakeReply::json(200, {{"data",
+                                          {{{"id", "d1"}, {"entity_type", entityType}, {"field_key", "tier"}, {"label", "Tier"},
+                                            {"field_type", "text"}, {"options", Json::array()}, {"is_required", false}}}}});
+        if (r.method == "PUT" && r.path == "/api/v1/custom-fields/values")
+            return FakeReply::json(200, {{"data", Json::object()}});
+        return std::nullopt;
+    });
+}
+
+TEST_F(PartyTest, CustomFieldValuesSurviveTheRebuildsOfTheOrganisationAndCommitteeForms)
+{
+    const struct {
+        const char *entityType;
+        const char *createPath;
+        const char *createdId;
+        std::function<QWidget *()> open;
+        // Types the record's own required field and changes what rebuilds the form.
+        std::function<void(QWidget *)> fillAndRebuild;
+        std::function<QCoro::Task<>(QWidget *)> submit;
+    } cases[] = {
+        {"party.organizations", "/api/v1/party/organizations", "o9",
+         [this]() -> QWidget * { return show<OrganizationFormPage>(std::nullopt); },
+         [](QWidget *page) {
+             auto *form = static_cast<OrganizationFormPage *>(page);
+             form->setText("legal_name", "Mavuno Ltd");
+             auto *industry = page->findChild<QComboBox *>("org_industry");
+             Q_EMIT industry->activated(2);
+             form->setRangeMode(true);
+         },
+         [](QWidget *page) { return static_cast<OrganizationFormPage *>(page)->submit(); }},
+        {"party.committees", "/api/v1/party/committees", "c9",
+         [this]() -> QWidget * { return show<CommitteeFormPage>(std::nullopt); },
+         [](QWidget *page) {
+             auto *form = static_cast<CommitteeFormPage *>(page);
+             form->setText("name", "Audit");
+             form->setPermanent(false);
+             form->setDates(QDate(2025, 3, 7), std::nullopt);
+         },
+         [](QWidget *page) { return static_cast<CommitteeFormPage *>(page)->submit(); }},
+    };
+    for (const auto &c : cases) {
+        CustomFieldsApi::resetForTests();
+        gw.clearRequests();
+        scriptTierField(gw, c.entityType);
+        gw.on("POST", c.createPath, FakeReply::json(201, {{"data", {{"party_id", c.createdId}}}}));
+        QWidget *page = c.open();
+        QLineEdit *tier = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (tier = page->findChild<QLineEdit *>("cf_tier")) != nullptr; })) << c.entityType;
+        tier->setText("gold");
+        c.fillAndRebuild(page);
+        pumpEvents(20);
+        QLineEdit *shown = nullptr;
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>("cf_tier"))
+            if (edit->isVisibleTo(page))
+                shown = edit;
+        ASSERT_TRUE(shown) << c.entityType;
+        EXPECT_EQ(shown->text(), "gold") << c.entityType;
+        runTask(c.submit(page));
+        ASSERT_EQ(gw.count("PUT", "/api/v1/custom-fields/values"), 1) << c.entityType;
+        EXPECT_EQ(gw.requests("PUT", "/api/v1/custom-fields/values").first().json(),
+                  (Json{{"entity_type", c.entityType}, {"record_id", c.createdId}, {"values", {{"tier", "gold"}}}}))
+            << c.entityType;
+    }
+    gw.setHandler({});
+    CustomFieldsApi::resetForTests();
+}
+
+TEST_F(PartyTest, OrganisationEditDefaultsTheRevenueCurrencyToTheTenantsOnceBothAnswersAreIn)
+{
+    const struct {
+        const char *name;
+        Json record;
+        Json currencies;
+        Json profile;
+        int recordDelay;
+        int lookupDelay;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"no currency, lookups after the record", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}, {{"code", "USD"}}}),
+         Json{{"currency", "KES"}}, 0, 150, QString("KES")},
+        {"no currency, lookups before the record", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}}),
+         Json{{"currency", "TZS"}}, 150, 0, QString("TZS")},
+        {"the record's own currency stays", Json{{"legal_name", "Acme"}, {"revenue_currency", "USD"}}, Json::array({{{"code", "KES"}}}),
+         Json{{"currency", "KES"}}, 0, 0, QString("USD")},
+        {"no currency list, no default", Json{{"legal_name", "Acme"}}, Json::array(), Json{{"currency", "KES"}}, 0, 0, std::nullopt},
+        {"a profile without a currency", Json{{"legal_name", "Acme"}}, Json::array({{{"code", "KES"}}}), Json{{"country", "KE"}}, 0, 0,
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        gw.clearRequests();
+        gw.setHandler([&c](const RecordedRequest &r) -> std::optional<FakeReply> {
+            if (r.path == "/api/v1/party/organizations/o1")
+                return FakeReply::json(200, {{"data", {{"organization", c.record}}}}).after(c.recordDelay);
+            if (r.path == "/api/v1/lookups/currencies")
+                return FakeReply::json(200, {{"data", c.currencies}}).after(c.lookupDelay);
+            if (r.path == "/api/v1/auth/tenant-profile")
+                return FakeReply::json(200, {{"data", c.profile}}).after(c.lookupDelay);
+            return std::nullopt;
+        });
+        auto *edit = show<OrganizationFormPage>(QString("o1"));
+        ASSERT_TRUE(waitUntil([&] {
+            return !edit->isLoading() && gw.count("GET", "/api/v1/auth/tenant-profile") == 1 && gw.count("GET", "/api/v1/lookups/currencies") == 1;
+        })) << c.name;
+        pumpEvents(c.lookupDelay + 100);
+        const Json body = edit->buildBody();
+        EXPECT_EQ(body.contains("revenue_currency") ? std::optional<QString>(json::text(body, "revenue_currency")) : std::nullopt, c.expected)
+            << c.name;
+        EXPECT_EQ(child<CurrencyPickerField>(edit, "org_revenue_currency")->config().currency, c.expected.value_or(QString())) << c.name;
+        delete edit;
+    }
+    gw.setHandler({});
+}
+
+TEST_F(PartyTest, OrganisationClassificationCodeSitsInAPartThatOpensWhenACodeIsStored)
+{
+    gw.on("GET", "/api/v1/party/organizations/o1", FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "A"}, {"industry_code", "4752"}}}}}}));
+    gw.on("GET", "/api/v1/party/organizations/o2", FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "B"}}}}}}));
+    gw.on("GET", "/api/v1/lookups/currencies", FakeReply::json(200, {{"data", Json::array()}}));
+    const struct {
+        const char *id;
+        bool open;
+    } cases[] = {{"o1", true}, {"o2", false}};
+    for (const auto &c : cases) {
+        auto *edit = show<OrganizationFormPage>(QString(c.id));
+        ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+        auto *toggle = child<QToolButton>(edit, "orgClassificationToggle");
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->text(), "Industry classification (optional)");
+        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), c.open) << c.id;
+        toggle->click();
+        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), !c.open) << c.id;
+        delete edit;
+    }
+}
+
+TEST_F(PartyTest, OrganisationMessagesInEveryLanguage)
+{
+    LocaleController locale;
+    AppServices::put<LocaleController>(&locale);
+    gw.on("POST", "/api/v1/party/organizations", FakeReply::json(422, {{"message", "Refused"}}));
+    gw.on("GET", "/api/v1/party/organizations/o1",
+          FakeReply::json(200, {{"data", {{"organization", {{"legal_name", "Mavuno Growers Ltd"}, {"trading_name", "Mavuno"}}}}}}));
+    gw.on("GET", "/api/v1/lookups/currencies", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("PATCH", "/api/v1/party/organizations/o1", FakeReply::json(422, {{"message", "Refused"}}));
+    const struct {
+        const char *tag;
+        const char *nameRequired;
+        const char *createError;
+        const char *editError;
+        const char *tradingAs;
+    } cases[] = {
+        {"en", "Legal name is required", "Error: Refused", "Error: Refused", "Trading as: Mavuno"},
+        {"fr", "Le nom légal est requis", "Erreur : Refused", "Erreur : Refused", "Nom commercial: Mavuno"},
+        {"sw", "Jina la kisheria linahitajika", "Kosa: Refused", "Hitilafu: Refused", "Jina la biashara: Mavuno"},
+    };
+    for (const auto &c : cases) {
+        runTask(locale.setLocale(c.tag));
+        auto *create = show<OrganizationFormPage>(std::nullopt);
+        runTask(create->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.nameRequired)) << c.tag;
+        create->setText("legal_name", "Mavuno Growers Ltd");
+        runTask(create->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.createError)) << c.tag;
+        auto *edit = show<OrganizationFormPage>(QString("o1"));
+        ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+        runTask(edit->submit());
+        EXPECT_EQ(snackText(), QString::fromUtf8(c.editError)) << c.tag;
+        auto *detail = show<PartyDetailPage>(QString("o1"), PartyDetailPage::Kind::Organization);
+        ASSERT_TRUE(waitUntil([detail] { return !detail->isLoading(); }));
+        EXPECT_EQ(child<QLabel>(detail, "partyTradingAs")->text(), QString::fromUtf8(c.tradingAs)) << c.tag;
+        delete create;
+        delete edit;
+        delete detail;
+    }
+    runTask(locale.setLocale("en"));
+    AppServices::remove<LocaleController>();
+}
+
+} // namespace
+} // namespace vando::party::ptest
+
+#include "test_support/src/hostile_text.h"
+
+namespace vando::party::ptest {
+namespace {
+
+// Names, notes and sub-records come from the server as people typed them: every page shows them
+// as typed, on every tab, and never renders their markup.
+TEST_F(PartyTest, ServerTextShowsAsTypedOnEveryPartyPage)
+{
+    const Json h = test::kHostileText;
+    const Json hostilePerson{{"data",
+                              {{"person", {{"party_id", "p1"}, {"first_name", h}, {"last_name", h}, {"full_name", h}, {"notes", h}}},
+                               {"contact_points", {{{"id", "c1"}, {"kind", "email"}, {"value", h}, {"usage", h}}}},
+                               {"addresses", {{{"id", "a1"}, {"line1", h}, {"city", h}}}},
+                               {"identifications", {{{"id", "i1"}, {"id_type", h}, {"id_number", h}}}},
+                               {"roles", {{{"kind", "auth_user"}}}},
+                               {"tags", {{{"id", "t1"}, {"tag", h}}}}}}};
+    const Json hostileOrg{{"data",
+                           {{"organization", {{"party_id", "o1"}, {"legal_name", h}, {"trading_name", h}, {"notes", h}, {"website", h}}},
+                            {"roles", Json::array()}}}};
+    const Json hostileCommittee{{"data",
+                                 {{"committee", {{"party_id", "c1"}, {"name", h}, {"description", h}, {"notes", h}}},
+                                  {"members", {{{"id", "m1"}, {"member_display_name", h}, {"member_role", "member"}}}}}}};
+    const Json row{{"party_id", "r1"}, {"full_name", h}, {"legal_name", h}, {"name", h}, {"email_primary", h}};
+    gw.on("GET", kPersons, FakeReply::json(200, Json::array({row})));
+    gw.on("GET", "/api/v1/party/organizations", FakeReply::json(200, Json::array({row})));
+    gw.on("GET", "/api/v1/party/committees", FakeReply::json(200, Json::array({row})));
+    gw.on("GET", kPersons + "/p1", FakeReply::json(200, hostilePerson));
+    gw.on("GET", "/api/v1/party/organizations/o1", FakeReply::json(200, hostileOrg));
+    gw.on("GET", "/api/v1/party/committees/c1", FakeReply::json(200, hostileCommittee));
+
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } pages[] = {
+        {"persons list", [this] { return show<PartyListPage>(personsListConfig()); }},
+        {"organisations list", [this] { return show<PartyListPage>(organizationsListConfig()); }},
+        {"committees list", [this] { return show<PartyListPage>(committeesListConfig()); }},
+        {"person detail", [this] { return show<PartyDetailPage>(QString("p1"), PartyDetailPage::Kind::Person); }},
+        {"organisation detail", [this] { return show<PartyDetailPage>(QString("o1"), PartyDetailPage::Kind::Organization); }},
+        {"committee detail", [this] { return show<CommitteeDetailPage>(QString("c1")); }},
+    };
+    const auto showsHostileText = [](QWidget *page) {
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(test::kHostileText))
+                return true;
+        return false;
+    };
+    for (const auto &p : pages) {
+        QWidget *page = p.open();
+        ASSERT_TRUE(waitUntil([&] { return showsHostileText(page); })) << p.name;
+        EXPECT_EQ(test::labelsRenderingMarkup(page).join(QLatin1Char('\n')).toStdString(), "") << p.name;
+        if (auto *detail = qobject_cast<PartyDetailPage *>(page))
+            for (int tab = 1; tab < child<QTabBar>(page, "personTabs")->count(); ++tab) {
+                detail->setCurrentTab(tab);
+                pumpEvents(10);
+                EXPECT_EQ(test::labelsRenderingMarkup(page).join(QLatin1Char('\n')).toStdString(), "") << p.name << " tab " << tab;
+            }
+        delete page;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "vando_business/shared/documents/tests/documents_test_support.h"
 #include "vando_core/tests/core_fixture.h"
 
+#include "test_support/src/hostile_text.h"
+
 #include "vando_business/shared/documents/attach_dialog.h"
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/linked_documents_panel.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace vando::doctest {
@@ -239,6 +242,69 @@ TEST_F(DocumentsTest, DocumentTypesAreOfferedOnlyWhenConfiguredAndSentWhenChosen
     EXPECT_EQ(gw.requests("POST", kDocs).first().json()["document_type_id"], "5");
 }
 
+TEST_F(DocumentsTest, DocumentIdsGoIntoPathsAsOneSegmentAndUnusableOnesAreRefusedUnsent)
+{
+    const QString encoded = QStringLiteral("d%2F1%3Fx%23y");
+    EXPECT_EQ(DocumentsApi::mediaUrl("d/1?x#y"), std::optional<QString>(gw.origin() + "/api/v1/media/documents/" + encoded + "/download"));
+    gw.on("GET", kDocs + encoded + "/download", FakeReply::text(200, "BYTES", "application/pdf"));
+    gw.on("GET", kDocs + encoded + "/download-url", FakeReply::json(200, {{"url", "https://files.example/d"}}));
+    EXPECT_EQ(runTask(DocumentsApi::download("d/1?x#y")).body, "BYTES");
+    EXPECT_TRUE(runTask(DocumentsApi::downloadUrl("d/1?x#y")).isSuccess());
+
+    for (const char *id : {"", ".", ".."}) {
+        gw.clearRequests();
+        EXPECT_EQ(DocumentsApi::mediaUrl(id), std::nullopt) << id;
+        EXPECT_EQ(runTask(DocumentsApi::download(id)).statusCode, 400) << id;
+        EXPECT_EQ(runTask(DocumentsApi::downloadUrl(id)).statusCode(), 400) << id;
+        test::pumpEvents(20);
+        EXPECT_TRUE(gw.requests().isEmpty()) << id;
+    }
+}
+
+TEST_F(DocumentsTest, PickedFilesAboveTheLimitAreRefusedWithTheirNamesAndNeverRead)
+{
+    const qint64 limit = FilePicker::kMaxFileBytes;
+    const PickedFile big{.name = "video.mov", .size = limit + 1, .path = {}, .bytes = std::nullopt};
+    const PickedFile edge{.name = "edge.pdf", .size = limit, .path = {}, .bytes = std::nullopt};
+    const PickedFile small = file("a.pdf", "1");
+    const struct {
+        const char *name;
+        QList<PickedFile> picked;
+        std::optional<QStringList> kept;
+        QString message;
+    } cases[] = {
+        {"all fit", {small, edge}, QStringList{"a.pdf", "edge.pdf"}, ""},
+        {"one too large", {small, big}, QStringList{"a.pdf"}, "video.mov is larger than 50 MB and was not added."},
+        {"none fits", {big, big}, std::nullopt, "video.mov is larger than 50 MB and was not added.\nvideo.mov is larger than 50 MB and was not added."},
+    };
+    for (const auto &c : cases) {
+        ScriptedPicker picker(c.picked);
+        snacks->dismiss();
+        const std::optional<QList<PickedFile>> got = runTask(FilePicker::pick(&host, {}));
+        std::optional<QStringList> names;
+        if (got) {
+            names = QStringList{};
+            for (const PickedFile &f : *got)
+                names->append(f.name);
+        }
+        EXPECT_EQ(names, c.kept) << c.name;
+        EXPECT_EQ(snacks->current() ? snacks->current()->message() : QString(), c.message) << c.name;
+    }
+
+    // A file that grew past the limit after it was picked is not read either.
+    QTemporaryDir dir;
+    QFile grown(dir.filePath("grown.bin"));
+    ASSERT_TRUE(grown.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grown.resize(limit + 1));
+    grown.close();
+    EXPECT_EQ((PickedFile{.name = "grown.bin", .size = 10, .path = grown.fileName(), .bytes = std::nullopt}.content()), std::nullopt);
+    QFile fits(dir.filePath("fits.txt"));
+    ASSERT_TRUE(fits.open(QIODevice::WriteOnly));
+    fits.write("hello");
+    fits.close();
+    EXPECT_EQ((PickedFile{.name = "fits.txt", .size = 5, .path = fits.fileName(), .bytes = std::nullopt}.content()), QByteArray("hello"));
+}
+
 class LinkedPanelTest : public DocumentsTest {
 protected:
     // The panel starts loading as it is made; callers wrap this in ASSERT_NO_FATAL_FAILURE.
@@ -277,6 +343,22 @@ TEST_F(LinkedPanelTest, RowsSplitIntoImagesAndFilesWithTheirSummaries)
     EXPECT_TRUE(waitShown<QWidget>(&host, "ldpRow_l1"));
     EXPECT_TRUE(waitShown<QWidget>(&host, "imageGalleryGrid"));
     EXPECT_FALSE(shown<QWidget>(&host, "ldpRow_l3")); // images go to the mosaic only
+}
+
+// A linked document's title and file name are shown as the server gave them, never as markup.
+TEST_F(LinkedPanelTest, TitlesAndNamesShowAsTyped)
+{
+    const std::string h = test::kHostileText.toStdString();
+    gw.on("GET", kLinks,
+          FakeReply::json(200, {{"data", Json::array({row("l1", "d1", h.c_str(), h.c_str(), "application/pdf", 10),
+                                                      row("l2", "d2", "", h.c_str(), "text/plain")})}}));
+    ASSERT_NO_FATAL_FAILURE(makePanel({.linkedType = "employee", .linkedId = "e1"}));
+    ASSERT_TRUE(waitShown<QWidget>(&host, "ldpRow_l2"));
+    int shownAsTyped = 0;
+    for (const QLabel *label : host.findChildren<QLabel *>())
+        shownAsTyped += label->isVisible() && label->text().contains(test::kHostileText);
+    EXPECT_GE(shownAsTyped, 2);
+    EXPECT_EQ(test::labelsRenderingMarkup(&host).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(LinkedPanelTest, UnlinkingAsksFirstAndKeepsTheDocument)

@@ -1,5 +1,6 @@
 #include "erp_form_fixture.h"
 
+#include "vando_business/shared/documents/file_picker.h"
 #include "vando_business/shared/erp/erp_form_dialogs.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/locale_controller.h"
@@ -1053,6 +1054,69 @@ TEST_F(ErpFormTest, FileUploadsStoreTheDocumentAndFillTheTargets)
             EXPECT_EQ(mime, c.mime) << c.name;
         EXPECT_EQ(ErpUploadButton::kindFor(mime), c.kind) << c.name;
     }
+}
+
+TEST_F(ErpFormTest, UploadsOfUnusableIdsOrOversizedFilesFillNothing)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("note.txt");
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("hi");
+    file.close();
+    open({.module = "marketing",
+          .resource = "assets",
+          .title = {"Asset"},
+          .fields = {{.key = "url", .label = {"File"}, .type = ErpFieldType::fileUpload}},
+          .returnTo = "/marketing/assets"});
+    // A filled field redraws the form: the button pressed next is the one shown now.
+    const auto upload = [this] {
+        ErpUploadButton *shown = nullptr;
+        for (ErpUploadButton *b : page->findChildren<ErpUploadButton *>("url_upload"))
+            if (b->isVisibleTo(page))
+                shown = b;
+        EXPECT_NE(shown, nullptr);
+        if (shown)
+            runTask(shown->pick());
+        return shown;
+    };
+    QString picked = small;
+    ErpUploadButton::setFilePickerForTests([&](QWidget *) -> QCoro::Task<std::optional<QString>> {
+        const QString chosen = picked; // co_return of an lvalue would move it out of the test
+        co_return chosen;
+    });
+
+    // Without a download address the media address carries the id as one encoded segment.
+    gw.on("POST", "/api/v1/documents/documents/", FakeReply::json(201, {{"data", {{"id", "d/1?x"}}}}));
+    gw.on("GET", "/api/v1/documents/documents/d%2F1%3Fx/download-url", FakeReply::json(404, {{"message", "no"}}));
+    upload();
+    EXPECT_EQ(page->text("url"), gw.origin() + "/api/v1/media/documents/d%2F1%3Fx/download");
+
+    // An id that names no document is a failed upload; no address is asked for it.
+    for (const char *id : {".", ".."}) {
+        gw.reset();
+        gw.on("POST", "/api/v1/documents/documents/", FakeReply::json(201, {{"data", {{"id", id}}}}));
+        page->editText("url", "kept");
+        upload();
+        EXPECT_EQ(snackText(), "Upload failed: no document ID returned") << id;
+        EXPECT_EQ(page->text("url"), "kept") << id;
+        EXPECT_EQ(gw.requests().size(), 1) << id;
+    }
+
+    // A file past the limit is refused before it is read or sent.
+    const QString big = dir.filePath("huge.mov");
+    QFile huge(big);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(FilePicker::kMaxFileBytes + 1));
+    huge.close();
+    picked = big;
+    gw.clearRequests();
+    ErpUploadButton *pressed = upload();
+    EXPECT_EQ(snackText(), "huge.mov is larger than 50 MB and was not added.");
+    EXPECT_TRUE(gw.requests().isEmpty());
+    EXPECT_EQ(page->text("url"), "kept");
+    EXPECT_TRUE(pressed && pressed->isEnabled());
+    ErpUploadButton::setFilePickerForTests(nullptr);
 }
 
 TEST_F(ErpFormTest, AssetLibraryIsSearchedByNameThenType)

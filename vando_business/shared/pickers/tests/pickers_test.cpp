@@ -2,6 +2,7 @@
 
 #include "vando_business/shared/pickers/country_picker_field.h"
 #include "vando_business/shared/pickers/currency_picker_field.h"
+#include "vando_business/shared/pickers/floating_list.h"
 #include "vando_business/shared/pickers/party_picker_field.h"
 #include "vando_business/shared/pickers/party_quick_create.h"
 #include "vando_business/shared/pickers/phone_field.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vando::pickerstest {
 
@@ -307,6 +310,28 @@ TEST_F(PickersTest, CountryPickerLoadsFiltersAndPicksACode)
     EXPECT_EQ(codes, (QStringList{"UG", "TZ"}));
     field.pick(found.first());
     EXPECT_EQ(chosen, u"UG");
+}
+
+// The quick-create person sheet makes its Nationality field before the field has a window.
+TEST_F(PickersTest, TheMatchListOfAFieldMadeBeforeItWasPlacedOpensInItsWindow)
+{
+    gw.on("GET", "/api/v1/lookups/countries",
+          FakeReply::json(200, {{"data", {{{"code", "KE"}, {"name", "Kenya"}}, {{"code", "UG"}, {"name", "Uganda"}}}}}));
+    auto *field = new CountryPickerField({});
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addStretch(1);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return !field->isLoading() && field->countries().size() == 2; }));
+    child<QToolButton>(field, "countryShowAll")->click();
+    auto *list = window.findChild<FloatingList *>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }));
+    EXPECT_EQ(list->parentWidget(), &window);
+    auto *frame = child(field, "countryBoxFrame");
+    EXPECT_EQ(list->geometry().top(), frame->mapTo(&window, QPoint(0, frame->height())).y() + 4);
+    EXPECT_GT(list->height(), frame->height());
+    EXPECT_TRUE(window.rect().contains(list->geometry()));
 }
 
 TEST_F(PickersTest, CurrencyPickerWorksOfflineAndPicksACode)
