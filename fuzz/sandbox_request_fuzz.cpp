@@ -1,4 +1,7 @@
-// The sandbox's request handling: any method, path, query, token and body, signed in or not.
+// The sandbox's request handling: any method, path, query, token, content type and body, signed in
+// or not. Flags bits 6-7 choose the content type: none, JSON, or multipart/form-data with a fixed
+// boundary ("vandofuzz") or one of the input's, so that uploads (bulk import, chat files) are
+// reached. "@c" in the path stands for a chat conversation of the signed-in user.
 #include "fuzz/fuzz_input.h"
 #include "sandbox/src/demo_data.h"
 #include "sandbox/src/jwt_signer.h"
@@ -17,6 +20,7 @@ struct Sandbox {
     std::unique_ptr<JwtSigner> signer;
     std::unique_ptr<SandboxApi> api;
     QByteArray adminToken;
+    QString conversationId;
 
     Sandbox()
     {
@@ -34,6 +38,12 @@ struct Sandbox {
         login.body = R"({"username":"admin","password":"Admin#2024"})";
         const SandboxReply reply = api->handle(login);
         adminToken = QByteArray::fromStdString(reply.body.value("access_token", std::string()));
+        SandboxRequest create;
+        create.method = "POST";
+        create.path = QStringLiteral("/api/v1/chat/conversations/group");
+        create.headers.append({"X-User-Token", "Bearer " + adminToken});
+        create.body = R"({"name":"fuzz"})";
+        conversationId = QString::fromStdString(api->handle(create).body["data"].value("id", std::string()));
     }
 };
 
@@ -48,12 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const quint8 flags = in.byte();
     SandboxRequest request;
     request.method = kMethods[flags % std::size(kMethods)];
-    request.path = QStringLiteral("/api/v1/") + in.text();
+    request.path = QStringLiteral("/api/v1/") + in.text().replace(QLatin1String("@c"), sandbox.conversationId);
     request.query = QUrlQuery(in.text());
     if (flags & 0x10)
         request.headers.append({"X-User-Token", "Bearer " + sandbox.adminToken});
     else if (flags & 0x20)
         request.headers.append({"Authorization", "Bearer " + in.piece()});
+    switch (flags >> 6) {
+    case 1:
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+        break;
+    case 2:
+        request.headers.append({QByteArray("Content-Type"), QByteArray("multipart/form-data; boundary=vandofuzz")});
+        break;
+    case 3:
+        request.headers.append({QByteArray("Content-Type"), QByteArray("multipart/form-data; " + in.piece())});
+        break;
+    }
     request.body = in.rest();
     const SandboxReply reply = sandbox.api->handle(request);
     VANDO_FUZZ_CHECK(reply.status >= 200 && reply.status < 600);

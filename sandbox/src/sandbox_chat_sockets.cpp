@@ -18,6 +18,51 @@ QString chatSocketText(const Json &object, const char *key)
 }
 } // namespace
 
+std::optional<Json> chatback::socketFrame(SandboxStore &store, const SandboxSession &session, QSet<QString> &joined,
+                                          const QString &text, const QDateTime &now)
+{
+    // Nesting is bounded as for request bodies.
+    const QByteArray utf8 = text.toUtf8();
+    const Json frame = json::parseBounded<Json>(utf8.constData(), utf8.constData() + utf8.size());
+    if (frame.is_discarded() || !frame.is_object())
+        return std::nullopt;
+    const QString type = chatSocketText(frame, "type");
+    const QString conversationId = chatSocketText(frame, "conversation_id");
+    const Json data = frame.contains("data") && frame["data"].is_object() ? frame["data"] : Json::object();
+    try {
+        if (type == QLatin1String("ping"))
+            return Json{{"type", "pong"}, {"conversation_id", ""}, {"data", Json::object()}};
+        const auto conversation = conversationFor(store, session.tenantId, conversationId, session.user.id);
+        if (!conversation)
+            return std::nullopt;
+        if (type == QLatin1String("join_conversation")) {
+            joined.insert(conversationId);
+        } else if (type == QLatin1String("leave_conversation")) {
+            joined.remove(conversationId);
+        } else if (type == QLatin1String("mark_read")) {
+            markRead(store, session.tenantId, conversationId, session.user.id);
+        } else if (type == QLatin1String("typing") || type == QLatin1String("stop_typing")) {
+            QStringList others = memberIds(*conversation);
+            others.removeAll(session.user.id);
+            const QString event = type == QLatin1String("typing") ? QStringLiteral("user_typing") : QStringLiteral("user_stop_typing");
+            publish(store, {session.tenantId, others,
+                            Json{{"type", event.toStdString()},
+                                 {"conversation_id", conversationId.toStdString()},
+                                 {"data", {{"user_id", session.user.id.toStdString()},
+                                           {"username", displayName(session.user).toStdString()}}}}});
+        } else if (type == QLatin1String("send_message")) {
+            SandboxReply refusal;
+            if (!postMessage(store, session.tenantId, session.user, conversationId, data, now, &refusal))
+                return Json{{"type", "error"},
+                            {"conversation_id", conversationId.toStdString()},
+                            {"data", {{"message", refusal.body.value("message", "")}}}};
+        }
+    } catch (const StoreError &e) {
+        qWarning("vando_sandbox: %s", e.what());
+    }
+    return std::nullopt;
+}
+
 SandboxChatSockets::SandboxChatSockets(SandboxApi &api, SandboxStore &store, std::function<QDateTime()> clock,
                                        QObject *parent)
     : QObject(parent), m_api(api), m_store(store), m_clock(std::move(clock))
@@ -69,49 +114,9 @@ void SandboxChatSockets::onText(QWebSocket *socket, const QString &text)
     const auto it = m_clients.find(socket);
     if (it == m_clients.end())
         return;
-    // Frames come from outside: nesting is bounded as for request bodies.
-    const QByteArray utf8 = text.toUtf8();
-    const Json frame = json::parseBounded<Json>(utf8.constData(), utf8.constData() + utf8.size());
-    if (frame.is_discarded() || !frame.is_object())
-        return;
-    const QString type = chatSocketText(frame, "type");
-    const QString conversationId = chatSocketText(frame, "conversation_id");
-    const Json data = frame.contains("data") && frame["data"].is_object() ? frame["data"] : Json::object();
-    const SandboxSession &session = it->session;
-    try {
-        if (type == QLatin1String("ping")) {
-            send(socket, Json{{"type", "pong"}, {"conversation_id", ""}, {"data", Json::object()}});
-            return;
-        }
-        const auto conversation = chatback::conversationFor(m_store, session.tenantId, conversationId, session.user.id);
-        if (!conversation)
-            return;
-        if (type == QLatin1String("join_conversation")) {
-            it->joined.insert(conversationId);
-        } else if (type == QLatin1String("leave_conversation")) {
-            it->joined.remove(conversationId);
-        } else if (type == QLatin1String("mark_read")) {
-            chatback::markRead(m_store, session.tenantId, conversationId, session.user.id);
-        } else if (type == QLatin1String("typing") || type == QLatin1String("stop_typing")) {
-            QStringList others = chatback::memberIds(*conversation);
-            others.removeAll(session.user.id);
-            const QString event = type == QLatin1String("typing") ? QStringLiteral("user_typing") : QStringLiteral("user_stop_typing");
-            deliver({session.tenantId, others,
-                     Json{{"type", event.toStdString()},
-                          {"conversation_id", conversationId.toStdString()},
-                          {"data", {{"user_id", session.user.id.toStdString()},
-                                    {"username", chatback::displayName(session.user).toStdString()}}}}});
-        } else if (type == QLatin1String("send_message")) {
-            SandboxReply refusal;
-            const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-            if (!chatback::postMessage(m_store, session.tenantId, session.user, conversationId, data, now, &refusal))
-                send(socket, Json{{"type", "error"},
-                                  {"conversation_id", conversationId.toStdString()},
-                                  {"data", {{"message", refusal.body.value("message", "")}}}});
-        }
-    } catch (const StoreError &e) {
-        qWarning("vando_sandbox: %s", e.what());
-    }
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    if (const std::optional<Json> answer = chatback::socketFrame(m_store, it->session, it->joined, text, now))
+        send(socket, *answer);
 }
 
 void SandboxChatSockets::deliver(const chatback::ChatEvent &event)

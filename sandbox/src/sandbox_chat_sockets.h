@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWebSocket;
 
@@ -20,6 +21,16 @@ class SandboxStore;
 namespace chatback {
 struct ChatEvent;
 }
+
+namespace chatback {
+// What one text frame from a signed-in socket does: "ping" is answered "pong"; "join_conversation"
+// and "leave_conversation" change `joined`, the socket's conversations; "mark_read", "typing",
+// "stop_typing" and "send_message" act on the store and publish their events. Answers the frame to
+// send back to that socket, if any. Frames come from outside: text that is no JSON object, of
+// another type or for a conversation the user is not in does nothing.
+std::optional<Json> socketFrame(SandboxStore &store, const SandboxSession &session, QSet<QString> &joined,
+                                const QString &text, const QDateTime &now);
+} // namespace chatback
 
 // The chat's WebSocket end ("/api/v1/chat/ws"): each socket is signed in by the access token in
 // its "token" query, checked as a bearer token is. Frames from the clients (send_message, typing,

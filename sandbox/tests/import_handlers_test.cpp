@@ -38,15 +38,8 @@ QCoro::Task<Reply> finish(QNetworkReply *reply)
     co_return answer;
 }
 
-QByteArray sheetWith(const QList<QStringList> &rows)
+QByteArray workbookWith(const QByteArray &data)
 {
-    QByteArray data;
-    for (int r = 0; r < rows.size(); ++r) {
-        data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
-        for (const QString &cell : rows[r])
-            data += "<c t=\"inlineStr\"><is><t>" + cell.toHtmlEscaped().toUtf8() + "</t></is></c>";
-        data += "</row>";
-    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -58,6 +51,18 @@ QByteArray sheetWith(const QList<QStringList> &rows)
     file.close();
     zip.close();
     return bytes;
+}
+
+QByteArray sheetWith(const QList<QStringList> &rows)
+{
+    QByteArray data;
+    for (int r = 0; r < rows.size(); ++r) {
+        data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (const QString &cell : rows[r])
+            data += "<c t=\"inlineStr\"><is><t>" + cell.toHtmlEscaped().toUtf8() + "</t></is></c>";
+        data += "</row>";
+    }
+    return workbookWith(data);
 }
 
 class ImportHandlersTest : public ::testing::Test {
@@ -202,6 +207,14 @@ TEST_F(ImportHandlersTest, UnreadableUploadsAreRefusedWithAReason)
          "The CSV file is not UTF-8 text"},
         {"not a workbook", "p.xlsx", "first_name,last_name\r\n", "dry_run=true&on_conflict=skip", "The file is not an XLSX workbook"},
         {"unknown mode", "p.csv", "first_name,last_name\r\n", "dry_run=true&on_conflict=merge", "on_conflict must be skip, update or error"},
+        // A value in the sheet's last column on every row: a few kilobytes that would expand to
+        // millions of empty cells.
+        {"far column", "p.xlsx",
+         workbookWith("<row><c t=\"inlineStr\"><is><t>first_name</t></is></c></row>"
+                      + QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(300)),
+         "dry_run=true&on_conflict=skip",
+         "The worksheet spreads over more than 4000000 cells, counting the empty cells before the last filled one of "
+         "each row: clear what stands far to the right of the table, or split the file"},
     };
     for (const auto &c : cases) {
         const Reply reply = upload(c.query, c.fileName, c.bytes);

@@ -216,6 +216,46 @@ TEST_F(ApiClientTest, RawCallsAndUploadsRenewOnceAndRepeat)
     EXPECT_EQ(gw.count("POST", "/api/v1/files/upload"), 2);
 }
 
+TEST_F(ApiClientTest, UploadNamesAreQuotedAndLineBreaksRefused)
+{
+    signIn();
+    gw.setFallback(FakeReply::json(200, Json::object()));
+    const struct {
+        const char *name;
+        QString fileName;
+        QByteArray header; // empty: refused before anything is sent
+    } cases[] = {
+        {"plain", "scan.pdf", R"(form-data; name="file"; filename="scan.pdf")"},
+        {"quotes and backslashes escaped", R"(say "hi"\x.pdf)", R"(form-data; name="file"; filename="say \"hi\"\\x.pdf")"},
+        {"a name that tries to end the quote", R"(a"; name="other)", R"(form-data; name="file"; filename="a\"; name=\"other")"},
+        {"not Latin-1, sent as UTF-8", QString::fromUtf8("ünï ✓.csv"), QByteArray("form-data; name=\"file\"; filename=\"") + "ünï ✓.csv\""},
+        {"tab", "a\tb.csv", {}},
+        {"line feed", "evil.csv\nContent-Type: text/html", {}},
+        {"carriage return", "evil.csv\r\n\r\n<script>", {}},
+        {"lone carriage return", "a\rb.csv", {}},
+        {"nul", QString("a") + QChar(0) + "b.csv", {}},
+        {"delete", QString("a") + QChar(0x7F), {}},
+    };
+    for (const auto &c : cases) {
+        gw.clearRequests();
+        const ApiResponse answer = runTask(api().uploadFile("/files/upload", "abc", c.fileName));
+        EXPECT_EQ(formDataDisposition(c.fileName).value_or(QByteArray()), c.header) << c.name;
+        if (c.header.isEmpty()) {
+            EXPECT_EQ(answer.statusCode(), 400) << c.name;
+            EXPECT_EQ(answer.message(),
+                      "The file name contains a line break or another control character. Rename the file and try again.")
+                << c.name;
+            EXPECT_EQ(gw.requests().size(), 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(answer.statusCode(), 200) << c.name;
+        ASSERT_EQ(gw.requests().size(), 1) << c.name;
+        const QByteArray body = gw.last()->body;
+        EXPECT_TRUE(body.contains(QByteArray("Content-Disposition: " + c.header + "\r\n"))) << c.name << ": " << body.toStdString();
+        EXPECT_EQ(body.count("Content-Disposition"), 1) << c.name;
+    }
+}
+
 TEST_F(ApiClientTest, CallsRefusedDuringOneRenewalWaitForItAndRepeat)
 {
     signIn();

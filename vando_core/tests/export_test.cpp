@@ -81,6 +81,7 @@ TEST(CsvReader, ReadsWhatSpreadsheetsAndOtherProgramsWrite)
         {"quoted separators, breaks and quotes", "\"a,b\",\"c\r\nd\",\"say \"\"hi\"\"\"",
          {{"a,b", "c\r\nd", "say \"hi\""}}},
         {"empty fields", ",,\r\n", {{"", "", ""}}},
+        {"a blank line is a row of no fields", "a\r\n\r\nb\n\n", {{"a"}, {}, {"b"}, {}}},
         {"empty quoted field", "\"\",x", {{"", "x"}}},
         {"nothing", "", {}},
     };
@@ -94,6 +95,43 @@ TEST(CsvReader, ReadsWhatSpreadsheetsAndOtherProgramsWrite)
     for (const QStringList &row : rows)
         writer.addRow(row);
     EXPECT_EQ(csvRead(writer.bytes()), rows);
+}
+
+TEST(CsvReader, ReadsBackEveryTableTheWriterWrites)
+{
+    using Table = QList<QStringList>;
+    const QChar bom(0xFEFF);
+    const struct {
+        const char *name;
+        Table rows;
+    } cases[] = {
+        {"a last row of one empty field", {{"a"}, {""}}},
+        {"a last row of no fields", {{"a"}, {}}},
+        {"rows of no fields around one", {{}, {"a"}, {}}},
+        {"only a row of no fields", {{}}},
+        {"only an empty field", {{""}}},
+        {"empty rows of both kinds in the middle", {{"a"}, {""}, {}, {"b"}}},
+        {"two empty fields", {{"", ""}}},
+        {"a leading U+FEFF in the first field", {{QString(bom) + "x", "y"}}},
+        {"U+FEFF alone", {{QString(bom)}}},
+        {"nothing", {}},
+    };
+    for (const auto &c : cases) {
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (mark ? " with a byte order mark" : ""));
+            CsvWriter writer(CsvWriter::Options{.byteOrderMark = mark, .neutraliseFormulas = false});
+            for (const QStringList &row : c.rows)
+                writer.addRow(row);
+            EXPECT_EQ(csvRead(writer.bytes()), c.rows) << writer.bytes().toStdString();
+        }
+    }
+    // The rows of no fields are the blank lines that other programs read the same way.
+    CsvWriter writer;
+    writer.addRow(QStringList{"a"});
+    writer.addRow(QStringList{});
+    writer.addRow(QStringList{""});
+    writer.addRow(QStringList{});
+    EXPECT_EQ(exportTestPython(kCsvReader, writer.bytes()), Json::parse(R"([["a"],[],[""],[]])"));
 }
 
 // The workbook is opened by Python's zipfile and XML parser: every sheet's cells with their kind.

@@ -83,6 +83,19 @@ TEST(XlsxReader, ReadsTheCellsOfTheFirstSheet)
         {"an empty sheet", "", {}, {}},
         {"text that looks like markup stays text",
          R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lt;b&gt;=1+1</t></is></c></row>)", {}, {{"<b>=1+1"}}},
+        // What XML cannot carry is written "_xHHHH_"; "_x005F_" escapes a literal "_x".
+        {"escaped characters in shared, inline and formula texts",
+         R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>tab_x0009_end</t></is></c>
+            <c r="C1" t="str"><f>A1</f><v>x_x000a_y</v></c><c r="D1" t="s"><v>1</v></c></row>)",
+         "<si><t>one_x000D__x000A_two</t></si><si><r><t>_x005F_x0041_ _x</t></r><r><t>0041_</t></r></si>",
+         {{"one\r\ntwo", "tab\tend", "x\ny", "_x0041_ _x0041_"}}},
+        {"what only looks like an escape stays",
+         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>_x00G1_ _x41_ _x0041 x0041_ __x0041__</t></is></c></row>)", {},
+         {{"_x00G1_ _x41_ _x0041 x0041_ _A_"}}},
+        // Empty cells far to the right make a row no wider.
+        {"empty cells in the last column",
+         R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1" s="2"/></row><row r="2"><c r="XFD2" t="inlineStr"><is><t/></is></c></row>)",
+         {}, {{"1"}, {}}},
     };
     for (const auto &c : cases) {
         QString error;
@@ -130,6 +143,12 @@ TEST(XlsxReader, RefusesWhatIsNotAReadableWorkbook)
         // A part that unpacks past the limit is refused while it is read (a small file that would
         // expand to gigabytes never does).
         {"part too large", workbook(QByteArray(4096, ' ')), {.maxPartBytes = 2048}, "too large"},
+        // A filled cell in the last column of 300 rows would be nearly five million cells: a file of
+        // a few kilobytes that once took gigabytes.
+        {"a far column in every row", workbook(QByteArray(R"(<row><c r="XFD1"><v>1</v></c></row>)").repeated(300)), {},
+         "The worksheet spreads over more than 4000000 cells"},
+        {"more shared texts than cells", workbook(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)", QByteArray("<si/>").repeated(11)),
+         {.maxCells = 10}, "more than 10 shared texts"},
     };
     for (const auto &c : cases) {
         QString error;

@@ -2,6 +2,7 @@
 
 #include "sandbox/src/demo_data.h"
 #include "sandbox/src/handlers/handler_table.h"
+#include "sandbox/src/multipart_form.h"
 #include "sandbox/src/sandbox_api.h"
 
 #include <QHash>
@@ -252,65 +253,24 @@ SandboxReply chatPost(HandlerContext &c)
     return {201, Json{{"data", *message}}};
 }
 
-// The part named "file" of a multipart/form-data body.
-std::optional<std::pair<QString, QByteArray>> chatMultipartFile(const SandboxRequest &request)
-{
-    const QByteArray contentType = request.header("Content-Type");
-    const qsizetype at = contentType.toLower().indexOf("boundary=");
-    if (at < 0)
-        return std::nullopt;
-    QByteArray boundary = contentType.mid(at + 9);
-    if (const qsizetype semi = boundary.indexOf(';'); semi >= 0)
-        boundary.truncate(semi);
-    boundary = boundary.trimmed();
-    if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"'))
-        boundary = boundary.mid(1, boundary.size() - 2);
-    if (boundary.isEmpty())
-        return std::nullopt;
-    const QByteArray delimiter = QByteArray("--") + boundary;
-    const QByteArray partEnd = QByteArray("\r\n") + delimiter;
-    const QByteArray &body = request.body;
-    qsizetype pos = body.indexOf(delimiter);
-    while (pos >= 0) {
-        const qsizetype start = pos + delimiter.size() + 2; // the CRLF after the delimiter
-        const qsizetype next = body.indexOf(partEnd, start);
-        if (next < 0)
-            break;
-        const QByteArray part = body.mid(start, next - start);
-        const qsizetype headerEnd = part.indexOf("\r\n\r\n");
-        if (headerEnd >= 0) {
-            const QString headers = QString::fromUtf8(part.left(headerEnd));
-            static const QRegularExpression nameRule(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
-            static const QRegularExpression fileRule(QStringLiteral("filename=\"((?:[^\"\\\\]|\\\\.)*)\""));
-            if (nameRule.match(headers).captured(1) == QLatin1String("file")) {
-                QString fileName = fileRule.match(headers).captured(1);
-                fileName.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
-                return std::pair{fileName, part.mid(headerEnd + 4)};
-            }
-        }
-        pos = next + 2;
-    }
-    return std::nullopt;
-}
-
 SandboxReply chatUpload(HandlerContext &c)
 {
     if (!chatback::conversationFor(c.store, c.tenantId(), c.param("id"), c.session->user.id))
         return chatNotFound();
-    const auto file = chatMultipartFile(c.request);
-    if (!file || file->second.isEmpty())
+    const std::optional<FormFile> file = formDataFile(c.request.header("Content-Type"), c.request.body);
+    if (!file || file->bytes.isEmpty())
         return SandboxReply::error(400, QStringLiteral("Send the file as the multipart part \"file\""));
     static const QRegularExpression imageName(QStringLiteral("\\.(png|jpe?g|gif|webp|bmp)$"),
                                               QRegularExpression::CaseInsensitiveOption);
     const QString id = chatNewId();
-    const QString name = file->first.isEmpty() ? QStringLiteral("file") : file->first;
+    const QString name = file->name.isEmpty() ? QStringLiteral("file") : file->name;
     c.store.insertRecord(c.tenantId(), kChat, kFiles, id,
                          Json{{"id", id.toStdString()}, {"name", name.toStdString()},
-                              {"base64", file->second.toBase64().toStdString()}});
+                              {"base64", file->bytes.toBase64().toStdString()}});
     return {200, Json{{"data",
                        {{"file_url", QString(QStringLiteral("/chat/files/") + id).toStdString()},
                         {"file_name", name.toStdString()},
-                        {"file_size", file->second.size()},
+                        {"file_size", file->bytes.size()},
                         {"message_type", imageName.match(name).hasMatch() ? "image" : "file"}}}}};
 }
 

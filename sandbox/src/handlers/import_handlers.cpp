@@ -2,6 +2,7 @@
 
 #include "sandbox/src/handlers/spreadsheet_files.h"
 #include "sandbox/src/sandbox_api.h"
+#include "sandbox/src/multipart_form.h"
 #include "vando_core/src/tabular/import_table.h"
 
 #include <QDate>
@@ -158,60 +159,6 @@ SandboxReply importTemplate(HandlerContext &c)
 
 // ---- the upload -----------------------------------------------------------------------------------
 
-struct UploadedFile {
-    QString name;
-    QByteArray bytes;
-};
-
-// The part named "file" of a multipart/form-data body.
-std::optional<UploadedFile> multipartFile(const SandboxRequest &request)
-{
-    const QByteArray contentType = request.header("Content-Type");
-    if (!contentType.toLower().startsWith("multipart/form-data"))
-        return std::nullopt;
-    const qsizetype at = contentType.toLower().indexOf("boundary=");
-    if (at < 0)
-        return std::nullopt;
-    QByteArray boundary = contentType.mid(at + 9);
-    if (const qsizetype semi = boundary.indexOf(';'); semi >= 0)
-        boundary.truncate(semi);
-    boundary = boundary.trimmed();
-    if (boundary.startsWith('"') && boundary.endsWith('"') && boundary.size() >= 2)
-        boundary = boundary.mid(1, boundary.size() - 2);
-    if (boundary.isEmpty())
-        return std::nullopt;
-    const QByteArray delimiter = QByteArray("--") + boundary;
-    const QByteArray partEnd = QByteArray("\r\n") + delimiter;
-    const QByteArray &body = request.body;
-    qsizetype pos = body.indexOf(delimiter);
-    while (pos >= 0) {
-        qsizetype start = pos + delimiter.size();
-        if (body.mid(start, 2) == "--")
-            break;
-        if (body.mid(start, 2) == "\r\n")
-            start += 2;
-        const qsizetype next = body.indexOf(partEnd, start);
-        if (next < 0)
-            break;
-        const QByteArray part = body.mid(start, next - start);
-        const qsizetype headerEnd = part.indexOf("\r\n\r\n");
-        if (headerEnd >= 0) {
-            const QByteArray headers = part.left(headerEnd);
-            static const QRegularExpression nameRule(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
-            static const QRegularExpression fileRule(QStringLiteral("filename=\"((?:[^\"\\\\]|\\\\.)*)\""));
-            const QString headerText = QString::fromUtf8(headers);
-            const auto name = nameRule.match(headerText);
-            if (name.hasMatch() && name.captured(1) == QLatin1String("file")) {
-                QString fileName = fileRule.match(headerText).captured(1);
-                fileName.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
-                return UploadedFile{fileName, part.mid(headerEnd + 4)};
-            }
-        }
-        pos = next + 2;
-    }
-    return std::nullopt;
-}
-
 struct RowError {
     int row;
     std::optional<QString> column;
@@ -268,7 +215,7 @@ SandboxReply runImport(HandlerContext &c)
     const QString mode = c.query().queryItemValue(QStringLiteral("on_conflict"));
     if (mode != QLatin1String("skip") && mode != QLatin1String("update") && mode != QLatin1String("error"))
         return SandboxReply::error(400, QStringLiteral("on_conflict must be skip, update or error"));
-    const std::optional<UploadedFile> file = multipartFile(c.request);
+    const std::optional<FormFile> file = formDataFile(c.request.header("Content-Type"), c.request.body);
     if (!file)
         return SandboxReply::error(400, QStringLiteral("Send the file as the multipart part \"file\""));
     QString readError;

@@ -95,8 +95,14 @@ private:
     FormNumber unary()
     {
         Depth guard(m_depth);
-        if (take(QLatin1Char('-')))
+        if (take(QLatin1Char('-'))) {
+            // A minus sign right before a number belongs to it: the digits of the smallest
+            // integer, -9223372036854775808 (a form value written out), are no integer alone.
+            skipBlanks();
+            if (m_pos < m_text.size() && (isAsciiDigit(m_text.at(m_pos)) || m_text.at(m_pos) == QLatin1Char('.')))
+                return number(true);
             return negate(unary());
+        }
         if (take(QLatin1Char('+')))
             return unary();
         return primary();
@@ -114,8 +120,14 @@ private:
         if (m_pos >= m_text.size())
             fail(QStringLiteral("Unexpected end of expression"));
         const QChar c = m_text.at(m_pos);
-        if (!c.isDigit() && c != QLatin1Char('.'))
+        if (!isAsciiDigit(c) && c != QLatin1Char('.'))
             fail(QStringLiteral("Unexpected char \"%1\" at %2 in \"%3\"").arg(c).arg(m_pos).arg(m_text));
+        return number(false);
+    }
+
+    // The unsigned number at the current position, negated when `negative`.
+    FormNumber number(bool negative)
+    {
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && isAsciiDigit(m_text.at(m_pos)))
             ++m_pos;
@@ -130,10 +142,10 @@ private:
         if (isDecimal) {
             if (digits == QLatin1String("."))
                 fail(QStringLiteral("Invalid number \".\""));
-            return FormNumber::ofDecimal(digits.toDouble());
+            return FormNumber::ofDecimal(negative ? -digits.toDouble() : digits.toDouble());
         }
         bool ok = false;
-        const qint64 value = digits.toLongLong(&ok);
+        const qint64 value = (negative ? QLatin1Char('-') + digits : digits).toLongLong(&ok);
         if (!ok)
             fail(QStringLiteral("Invalid number \"%1\"").arg(digits));
         return FormNumber::ofInteger(value);
@@ -271,7 +283,11 @@ std::optional<FormNumber> evalComputeExpression(const QString &expression,
         if (separator == QLatin1String(":"))
             column = match.captured(3);
         const std::optional<FormNumber> value = sources.value ? sources.value(key, column) : std::nullopt;
-        const std::optional<QString> text = value ? formNumberText(*value) : std::nullopt;
+        std::optional<QString> text = value ? formNumberText(*value) : std::nullopt;
+        // A whole decimal is written without a point; with one it reads back as the decimal it
+        // is, not as an integer, which past 64 bits (1e19) would be refused.
+        if (text && !value->isInteger && !text->contains(QLatin1Char('.')))
+            *text += QLatin1String(".0");
         if (!value) {
             missing = true;
             substituted += QLatin1Char('0');

@@ -252,9 +252,22 @@ void MarkdownRenderer::renderTableBlock(QTextDocument *document, const Block &bl
             rows.append(cells(line));
     if (rows.isEmpty())
         return;
-    int columns = 0;
-    for (const QStringList &row : rows)
-        columns = std::max(columns, int(row.size()));
+    // The grid is as wide as its widest row, and every shorter row is padded out to it: one long
+    // row over many short ones would cost rows × columns cells for a few hundred characters. The
+    // grid is held to twice the cells written (at most twice the average row's width); a wider
+    // row's surplus cells share its last column, as they were written.
+    qsizetype written = 0;
+    int widest = 0;
+    for (const QStringList &row : rows) {
+        written += row.size();
+        widest = std::max(widest, int(row.size()));
+    }
+    const int columns = int(std::min<qsizetype>(widest, std::max<qsizetype>(1, 2 * written / rows.size())));
+    for (QStringList &row : rows)
+        if (row.size() > columns) {
+            row[columns - 1] = row.mid(columns - 1).join(QStringLiteral(" | "));
+            row.resize(columns);
+        }
     QTextTableFormat format;
     format.setBorder(1);
     format.setBorderBrush(divider);

@@ -78,6 +78,17 @@ RawResponse invalidPathRawResponse()
     return raw;
 }
 
+const char kUnsendableFileNameMessage[] =
+    "The file name contains a line break or another control character. Rename the file and try again.";
+
+ApiResponse unsendableFileNameResponse()
+{
+    Json data = Json::object();
+    data["code"] = 400;
+    data["message"] = kUnsendableFileNameMessage;
+    return ApiResponse(400, std::move(data));
+}
+
 ApiResponse unreachableResponse()
 {
     Json data = Json::object();
@@ -454,19 +465,35 @@ QCoro::Task<RawResponse> ApiClient::postRaw(QString path, Json body)
     co_return co_await sendRenewingOnce(std::move(run));
 }
 
+std::optional<QByteArray> formDataDisposition(const QString &fileName)
+{
+    QByteArray quoted;
+    quoted.reserve(fileName.size() + 2);
+    for (const QChar c : fileName)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return std::nullopt;
+    for (const char byte : fileName.toUtf8()) {
+        if (byte == '"' || byte == '\\')
+            quoted += '\\';
+        quoted += byte;
+    }
+    return QByteArray("form-data; name=\"file\"; filename=\"") + quoted + '"';
+}
+
 QCoro::Task<ApiResponse> ApiClient::uploadFile(QString path, QByteArray bytes, QString fileName)
 {
     if (hasDotSegment(path))
         co_return invalidPathResponse();
-    RequestFn run = [this, path, bytes, fileName]() -> QCoro::Task<RawResponse> {
+    const std::optional<QByteArray> disposition = formDataDisposition(fileName);
+    if (!disposition)
+        co_return unsendableFileNameResponse();
+    RequestFn run = [this, path, bytes, disposition]() -> QCoro::Task<RawResponse> {
         HeaderList h = co_await headers(true);
         h.removeIf([](const auto &header) { return header.first == "Content-Type"; });
         auto multipart = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         QHttpPart part;
-        QString quotedName = fileName;
-        quotedName.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(quotedName));
+        // Raw, so that the name goes as UTF-8: the typed header would narrow it to Latin-1.
+        part.setRawHeader("Content-Disposition", *disposition);
         part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
         part.setBody(bytes);
         multipart->append(part);

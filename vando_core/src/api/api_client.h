@@ -20,6 +20,11 @@ using QueryParams = QList<std::pair<QString, QString>>;
 // The first four headers of every call: content type, accept, application id and version.
 HeaderList appHeaders();
 
+// The Content-Disposition of an upload's part: `form-data; name="file"; filename="..."`, the name
+// in UTF-8 with its quotes and backslashes escaped. Absent for a name holding a line break or
+// another control character, which would end the header and start one the name chose.
+std::optional<QByteArray> formDataDisposition(const QString &fileName);
+
 // The one HTTP client of the application. Every path is relative to the API base of the gateway
 // (read afresh for every request) and begins with "/". Every request carries the header set of
 // the session; an authenticated call that is refused renews the tokens once and repeats; the
@@ -37,7 +42,8 @@ public:
     // Downloads: the answer undecoded; renewal once on 401/403; no permission sync.
     QCoro::Task<RawResponse> getRaw(QString path);
     QCoro::Task<RawResponse> postRaw(QString path, Json body);
-    // A multipart POST with one part "file" (application/octet-stream).
+    // A multipart POST with one part "file" (application/octet-stream). A file name that no
+    // header can carry (formDataDisposition) is answered 400 with a message, and nothing is sent.
     QCoro::Task<ApiResponse> uploadFile(QString path, QByteArray bytes, QString fileName);
 
     // Renews the tokens with the stored refresh token: the one renewal path of the application.

@@ -25,7 +25,8 @@ bool csvNeedsQuotes(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    if (text.front() == u' ' || text.back() == u' ')
+    // A leading U+FEFF would be taken for the byte order mark that a reader skips.
+    if (text.front() == u' ' || text.back() == u' ' || text.front() == QChar(0xFEFF))
         return true;
     for (const QChar c : text)
         if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
@@ -66,13 +67,21 @@ void CsvWriter::appendField(const CsvField &field)
 
 void CsvWriter::addRow(const QList<CsvField> &fields)
 {
-    if (m_rows > 0)
+    if (m_rows > 0 && !m_endsWithLineEnd)
         m_bytes.append("\r\n");
+    // A lone empty field is quoted: written bare, its line would read as a row of no fields.
+    if (fields.size() == 1 && fields.front().text.isEmpty())
+        m_bytes.append("\"\"");
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             m_bytes.append(',');
         appendField(fields.at(i));
     }
+    // A row of no fields is a bare line end. Last in the file it would be the final line end that
+    // readers ignore, so it is written ended, and that end separates it from the next row.
+    m_endsWithLineEnd = fields.isEmpty();
+    if (m_endsWithLineEnd)
+        m_bytes.append("\r\n");
     ++m_rows;
 }
 
@@ -121,7 +130,9 @@ QList<QStringList> csvRead(const QByteArray &bytes)
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
-            row.append(field);
+            // A blank line is a row of no fields; a lone empty field is written quoted.
+            if (fieldStarted || !row.isEmpty())
+                row.append(field);
             rows.append(row);
             row.clear();
             field.clear();

@@ -27,9 +27,10 @@ struct CsvField {
 // A text as a spreadsheet takes it without evaluating it.
 QString csvNeutralised(const QString &text);
 
-// Writes RFC 4180 CSV as UTF-8: "," between fields, CRLF between lines and none after the last.
-// A field is quoted (inner quotes doubled) when it holds a comma, a quote, CR or LF, or begins or
-// ends with a blank.
+// Writes RFC 4180 CSV as UTF-8: "," between fields, CRLF between lines and none after the last
+// (but a row of no fields is written as a line end of its own). A field is quoted (inner quotes
+// doubled) when it holds a comma, a quote, CR or LF, begins with U+FEFF, begins or ends with a
+// blank, or is the only field of its row and empty. csvRead gives back every table written.
 class CsvWriter {
 public:
     struct Options {
@@ -51,10 +52,12 @@ private:
     Options m_options;
     QByteArray m_bytes;
     int m_rows = 0;
+    bool m_endsWithLineEnd = false;
 };
 
 // Reads RFC 4180 CSV (UTF-8, a leading BOM skipped; CRLF, LF or CR line ends; quoted fields with
-// embedded separators, line breaks and doubled quotes). A trailing line end adds no empty row.
+// embedded separators, line breaks and doubled quotes). A blank line is a row of no fields; a
+// trailing line end adds no row.
 QList<QStringList> csvRead(const QByteArray &bytes);
 
 } // namespace vando

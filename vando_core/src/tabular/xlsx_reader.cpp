@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace vando {
 
 namespace {
@@ -48,6 +50,34 @@ void xlsxCheck(const QXmlStreamReader &xml, const QString &part)
         throw XlsxFailure{QStringLiteral("The workbook part %1 is not well-formed XML: %2").arg(part, xml.errorString())};
 }
 
+// Characters that XML cannot carry (CR, control characters) are written as "_xHHHH_" in cell
+// texts, and a literal "_x" that would read as one as "_x005F_x"; left to right, each escape is
+// one UTF-16 unit.
+QString xlsxUnescaped(const QString &text)
+{
+    qsizetype at = text.indexOf(QLatin1String("_x"));
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype done = 0;
+    const auto isHex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    while (at >= 0) {
+        const bool escape = at + 7 <= text.size() && text.at(at + 6) == u'_' && isHex(text.at(at + 2))
+            && isHex(text.at(at + 3)) && isHex(text.at(at + 4)) && isHex(text.at(at + 5));
+        if (!escape) {
+            at = text.indexOf(QLatin1String("_x"), at + 1);
+            continue;
+        }
+        out += QStringView(text).mid(done, at - done);
+        out += QChar(char16_t(QStringView(text).mid(at + 2, 4).toUInt(nullptr, 16)));
+        done = at + 7;
+        at = text.indexOf(QLatin1String("_x"), done);
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
 // The text of the <t> elements below the current element (a shared string item or an inline
 // string), leaving out phonetic runs, which are reading aids and not cell content.
 QString xlsxRichText(QXmlStreamReader &xml)
@@ -62,7 +92,7 @@ QString xlsxRichText(QXmlStreamReader &xml)
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
+                text += xlsxUnescaped(xml.readElementText());
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -73,13 +103,17 @@ QString xlsxRichText(QXmlStreamReader &xml)
     return text;
 }
 
-QStringList xlsxSharedStrings(const QByteArray &bytes)
+QStringList xlsxSharedStrings(const QByteArray &bytes, int maxStrings)
 {
     QStringList strings;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
+            // "<si/>" is five bytes that compress to nearly nothing, and each costs a text.
+            if (strings.size() >= maxStrings)
+                throw XlsxFailure{QStringLiteral("The workbook has more than %1 shared texts").arg(maxStrings)};
             strings << xlsxRichText(xml);
+        }
     }
     xlsxCheck(xml, QStringLiteral("xl/sharedStrings.xml"));
     return strings;
@@ -164,12 +198,21 @@ std::optional<QList<QStringList>> XlsxReader::readFirstSheet(const QByteArray &b
             throw XlsxFailure{QStringLiteral("The file is not an XLSX workbook")};
         const QString sheetPath = xlsxFirstSheetPath(zip, limits.maxPartBytes);
         const std::optional<QByteArray> sharedBytes = xlsxPart(zip, QStringLiteral("xl/sharedStrings.xml"), limits.maxPartBytes);
-        const QStringList shared = sharedBytes ? xlsxSharedStrings(*sharedBytes) : QStringList{};
+        const QStringList shared = sharedBytes ? xlsxSharedStrings(*sharedBytes, limits.maxCells) : QStringList{};
         const std::optional<QByteArray> sheet = xlsxPart(zip, sheetPath, limits.maxPartBytes);
         if (!sheet)
             throw XlsxFailure{QStringLiteral("The workbook has no worksheet")};
 
-        QList<QStringList> rows;
+        // Rows stay sparse while the sheet is read: a cell far to the right costs one entry, not
+        // the empty cells before it. The cells the answer expands to (each row as wide as its last
+        // filled cell) are counted as they grow, so a small file cannot fill the memory.
+        struct SparseRow {
+            QList<std::pair<int, QString>> cells; // filled cells, in the order written
+            int width = 0;
+            qint64 cost() const { return std::max<qint64>(width, cells.size()); }
+        };
+        QList<SparseRow> rows;
+        qint64 expanded = 0;
         QXmlStreamReader xml(*sheet);
         int rowNumber = 0;  // one-based number of the row being read
         int nextColumn = 0; // where a cell without a reference goes
@@ -183,8 +226,7 @@ std::optional<QList<QStringList>> XlsxReader::readFirstSheet(const QByteArray &b
                 rowNumber = ok && number > rowNumber ? number : rowNumber + 1;
                 if (rowNumber > limits.maxRows)
                     throw XlsxFailure{QStringLiteral("The worksheet has more than %1 rows").arg(limits.maxRows)};
-                while (rows.size() < rowNumber)
-                    rows.append(QStringList{});
+                rows.resize(rowNumber);
                 nextColumn = 0;
                 continue;
             }
@@ -211,7 +253,7 @@ std::optional<QList<QStringList>> XlsxReader::readFirstSheet(const QByteArray &b
                 if (inner != QXmlStreamReader::StartElement)
                     continue;
                 if (xml.name() == QLatin1String("v")) {
-                    value = xml.readElementText();
+                    value = xlsxUnescaped(xml.readElementText());
                 } else if (xml.name() == QLatin1String("is")) {
                     inlineText = xlsxRichText(xml);
                     hasInline = true;
@@ -231,17 +273,30 @@ std::optional<QList<QStringList>> XlsxReader::readFirstSheet(const QByteArray &b
             } else {
                 text = value;
             }
-            QStringList &cells = rows[rowNumber - 1];
-            while (cells.size() <= column)
-                cells.append(QString());
-            cells[column] = text;
+            // Cells written but left empty are no content, wherever they stand.
+            if (text.isEmpty())
+                continue;
+            SparseRow &row = rows[rowNumber - 1];
+            expanded -= row.cost();
+            row.cells.append({column, text});
+            row.width = std::max(row.width, column + 1);
+            expanded += row.cost();
+            if (expanded > limits.maxCells)
+                throw XlsxFailure{QStringLiteral("The worksheet spreads over more than %1 cells, counting the empty cells "
+                                                 "before the last filled one of each row: clear what stands far to the "
+                                                 "right of the table, or split the file")
+                                      .arg(limits.maxCells)};
         }
         xlsxCheck(xml, sheetPath);
-        // Cells written but left empty at the end of a row are no content.
-        for (QStringList &cells : rows)
-            while (!cells.isEmpty() && cells.last().isEmpty())
-                cells.removeLast();
-        return rows;
+        QList<QStringList> table;
+        table.reserve(rows.size());
+        for (const SparseRow &row : std::as_const(rows)) {
+            QStringList cells(row.width);
+            for (const auto &[column, text] : row.cells)
+                cells[column] = text;
+            table.append(std::move(cells));
+        }
+        return table;
     } catch (const XlsxFailure &failure) {
         if (error)
             *error = failure.reason;

@@ -55,6 +55,15 @@ TEST(FormExpression, EvaluatesByItsOwnRules)
         {"9007199254740993 + 0", "9007199254740993"},
         {"9223372036854775807 + 1", "9223372036854775808"},
         {"99999999999999999999", std::nullopt},
+        // A minus sign before a literal is part of it: the smallest integer reads as one.
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"- 9223372036854775808 + 1", "-9223372036854775807"},
+        {"2 * -9223372036854775808", "-18446744073709551616"},
+        {"-9223372036854775809", std::nullopt},
+        {"-(9223372036854775808)", std::nullopt},
+        {"-.5 - -1.5", "1"},
+        {"-", std::nullopt},
+        {"-٣", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(evaluate(QString::fromUtf8(c.expression)), c.shown) << c.expression;
@@ -115,6 +124,40 @@ TEST(FormExpression, ReplacesReferencesBeforeEvaluating)
         EXPECT_EQ(value ? formatComputed(*value) : std::nullopt, c.shown) << c.expression;
     }
     EXPECT_EQ(computeExpressionKeys("{a:x} - {b=y} + {a}"), (QStringList{"a", "b", "a"}));
+}
+
+// Any value a form holds reads back through its reference as itself.
+TEST(FormExpression, EveryFormValueReadsBackThroughItsReference)
+{
+    const FormNumber values[] = {
+        FormNumber::ofInteger(std::numeric_limits<qint64>::min()),
+        FormNumber::ofInteger(std::numeric_limits<qint64>::max()),
+        FormNumber::ofInteger(0),
+        FormNumber::ofInteger(-1),
+        FormNumber::ofDecimal(1e19),
+        FormNumber::ofDecimal(-9.5e20),
+        FormNumber::ofDecimal(-9223372036854775808.0),
+        FormNumber::ofDecimal(2.5),
+        FormNumber::ofDecimal(-0.0),
+    };
+    for (const FormNumber &value : values) {
+        const FormExpressionSources sources{[&](const QString &, const std::optional<QString> &) { return value; }, {}};
+        const FormNumber negated = value.isInteger && value.integer != std::numeric_limits<qint64>::min()
+            ? FormNumber::ofInteger(-value.integer)
+            : FormNumber::ofDecimal(-value.value());
+        const struct {
+            const char *expression;
+            FormNumber expected;
+        } cases[] = {{"{a}", value}, {"({a})", value}, {"-{a}", negated}, {"0 - {a}", negated}};
+        for (const auto &c : cases) {
+            const std::string shown = formatComputed(value).value_or("?").toStdString();
+            const std::optional<FormNumber> read = evalComputeExpression(QString::fromLatin1(c.expression), sources);
+            ASSERT_TRUE(read) << c.expression << " with " << shown;
+            EXPECT_EQ(formatComputed(*read), formatComputed(c.expected)) << c.expression << " with " << shown;
+            if (c.expression[0] != '-' && c.expression[0] != '0')
+                EXPECT_EQ(read->isInteger, value.isInteger) << c.expression << " with " << shown;
+        }
+    }
 }
 
 TEST(FormExpression, ReadsNumbersAndWritesThemPlain)

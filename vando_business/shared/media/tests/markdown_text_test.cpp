@@ -181,6 +181,48 @@ TEST(MarkdownText, TablesFillShortRowsAndMarkTheHeader)
     }
 }
 
+TEST(MarkdownText, RaggedTablesHoldNoMoreThanTwiceTheCellsWritten)
+{
+    const auto numbered = [](int from, int to) {
+        QStringList cells;
+        for (int i = from; i <= to; ++i)
+            cells << QString::number(i);
+        return cells;
+    };
+    const struct {
+        const char *name;
+        QString source;
+        int written;
+        int rows;
+        int columns;
+        QString firstRowLastCell;
+    } cases[] = {
+        {"a wide header over short rows", "| a | b | c | d |\n| x |\n| y |\n| z |", 7, 4, 3, "c | d"},
+        {"one long row over many one-cell rows",
+         "| " + numbered(1, 60).join(" | ") + " |" + QString("\n| r |").repeated(60), 120, 61, 3,
+         numbered(3, 60).join(" | ")},
+        {"empty cells count as written", QString("|").repeated(80) + QString("\n|").repeated(40), 119, 41, 5,
+         QString(" | ").repeated(74)},
+        {"a table that is nearly full keeps its width", "| a | b | c |\n| 1 | 2 |\n| 3 | 4 | 5 |", 8, 3, 3, "c"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        const auto blocks = MarkdownRenderer::splitBlocks(c.source);
+        ASSERT_EQ(blocks.size(), 1) << c.name;
+        MarkdownRenderer::renderTableBlock(&doc, blocks.first(), baseStyle(), Qt::gray);
+        QTextTable *table = nullptr;
+        for (QTextFrame *frame : doc.rootFrame()->childFrames())
+            table = qobject_cast<QTextTable *>(frame);
+        ASSERT_TRUE(table) << c.name;
+        EXPECT_EQ(table->rows(), c.rows) << c.name;
+        EXPECT_EQ(table->columns(), c.columns) << c.name;
+        EXPECT_LE(table->rows() * table->columns(), 2 * c.written) << c.name;
+        QTextCursor cell = table->cellAt(0, table->columns() - 1).firstCursorPosition();
+        cell.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        EXPECT_EQ(cell.selectedText(), c.firstRowLastCell) << c.name;
+    }
+}
+
 TEST(MarkdownText, WidgetShowsOneViewPerBlock)
 {
     MarkdownText single("just a paragraph", baseStyle());
