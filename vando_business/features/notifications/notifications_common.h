@@ -79,6 +79,10 @@ inline const QColor kNotifRed{0xc6, 0x28, 0x28};
 inline const QColor kNotifOrange{0xf5, 0x7c, 0x00};
 inline const QColor kNotifBlue{0x19, 0x76, 0xd2};
 inline const QColor kNotifGrey{0x75, 0x75, 0x75};
+inline const QColor kNotifAmber{0xff, 0x8f, 0x00};
+inline const QColor kNotifPurple{0x7b, 0x1f, 0xa2};
+inline const QColor kNotifTeal{0x00, 0x79, 0x6b};
+inline const QColor kNotifBlueGrey{0x54, 0x6e, 0x7a};
 
 // The widget's style sheet made from the theme's palette, now and after every change of theme.
 void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css);
