@@ -455,3 +455,50 @@ TEST_F(MessagingPagesTest, DetailNotFoundAndFailedSend)
 }
 
 } // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(MessagingPagesTest, LogChipsTakeTheChannelAndStatusColours)
+{
+    gw.on("GET", kApi + "/notifications/notifications", FakeReply::json(200, {{"data", Json::array()}}));
+    auto *page = qobject_cast<ErpListPage *>(show(notifications::createNotificationsListPage(&host)));
+    ASSERT_TRUE(page);
+    const QList<ErpColumn> columns = page->tableColumns();
+    const auto cell = [&columns](const char *key, const Json &value) {
+        for (const ErpColumn &c : columns)
+            if (c.key == QLatin1String(key))
+                return c.cellBuilder(value, Json{{key, value}});
+        ADD_FAILURE() << key;
+        return ErpCell{};
+    };
+    // Exact, lower-case values only; anything else keeps its text in the quiet tone.
+    const struct {
+        const char *key;
+        Json value;
+        const char *text;
+        QColor tone;
+    } cases[] = {
+        {"channel", "email", "EMAIL", notifications::kNotifBlue},
+        {"channel", "sms", "SMS", notifications::kNotifPurple},
+        {"channel", "instant", "INSTANT", notifications::kNotifTeal},
+        {"channel", "EMAIL", "EMAIL", notifications::kNotifBlueGrey},
+        {"channel", "push", "PUSH", notifications::kNotifBlueGrey},
+        {"channel", "", "—", notifications::kNotifBlueGrey},
+        {"status", "sent", "sent", notifications::kNotifGreen},
+        {"status", "failed", "failed", notifications::kNotifRed},
+        {"status", "pending", "pending", notifications::kNotifOrange},
+        {"status", "delivered", "delivered", notifications::kNotifGrey},
+        {"status", "Sent", "Sent", notifications::kNotifGrey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        const ErpCell shown = cell(c.key, c.value);
+        const VandoTheme::ChipColors chip = VandoTheme::chipColors(c.tone);
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.foreground, chip.text);
+        EXPECT_EQ(shown.badge, chip.fill);
+    }
+    delete page;
+}
+
+} // namespace vando::notiftest
