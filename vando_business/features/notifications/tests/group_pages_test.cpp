@@ -431,6 +431,8 @@ TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)
         {"lms-students", "/lms/students", FakeReply::json(200, Json::array()), "No records found"},
         {"lms-parents", "/lms/parents", FakeReply::json(200, Json::array({{{"id", 1}}})), "No usable records"},
         {"logistics-drivers", "/logistics/drivers", FakeReply::dropped(), "Error: "},
+        // One element that is not a record fails the whole source before anything is sent.
+        {"logistics-customers", "/logistics/customers", FakeReply::json(200, {{"data", Json::array({{{"id", 1}, {"name", "Zed"}}, 7})}}), "Error: "},
     };
     for (const auto &c : cases) {
         gw.on("GET", kApi + c.path, c.reply);
@@ -438,6 +440,7 @@ TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)
         ASSERT_TRUE(waitUntil([&] { return visibleStatus(c.key).startsWith(QString::fromUtf8(c.status)); })) << c.key;
     }
     EXPECT_EQ(synced, 1);
+    EXPECT_EQ(gw.count("POST", kApi + "/notifications/contacts/batch-upsert"), 1);
     delete sheet;
 }
 
