@@ -502,3 +502,42 @@ TEST_F(MessagingPagesTest, LogChipsTakeTheChannelAndStatusColours)
 }
 
 } // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(MessagingPagesTest, WizardTicksKeepTheContactRows)
+{
+    Json contacts = Json::array();
+    for (const Json &c : manyContacts(3000))
+        contacts.push_back(c);
+    gw.on("GET", kApi + "/notifications/contacts", FakeReply::json(200, {{"data", contacts}}));
+    gw.on("GET", kApi + "/notifications/contact-groups", FakeReply::json(200, Json::array({{{"id", "g1"}, {"name", "VIP"}, {"member_count", 4}}})));
+    gw.on("GET", kCatalog, FakeReply::json(200, Json::object()));
+    show(notifications::createCampaignAddPage(&host));
+    choose("wizardChannel", "sms");
+    ASSERT_TRUE(click("wizardPrimary"));
+    qobject_cast<QLineEdit *>(visible("wizardName"))->setText("Promo");
+    qobject_cast<QPlainTextEdit *>(visible("wizardMessage"))->setPlainText("Hello");
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return visible("wizardContact_k2999") != nullptr; }));
+
+    WidgetBirths births;
+    for (const char *id : {"wizardContact_k7", "wizardContact_k2999", "wizardContact_k0", "wizardGroup_g1", "wizardContact_k7"})
+        ASSERT_TRUE(click(id)) << id;
+    settle();
+    EXPECT_LT(births.count, 10) << "a tick changes its row and the count, nothing else";
+    EXPECT_EQ(text("wizardRecipientCount"), "2 contacts · 1 groups selected");
+
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return !text("reviewRecipients").isEmpty(); }));
+    EXPECT_EQ(text("reviewRecipients"), "2 contacts · 1 groups");
+    gw.on("POST", kCampaigns, FakeReply::json(201, {{"id", "c9"}}));
+    gw.on("POST", kCampaigns + "/c9/send", FakeReply::json(200, {}));
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    const Json body = gw.requests("POST", kCampaigns).last().json();
+    EXPECT_EQ(body["contact_ids"], Json::array({"k2999", "k0"}));
+    EXPECT_EQ(body["group_ids"], Json::array({"g1"}));
+}
+
+} // namespace vando::notiftest
