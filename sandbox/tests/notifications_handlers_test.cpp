@@ -203,4 +203,37 @@ TEST_F(NotificationsHandlersTest, PushRecipientsAreTheUsersWithActiveDevices)
     EXPECT_EQ(recipients(), (QStringList{"usr-jane:2", "usr-sam:1"}));
 }
 
+TEST_F(NotificationsHandlersTest, EveryImportSourceListsPeopleByItsNameKey)
+{
+    // The record list of each source of "Import from Module", read without a query as the sheet
+    // reads it, with the key that source's people are named by.
+    const struct {
+        const char *path, *nameKey;
+    } sources[] = {
+        {"/lms/students", "full_name"},     {"/lms/parents", "full_name"}, {"/logistics/drivers", "full_name"},
+        {"/logistics/customers", "name"},   {"/crm/contacts", "name"},     {"/hrm/employees", "first_name"},
+    };
+    for (const auto &source : sources) {
+        const NotifReply reply = call("GET", QString::fromLatin1(source.path));
+        ASSERT_EQ(reply.status, 200) << source.path;
+        const Json rows = reply.body["data"];
+        ASSERT_GE(rows.size(), 2u) << source.path;
+        for (const Json &row : rows) {
+            EXPECT_TRUE(row.contains("id")) << row.dump();
+            EXPECT_FALSE(row.value(source.nameKey, std::string()).empty()) << source.path << " " << row.dump();
+        }
+    }
+}
+
+TEST_F(NotificationsHandlersTest, TheLogSpeaksTheThreeDeliveryStatuses)
+{
+    EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}, {"recipient", "+1"}, {"message", "m"}}).status, 202);
+    const Json log = call("GET", "/notifications/notifications").body["data"];
+    ASSERT_GE(log.size(), 4u);
+    for (const Json &row : log) {
+        const std::string status = row.value("status", std::string());
+        EXPECT_TRUE(status == "sent" || status == "failed" || status == "pending") << row.dump();
+    }
+}
+
 } // namespace sandbox_notifications_tests
