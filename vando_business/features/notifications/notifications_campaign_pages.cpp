@@ -845,7 +845,7 @@ public:
         setObjectName(QStringLiteral("campaignDetailPage"));
         m_poll.setInterval(kPollMs);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(kCmpBack.text(), this);
         back->setObjectName(QStringLiteral("detailBack"));
@@ -1027,7 +1027,6 @@ private:
         const Json &r = *m_record;
         auto *info = new QFrame(m_bodyHost);
         info->setObjectName(QStringLiteral("campaignInfo"));
-        info->setMaximumWidth(720);
         notifCard(info);
         auto *iv = new QVBoxLayout(info);
         iv->addWidget(campaignHeading(tr3("Campaign Info", "Informations sur la campagne", "Maelezo ya Kampeni"), info));
@@ -1059,7 +1058,7 @@ private:
             m->setStyleSheet(campaignMessageCss());
             iv->addWidget(m);
         }
-        m_body->addWidget(info);
+        notifAddCapped(m_body, info, 720);
         if (m_recipients.isEmpty())
             return;
         m_body->addWidget(campaignHeading(tr3("Recipients", "Destinataires", "Wapokeaji"), m_bodyHost));

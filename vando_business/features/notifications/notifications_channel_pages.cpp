@@ -94,6 +94,9 @@ public:
         edit->setObjectName(name);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 14);
+        // The mask takes the place of the field, no more.
+        m_stack->setFixedHeight(edit->height());
+        m_mask->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         m_stack->addWidget(m_mask);
         m_stack->addWidget(edit);
         reveal = new QToolButton(this);
@@ -127,7 +130,7 @@ public:
     ChannelForm(Kind kind, std::optional<QString> id, QWidget *parent) : QWidget(parent), m_kind(kind), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("channelForm"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         const bool sms = m_kind == Kind::Sms;
         QList<QWidget *> actions;
@@ -149,7 +152,6 @@ public:
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(sms ? 720 : 760);
         m_form = new QVBoxLayout(m_card);
         if (sms && !m_id) {
             auto *heading = new QLabel(tr3("Provider Template", "Modèle de fournisseur", "Kiolezo cha mtoa huduma"), m_card);
@@ -175,6 +177,7 @@ public:
             m_form->addWidget(m_template);
             auto *divider = new QFrame(m_card);
             divider->setFrameShape(QFrame::HLine);
+            notifStyle(divider, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
             m_form->addWidget(divider);
         }
         if (!sms) {
@@ -278,7 +281,7 @@ public:
             buttons->addWidget(m_save);
         }
         m_form->addLayout(buttons);
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, sms ? 720 : 760);
         col->addStretch(1);
         if (m_id)
             loadRecord();

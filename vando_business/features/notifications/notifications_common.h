@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -49,6 +50,15 @@ QString notifSuccessText(const ApiResponse &response, const QString &fallback);
 
 // A red box for load failures, with its text kept plain.
 QLabel *notifErrorLabel(QWidget *parent, const QString &objectName = QStringLiteral("errorText"));
+
+// A page of a record route gets the body's height rather than its own, so a form taller than
+// the window scrolls itself: the answer is the widget its column goes into.
+QWidget *notifScrollBody(QWidget *page);
+
+// Adds a widget kept at most maxWidth wide at the start of its own line. A vertical layout asks a
+// widget for its height at the layout's whole width; one whose words wrap at the narrower width it
+// is kept to would come out short and be cut. In a line of its own it is asked at its own width.
+void notifAddCapped(QBoxLayout *column, QWidget *widget, int maxWidth);
 
 // The records of a list answer that are objects.
 QList<Json> notifRows(const Json &list);

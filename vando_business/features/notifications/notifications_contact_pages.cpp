@@ -438,7 +438,7 @@ public:
     ContactForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("contactFormPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *cancel = new QPushButton(kCtCancel.text(), this);
         cancel->setObjectName(QStringLiteral("contactCancel"));
@@ -452,7 +452,6 @@ public:
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(560);
         auto *form = new QVBoxLayout(m_card);
         m_error = notifErrorLabel(m_card, QStringLiteral("contactError"));
         form->addWidget(m_error);
@@ -487,10 +486,9 @@ public:
         m_save->setObjectName(QStringLiteral("contactSave"));
         connect(m_save, &QPushButton::clicked, this, [this] { submit(); });
         form->addWidget(m_save);
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, 560);
         if (m_id) {
             m_groupsCard = new QWidget(this);
-            m_groupsCard->setMaximumWidth(560);
             auto *gv = new QVBoxLayout(m_groupsCard);
             auto *head = new QHBoxLayout;
             auto *heading = new QLabel(tr3("Groups", "Groupes", "Makundi"), m_groupsCard);
@@ -508,7 +506,7 @@ public:
             m_groupsHost = new QWidget(m_groupsCard);
             m_groups = new QVBoxLayout(m_groupsHost);
             gv->addWidget(m_groupsHost);
-            col->addWidget(m_groupsCard);
+            notifAddCapped(col, m_groupsCard, 560);
             load();
             loadGroups();
         }

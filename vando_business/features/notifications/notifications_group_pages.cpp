@@ -798,7 +798,7 @@ public:
     GroupDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("contactGroupDetailPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         m_campaign = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
                                      tr3("Send Campaign", "Envoyer la campagne", "Tuma Kampeni"), this);

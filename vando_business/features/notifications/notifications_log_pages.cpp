@@ -63,7 +63,7 @@ public:
         : QWidget(parent), m_path(std::move(path)), m_rows(std::move(rows))
     {
         setObjectName(QStringLiteral("notifRecordPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("recordBack"));
@@ -78,6 +78,8 @@ public:
         m_bodyHost = new QWidget(this);
         m_body = new QVBoxLayout(m_bodyHost);
         m_body->setContentsMargins(0, 0, 0, 0);
+        m_spinner = new VandoSpinner(32, 3, m_bodyHost);
+        m_body->addWidget(m_spinner, 0, Qt::AlignCenter);
         col->addWidget(m_bodyHost);
         col->addStretch(1);
         load();
@@ -167,11 +169,10 @@ private:
         const Json record = b;
         m_card = new QFrame(m_bodyHost);
         m_card->setObjectName(QStringLiteral("recordCard"));
-        m_card->setMaximumWidth(720);
         notifCard(m_card);
         m_cardLayout = new QVBoxLayout(m_card);
         m_rows(record, this);
-        m_body->addWidget(m_card);
+        notifAddCapped(m_body, m_card, 720);
     }
 
     QString m_path;
@@ -180,7 +181,7 @@ private:
     VandoPageHeader *m_header = nullptr;
     QWidget *m_bodyHost = nullptr;
     QVBoxLayout *m_body = nullptr;
-    VandoSpinner *m_spinner = new VandoSpinner(32, 3, this);
+    VandoSpinner *m_spinner = nullptr;
     QFrame *m_card = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
 };

@@ -218,7 +218,7 @@ public:
     EmailProviderForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(m_id ? QStringLiteral("emailProviderEditPage") : QStringLiteral("emailProviderAddPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("providerBack"));
@@ -233,7 +233,6 @@ public:
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(600);
         m_form = new QVBoxLayout(m_card);
         m_error = providerPanel(m_card, QStringLiteral("providerError"), redPanel);
         m_form->addWidget(m_error);
@@ -297,7 +296,7 @@ public:
             connect(m_test, &QPushButton::clicked, this, [this] { test(); });
             m_form->addWidget(m_test);
         }
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, 600);
         col->addStretch(1);
         rebuildSettings({});
         if (m_id)
@@ -539,7 +538,7 @@ public:
     EmailProviderDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("emailProviderDetailPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("providerDetailBack"));
@@ -629,6 +628,19 @@ private:
         m_testResult->setVisible(m_testText.has_value());
     }
 
+    static void clearBody(QLayout *layout)
+    {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            } else if (QLayout *inner = item->layout()) {
+                clearBody(inner);
+            }
+            delete item;
+        }
+    }
+
     void testIcon()
     {
         m_test->setIcon(m_sending ? QIcon() : VandoIcons::icon(QStringLiteral("send"), notifInkOf(NotifInk::onPrimary), 18));
@@ -677,11 +689,7 @@ private:
     void render()
     {
         renderTest();
-        while (QLayoutItem *item = m_body->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        clearBody(m_body);
         if (m_loading) {
             m_body->addWidget(new VandoSpinner(32, 3, m_bodyHost), 0, Qt::AlignCenter);
             return;
@@ -700,7 +708,6 @@ private:
         const Json &r = *m_record;
         auto *card = new QFrame(m_bodyHost);
         card->setObjectName(QStringLiteral("recordCard"));
-        card->setMaximumWidth(720);
         notifCard(card);
         auto *v = new QVBoxLayout(card);
         heading(v, tr3("General", "Général", "Jumla"), QStringLiteral("detailGeneral"), card);
@@ -739,7 +746,7 @@ private:
             }
         }
         v->addWidget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("email-providers"), m_id, card));
-        m_body->addWidget(card);
+        notifAddCapped(m_body, card, 720);
     }
 
     QString m_id;

@@ -294,3 +294,58 @@ TEST_F(ChannelPagesTest, InstantEditIsTheRecordFormWithMaskedCredentials)
 }
 
 } // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(ChannelPagesTest, LongRecordFormsScrollRatherThanSquash)
+{
+    // A record route gives its page the window's height; a taller form must scroll, with every
+    // field at its own height.
+    gw.on("GET", kSms + "/c1", FakeReply::json(200, {{"data", {{"id", "c1"}, {"name", "Main"}, {"send_message_url", "https://x"}}}}));
+    gw.on("GET", kSms + "/templates", FakeReply::json(200, {{"data", Json::array({{{"id", "at"}, {"name", "Africa's Talking"}}})}}));
+    gw.on("GET", kApi + "/notifications/email-providers/p1",
+          FakeReply::json(200, {{"data", {{"id", "p1"}, {"custom_name", "Mail"}, {"mailer", "smtp"}}}}));
+    const struct {
+        const char *name;
+        std::function<QWidget *(QWidget *)> create;
+        const char *loaded;
+    } pages[] = {
+        {"sms", [](QWidget *p) { return notifications::createSmsChannelForm(QStringLiteral("c1"), p); }, "channelName"},
+        {"email", [](QWidget *p) { return notifications::createEmailProviderForm(QStringLiteral("p1"), p); }, "providerName"},
+        {"sms add", [](QWidget *p) { return notifications::createSmsChannelForm(std::nullopt, p); }, nullptr},
+    };
+    // The application's look: its fields and fonts are what the layouts must make room for.
+    VandoTheme::apply(VandoTheme::light());
+    for (const auto &c : pages) {
+        SCOPED_TRACE(c.name);
+        QWidget *page = c.create(&host);
+        page->resize(900, 420);
+        host.show();
+        page->show();
+        ASSERT_TRUE(waitUntil([this, &c] {
+            if (!c.loaded) {
+                auto *templates = qobject_cast<QComboBox *>(visible("channelTemplate"));
+                return templates && templates->count() == 1;
+            }
+            auto *name = qobject_cast<QLineEdit *>(visible(QString::fromLatin1(c.loaded)));
+            return name && !name->text().isEmpty();
+        }));
+        settle();
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            const QString name = w->objectName() + " " + w->metaObject()->className();
+            if (qobject_cast<QLineEdit *>(w))
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
+            if (w->minimumHeight() > 0 && w->minimumHeight() == w->maximumHeight())
+                EXPECT_EQ(w->height(), w->minimumHeight()) << name.toStdString();
+            if (QWidget *up = w->parentWidget(); up && up != page && up->layout() && w->minimumHeight() > 0)
+                EXPECT_GE(up->height(), w->minimumHeight()) << "inside " << name.toStdString();
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && !label->text().isEmpty())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name.toStdString();
+        }
+        delete page;
+    }
+}
+
+} // namespace vando::notiftest
