@@ -26,18 +26,6 @@ namespace vando::notifications {
 
 namespace {
 
-void groupDialogClear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->blockSignals(true);
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QHBoxLayout *groupDialogTitle(QDialog *dialog, const QString &text)
 {
     auto *head = new QHBoxLayout;
