@@ -176,11 +176,19 @@ TEST_F(NotificationsHandlersTest, SmsTemplatesAreNoChannel)
     const NotifReply templates = call("GET", "/notifications/sms-channels/templates");
     ASSERT_EQ(templates.status, 200);
     ASSERT_GE(templates.body["data"].size(), 2u);
+    int managed = 0;
     for (const Json &t : templates.body["data"]) {
         EXPECT_FALSE(t["name"].get<std::string>().empty());
+        // The managed service is the one template without an endpoint of its own.
+        if (t["target_mode"] == "managed") {
+            ++managed;
+            EXPECT_FALSE(t.contains("send_message_url")) << t.dump();
+            continue;
+        }
         EXPECT_EQ(t["send_message_url"].get<std::string>().rfind("https://", 0), 0u) << t.dump();
         EXPECT_TRUE(t["body"].is_object()) << t.dump();
     }
+    EXPECT_EQ(managed, 1);
     EXPECT_EQ(call("GET", "/notifications/sms-channels/sms-1001").body["data"]["name"], "Africa's Talking");
 }
 

@@ -706,6 +706,8 @@ SandboxReply providerTestEmail(HandlerContext &c)
 SandboxReply smsTemplates(HandlerContext &)
 {
     const Json rows = Json::array({
+        // The platform's own service: nothing to reach or sign, so no request shape at all.
+        Json{{"id", "vando-managed"}, {"name", "Vando Managed SMS"}, {"target_mode", "managed"}},
         Json{{"id", "africas-talking"},
              {"name", "Africa's Talking"},
              {"target_mode", "personal"},
