@@ -176,11 +176,19 @@ TEST_F(NotificationsHandlersTest, SmsTemplatesAreNoChannel)
     const NotifReply templates = call("GET", "/notifications/sms-channels/templates");
     ASSERT_EQ(templates.status, 200);
     ASSERT_GE(templates.body["data"].size(), 2u);
+    int managed = 0;
     for (const Json &t : templates.body["data"]) {
         EXPECT_FALSE(t["name"].get<std::string>().empty());
+        // The managed service is the one template without an endpoint of its own.
+        if (t["target_mode"] == "managed") {
+            ++managed;
+            EXPECT_FALSE(t.contains("send_message_url")) << t.dump();
+            continue;
+        }
         EXPECT_EQ(t["send_message_url"].get<std::string>().rfind("https://", 0), 0u) << t.dump();
         EXPECT_TRUE(t["body"].is_object()) << t.dump();
     }
+    EXPECT_EQ(managed, 1);
     EXPECT_EQ(call("GET", "/notifications/sms-channels/sms-1001").body["data"]["name"], "Africa's Talking");
 }
 
@@ -201,6 +209,39 @@ TEST_F(NotificationsHandlersTest, PushRecipientsAreTheUsersWithActiveDevices)
     EXPECT_EQ(call("POST", "/notifications/push/tokens", {{"platform", "android"}}).status, 422);
     EXPECT_EQ(call("POST", "/notifications/push/tokens/deactivate", {{"token", "fcm-admin-new"}, {"app_id", "vando_business"}}).status, 200);
     EXPECT_EQ(recipients(), (QStringList{"usr-jane:2", "usr-sam:1"}));
+}
+
+TEST_F(NotificationsHandlersTest, EveryImportSourceListsPeopleByItsNameKey)
+{
+    // The record list of each source of "Import from Module", read without a query as the sheet
+    // reads it, with the key that source's people are named by.
+    const struct {
+        const char *path, *nameKey;
+    } sources[] = {
+        {"/lms/students", "full_name"},     {"/lms/parents", "full_name"}, {"/logistics/drivers", "full_name"},
+        {"/logistics/customers", "name"},   {"/crm/contacts", "name"},     {"/hrm/employees", "first_name"},
+    };
+    for (const auto &source : sources) {
+        const NotifReply reply = call("GET", QString::fromLatin1(source.path));
+        ASSERT_EQ(reply.status, 200) << source.path;
+        const Json rows = reply.body["data"];
+        ASSERT_GE(rows.size(), 2u) << source.path;
+        for (const Json &row : rows) {
+            EXPECT_TRUE(row.contains("id")) << row.dump();
+            EXPECT_FALSE(row.value(source.nameKey, std::string()).empty()) << source.path << " " << row.dump();
+        }
+    }
+}
+
+TEST_F(NotificationsHandlersTest, TheLogSpeaksTheThreeDeliveryStatuses)
+{
+    EXPECT_EQ(call("POST", "/notifications/notifications", {{"channel", "sms"}, {"recipient", "+1"}, {"message", "m"}}).status, 202);
+    const Json log = call("GET", "/notifications/notifications").body["data"];
+    ASSERT_GE(log.size(), 4u);
+    for (const Json &row : log) {
+        const std::string status = row.value("status", std::string());
+        EXPECT_TRUE(status == "sent" || status == "failed" || status == "pending") << row.dump();
+    }
 }
 
 } // namespace sandbox_notifications_tests

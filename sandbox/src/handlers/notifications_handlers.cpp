@@ -209,7 +209,7 @@ SandboxReply sendNotification(HandlerContext &c)
     const QString id = newNotifId();
     Json doc = c.body;
     doc["id"] = s(id);
-    doc["status"] = "queued";
+    doc["status"] = "pending";
     doc["created_at"] = s(c.now.toUTC().toString(Qt::ISODate));
     c.store.insertRecord(c.tenantId(), kNotif, QStringLiteral("notifications"), id, doc);
     return okJson(Json{{"message", "Notification queued"}, {"data", doc}}, 202);
@@ -697,7 +697,7 @@ SandboxReply providerTestEmail(HandlerContext &c)
     c.store.insertRecord(c.tenantId(), kNotif, QStringLiteral("notifications"), id,
                          Json{{"id", s(id)}, {"channel", "email"}, {"provider", provider->value("custom_name", Json(""))},
                               {"recipient", s(to)}, {"recipient_type", "personal"}, {"subject", "Test email"},
-                              {"message", "This is a test email from your notification settings."}, {"status", "delivered"},
+                              {"message", "This is a test email from your notification settings."}, {"status", "sent"},
                               {"created_at", s(c.now.toUTC().toString(Qt::ISODate))}});
     return okJson(Json{{"message", s(QStringLiteral("Test email sent to ") + to)}});
 }
@@ -706,6 +706,8 @@ SandboxReply providerTestEmail(HandlerContext &c)
 SandboxReply smsTemplates(HandlerContext &)
 {
     const Json rows = Json::array({
+        // The platform's own service: nothing to reach or sign, so no request shape at all.
+        Json{{"id", "vando-managed"}, {"name", "Vando Managed SMS"}, {"target_mode", "managed"}},
         Json{{"id", "africas-talking"},
              {"name", "Africa's Talking"},
              {"target_mode", "personal"},
@@ -1026,7 +1028,7 @@ void seedNotificationsDemo(SandboxStore &store, const QDateTime &now)
     put(log, "nl-1001",
         Json{{"channel", "email"}, {"provider", "Acme Mail (SMTP)"}, {"recipient", "wanjiru.mwangi@example.com"},
              {"recipient_type", "personal"}, {"subject", "Your order ORD-0042 has shipped"},
-             {"message", "Hello Wanjiru, your order ORD-0042 left our Nakuru store today."}, {"status", "delivered"},
+             {"message", "Hello Wanjiru, your order ORD-0042 left our Nakuru store today."}, {"status", "sent"},
              {"message_id", "smtp-7f3a91"}});
     put(log, "nl-1002",
         Json{{"channel", "sms"}, {"provider", "Africa's Talking"}, {"recipient", "+254711000101"}, {"recipient_type", "personal"},
@@ -1050,6 +1052,27 @@ void seedNotificationsDemo(SandboxStore &store, const QDateTime &now)
     for (const auto &d : devices)
         put(kPushTokens, d.token,
             Json{{"token", d.token}, {"user_id", d.user}, {"platform", d.platform}, {"app_id", "vando_business"}, {"is_active", d.active}});
+
+    // People of the other modules that "Import from Module" reads, each source under the names
+    // its records use (employees come with the HR demo), so that every source has something to
+    // sync into its group.
+    const struct {
+        const char *module, *resource, *id, *nameKey, *name, *email, *phone;
+    } people[] = {
+        {"lms", "students", "stu-1001", "full_name", "Brian Otieno", "brian.otieno@students.example", "+254712300101"},
+        {"lms", "students", "stu-1002", "full_name", "Faith Wambui", "faith.wambui@students.example", "+254712300102"},
+        {"lms", "parents", "par-1001", "full_name", "Janet Otieno", "janet.otieno@example.com", "+254722300201"},
+        {"lms", "parents", "par-1002", "full_name", "Daniel Wambui", "daniel.wambui@example.com", "+254722300202"},
+        {"logistics", "drivers", "drv-1001", "full_name", "Kevin Mutua", "kevin.mutua@acme.example", "+254733300301"},
+        {"logistics", "drivers", "drv-1002", "full_name", "Mercy Chebet", "mercy.chebet@acme.example", "+254733300302"},
+        {"logistics", "customers", "lcu-1001", "name", "Nakuru Fresh Produce", "dispatch@nakurufresh.co.ke", "+254744300401"},
+        {"logistics", "customers", "lcu-1002", "name", "Lamu Coast Traders", "orders@lamucoast.co.ke", "+254744300402"},
+        {"crm", "contacts", "crc-1001", "name", "Esther Njoroge", "esther.njoroge@barakahardware.co.ke", "+254711300501"},
+        {"crm", "contacts", "crc-1002", "name", "Hassan Ali", "hassan.ali@coastline.co.ke", "+254733300502"},
+    };
+    for (const auto &p : people)
+        store.insertRecord(tenant, QString::fromLatin1(p.module), QString::fromLatin1(p.resource), QString::fromLatin1(p.id),
+                           Json{{"id", p.id}, {p.nameKey, p.name}, {"email", p.email}, {"phone", p.phone}});
 }
 
 } // namespace vando::sandbox

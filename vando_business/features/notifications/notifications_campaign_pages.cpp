@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -310,6 +311,29 @@ QWidget *campaignsEmpty(QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 // Wizard
 
+// Chosen ids in the order they were ticked, with a set beside them so that asking whether a row
+// is chosen costs the same for the thousandth contact as for the first.
+class CampaignChoice {
+public:
+    void set(const QString &id, bool on)
+    {
+        if (on && !m_set.contains(id)) {
+            m_set.insert(id);
+            m_ids.append(id);
+        } else if (!on && m_set.remove(id)) {
+            m_ids.removeOne(id);
+        }
+    }
+    bool contains(const QString &id) const { return m_set.contains(id); }
+    bool isEmpty() const { return m_ids.isEmpty(); }
+    qsizetype size() const { return m_ids.size(); }
+    const QStringList &ids() const { return m_ids; }
+
+private:
+    QStringList m_ids;
+    QSet<QString> m_set;
+};
+
 class CampaignAddPage : public QWidget {
 public:
     explicit CampaignAddPage(QWidget *parent) : QWidget(parent)
@@ -493,8 +517,8 @@ private:
                   {"provider_id", m_providerId.value_or(QString())},
                   {"subject", m_subject->text().trimmed()},
                   {"message", m_message->toPlainText().trimmed()},
-                  {"contact_ids", m_contactIds},
-                  {"group_ids", m_groupIds}};
+                  {"contact_ids", m_contactIds.ids()},
+                  {"group_ids", m_groupIds.ids()}};
         if (!m_sendNow && m_scheduledAt)
             body["scheduled_at"] = m_scheduledAt->toUTC().toString(Qt::ISODateWithMs);
         const bool sendNow = m_sendNow;
@@ -653,11 +677,11 @@ private:
         }
         case 2: {
             m_step->addWidget(campaignHeading(tr3("Select Recipients", "Sélectionner les destinataires", "Chagua Wapokeaji"), m_stepHost));
-            auto *countLabel = new QLabel(QStringLiteral("%1 contacts · %2 groups selected").arg(m_contactIds.size()).arg(m_groupIds.size()),
-                                          m_stepHost);
-            countLabel->setObjectName(QStringLiteral("wizardRecipientCount"));
-            countLabel->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
-            m_step->addWidget(countLabel);
+            m_recipientCount = new QLabel(m_stepHost);
+            m_recipientCount->setObjectName(QStringLiteral("wizardRecipientCount"));
+            m_recipientCount->setStyleSheet(QStringLiteral("color: %1;").arg(notifCss(VandoTheme::current().palette.textSecondary)));
+            renderRecipientCount();
+            m_step->addWidget(m_recipientCount);
             if (m_contactsLoading) {
                 m_step->addWidget(new VandoSpinner(28, 3, m_stepHost), 0, Qt::AlignLeft);
                 break;
@@ -673,13 +697,7 @@ private:
                     chip->setCheckable(true);
                     chip->setChecked(m_groupIds.contains(id));
                     chip->setStyleSheet(campaignChoiceCss());
-                    connect(chip, &QPushButton::toggled, this, [this, id](bool on) {
-                        if (on && !m_groupIds.contains(id))
-                            m_groupIds.append(id);
-                        else if (!on)
-                            m_groupIds.removeAll(id);
-                        QTimer::singleShot(0, this, [this] { render(); });
-                    });
+                    connect(chip, &QPushButton::toggled, this, [this, id](bool on) { m_groupIds.set(id, on); renderRecipientCount(); });
                     flow->addWidget(chip);
                 }
                 m_step->addWidget(chips);
@@ -701,13 +719,8 @@ private:
                                                 list);
                     check->setObjectName(QStringLiteral("wizardContact_") + id);
                     check->setChecked(m_contactIds.contains(id));
-                    connect(check, &QCheckBox::toggled, this, [this, id](bool on) {
-                        if (on && !m_contactIds.contains(id))
-                            m_contactIds.append(id);
-                        else if (!on)
-                            m_contactIds.removeAll(id);
-                        QTimer::singleShot(0, this, [this] { render(); });
-                    });
+                    // A tick changes the count line alone: the rows stay as they are.
+                    connect(check, &QCheckBox::toggled, this, [this, id](bool on) { m_contactIds.set(id, on); renderRecipientCount(); });
                     lv->addWidget(check);
                 }
                 scroll->setWidget(list);
@@ -774,6 +787,12 @@ private:
         m_step->addStretch(1);
     }
 
+    void renderRecipientCount()
+    {
+        if (m_recipientCount)
+            m_recipientCount->setText(QStringLiteral("%1 contacts · %2 groups selected").arg(m_contactIds.size()).arg(m_groupIds.size()));
+    }
+
     void render()
     {
         renderDots();
@@ -795,8 +814,9 @@ private:
     QList<Json> m_contacts;
     QList<Json> m_groups;
     bool m_contactsLoading = false;
-    QStringList m_contactIds;
-    QStringList m_groupIds;
+    CampaignChoice m_contactIds;
+    CampaignChoice m_groupIds;
+    QPointer<QLabel> m_recipientCount;
     bool m_sendNow = true;
     std::optional<QDateTime> m_scheduledAt;
     bool m_submitting = false;
@@ -825,7 +845,7 @@ public:
         setObjectName(QStringLiteral("campaignDetailPage"));
         m_poll.setInterval(kPollMs);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(kCmpBack.text(), this);
         back->setObjectName(QStringLiteral("detailBack"));
@@ -1007,7 +1027,6 @@ private:
         const Json &r = *m_record;
         auto *info = new QFrame(m_bodyHost);
         info->setObjectName(QStringLiteral("campaignInfo"));
-        info->setMaximumWidth(720);
         notifCard(info);
         auto *iv = new QVBoxLayout(info);
         iv->addWidget(campaignHeading(tr3("Campaign Info", "Informations sur la campagne", "Maelezo ya Kampeni"), info));
@@ -1039,7 +1058,7 @@ private:
             m->setStyleSheet(campaignMessageCss());
             iv->addWidget(m);
         }
-        m_body->addWidget(info);
+        notifAddCapped(m_body, info, 720);
         if (m_recipients.isEmpty())
             return;
         m_body->addWidget(campaignHeading(tr3("Recipients", "Destinataires", "Wapokeaji"), m_bodyHost));

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,27 +49,27 @@ QString prettyJsonText(const Json &value)
 namespace {
 
 const Tr3 kChComms{"Communications", "Communications", "Mawasiliano"};
-const Tr3 kChSms{"SMS Channels", "Canaux SMS", "Njia za SMS"};
-const Tr3 kChInstant{"Instant Message Channels", "Canaux de messagerie instantanée", "Njia za Ujumbe wa Papo Hapo"};
+const Tr3 kChSms{"SMS Channels", "SMS Canaux", "SMS Njia"};
+const Tr3 kChInstant{"Instant Message Channels", "Canaux messagerie instantanée", "Chaneli za Ujumbe wa Papo hapo"};
 const Tr3 kChRequired{"Required", "Obligatoire", "Inahitajika"};
 
 struct Preset {
-    const char *type, *description, *mode, *url, *credentials, *headers, *body, *successPath, *messageIdPath;
+    const char *type, *label, *description, *mode, *url, *credentials, *headers, *body, *successPath, *messageIdPath;
 };
 const Preset kPresets[] = {
-    {"whatsapp", "WhatsApp via Meta Cloud API", "personal", "https://graph.facebook.com/v19.0/PHONE_NUMBER_ID/messages",
+    {"whatsapp", "WhatsApp", "WhatsApp via Meta Cloud API", "personal", "https://graph.facebook.com/v19.0/PHONE_NUMBER_ID/messages",
      "{\n  \"access_token\": \"YOUR_ACCESS_TOKEN\",\n  \"phone_number_id\": \"YOUR_PHONE_NUMBER_ID\"\n}",
      "{\n  \"Authorization\": \"Bearer {{credentials.access_token}}\",\n  \"Content-Type\": \"application/json\"\n}",
      "{\n  \"messaging_product\": \"whatsapp\",\n  \"to\": \"{{recipient}}\",\n  \"type\": \"text\",\n  \"text\": {\"body\": \"{{message}}\"}\n}",
      "messages.0.id", "messages.0.id"},
-    {"telegram", "Telegram Bot API", "personal", "https://api.telegram.org/botBOT_TOKEN/sendMessage",
+    {"telegram", "Telegram", "Telegram Bot API", "personal", "https://api.telegram.org/botBOT_TOKEN/sendMessage",
      "{\n  \"bot_token\": \"YOUR_BOT_TOKEN\"\n}", "{\n  \"Content-Type\": \"application/json\"\n}",
      "{\n  \"chat_id\": \"{{recipient}}\",\n  \"text\": \"{{message}}\"\n}", "ok", "result.message_id"},
-    {"slack", "Slack Bot via Web API", "group", "https://slack.com/api/chat.postMessage",
+    {"slack", "Slack", "Slack Bot via Web API", "group", "https://slack.com/api/chat.postMessage",
      "{\n  \"bot_token\": \"xoxb-YOUR-BOT-TOKEN\"\n}",
      "{\n  \"Authorization\": \"Bearer {{credentials.bot_token}}\",\n  \"Content-Type\": \"application/json\"\n}",
      "{\n  \"channel\": \"{{recipient}}\",\n  \"text\": \"{{message}}\"\n}", "ok", "ts"},
-    {"discord", "Discord Bot via REST API", "group", "https://discord.com/api/v10/channels/CHANNEL_ID/messages",
+    {"discord", "Discord", "Discord Bot via REST API", "group", "https://discord.com/api/v10/channels/CHANNEL_ID/messages",
      "{\n  \"bot_token\": \"YOUR_BOT_TOKEN\"\n}",
      "{\n  \"Authorization\": \"Bot {{credentials.bot_token}}\",\n  \"Content-Type\": \"application/json\"\n}",
      "{\n  \"content\": \"{{message}}\"\n}", "id", "id"},
@@ -77,7 +78,7 @@ const Preset kPresets[] = {
 // A multi-line secret: hidden behind bullets until revealed.
 class SecretTextInput : public QWidget {
 public:
-    SecretTextInput(const QString &name, QWidget *parent) : QWidget(parent)
+    SecretTextInput(const QString &name, int lines, QWidget *parent) : QWidget(parent)
     {
         auto *h = new QHBoxLayout(this);
         h->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +93,10 @@ public:
         edit = new QPlainTextEdit(m_stack);
         edit->setObjectName(name);
         edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 5 + 14);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 14);
+        // The mask takes the place of the field, no more.
+        m_stack->setFixedHeight(edit->height());
+        m_mask->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         m_stack->addWidget(m_mask);
         m_stack->addWidget(edit);
         reveal = new QToolButton(this);
@@ -126,43 +130,74 @@ public:
     ChannelForm(Kind kind, std::optional<QString> id, QWidget *parent) : QWidget(parent), m_kind(kind), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("channelForm"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         const bool sms = m_kind == Kind::Sms;
-        auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
-        back->setObjectName(QStringLiteral("channelBack"));
-        notifIcon(back, QStringLiteral("arrow_back"), 18, NotifInk::onPrimary);
-        connect(back, &QPushButton::clicked, this, [this] { notifGo(listRoute()); });
+        QList<QWidget *> actions;
+        if (sms) {
+            auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
+            back->setObjectName(QStringLiteral("channelBack"));
+            notifIcon(back, QStringLiteral("arrow_back"), 18, NotifInk::onPrimary);
+            connect(back, &QPushButton::clicked, this, [this] { notifGo(listRoute()); });
+            actions << back;
+        }
+        // These titles read the same in every language.
         const QString title = sms ? (m_id ? QStringLiteral("Edit SMS Channel") : QStringLiteral("Add SMS Channel"))
-                                  : (m_id ? tr3("Edit Instant Channel", "Modifier le canal instantané", "Hariri Njia ya Papo Hapo")
-                                          : tr3("Add Instant Channel", "Ajouter un canal instantané", "Ongeza Njia ya Papo Hapo"));
+                                  : QStringLiteral("Add Instant Channel");
         col->addWidget(new VandoPageHeader({.title = title,
-                                            .actions = {back},
+                                            .actions = actions,
                                             .breadcrumbs = QStringList{kChComms.text(), sms ? kChSms.text() : kChInstant.text(),
                                                                        m_id ? tr3("Edit", "Modifier", "Hariri") : tr3("Add", "Ajouter", "Ongeza")}},
                                            this));
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(sms ? 720 : 760);
         m_form = new QVBoxLayout(m_card);
         if (sms && !m_id) {
-            m_form->addWidget(new QLabel(tr3("Provider Template", "Modèle de fournisseur", "Kiolezo cha mtoa huduma"), m_card));
+            auto *heading = new QLabel(tr3("Provider Template", "Modèle de fournisseur", "Kiolezo cha mtoa huduma"), m_card);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            m_form->addWidget(heading);
+            auto *intro = new QLabel(tr3("Choose Vando Managed SMS to send through Vando with no setup, or an external provider to pre-fill its settings.",
+                                         "Choisissez le SMS géré par Vando pour envoyer sans configuration, ou un fournisseur externe pour pré-remplir ses paramètres.",
+                                         "Chagua SMS inayosimamiwa na Vando kutuma bila usanidi, au mtoa huduma wa nje ili kujaza mipangilio yake."),
+                                     m_card);
+            intro->setObjectName(QStringLiteral("channelTemplateIntro"));
+            intro->setWordWrap(true);
+            notifHint(intro);
+            m_form->addWidget(intro);
+            m_templateSpinner = new VandoSpinner(20, 3, m_card);
+            m_templateSpinner->setObjectName(QStringLiteral("channelTemplateLoading"));
+            m_form->addWidget(m_templateSpinner, 0, Qt::AlignLeft);
             m_template = new QComboBox(m_card);
             m_template->setObjectName(QStringLiteral("channelTemplate"));
             m_template->setPlaceholderText(tr3("— Custom / Manual —", "— Personnalisé / Manuel —", "— Maalum / Kwa mkono —"));
             connect(m_template, &QComboBox::activated, this, [this] { applyTemplate(m_template->currentData().toString()); });
             m_form->addWidget(m_template);
+            auto *divider = new QFrame(m_card);
+            divider->setFrameShape(QFrame::HLine);
+            notifStyle(divider, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
+            m_form->addWidget(divider);
         }
         if (!sms) {
             m_appType = new QComboBox(m_card);
             m_appType->setObjectName(QStringLiteral("channelAppType"));
-            m_appType->setPlaceholderText(tr3("Select…", "Choisir…", "Chagua…"));
+            m_appType->setPlaceholderText(tr3("Select a channel…", "Choisir un canal…", "Chagua chaneli…"));
             for (const Preset &p : kPresets)
-                m_appType->addItem(QString::fromLatin1(p.type).left(1).toUpper() + QString::fromLatin1(p.type).mid(1), QString::fromLatin1(p.type));
+                m_appType->addItem(QString::fromLatin1(p.label), QString::fromLatin1(p.type));
             m_appType->setCurrentIndex(-1);
             connect(m_appType, &QComboBox::activated, this, [this] { applyPreset(m_appType->currentData().toString()); });
-            addLabelled(tr3("Application *", "Application *", "Programu *"), m_appType, QStringLiteral("channelAppTypeError"));
+            addLabelled(tr3("Channel Type *", "Type de canal *", "Aina ya chaneli *"), m_appType, QStringLiteral("channelAppTypeError"));
+            m_presetNotice = new QLabel(m_card);
+            m_presetNotice->setObjectName(QStringLiteral("channelPresetNotice"));
+            m_presetNotice->setTextFormat(Qt::PlainText);
+            m_presetNotice->setWordWrap(true);
+            notifStyle(m_presetNotice, [](const VandoPalette &) -> QString {
+                return QStringLiteral("color: %1; font-size: 12px;").arg(notifCss(notifInk(kNotifAmber)));
+            });
+            m_presetNotice->hide();
+            m_form->addWidget(m_presetNotice);
         }
         m_name = new QLineEdit(m_card);
         m_name->setObjectName(QStringLiteral("channelName"));
@@ -178,7 +213,7 @@ public:
         m_mode->addItem(tr3("Group", "Groupe", "Kikundi"), QStringLiteral("group"));
         m_mode->addItem(tr3("Both", "Les deux", "Zote"), QStringLiteral("both"));
         m_mode->setCurrentIndex(m_mode->findData(QStringLiteral("personal")));
-        connect(m_mode, &QComboBox::activated, this, [this] { render(); });
+        connect(m_mode, &QComboBox::activated, this, [this] { modeChosen(); });
         addLabelled(tr3("Target Mode", "Mode de cible", "Hali ya walengwa"), m_mode);
         m_managed = new QLabel(tr3("Vando sends these messages for you using our own SMS provider — no endpoint or API credentials needed. Usage is billed to your Vando service wallet. Managed SMS must be enabled for your organisation in the Vando portal first.",
                                    "Vando envoie ces messages pour vous avec son propre fournisseur SMS — aucun point d'accès ni identifiant. L'usage est facturé sur votre portefeuille de services Vando. Le SMS géré doit d'abord être activé dans le portail Vando.",
@@ -194,11 +229,12 @@ public:
         m_url = new QLineEdit(m_provider);
         m_url->setObjectName(QStringLiteral("channelUrl"));
         addLabelled(tr3("Send Message URL *", "URL d'envoi *", "URL ya kutuma ujumbe *"), m_url, QStringLiteral("channelUrlError"), pv);
-        m_credentials = new SecretTextInput(QStringLiteral("channelCredentials"), m_provider);
+        // The SMS form gives each JSON input five lines; the instant form sizes them to their presets.
+        m_credentials = new SecretTextInput(QStringLiteral("channelCredentials"), sms ? 5 : 4, m_provider);
         addLabelled(tr3("Credentials (JSON)", "Identifiants (JSON)", "Vitambulisho (JSON)"), m_credentials, QStringLiteral("channelCredentialsError"), pv);
-        m_headers = jsonEdit(QStringLiteral("channelHeaders"));
+        m_headers = jsonEdit(QStringLiteral("channelHeaders"), sms ? 5 : 3);
         addLabelled(tr3("Headers (JSON)", "En-têtes (JSON)", "Vichwa (JSON)"), m_headers, QStringLiteral("channelHeadersError"), pv);
-        m_body = jsonEdit(QStringLiteral("channelBody"));
+        m_body = jsonEdit(QStringLiteral("channelBody"), sms ? 5 : 4);
         addLabelled(tr3("Body Template (JSON)", "Modèle du corps (JSON)", "Kiolezo cha maudhui (JSON)"), m_body, QStringLiteral("channelBodyError"), pv);
         m_successPath = new QLineEdit(m_provider);
         m_successPath->setObjectName(QStringLiteral("channelSuccessPath"));
@@ -235,11 +271,17 @@ public:
         cancel->setObjectName(QStringLiteral("channelCancel"));
         connect(cancel, &QPushButton::clicked, this, [this] { notifGo(listRoute()); });
         buttons->addWidget(m_retry);
-        buttons->addWidget(m_save);
-        buttons->addWidget(cancel);
-        buttons->addStretch(1);
+        if (sms) {
+            buttons->addWidget(m_save);
+            buttons->addWidget(cancel);
+            buttons->addStretch(1);
+        } else {
+            buttons->addStretch(1);
+            buttons->addWidget(cancel);
+            buttons->addWidget(m_save);
+        }
         m_form->addLayout(buttons);
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, sms ? 720 : 760);
         col->addStretch(1);
         if (m_id)
             loadRecord();
@@ -258,13 +300,45 @@ private:
         return m_kind == Kind::Sms ? QStringLiteral("/notifications/sms-channels") : QStringLiteral("/notifications/instant-channels");
     }
 
-    QPlainTextEdit *jsonEdit(const QString &name)
+    QPlainTextEdit *jsonEdit(const QString &name, int lines)
     {
         auto *e = new QPlainTextEdit(m_provider);
         e->setObjectName(name);
         e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        e->setFixedHeight(e->fontMetrics().lineSpacing() * 5 + 14);
+        e->setFixedHeight(e->fontMetrics().lineSpacing() * lines + 14);
         return e;
+    }
+
+    // A stored mode the form does not offer stays a choice of its own, so that a save sends it
+    // back as it was rather than whichever mode comes first.
+    void selectMode(const QString &mode)
+    {
+        int index = m_mode->findData(mode);
+        if (index < 0) {
+            m_mode->addItem(mode, mode);
+            index = m_mode->count() - 1;
+        }
+        m_mode->setCurrentIndex(index);
+    }
+
+    // The add form's template follows the managed mode: choosing it picks the managed template,
+    // leaving it drops that choice. No input changes either way.
+    void modeChosen()
+    {
+        if (m_template) {
+            QString managedId;
+            for (const Json &t : std::as_const(m_templates))
+                if (json::text(t, "target_mode") == QLatin1String("managed")) {
+                    managedId = json::text(t, "id");
+                    break;
+                }
+            const bool managed = m_mode->currentData().toString() == QLatin1String("managed");
+            if (managed && !managedId.isEmpty())
+                m_template->setCurrentIndex(m_template->findData(managedId));
+            else if (!managed && !managedId.isEmpty() && m_template->currentIndex() >= 0 && m_template->currentData().toString() == managedId)
+                m_template->setCurrentIndex(-1);
+        }
+        render();
     }
 
     void addLabelled(const QString &label, QWidget *field, const QString &errorName = {}, QVBoxLayout *into = nullptr)
@@ -326,7 +400,7 @@ private:
             const Json *values = json::find(t, "success_values");
             m_successValues->setText(values && values->is_array() ? json::textList(*values).join(QStringLiteral(", "))
                                                                    : json::text(t, "success_values"));
-            m_mode->setCurrentIndex(m_mode->findData(json::text(t, "target_mode", QStringLiteral("personal"))));
+            selectMode(modeOf(t));
             render();
             return;
         }
@@ -337,6 +411,11 @@ private:
         for (const Preset &p : kPresets) {
             if (type != QLatin1String(p.type))
                 continue;
+            m_presetNotice->setText(tr3("Fields have been pre-filled with defaults for %1. Review and update them before saving.",
+                                        "Les champs ont été pré-remplis avec les valeurs par défaut pour %1. Vérifiez-les et mettez-les à jour avant d'enregistrer.",
+                                        "Sehemu zimejazwa mapema kwa chaguo-msingi za %1. Zikague na uzisasishe kabla ya kuhifadhi.")
+                                        .arg(QString::fromLatin1(p.type)));
+            m_presetNotice->show();
             m_description->setText(QString::fromUtf8(p.description));
             m_mode->setCurrentIndex(m_mode->findData(QString::fromLatin1(p.mode)));
             m_url->setText(QString::fromLatin1(p.url));
@@ -369,7 +448,7 @@ private:
         if (record.is_object()) {
             m_name->setText(json::text(record, "name"));
             m_description->setText(json::text(record, "description"));
-            m_mode->setCurrentIndex(std::max(0, m_mode->findData(json::text(record, "target_mode", QStringLiteral("personal")))));
+            selectMode(modeOf(record));
             if (m_appType)
                 m_appType->setCurrentIndex(m_appType->findData(json::text(record, "app_type")));
             m_url->setText(json::text(record, "send_message_url"));
@@ -383,15 +462,29 @@ private:
                 m_successValues->setText(values && values->is_array() ? json::textList(*values).join(QStringLiteral(", "))
                                                                        : json::text(record, "success_values"));
             }
+            // Only a stored true is on: a channel saved without the flag stays inactive.
             if (m_active)
-                m_active->setChecked(record.value("is_active", true) == true);
+                m_active->setChecked(storedTrue(record, "is_active"));
             if (m_default)
-                m_default->setChecked(record.value("is_default", false) == true);
+                m_default->setChecked(storedTrue(record, "is_default"));
             m_loaded = true;
         } else {
             m_errorText = tr3("Failed to load record.", "Échec du chargement de l'enregistrement.", "Imeshindwa kupakia rekodi.");
         }
         render();
+    }
+
+    static bool storedTrue(const Json &record, const char *key)
+    {
+        const Json *v = json::find(record, key);
+        return v && *v == true;
+    }
+
+    static QString modeOf(const Json &record)
+    {
+        const Json *v = json::find(record, "target_mode");
+        const QString mode = v ? json::textForm(*v).value_or(QString()) : QString();
+        return mode.isEmpty() ? QStringLiteral("personal") : mode;
     }
 
     static std::optional<Json> parsedJson(const QString &text)
@@ -483,13 +576,22 @@ private:
         if (!self)
             co_return;
         m_saving = false;
-        if (res && res->isSuccess()) {
+        // The instant form takes only 200 and 201 as saved; a 202 or 204 left nothing it can
+        // count on.
+        const bool saved = res && (m_kind == Kind::Sms ? res->isSuccess() : res->statusCode() == 200 || res->statusCode() == 201);
+        if (saved) {
             if (m_kind == Kind::Sms && !m_id)
                 notifBack(listRoute());
             else
                 notifGo(listRoute());
+        } else if (!res) {
+            m_errorText = failure;
+        } else if (m_kind == Kind::Sms) {
+            m_errorText = res->message();
         } else {
-            m_errorText = res ? res->message() : failure;
+            const QString said = json::text(res->data(), "message");
+            const QString error = json::text(res->data(), "error");
+            m_errorText = !said.isEmpty() ? said : !error.isEmpty() ? error : QStringLiteral("Failed (%1)").arg(res->statusCode());
         }
         render();
     }
@@ -501,8 +603,10 @@ private:
         m_card->setVisible(!m_loading);
         m_managed->setVisible(managed);
         m_provider->setVisible(!managed);
-        if (m_template)
-            m_template->setEnabled(!m_templatesLoading);
+        if (m_template) {
+            m_template->setVisible(!m_templatesLoading);
+            m_templateSpinner->setVisible(m_templatesLoading);
+        }
         m_error->setText(m_errorText.value_or(QString()));
         m_error->setVisible(m_errorText.has_value());
         m_retry->setVisible(m_id && !m_loaded && !m_loading);
@@ -522,7 +626,9 @@ private:
     QWidget *m_card = nullptr;
     QVBoxLayout *m_form = nullptr;
     QComboBox *m_template = nullptr;
+    VandoSpinner *m_templateSpinner = nullptr;
     QComboBox *m_appType = nullptr;
+    QLabel *m_presetNotice = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_description = nullptr;
     QComboBox *m_mode = nullptr;

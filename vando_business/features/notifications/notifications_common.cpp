@@ -12,7 +12,10 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -96,6 +99,32 @@ QString notifSuccessText(const ApiResponse &response, const QString &fallback)
     if (const auto e = json::optText(data, "error"); e && !e->isEmpty())
         return *e;
     return fallback;
+}
+
+QWidget *notifScrollBody(QWidget *page)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("notifPageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("notifPageBody"));
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    return body;
+}
+
+void notifAddCapped(QBoxLayout *column, QWidget *widget, int maxWidth)
+{
+    widget->setMaximumWidth(maxWidth);
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(widget, 1);
+    line->addStretch(0);
+    column->addLayout(line);
 }
 
 QLabel *notifErrorLabel(QWidget *parent, const QString &objectName)

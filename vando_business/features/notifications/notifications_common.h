@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -50,6 +51,15 @@ QString notifSuccessText(const ApiResponse &response, const QString &fallback);
 // A red box for load failures, with its text kept plain.
 QLabel *notifErrorLabel(QWidget *parent, const QString &objectName = QStringLiteral("errorText"));
 
+// A page of a record route gets the body's height rather than its own, so a form taller than
+// the window scrolls itself: the answer is the widget its column goes into.
+QWidget *notifScrollBody(QWidget *page);
+
+// Adds a widget kept at most maxWidth wide at the start of its own line. A vertical layout asks a
+// widget for its height at the layout's whole width; one whose words wrap at the narrower width it
+// is kept to would come out short and be cut. In a line of its own it is asked at its own width.
+void notifAddCapped(QBoxLayout *column, QWidget *widget, int maxWidth);
+
 // The records of a list answer that are objects.
 QList<Json> notifRows(const Json &list);
 
@@ -79,6 +89,10 @@ inline const QColor kNotifRed{0xc6, 0x28, 0x28};
 inline const QColor kNotifOrange{0xf5, 0x7c, 0x00};
 inline const QColor kNotifBlue{0x19, 0x76, 0xd2};
 inline const QColor kNotifGrey{0x75, 0x75, 0x75};
+inline const QColor kNotifAmber{0xff, 0x8f, 0x00};
+inline const QColor kNotifPurple{0x7b, 0x1f, 0xa2};
+inline const QColor kNotifTeal{0x00, 0x79, 0x6b};
+inline const QColor kNotifBlueGrey{0x54, 0x6e, 0x7a};
 
 // The widget's style sheet made from the theme's palette, now and after every change of theme.
 void notifStyle(QWidget *widget, std::function<QString(const VandoPalette &)> css);

@@ -93,22 +93,22 @@ public:
             notifIcon(b, icon, 18, NotifInk::onPrimary);
             return b;
         };
-        auto *exportButton = action(QStringLiteral("contactsExport"), QStringLiteral("download"), tr3("Export", "Exporter", "Hamisha"));
-        auto *templateButton = action(QStringLiteral("contactsTemplate"), QStringLiteral("description"), tr3("Template", "Modèle", "Templeti"));
+        m_export = action(QStringLiteral("contactsExport"), QStringLiteral("download"), tr3("Export", "Exporter", "Hamisha"));
+        m_template = action(QStringLiteral("contactsTemplate"), QStringLiteral("description"), tr3("Template", "Modèle", "Templeti"));
         m_import = action(QStringLiteral("contactsImport"), QStringLiteral("upload"), QStringLiteral("Import CSV"));
         auto *add = action(QStringLiteral("contactsAdd"), QStringLiteral("person_add"), tr3("Add Contact", "Ajouter un contact", "Ongeza Mawasiliano"));
         auto *trash = action(QStringLiteral("contactsTrash"), QStringLiteral("delete_sweep"), tr3("Trash", "Corbeille", "Takataka"));
-        connect(exportButton, &QPushButton::clicked, this, [this] {
+        connect(m_export, &QPushButton::clicked, this, [this] {
             download(QStringLiteral("/notifications/contacts/export"), QStringLiteral("contacts_export.csv"));
         });
-        connect(templateButton, &QPushButton::clicked, this, [this] {
+        connect(m_template, &QPushButton::clicked, this, [this] {
             download(QStringLiteral("/notifications/contacts/template/download"), QStringLiteral("contacts_template.csv"));
         });
         connect(m_import, &QPushButton::clicked, this, [this] { importCsv(); });
         connect(add, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/contacts/add")); });
         connect(trash, &QPushButton::clicked, this, [this] { showTrash(); });
         col->addWidget(new VandoPageHeader({.title = kCtContacts.text(),
-                                            .actions = {exportButton, templateButton, m_import, add, trash},
+                                            .actions = {m_export, m_template, m_import, add, trash},
                                             .breadcrumbs = QStringList{kCtComms.text(), kCtContacts.text()}},
                                            this));
         m_result = new QLabel(this);
@@ -164,6 +164,9 @@ public:
 private:
     QCoro::Task<> download(QString path, QString fileName)
     {
+        // An import under way owns the contacts until the server has answered it.
+        if (m_importing)
+            co_return;
         QPointer<ContactsListPage> self(this);
         try {
             const RawResponse raw = co_await ApiClient::instance().getRaw(path);
@@ -179,7 +182,7 @@ private:
             if (self)
                 VandoSnack::success(this, fileName == QLatin1String("contacts_export.csv")
                                               ? QStringLiteral("Export saved (%1 KB) → %2").arg(size, written)
-                                              : QStringLiteral("Template saved → %1").arg(written));
+                                              : QStringLiteral("Template saved (%1 KB) → %2").arg(size, written));
         } catch (...) {
             if (self)
                 VandoSnack::error(this, notificationFailureText(std::current_exception()));
@@ -264,6 +267,8 @@ private:
     {
         m_import->setText(m_importing ? QStringLiteral("Importing…") : QStringLiteral("Import CSV"));
         m_import->setEnabled(!m_importing);
+        m_export->setEnabled(!m_importing);
+        m_template->setEnabled(!m_importing);
         m_result->setVisible(m_resultText.has_value());
         m_result->setText(m_resultText.value_or(QString()));
         m_result->setStyleSheet(notifBoxCss(m_resultOk ? kNotifGreen : kNotifRed) + QStringLiteral(" padding: 8px;"));
@@ -346,6 +351,8 @@ private:
     bool m_resultOk = false;
     std::optional<QString> m_error;
     std::optional<QString> m_resultText;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_template = nullptr;
     QPushButton *m_import = nullptr;
     QLabel *m_result = nullptr;
     QLineEdit *m_search = nullptr;
@@ -431,7 +438,7 @@ public:
     ContactForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("contactFormPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *cancel = new QPushButton(kCtCancel.text(), this);
         cancel->setObjectName(QStringLiteral("contactCancel"));
@@ -445,7 +452,6 @@ public:
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(560);
         auto *form = new QVBoxLayout(m_card);
         m_error = notifErrorLabel(m_card, QStringLiteral("contactError"));
         form->addWidget(m_error);
@@ -480,10 +486,9 @@ public:
         m_save->setObjectName(QStringLiteral("contactSave"));
         connect(m_save, &QPushButton::clicked, this, [this] { submit(); });
         form->addWidget(m_save);
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, 560);
         if (m_id) {
             m_groupsCard = new QWidget(this);
-            m_groupsCard->setMaximumWidth(560);
             auto *gv = new QVBoxLayout(m_groupsCard);
             auto *head = new QHBoxLayout;
             auto *heading = new QLabel(tr3("Groups", "Groupes", "Makundi"), m_groupsCard);
@@ -501,7 +506,7 @@ public:
             m_groupsHost = new QWidget(m_groupsCard);
             m_groups = new QVBoxLayout(m_groupsHost);
             gv->addWidget(m_groupsHost);
-            col->addWidget(m_groupsCard);
+            notifAddCapped(col, m_groupsCard, 560);
             load();
             loadGroups();
         }

@@ -26,18 +26,6 @@ namespace vando::notifications {
 
 namespace {
 
-void groupDialogClear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->blockSignals(true);
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QHBoxLayout *groupDialogTitle(QDialog *dialog, const QString &text)
 {
     auto *head = new QHBoxLayout;
@@ -69,7 +57,7 @@ void capHeight(QDialog *dialog, QWidget *parent, double share)
 // Choosing the members
 
 ManageGroupContactsDialog::ManageGroupContactsDialog(QList<Json> offered, QStringList selection, QWidget *parent)
-    : QDialog(parent), m_offered(std::move(offered)), m_selection(std::move(selection))
+    : QDialog(parent), m_offered(std::move(offered)), m_selection(std::move(selection)), m_selected(m_selection.cbegin(), m_selection.cend())
 {
     setObjectName(QStringLiteral("manageGroupContactsDialog"));
     setMaximumWidth(520);
@@ -82,7 +70,7 @@ ManageGroupContactsDialog::ManageGroupContactsDialog(QList<Json> offered, QStrin
     m_search->setPlaceholderText(tr3("Search contacts…", "Rechercher des contacts…", "Tafuta anwani…"));
     QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     VandoTheme::follow(m_search, [searchIcon] { searchIcon->setIcon(VandoIcons::icon(QStringLiteral("search"), notifInkOf(NotifInk::secondary), 18)); });
-    connect(m_search, &QLineEdit::textChanged, this, [this] { render(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this] { applySearch(); });
     v->addWidget(m_search);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("manageCount"));
@@ -115,7 +103,8 @@ ManageGroupContactsDialog::ManageGroupContactsDialog(QList<Json> offered, QStrin
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     v->addLayout(buttons);
-    render();
+    buildRows();
+    renderCount();
 }
 
 QList<Json> ManageGroupContactsDialog::shownContacts() const
@@ -126,10 +115,12 @@ QList<Json> ManageGroupContactsDialog::shownContacts() const
 // A tick changes only the count: the rows stay, so the box being clicked is not rebuilt.
 void ManageGroupContactsDialog::toggle(const QString &id, bool on)
 {
-    if (on && !m_selection.contains(id))
+    if (on && !m_selected.contains(id)) {
+        m_selected.insert(id);
         m_selection.append(id);
-    else if (!on)
+    } else if (!on && m_selected.remove(id)) {
         m_selection.removeAll(id);
+    }
     renderCount();
 }
 
@@ -140,27 +131,28 @@ void ManageGroupContactsDialog::renderCount()
                          .arg(m_offered.size()));
 }
 
-void ManageGroupContactsDialog::render()
+// Every contact gets its row once; the search then only shows and hides rows, so a keystroke
+// costs a look at each contact and builds nothing.
+void ManageGroupContactsDialog::buildRows()
 {
-    renderCount();
-    groupDialogClear(m_rows);
-    const QList<Json> shown = shownContacts();
-    if (shown.isEmpty()) {
-        auto *none = new QLabel(tr3("No contacts found", "Aucun contact trouvé", "Hakuna anwani zilizopatikana"), m_rowsHost);
-        none->setObjectName(QStringLiteral("manageNone"));
-        notifHint(none);
-        m_rows->addWidget(none, 0, Qt::AlignCenter);
-    }
-    for (const Json &c : shown) {
+    m_none = new QLabel(tr3("No contacts found", "Aucun contact trouvé", "Hakuna anwani zilizopatikana"), m_rowsHost);
+    m_none->setObjectName(QStringLiteral("manageNone"));
+    notifHint(m_none);
+    m_rows->addWidget(m_none, 0, Qt::AlignCenter);
+    m_rowWidgets.reserve(m_offered.size());
+    m_haystacks.reserve(m_offered.size());
+    for (const Json &c : std::as_const(m_offered)) {
         const QString id = json::text(c, "id");
         const QString name = json::text(c, "name");
+        const QString email = json::text(c, "email");
+        const QString phone = json::text(c, "phone");
         auto *row = new QWidget(m_rowsHost);
         row->setObjectName(QStringLiteral("manageRow_") + id);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(4, 2, 4, 2);
         auto *box = new QCheckBox(row);
         box->setObjectName(QStringLiteral("manageTick"));
-        box->setChecked(m_selection.contains(id));
+        box->setChecked(m_selected.contains(id));
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) { toggle(id, on); });
         h->addWidget(box);
         h->addWidget(notifAvatar(row, 28, name));
@@ -170,8 +162,8 @@ void ManageGroupContactsDialog::render()
         title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
         QStringList details;
-        for (const char *k : {"email", "phone"})
-            if (const QString t = json::text(c, k); !t.isEmpty())
+        for (const QString &t : {email, phone})
+            if (!t.isEmpty())
                 details << t;
         if (!details.isEmpty()) {
             auto *sub = new QLabel(row);
@@ -183,8 +175,25 @@ void ManageGroupContactsDialog::render()
         }
         h->addLayout(texts, 1);
         m_rows->addWidget(row);
+        m_rowWidgets.append(row);
+        m_haystacks.append({name.toLower(), email.toLower(), phone.toLower()});
     }
     m_rows->addStretch(1);
+    applySearch();
+}
+
+void ManageGroupContactsDialog::applySearch()
+{
+    // The same rule as filterContacts: any of the three values holds the text, in any case.
+    const QString needle = m_search->text().toLower();
+    bool any = false;
+    for (qsizetype i = 0; i < m_rowWidgets.size(); ++i) {
+        const auto &hay = m_haystacks[i];
+        const bool shown = needle.isEmpty() || hay[0].contains(needle) || hay[1].contains(needle) || hay[2].contains(needle);
+        m_rowWidgets[i]->setVisible(shown);
+        any |= shown;
+    }
+    m_none->setVisible(!any);
 }
 
 // ---------------------------------------------------------------------------------------------

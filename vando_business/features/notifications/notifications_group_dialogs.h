@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <optional>
 
 class QLabel;
@@ -33,14 +35,20 @@ public:
     QList<Json> shownContacts() const;
 
 private:
-    void render();
+    void buildRows();
+    void applySearch();
     void renderCount();
     void toggle(const QString &id, bool on);
 
     QList<Json> m_offered;
     QStringList m_selection;
+    QSet<QString> m_selected;
+    // Per offered contact, in its order: its row and its lower-case name, e-mail and phone.
+    QList<QWidget *> m_rowWidgets;
+    QList<std::array<QString, 3>> m_haystacks;
     QLineEdit *m_search = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_none = nullptr;
     QWidget *m_rowsHost = nullptr;
     QVBoxLayout *m_rows = nullptr;
 };

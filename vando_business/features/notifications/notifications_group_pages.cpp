@@ -523,11 +523,21 @@ public:
                 status = QStringLiteral("No records found");
             } else {
                 Json contacts = Json::array();
-                for (const Json &row : list.list())
-                    if (row.is_object())
-                        if (Json c = extractImportedContact(key, row); !json::text(c, "name").isEmpty())
-                            contacts.push_back(std::move(c));
-                if (contacts.empty()) {
+                std::optional<qsizetype> notARecord;
+                qsizetype position = 0;
+                for (const Json &row : list.list()) {
+                    ++position;
+                    // A row that is not a record makes the whole answer suspect: nothing of it is sent.
+                    if (!row.is_object()) {
+                        notARecord = position;
+                        break;
+                    }
+                    if (Json c = extractImportedContact(key, row); !json::text(c, "name").isEmpty())
+                        contacts.push_back(std::move(c));
+                }
+                if (notARecord) {
+                    status = QStringLiteral("Error: record %1 of the answer is not an object").arg(*notARecord);
+                } else if (contacts.empty()) {
                     status = QStringLiteral("No usable records");
                 } else {
                     const qsizetype sentCount = qsizetype(contacts.size());
@@ -539,8 +549,11 @@ public:
                     if (!res.isSuccess()) {
                         status = QStringLiteral("Sync failed: ") + res.message();
                     } else {
-                        const auto upserted = json::integer(res.body(), "upserted");
-                        status = QStringLiteral("Synced %1 contacts → group \"%2\"").arg(upserted.value_or(sentCount)).arg(group);
+                        // The server's count as it sent it, whatever its type; else the number sent.
+                        const Json *upserted = res.body().is_object() ? json::find(res.body(), "upserted") : nullptr;
+                        const QString count = upserted && !upserted->is_null() ? json::textForm(*upserted).value_or(QString())
+                                                                               : QString::number(sentCount);
+                        status = QStringLiteral("Synced %1 contacts → group \"%2\"").arg(count, group);
                         if (m_onSynced)
                             m_onSynced();
                     }
@@ -785,7 +798,7 @@ public:
     GroupDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(QStringLiteral("contactGroupDetailPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         m_campaign = new QPushButton(VandoIcons::icon(QStringLiteral("send"), Qt::white, 18),
                                      tr3("Send Campaign", "Envoyer la campagne", "Tuma Kampeni"), this);

@@ -12,6 +12,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -25,15 +26,27 @@ namespace {
 const Tr3 kLogComms{"Communications", "Communications", "Mawasiliano"};
 const Tr3 kLogTitle{"Notifications", "Notifications", "Arifa"};
 
+// The server's own values, compared exactly: anything else is shown as it came, in the quiet tone.
 QColor deliveryColor(const QString &status)
 {
-    if (status == QLatin1String("sent") || status == QLatin1String("delivered"))
+    if (status == QLatin1String("sent"))
         return kNotifGreen;
     if (status == QLatin1String("failed"))
         return kNotifRed;
-    if (status == QLatin1String("pending") || status == QLatin1String("queued"))
+    if (status == QLatin1String("pending"))
         return kNotifOrange;
     return kNotifGrey;
+}
+
+QColor channelColor(const QString &channel)
+{
+    if (channel == QLatin1String("email"))
+        return kNotifBlue;
+    if (channel == QLatin1String("sms"))
+        return kNotifPurple;
+    if (channel == QLatin1String("instant"))
+        return kNotifTeal;
+    return kNotifBlueGrey;
 }
 
 QString dash(const QString &text)
@@ -50,7 +63,7 @@ public:
         : QWidget(parent), m_path(std::move(path)), m_rows(std::move(rows))
     {
         setObjectName(QStringLiteral("notifRecordPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("recordBack"));
@@ -65,6 +78,8 @@ public:
         m_bodyHost = new QWidget(this);
         m_body = new QVBoxLayout(m_bodyHost);
         m_body->setContentsMargins(0, 0, 0, 0);
+        m_spinner = new VandoSpinner(32, 3, m_bodyHost);
+        m_body->addWidget(m_spinner, 0, Qt::AlignCenter);
         col->addWidget(m_bodyHost);
         col->addStretch(1);
         load();
@@ -89,6 +104,35 @@ public:
     {
         w->setParent(m_card);
         m_cardLayout->addWidget(w);
+    }
+    void divider()
+    {
+        auto *line = new QFrame(m_card);
+        line->setFrameShape(QFrame::HLine);
+        notifStyle(line, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
+        m_cardLayout->addWidget(line);
+    }
+    void heading(const QString &text, const QString &name = {})
+    {
+        auto *l = new QLabel(text, m_card);
+        l->setObjectName(name);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        m_cardLayout->addWidget(l);
+    }
+    // A longer text in a shaded box of its own.
+    void box(const QString &text, const QString &name)
+    {
+        auto *l = new QLabel(dash(text), m_card);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        notifStyle(l, [](const VandoPalette &p) -> QString {
+            return QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 10px;").arg(notifCss(p.inputFill), notifCss(p.textMain));
+        });
+        m_cardLayout->addWidget(l);
     }
     QWidget *card() const { return m_card; }
 
@@ -125,11 +169,10 @@ private:
         const Json record = b;
         m_card = new QFrame(m_bodyHost);
         m_card->setObjectName(QStringLiteral("recordCard"));
-        m_card->setMaximumWidth(720);
         notifCard(m_card);
         m_cardLayout = new QVBoxLayout(m_card);
         m_rows(record, this);
-        m_body->addWidget(m_card);
+        notifAddCapped(m_body, m_card, 720);
     }
 
     QString m_path;
@@ -138,7 +181,7 @@ private:
     VandoPageHeader *m_header = nullptr;
     QWidget *m_bodyHost = nullptr;
     QVBoxLayout *m_body = nullptr;
-    VandoSpinner *m_spinner = new VandoSpinner(32, 3, this);
+    VandoSpinner *m_spinner = nullptr;
     QFrame *m_card = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
 };
@@ -170,7 +213,8 @@ QWidget *notificationCard(const Json &row, QWidget *parent)
     v->setSpacing(4);
     auto *chips = new QHBoxLayout;
     const QString status = json::text(row, "status");
-    chips->addWidget(logChip(json::text(row, "channel").toUpper(), kNotifBlue, card));
+    const QString channel = json::text(row, "channel");
+    chips->addWidget(logChip(channel.toUpper(), channelColor(channel), card));
     chips->addWidget(logChip(status, deliveryColor(status), card));
     chips->addStretch(1);
     v->addLayout(chips);
@@ -218,7 +262,8 @@ QWidget *createNotificationsListPage(QWidget *parent)
             .columns = {{.label = {"Channel", "Canal", "Njia"},
                          .key = "channel",
                          .cellBuilder = [](const Json &v, const Json &) {
-                             return chipCell(json::textForm(v).value_or(QString()).toUpper(), kNotifBlue);
+                             const QString channel = json::textForm(v).value_or(QString());
+                             return chipCell(channel.toUpper(), channelColor(channel));
                          }},
                         {.label = {"Recipient", "Destinataire", "Mpokeaji"}, .key = "recipient"},
                         {.label = {"Subject", "Objet", "Kichwa"},
@@ -273,58 +318,22 @@ QWidget *createNotificationDetailPage(const QString &id, QWidget *parent)
             page->row(tr3("Provider", "Fournisseur", "Mtoa huduma"), json::text(r, "provider"));
             page->row(tr3("Recipient", "Destinataire", "Mpokeaji"), json::text(r, "recipient"), QStringLiteral("detailRecipient"));
             page->row(tr3("Recipient Type", "Type de destinataire", "Aina ya mpokeaji"), json::text(r, "recipient_type"));
-            page->row(tr3("Subject", "Objet", "Kichwa"), json::text(r, "subject"));
-            page->row(tr3("Message", "Message", "Ujumbe"), json::text(r, "message"));
+            page->row(tr3("Subject", "Objet", "Kichwa"), json::text(r, "subject"), QStringLiteral("detailSubject"));
+            page->divider();
+            page->heading(tr3("Message", "Message", "Ujumbe"));
+            page->box(json::text(r, "message"), QStringLiteral("detailMessage"));
+            page->divider();
             page->row(tr3("Status", "Statut", "Hali"), json::text(r, "status"), QStringLiteral("detailStatus"));
             page->row(tr3("Message ID", "ID du message", "Kitambulisho cha ujumbe"), json::text(r, "message_id"));
-            page->row(tr3("Error", "Erreur", "Hitilafu"), json::text(r, "error_message"));
-            page->row(tr3("Sent", "Envoyé", "Imetumwa"), formatDateTime(DateValue(json::text(r, "created_at"))));
+            if (const QString error = json::text(r, "error_message"); !error.isEmpty())
+                page->row(tr3("Error", "Erreur", "Hitilafu"), error, QStringLiteral("detailError"));
+            // A time that does not read as one is shown as it was stored.
+            const QString sentRaw = json::text(r, "created_at");
+            const QString sent = formatDateTime(DateValue(sentRaw));
+            page->row(tr3("Sent At", "Envoyé le", "Imetumwa saa"), sent.isEmpty() ? sentRaw : sent, QStringLiteral("detailSentAt"));
             page->widget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("notifications"), id, page->card()));
         },
         parent);
-}
-
-QWidget *createEmailProviderDetailPage(const QString &id, QWidget *parent)
-{
-    QString path;
-    try {
-        path = notifPath(QStringLiteral("/notifications/email-providers"), id);
-    } catch (...) {
-        path = QStringLiteral("/notifications/email-providers/%2E");
-    }
-    auto *page = new RecordPage(
-        path, {"Email Provider", "Email Provider", "Email Provider"},
-        {kLogComms, {"Email Providers", "Fournisseurs e-mail", "Watoa Barua Pepe"}, {"Detail", "Détail", "Maelezo"}},
-        QStringLiteral("/notifications/email-providers"),
-        [id](const Json &r, RecordPage *page) {
-            page->row(tr3("Display Name", "Nom affiché", "Jina la kuonyesha"), json::text(r, "custom_name"), QStringLiteral("detailName"));
-            page->row(tr3("Mailer", "Expéditeur", "Mtumaji"), json::text(r, "mailer").toUpper(), QStringLiteral("detailMailer"));
-            const bool active = json::find(r, "is_active") && r["is_active"] == true;
-            const bool isDefault = json::find(r, "is_default") && r["is_default"] == true;
-            page->row(tr3("Status", "Statut", "Hali"),
-                      (active ? QStringLiteral("Active") : QStringLiteral("Inactive")) + (isDefault ? QStringLiteral(" · Default") : QString()),
-                      QStringLiteral("detailStatus"));
-            const Json settings = json::find(r, "data") ? decodeStoredSettings(r["data"]) : Json::object();
-            if (!settings.empty()) {
-                const QString mailer = json::text(r, "mailer", QStringLiteral("smtp"));
-                for (const MailerField &f : mailerFields(mailer)) {
-                    const Json *v = json::find(settings, f.key.toStdString());
-                    QString shown;
-                    if (v) {
-                        shown = json::textForm(*v).value_or(QString());
-                        // Stored secrets never show, only whether one is there.
-                        if (f.type == QLatin1String("password") && !shown.isEmpty())
-                            shown = QStringLiteral("••••••••");
-                        else if (shown.isEmpty())
-                            shown = QStringLiteral(" ");
-                    }
-                    page->row(f.label.text(), shown, QStringLiteral("detailSetting_") + f.key);
-                }
-            }
-            page->widget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("email-providers"), id, page->card()));
-        },
-        parent);
-    return page;
 }
 
 } // namespace vando::notifications

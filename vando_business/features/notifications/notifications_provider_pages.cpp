@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,7 +218,7 @@ public:
     EmailProviderForm(std::optional<QString> id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
     {
         setObjectName(m_id ? QStringLiteral("emailProviderEditPage") : QStringLiteral("emailProviderAddPage"));
-        auto *col = new QVBoxLayout(this);
+        auto *col = new QVBoxLayout(notifScrollBody(this));
         col->setContentsMargins(24, 16, 24, 24);
         auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
         back->setObjectName(QStringLiteral("providerBack"));
@@ -232,7 +233,6 @@ public:
         m_spinner = new VandoSpinner(32, 3, this);
         col->addWidget(m_spinner, 0, Qt::AlignCenter);
         m_card = new QWidget(this);
-        m_card->setMaximumWidth(600);
         m_form = new QVBoxLayout(m_card);
         m_error = providerPanel(m_card, QStringLiteral("providerError"), redPanel);
         m_form->addWidget(m_error);
@@ -296,7 +296,7 @@ public:
             connect(m_test, &QPushButton::clicked, this, [this] { test(); });
             m_form->addWidget(m_test);
         }
-        col->addWidget(m_card);
+        notifAddCapped(col, m_card, 600);
         col->addStretch(1);
         rebuildSettings({});
         if (m_id)
@@ -519,7 +519,249 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Lists
+// Detail
+
+// The provider of a read answer: its "data" when that is an object, else the first element of a
+// non-empty "data" list. A provider at the top level, without "data", is no provider.
+std::optional<Json> providerOfAnswer(const Json &answer)
+{
+    const Json *data = json::find(answer, "data");
+    if (data && data->is_object())
+        return *data;
+    if (data && data->is_array() && !data->empty() && (*data)[0].is_object())
+        return (*data)[0];
+    return std::nullopt;
+}
+
+class EmailProviderDetailPage : public QWidget {
+public:
+    EmailProviderDetailPage(QString id, QWidget *parent) : QWidget(parent), m_id(std::move(id))
+    {
+        setObjectName(QStringLiteral("emailProviderDetailPage"));
+        auto *col = new QVBoxLayout(notifScrollBody(this));
+        col->setContentsMargins(24, 16, 24, 24);
+        auto *back = new QPushButton(tr3("Back", "Retour", "Rudi"), this);
+        back->setObjectName(QStringLiteral("providerDetailBack"));
+        notifIcon(back, QStringLiteral("arrow_back"), 18, NotifInk::onPrimary);
+        connect(back, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications/email-providers")); });
+        m_test = new QPushButton(this);
+        m_test->setObjectName(QStringLiteral("providerDetailTest"));
+        connect(m_test, &QPushButton::clicked, this, [this] { test(); });
+        VandoTheme::follow(m_test, [this] { testIcon(); });
+        auto *edit = new QPushButton(tr3("Edit", "Modifier", "Hariri"), this);
+        edit->setObjectName(QStringLiteral("providerDetailEdit"));
+        notifIcon(edit, QStringLiteral("edit"), 18, NotifInk::onPrimary);
+        connect(edit, &QPushButton::clicked, this, [this] {
+            notifGo(notifRoute(QStringLiteral("/notifications/email-providers"), m_id, QStringLiteral("/edit")));
+        });
+        col->addWidget(new VandoPageHeader({.title = QStringLiteral("Email Provider"),
+                                            .actions = {back, m_test, edit},
+                                            .breadcrumbs = QStringList{kProvComms.text(), kProvList.text(),
+                                                                       tr3("Detail", "Détail", "Maelezo")}},
+                                           this));
+        m_testResult = providerPanel(this, QStringLiteral("providerTestResult"),
+                                     [this] { return m_testFailed ? redPanel() : greenPanel(); });
+        col->addWidget(m_testResult);
+        m_bodyHost = new QWidget(this);
+        m_body = new QVBoxLayout(m_bodyHost);
+        m_body->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_bodyHost);
+        col->addStretch(1);
+        render();
+        load();
+    }
+
+private:
+    QCoro::Task<> load()
+    {
+        QPointer<EmailProviderDetailPage> self(this);
+        std::optional<ApiResponse> res;
+        QString failure;
+        try {
+            const QString path = notifPath(QStringLiteral("/notifications/email-providers"), m_id);
+            res = co_await ApiClient::instance().get(path);
+        } catch (...) {
+            failure = notificationFailureText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        m_loading = false;
+        const std::optional<Json> record = res && res->isSuccess() ? providerOfAnswer(res->data()) : std::nullopt;
+        if (record) {
+            m_record = *record;
+            const Json *stored = json::find(*record, "data");
+            m_settings = stored ? decodeStoredSettings(*stored) : Json::object();
+        } else {
+            m_error = res ? res->message() : failure;
+        }
+        render();
+    }
+
+    QCoro::Task<> test()
+    {
+        if (m_sending)
+            co_return;
+        QPointer<EmailProviderDetailPage> self(this);
+        const std::optional<QString> to = co_await askTestRecipient(this);
+        if (!self || !to)
+            co_return;
+        m_sending = true;
+        m_testText.reset();
+        renderTest();
+        const TestOutcome outcome = co_await sendTestEmail(m_id, *to);
+        if (!self)
+            co_return;
+        m_sending = false;
+        m_testText = outcome.text;
+        m_testFailed = outcome.failed;
+        renderTest();
+    }
+
+    void renderTest()
+    {
+        m_test->setEnabled(!m_sending);
+        m_test->setText(m_sending ? tr3("Sending...", "Envoi...", "Inatuma...")
+                                  : tr3("Send Test Email", "Envoyer un e-mail de test", "Tuma Barua pepe ya Majaribio"));
+        testIcon();
+        m_testResult->setText(m_testText.value_or(QString()));
+        m_testResult->setStyleSheet(m_testFailed ? redPanel() : greenPanel());
+        m_testResult->setVisible(m_testText.has_value());
+    }
+
+    static void clearBody(QLayout *layout)
+    {
+        while (QLayoutItem *item = layout->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            } else if (QLayout *inner = item->layout()) {
+                clearBody(inner);
+            }
+            delete item;
+        }
+    }
+
+    void testIcon()
+    {
+        m_test->setIcon(m_sending ? QIcon() : VandoIcons::icon(QStringLiteral("send"), notifInkOf(NotifInk::onPrimary), 18));
+    }
+
+    QLabel *cardLabel(const QString &text, const QString &name, QWidget *parent)
+    {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        return l;
+    }
+
+    void heading(QVBoxLayout *into, const QString &text, const QString &name, QWidget *parent)
+    {
+        auto *l = cardLabel(text, name, parent);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(notifLarger(f, 1));
+        into->addWidget(l);
+    }
+
+    // One label and value line; no value shows "—".
+    void row(QVBoxLayout *into, const QString &label, QWidget *value, QWidget *parent)
+    {
+        auto *h = new QHBoxLayout;
+        auto *l = new QLabel(label, parent);
+        l->setFixedWidth(160);
+        notifHint(l);
+        h->addWidget(l, 0, Qt::AlignTop);
+        h->addWidget(value, 1);
+        into->addLayout(h);
+    }
+
+    QLabel *chip(const QString &text, bool positive, const QString &name, QWidget *parent)
+    {
+        auto *c = cardLabel(text, name, parent);
+        c->setWordWrap(false);
+        notifStyle(c, [positive](const VandoPalette &) -> QString {
+            return notifChipCss(positive ? kNotifGreen : kNotifGrey) + QStringLiteral(" border-radius: 10px; padding: 2px 10px; font-size: 12px;");
+        });
+        return c;
+    }
+
+    void render()
+    {
+        renderTest();
+        clearBody(m_body);
+        if (m_loading) {
+            m_body->addWidget(new VandoSpinner(32, 3, m_bodyHost), 0, Qt::AlignCenter);
+            return;
+        }
+        if (m_error && !m_error->isEmpty()) {
+            auto *e = cardLabel(*m_error, QStringLiteral("recordError"), m_bodyHost);
+            notifErrorText(e);
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            return;
+        }
+        if (!m_record) {
+            auto *e = cardLabel(tr3("Not found", "Introuvable", "Haipatikani"), QStringLiteral("recordNotFound"), m_bodyHost);
+            m_body->addWidget(e, 0, Qt::AlignCenter);
+            return;
+        }
+        const Json &r = *m_record;
+        auto *card = new QFrame(m_bodyHost);
+        card->setObjectName(QStringLiteral("recordCard"));
+        notifCard(card);
+        auto *v = new QVBoxLayout(card);
+        heading(v, tr3("General", "Général", "Jumla"), QStringLiteral("detailGeneral"), card);
+        const QString name = json::text(r, "custom_name");
+        row(v, tr3("Display Name", "Nom affiché", "Jina la kuonyesha"),
+            cardLabel(json::find(r, "custom_name") ? name : QStringLiteral("—"), QStringLiteral("detailName"), card), card);
+        const QString mailer = json::text(r, "mailer");
+        row(v, tr3("Mailer", "Envoyeur", "Mtumaji wa barua pepe"), cardLabel(mailer.toUpper(), QStringLiteral("detailMailer"), card), card);
+        auto *chips = new QWidget(card);
+        auto *ch = new QHBoxLayout(chips);
+        ch->setContentsMargins(0, 0, 0, 0);
+        const bool active = json::find(r, "is_active") && r["is_active"] == true;
+        ch->addWidget(chip(active ? tr3("Active", "Actif", "Hai") : tr3("Inactive", "Inactif", "Haitumiki"), active,
+                           QStringLiteral("detailActiveChip"), chips));
+        if (json::find(r, "is_default") && r["is_default"] == true)
+            ch->addWidget(chip(tr3("Default", "Par défaut", "Msingi"), true, QStringLiteral("detailDefaultChip"), chips));
+        ch->addStretch(1);
+        row(v, tr3("Status", "Statut", "Hali"), chips, card);
+        if (!m_settings.empty()) {
+            auto *line = new QFrame(card);
+            line->setFrameShape(QFrame::HLine);
+            notifStyle(line, [](const VandoPalette &p) -> QString { return QStringLiteral("color: %1;").arg(notifCss(p.border)); });
+            v->addWidget(line);
+            heading(v, tr3("Provider Settings", "Paramètres du fournisseur", "Mipangilio ya mtoa huduma"), QStringLiteral("detailSettingsHeading"),
+                    card);
+            for (const MailerField &f : mailerFields(mailer.isEmpty() ? QStringLiteral("smtp") : mailer)) {
+                const Json *stored = json::find(m_settings, f.key.toStdString());
+                QString shown = QStringLiteral("—");
+                if (stored) {
+                    shown = json::textForm(*stored).value_or(QString());
+                    // Stored secrets never show, only whether one is there.
+                    if (f.type == QLatin1String("password") && !shown.isEmpty())
+                        shown = QStringLiteral("••••••••");
+                }
+                row(v, f.label.text(), cardLabel(shown, QStringLiteral("detailSetting_") + f.key, card), card);
+            }
+        }
+        v->addWidget(new CustomFieldsDetailCard(QStringLiteral("notifications"), QStringLiteral("email-providers"), m_id, card));
+        notifAddCapped(m_body, card, 720);
+    }
+
+    QString m_id;
+    bool m_loading = true;
+    bool m_sending = false;
+    bool m_testFailed = false;
+    std::optional<Json> m_record;
+    Json m_settings = Json::object();
+    std::optional<QString> m_error;
+    std::optional<QString> m_testText;
+    QPushButton *m_test = nullptr;
+    QLabel *m_testResult = nullptr;
+    QWidget *m_bodyHost = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
 
 } // namespace
 
@@ -544,6 +786,11 @@ QWidget *createEmailProvidersListPage(QWidget *parent)
 QWidget *createEmailProviderForm(std::optional<QString> id, QWidget *parent)
 {
     return new EmailProviderForm(std::move(id), parent);
+}
+
+QWidget *createEmailProviderDetailPage(const QString &id, QWidget *parent)
+{
+    return new EmailProviderDetailPage(id, parent);
 }
 
 } // namespace vando::notifications

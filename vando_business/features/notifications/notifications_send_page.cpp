@@ -91,7 +91,6 @@ public:
         outer->addWidget(m_header);
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("sendCard"));
-        card->setMaximumWidth(680);
         notifCard(card);
         auto *form = new QVBoxLayout(card);
         form->setContentsMargins(20, 20, 20, 20);
@@ -210,7 +209,7 @@ public:
         form->addLayout(buttons);
         connect(m_send, &QPushButton::clicked, this, [this] { send(); });
         connect(m_cancel, &QPushButton::clicked, this, [] { notifGo(QStringLiteral("/notifications")); });
-        outer->addWidget(card);
+        notifAddCapped(outer, card, 680);
         outer->addStretch(1);
         render();
     }

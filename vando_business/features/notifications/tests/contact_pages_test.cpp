@@ -89,6 +89,32 @@ TEST_F(ContactPagesTest, ListRowsExportAndImport)
     ASSERT_TRUE(waitUntil([this, loads] { return gw.count("GET", kContacts) == loads + 1; }));
 }
 
+TEST_F(ContactPagesTest, AnImportUnderWayHoldsExportAndTemplate)
+{
+    gw.on("GET", kContacts, FakeReply::json(200, {{"data", Json::array()}}));
+    open(notifications::createContactsListPage(&host));
+    ASSERT_TRUE(waitUntil([this] { return visible("contactsEmpty") != nullptr; }));
+    FilePicker::setPicker([](QWidget *, FilePickRequest) -> QCoro::Task<std::optional<QList<PickedFile>>> {
+        co_return QList<PickedFile>{PickedFile{.name = "c.csv", .size = 10, .path = {}, .bytes = QByteArray("name\nAda\n")}};
+    });
+    gw.on("POST", kContacts + "/import", FakeReply::json(200, {}).after(1000));
+    ASSERT_TRUE(click("contactsImport"));
+    ASSERT_TRUE(waitUntil([this] { return gw.count("POST", kContacts + "/import") == 1; }));
+    const char *const held[] = {"contactsExport", "contactsTemplate", "contactsImport"};
+    for (const char *name : held)
+        EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_EQ(find<QPushButton>("contactsImport")->text(), "Importing…");
+    ASSERT_TRUE(waitUntil([this] { return labelOf("contactsImportResult") == "Import successful"; }));
+    for (const char *name : held)
+        EXPECT_TRUE(find<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_EQ(gw.count("GET", kContacts + "/export"), 0);
+
+    QStandardPaths::setTestModeEnabled(true);
+    gw.on("GET", kContacts + "/template/download", FakeReply::text(200, QByteArray(2048, 'x'), "text/csv"));
+    ASSERT_TRUE(click("contactsTemplate"));
+    ASSERT_TRUE(waitUntil([this] { return snackText().startsWith("Template saved (2.0 KB) → "); })) << snackText().toStdString();
+}
+
 TEST_F(ContactPagesTest, EditFormThatFailedToLoadCannotSave)
 {
     gw.on("GET", kContacts + "/k%2F1/groups", FakeReply::json(200, {{"data", Json::array()}}));

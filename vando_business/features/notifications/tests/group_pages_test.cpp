@@ -266,6 +266,40 @@ TEST_F(GroupMembersTest, ManageSendsTheWholeChosenMembership)
     }
 }
 
+TEST_F(GroupMembersTest, ManageDialogBuildsItsRowsOnce)
+{
+    const QList<Json> offered = manyContacts(3000);
+    QStringList members;
+    for (int i = 0; i < 3000; i += 2)
+        members << QStringLiteral("k%1").arg(i);
+    auto *dialog = new notifications::ManageGroupContactsDialog(offered, members, &host);
+    host.show();
+    dialog->show();
+    settle();
+    auto *search = dialog->findChild<QLineEdit *>("manageSearch");
+    const auto shownRows = [dialog] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // rows a layout is about to show
+        qsizetype n = 0;
+        for (QWidget *w : dialog->findChildren<QWidget *>())
+            if (w->objectName().startsWith(QLatin1String("manageRow_")) && w->isVisibleTo(dialog))
+                ++n;
+        return n;
+    };
+    WidgetBirths births;
+    for (const char *text : {"1", "12", "123", "CONTACT 1234", "zzz", "c2999@", ""}) {
+        search->setText(QString::fromLatin1(text));
+        EXPECT_EQ(shownRows(), notifications::filterContacts(offered, QString::fromLatin1(text)).size()) << text;
+        EXPECT_EQ(shownIn(dialog, "manageNone") != nullptr, shownRows() == 0) << text;
+    }
+    tick(dialog, "k1", true);
+    tick(dialog, "k0", false);
+    EXPECT_EQ(dialog->findChild<QLabel *>("manageCount")->text(), "1500 selected of 3000 contacts");
+    EXPECT_EQ(dialog->selection().last(), "k1");
+    EXPECT_FALSE(dialog->selection().contains("k0"));
+    EXPECT_LT(births.count, 10) << "the rows are built once, when the dialog opens";
+    delete dialog;
+}
+
 TEST_F(GroupMembersTest, ManageFailuresKeepThePage)
 {
     const struct {
@@ -431,6 +465,8 @@ TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)
         {"lms-students", "/lms/students", FakeReply::json(200, Json::array()), "No records found"},
         {"lms-parents", "/lms/parents", FakeReply::json(200, Json::array({{{"id", 1}}})), "No usable records"},
         {"logistics-drivers", "/logistics/drivers", FakeReply::dropped(), "Error: "},
+        // One element that is not a record fails the whole source before anything is sent.
+        {"logistics-customers", "/logistics/customers", FakeReply::json(200, {{"data", Json::array({{{"id", 1}, {"name", "Zed"}}, 7})}}), "Error: "},
     };
     for (const auto &c : cases) {
         gw.on("GET", kApi + c.path, c.reply);
@@ -438,6 +474,7 @@ TEST_F(GroupPagesTest, ImportSheetSyncsEachSource)
         ASSERT_TRUE(waitUntil([&] { return visibleStatus(c.key).startsWith(QString::fromUtf8(c.status)); })) << c.key;
     }
     EXPECT_EQ(synced, 1);
+    EXPECT_EQ(gw.count("POST", kApi + "/notifications/contacts/batch-upsert"), 1);
     delete sheet;
 }
 

@@ -455,3 +455,89 @@ TEST_F(MessagingPagesTest, DetailNotFoundAndFailedSend)
 }
 
 } // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(MessagingPagesTest, LogChipsTakeTheChannelAndStatusColours)
+{
+    gw.on("GET", kApi + "/notifications/notifications", FakeReply::json(200, {{"data", Json::array()}}));
+    auto *page = qobject_cast<ErpListPage *>(show(notifications::createNotificationsListPage(&host)));
+    ASSERT_TRUE(page);
+    const QList<ErpColumn> columns = page->tableColumns();
+    const auto cell = [&columns](const char *key, const Json &value) {
+        for (const ErpColumn &c : columns)
+            if (c.key == QLatin1String(key))
+                return c.cellBuilder(value, Json{{key, value}});
+        ADD_FAILURE() << key;
+        return ErpCell{};
+    };
+    // Exact, lower-case values only; anything else keeps its text in the quiet tone.
+    const struct {
+        const char *key;
+        Json value;
+        const char *text;
+        QColor tone;
+    } cases[] = {
+        {"channel", "email", "EMAIL", notifications::kNotifBlue},
+        {"channel", "sms", "SMS", notifications::kNotifPurple},
+        {"channel", "instant", "INSTANT", notifications::kNotifTeal},
+        {"channel", "EMAIL", "EMAIL", notifications::kNotifBlueGrey},
+        {"channel", "push", "PUSH", notifications::kNotifBlueGrey},
+        {"channel", "", "—", notifications::kNotifBlueGrey},
+        {"status", "sent", "sent", notifications::kNotifGreen},
+        {"status", "failed", "failed", notifications::kNotifRed},
+        {"status", "pending", "pending", notifications::kNotifOrange},
+        {"status", "delivered", "delivered", notifications::kNotifGrey},
+        {"status", "Sent", "Sent", notifications::kNotifGrey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        const ErpCell shown = cell(c.key, c.value);
+        const VandoTheme::ChipColors chip = VandoTheme::chipColors(c.tone);
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.foreground, chip.text);
+        EXPECT_EQ(shown.badge, chip.fill);
+    }
+    delete page;
+}
+
+} // namespace vando::notiftest
+
+namespace vando::notiftest {
+
+TEST_F(MessagingPagesTest, WizardTicksKeepTheContactRows)
+{
+    Json contacts = Json::array();
+    for (const Json &c : manyContacts(3000))
+        contacts.push_back(c);
+    gw.on("GET", kApi + "/notifications/contacts", FakeReply::json(200, {{"data", contacts}}));
+    gw.on("GET", kApi + "/notifications/contact-groups", FakeReply::json(200, Json::array({{{"id", "g1"}, {"name", "VIP"}, {"member_count", 4}}})));
+    gw.on("GET", kCatalog, FakeReply::json(200, Json::object()));
+    show(notifications::createCampaignAddPage(&host));
+    choose("wizardChannel", "sms");
+    ASSERT_TRUE(click("wizardPrimary"));
+    qobject_cast<QLineEdit *>(visible("wizardName"))->setText("Promo");
+    qobject_cast<QPlainTextEdit *>(visible("wizardMessage"))->setPlainText("Hello");
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return visible("wizardContact_k2999") != nullptr; }));
+
+    WidgetBirths births;
+    for (const char *id : {"wizardContact_k7", "wizardContact_k2999", "wizardContact_k0", "wizardGroup_g1", "wizardContact_k7"})
+        ASSERT_TRUE(click(id)) << id;
+    settle();
+    EXPECT_LT(births.count, 10) << "a tick changes its row and the count, nothing else";
+    EXPECT_EQ(text("wizardRecipientCount"), "2 contacts · 1 groups selected");
+
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return !text("reviewRecipients").isEmpty(); }));
+    EXPECT_EQ(text("reviewRecipients"), "2 contacts · 1 groups");
+    gw.on("POST", kCampaigns, FakeReply::json(201, {{"id", "c9"}}));
+    gw.on("POST", kCampaigns + "/c9/send", FakeReply::json(200, {}));
+    ASSERT_TRUE(click("wizardPrimary"));
+    ASSERT_TRUE(waitUntil([this] { return !went.isEmpty(); }));
+    const Json body = gw.requests("POST", kCampaigns).last().json();
+    EXPECT_EQ(body["contact_ids"], Json::array({"k2999", "k0"}));
+    EXPECT_EQ(body["group_ids"], Json::array({"g1"}));
+}
+
+} // namespace vando::notiftest

@@ -9,6 +9,7 @@
 #include "vando_ui/src/kit/vando_snack.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
@@ -92,6 +93,33 @@ protected:
     QStringList went;
     QStringList pushed;
 };
+
+// Counts the widgets given a parent while it lives: what a view builds for a keystroke or a tick.
+class WidgetBirths : public QObject {
+public:
+    WidgetBirths() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WidgetBirths() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
+
+// Contacts enough that building a row for each of them on every keystroke shows.
+inline QList<Json> manyContacts(int n)
+{
+    QList<Json> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(Json{{"id", QStringLiteral("k%1").arg(i)}, {"name", QStringLiteral("Contact %1").arg(i)},
+                        {"email", QStringLiteral("c%1@example.com").arg(i)}});
+    return out;
+}
 
 inline Json notif(const QString &id, bool read = false, const QString &type = {}, const QString &entity = {},
                   const QString &category = QStringLiteral("system"))

@@ -188,7 +188,7 @@ TEST_F(ProviderPagesTest, DetailHidesStoredSecrets)
         const char *shown;
     } cases[] = {
         {Json{{"password", "hunter2"}}, "smtp", "password", "••••••••"},
-        {Json{{"password", ""}}, "smtp", "password", " "},
+        {Json{{"password", ""}}, "smtp", "password", ""},
         {Json{{"host", "h"}}, "smtp", "password", "—"},
         {Json{{"api_key", "AKIA123"}}, "ses", "api_key", "AKIA123"},
     };
@@ -201,12 +201,121 @@ TEST_F(ProviderPagesTest, DetailHidesStoredSecrets)
         EXPECT_EQ(page->findChild<QLabel *>("detailMailer")->text(), QString::fromLatin1(c.mailer).toUpper());
         delete page;
     }
-    gw.on("GET", kApi + "/notifications/notifications/n%201", FakeReply::json(200, {{"data", {{"channel", "sms"}, {"status", "failed"}}}}));
-    auto *detail = notifications::createNotificationDetailPage("n 1", &host);
-    detail->show();
-    ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QLabel *>("detailChannel") != nullptr; }));
-    EXPECT_EQ(detail->findChild<QLabel *>("detailChannel")->text(), "SMS");
-    EXPECT_EQ(detail->findChild<QLabel *>("detailRecipient")->text(), "—");
+}
+
+// Clicks through the recipient dialog of a test e-mail.
+static void answerTestDialog(const QString &to)
+{
+    QDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&dialog] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "testEmailDialog" && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->findChild<QLineEdit *>("testEmailTo")->setText(to);
+    dialog->findChild<QPushButton *>("testEmailSend")->click();
+}
+
+TEST_F(ProviderPagesTest, DetailShowsTheProviderAndSendsATestEmail)
+{
+    gw.on("GET", kProviders + "/p%2F1",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "p/1"}, {"custom_name", "<b>Mail</b>"}, {"mailer", "sendgrid"}, {"is_active", true},
+                                                       {"is_default", true}, {"data", Json("{\"from_email\":\"a@b\"}").dump()}}})}}));
+    auto *page = notifications::createEmailProviderDetailPage("p/1", &host);
+    page->resize(1000, 800);
+    host.show();
+    page->show();
+    ASSERT_TRUE(waitUntil([this] { return visible("detailName") != nullptr; }));
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailGeneral"))->text(), "General");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailName"))->text(), "<b>Mail</b>");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailName"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailMailer"))->text(), "SENDGRID");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailActiveChip"))->text(), "Active");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailDefaultChip"))->text(), "Default");
+    EXPECT_TRUE(visible("detailSettingsHeading"));
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailSetting_from_email"))->text(), "a@b");
+    EXPECT_EQ(qobject_cast<QLabel *>(visible("detailSetting_from_name"))->text(), "—");
+
+    ASSERT_TRUE(click("providerDetailEdit"));
+    EXPECT_EQ(went.last(), "/notifications/email-providers/p%2F1/edit");
+
+    // Blanks send nothing; then a refused and a passed test, each in its own colour.
+    ASSERT_TRUE(click("providerDetailTest"));
+    answerTestDialog("   ");
+    settle();
+    EXPECT_EQ(gw.count("POST", kProviders + "/p%2F1/test"), 0);
+    EXPECT_FALSE(visible("providerTestResult"));
+    const struct {
+        FakeReply reply;
+        const char *text;
+        bool red;
+    } cases[] = {
+        {FakeReply::json(422, {}), "Unknown error", true},
+        {FakeReply::json(200, {{"message", "Queued to ops@example.com"}}), "Queued to ops@example.com", false},
+    };
+    for (const auto &c : cases) {
+        gw.on("POST", kProviders + "/p%2F1/test", c.reply);
+        ASSERT_TRUE(click("providerDetailTest"));
+        answerTestDialog(" ops@example.com ");
+        ASSERT_TRUE(waitUntil([this, &c] {
+            auto *l = qobject_cast<QLabel *>(visible("providerTestResult"));
+            return l && l->text() == c.text && find<QPushButton>("providerDetailTest")->isEnabled();
+        })) << c.text;
+        EXPECT_EQ(qobject_cast<QLabel *>(visible("providerTestResult"))->styleSheet().contains("#c62828"), c.red);
+        EXPECT_EQ(gw.requests("POST", kProviders + "/p%2F1/test").last().json(), (Json{{"to", "ops@example.com"}}));
+    }
+    delete page;
+}
+
+TEST_F(ProviderPagesTest, DetailWithoutAProvider)
+{
+    // A provider outside "data" is no provider; a refused read shows the server's message.
+    const struct {
+        FakeReply reply;
+        const char *shown;
+    } cases[] = {
+        {FakeReply::json(200, {{"id", "9"}, {"custom_name", "Top"}}), "Unknown error"},
+        {FakeReply::json(404, {{"message", "Provider not found"}}), "Provider not found"},
+        {FakeReply::json(200, {{"data", Json::array()}, {"message", "Nothing here"}}), "Nothing here"},
+    };
+    for (const auto &c : cases) {
+        gw.on("GET", kProviders + "/9", c.reply);
+        auto *page = notifications::createEmailProviderDetailPage("9", &host);
+        page->show();
+        ASSERT_TRUE(waitUntil([page] { return page->findChild<QLabel *>("recordError") != nullptr; })) << c.shown;
+        EXPECT_EQ(page->findChild<QLabel *>("recordError")->text(), c.shown);
+        EXPECT_FALSE(page->findChild<QLabel *>("detailName"));
+        delete page;
+    }
+}
+
+TEST_F(ProviderPagesTest, NotificationDetailRows)
+{
+    const struct {
+        Json record;
+        const char *channel, *message, *sentAt;
+        bool errorRow;
+    } cases[] = {
+        {Json{{"channel", "sms"}, {"status", "failed"}, {"message", "Hi"}, {"error_message", "No route"}, {"created_at", "not a time"}},
+         "SMS", "Hi", "not a time", true},
+        {Json{{"channel", "email"}, {"error_message", ""}}, "EMAIL", "—", "—", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.record.dump());
+        gw.on("GET", kApi + "/notifications/notifications/n%201", FakeReply::json(200, {{"data", c.record}}));
+        auto *detail = notifications::createNotificationDetailPage("n 1", &host);
+        detail->show();
+        ASSERT_TRUE(waitUntil([detail] { return detail->findChild<QLabel *>("detailChannel") != nullptr; }));
+        EXPECT_EQ(detail->findChild<QLabel *>("detailChannel")->text(), c.channel);
+        EXPECT_EQ(detail->findChild<QLabel *>("detailRecipient")->text(), "—");
+        ASSERT_TRUE(detail->findChild<QLabel *>("detailMessage"));
+        EXPECT_EQ(detail->findChild<QLabel *>("detailMessage")->text(), c.message);
+        EXPECT_EQ(detail->findChild<QLabel *>("detailError") != nullptr, c.errorRow);
+        ASSERT_TRUE(detail->findChild<QLabel *>("detailSentAt"));
+        EXPECT_EQ(detail->findChild<QLabel *>("detailSentAt")->text(), c.sentAt);
+        delete detail;
+    }
 }
 
 } // namespace vando::notiftest
