@@ -49,8 +49,9 @@ TEST_F(MapsHandlersTest, AnUnknownPlaceIsAnAnswerWithoutALocation)
     for (const Case &c : cases) {
         const MapsReply r = call("POST", QString::fromLatin1(c.path), c.body);
         EXPECT_EQ(r.status, c.status) << c.path << " " << c.body.dump();
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(r.body["data"].contains("formatted_address"), c.located) << c.path << " " << c.body.dump();
+        }
     }
     // A point keeps its own coordinates and takes the nearest known address.
     const Json nakuru = call("POST", "/maps/reverse-geocode", {{"lat", -0.31}, {"lng", 36.07}}).body["data"];

@@ -108,8 +108,9 @@ TEST_F(PickerHandlersTest, PartySearchAndDuplicateChecks)
         const Reply answer = call("POST", c.path, c.body);
         ASSERT_EQ(answer.status, 200) << c.body.dump();
         EXPECT_EQ(answer.body["exists"], c.exists) << c.body.dump();
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(answer.body["display_name"], c.name);
+        }
     }
     EXPECT_EQ(call("POST", "/party/persons/duplicate-check", {{"email", "grace@example.com"}}).body["party_id"],
               person.body["data"]["id"]);

@@ -1172,8 +1172,9 @@ TEST_P(Screenshots, TakenInTheRunningWindow)
     app->settle();
 
     Scene scene{*app, QString::fromLatin1(shot.location)};
-    if (shot.before)
+    if (shot.before) {
         ASSERT_TRUE(shot.before(scene)) << "before " << shot.file << ": " << scene.why.toStdString();
+    }
     if (!scene.location.isEmpty()) {
         // A page of its own for every picture, also where the one before stood at the same place.
         if (s_session->user && app->app()->router()->location() == scene.location)
@@ -1181,13 +1182,15 @@ TEST_P(Screenshots, TakenInTheRunningWindow)
         const testing::PageVisit visit = app->open(scene.location);
         EXPECT_TRUE(visit.settled) << shot.file << " did not settle at " << visit.shownLocation.toStdString();
     }
-    if (shot.step)
+    if (shot.step) {
         ASSERT_TRUE(shot.step(scene)) << shot.file << ": " << scene.why.toStdString();
+    }
     app->settle();
     const QString file = QDir(m_root).filePath(QString::fromLatin1(shot.file));
     EXPECT_TRUE(app->savePageShot(file)) << file.toStdString();
-    if (shot.after)
+    if (shot.after) {
         EXPECT_TRUE(shot.after(scene)) << "after " << shot.file << ": " << scene.why.toStdString();
+    }
     // Dialogs and menus go with the picture: the next one starts from the window alone.
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top != app->window() && top->isVisible())

@@ -456,7 +456,6 @@ void ErpDetailPage::buildUi()
     loadingLayout->addStretch();
     outer->addWidget(m_loadingView);
 
-    const VandoPalette &palette = VandoTheme::current().palette;
     m_errorBox = new QWidget(this);
     m_errorBox->setObjectName(QStringLiteral("erpDetailError"));
     auto *errorLayout = new QVBoxLayout(m_errorBox);

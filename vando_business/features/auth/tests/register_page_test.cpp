@@ -233,8 +233,9 @@ TEST_F(RegisterPageTest, EachRegistrationAnswerEndsIdleWithItsOutcome)
         }));
         EXPECT_EQ(location(), expectedLocation);
         // (A connection dropped without an answer may be retried once by the network layer.)
-        if (!c.reply.drop)
+        if (!c.reply.drop) {
             EXPECT_EQ(gw.count("POST", "/api/v1/tenant/auth/register"), 1);
+        }
         EXPECT_EQ(page->error().value_or(QString()), c.error);
         EXPECT_EQ(page->accountExists(), c.accountExists);
         EXPECT_EQ(child<QWidget>(page.get(), "continue-setup")->isVisibleTo(page.get()), c.accountExists);

@@ -444,8 +444,9 @@ TEST_F(AuthPageTest, OrganisationChooserSignsInForTheTappedOrganisation)
         EXPECT_EQ(sent[0].json()["password"], "pw");
         // The brand is applied before the sign-in and stays when it fails (a completed sign-in
         // brings the session's own brand).
-        if (c.location != "/dashboard")
+        if (c.location != "/dashboard") {
             EXPECT_EQ(TenantBrand::tenantName(), c.tile == 0 ? "Acme Trading" : "Kilima Farms");
+        }
         if (c.location.isEmpty())
             EXPECT_TRUE(went.isEmpty());
         else

@@ -516,8 +516,9 @@ TEST_F(TenantOnboardingPageTest, TypingSavesTheDraftAfterAPauseWithoutPasswords)
     vando::test::pumpEvents(100);
     const Json early = storedUser();
     // Only a look within the pause can tell; a run held up past it checks nothing here.
-    if (sinceTyping.elapsed() < TenantOnboardingPage::kDraftSaveMs)
+    if (sinceTyping.elapsed() < TenantOnboardingPage::kDraftSaveMs) {
         EXPECT_NE(early.value("tenantSlug", ""), "my-shop") << "saved before the pause";
+    }
     EXPECT_TRUE(waitUntil([this] { return storedUser().value("tenantSlug", "") == "my-shop"; }));
     const Json stored = storedUser();
     EXPECT_EQ(stored.dump().find("S3cret-typed"), std::string::npos);

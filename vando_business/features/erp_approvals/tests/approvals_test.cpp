@@ -96,8 +96,9 @@ TEST_F(ApprovalsTest, QueriesFollowTheFilterAndTheBadgeCountsPendingItems)
         ASSERT_EQ(sent.size(), 1) << c.filter;
         EXPECT_EQ(sent[0].query.queryItemValue("my_queue"), c.myQueue);
         EXPECT_EQ(sent[0].query.hasQueryItem("status"), c.status != nullptr);
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(sent[0].query.queryItemValue("status"), c.status);
+        }
         EXPECT_EQ(sent[0].query.queryItemValue("page_size"), "50");
     }
 }

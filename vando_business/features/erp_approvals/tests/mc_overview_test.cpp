@@ -161,8 +161,9 @@ TEST_F(McOverviewTest, FoldingOneSectionLeavesTheOthersAndATapRestoresIt)
     EXPECT_EQ(hrm->findChildren<QWidget *>("mcOperationRow").size(), 0);
     EXPECT_EQ(hrm->findChild<QLabel *>("mcSectionChevron")->property("icon").toString(), "expand_more");
     for (ModuleSection *s : page->sections())
-        if (s != hrm)
+        if (s != hrm) {
             EXPECT_TRUE(s->isExpanded()) << s->block().title.en.toStdString();
+        }
 
     QTest::mouseClick(header, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return hrm->isExpanded() && hrm->findChildren<QWidget *>("mcOperationRow").size() == 8; }));

@@ -87,8 +87,9 @@ TEST_F(PartySandboxTest, AProtectedWriteWaitsAndIsCarriedOutWhenASecondUserAppro
 
     AuthController checker;
     ASSERT_EQ(runTask(checker.login("secure.admin", "Secure#2024")), std::nullopt);
-    if (checker.mfaRequired())
+    if (checker.mfaRequired()) {
         ASSERT_EQ(runTask(checker.verifyMfa("246810")), std::nullopt);
+    }
     auto *page = show<approvals::ApprovalsPage>(0);
     ASSERT_TRUE(waitUntil([page] { return !page->isQueueLoading(); }));
     ASSERT_EQ(page->queue().size(), 1) << (page->queueError() ? page->queueError()->toStdString() : std::string());

@@ -218,8 +218,9 @@ TEST_F(InAppControllerTest, ActionsKeepListAndCountInStep)
         } else {
             gw.on("PATCH", kApi + "/notifications/in-app/" + id + "/read", FakeReply::json(200, {}));
             EXPECT_TRUE(runTask(controller->markAsRead(id))) << c.what;
-            if (id == "u")
+            if (id == "u") {
                 EXPECT_TRUE(controller->notifications().first().isRead);
+            }
         }
         EXPECT_EQ(controller->unreadCount(), c.count) << c.what;
         EXPECT_EQ(controller->notifications().size(), c.size) << c.what;

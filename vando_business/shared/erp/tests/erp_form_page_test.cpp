@@ -1050,8 +1050,9 @@ TEST_F(ErpFormTest, FileUploadsStoreTheDocumentAndFillTheTargets)
     for (const Case &c : cases) {
         EXPECT_EQ(ErpUploadButton::baseNameOf(c.name), c.base) << c.name;
         const QString mime = ErpUploadButton::mimeTypeFor(c.name);
-        if (QString(c.name) != ".env")
+        if (QString(c.name) != ".env") {
             EXPECT_EQ(mime, c.mime) << c.name;
+        }
         EXPECT_EQ(ErpUploadButton::kindFor(mime), c.kind) << c.name;
     }
 }

@@ -28,8 +28,9 @@ TEST(ErpFormValues, NumbersAreSentByWhatTheyRead)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(numberPayload(QString::fromLatin1(c.typed)), c.visible) << c.typed;
-        if (*c.typed)
+        if (*c.typed) {
             EXPECT_EQ(hiddenNumberPayload(QString::fromLatin1(c.typed)), c.hidden) << c.typed;
+        }
     }
 }
 
