@@ -156,8 +156,8 @@ public:
         });
         rows->addWidget(m_choice);
         // Every field lives as long as the dialog, so switching providers keeps what was typed.
-        for (const QString p : {"google", "mapbox", "here", "osm", "maplibre"})
-            for (const auto &[key, label] : credentialFields(p)) {
+        for (const char *p : {"google", "mapbox", "here", "osm", "maplibre"})
+            for (const auto &[key, label] : credentialFields(QString::fromLatin1(p))) {
                 auto *box = new QWidget(this);
                 auto *lines = new QVBoxLayout(box);
                 lines->setContentsMargins(0, 0, 0, 0);
