@@ -52,7 +52,7 @@ TEST_F(InvoiceScreenshots, FormWithLinesAndDetail)
     form->_addLine();
     form->setLineText(2, "description", "Delivery to Nairobi CBD");
     form->setLineText(2, "unit_price", "1500");
-    ASSERT_TRUE(waitUntil([form] { return !form->isCreditLoading() && form->customerCredit() > 0; }));
+    ASSERT_TRUE(waitUntil([form] { return !form->isCreditLoading() && form->customerCredit().isPositive(); }));
     save(form, "invoice_form");
     delete form;
 
