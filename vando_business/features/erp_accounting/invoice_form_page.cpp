@@ -80,10 +80,6 @@ const Tr3 updateInvoice{"Update Invoice", "Update Invoice", "Update Invoice"};
 const Tr3 cancel{"Cancel", "Annuler", "Ghairi"};
 const Tr3 customerRequired{"Customer is required", "Client requis", "Mteja anahitajika"};
 const Tr3 retry{"Retry", "Réessayer", "Jaribu tena"};
-const Tr3 notANumber{"Line %1: %2 \"%3\" is not a number.", "Ligne %1 : %2 « %3 » n'est pas un nombre.", "Mstari %1: %2 \"%3\" si nambari."};
-const Tr3 tooManyDecimals{"Line %1: %2 \"%3\" has more than %4 decimals.", "Ligne %1 : %2 « %3 » a plus de %4 décimales.",
-                          "Mstari %1: %2 \"%3\" ina desimali zaidi ya %4."};
-const Tr3 tooLarge{"Line %1: %2 \"%3\" is too large.", "Ligne %1 : %2 « %3 » est trop grand.", "Mstari %1: %2 \"%3\" ni kubwa mno."};
 const Tr3 totalTooLarge{"Line %1: the total is too large.", "Ligne %1 : le total est trop grand.", "Mstari %1: jumla ni kubwa mno."};
 } // namespace invoice_form_text
 
@@ -179,19 +175,7 @@ QLabel *invoiceFormNote(const QString &text, QWidget *parent)
 // Why a line's figure cannot be sent, in the user's words; empty when it can.
 QString invoiceFormFigureProblem(int line, const Tr3 &field, const QString &text, MoneyProblem problem, int decimals)
 {
-    const QString name = field.text();
-    switch (problem) {
-    case MoneyProblem::none:
-    case MoneyProblem::empty:
-        return QString();
-    case MoneyProblem::unreadable:
-        return ift::notANumber.text().arg(line).arg(name, text.trimmed());
-    case MoneyProblem::tooManyDecimals:
-        return ift::tooManyDecimals.text().arg(line).arg(name, text.trimmed()).arg(decimals);
-    case MoneyProblem::tooLarge:
-        return ift::tooLarge.text().arg(line).arg(name, text.trimmed());
-    }
-    return QString();
+    return accountingFigureProblem(accountingLineSubject(line, field.text()), text, problem, decimals);
 }
 
 // A line's total as shown; a dash while a figure does not read.

@@ -392,6 +392,11 @@ std::optional<Money> Money::times(const Decimal &factor) const
     return fromMinor(qint64(product), m_decimals);
 }
 
+double Money::toDouble() const
+{
+    return double(m_minor) / double(kMoneyPowersOfTen[m_decimals]);
+}
+
 Json Money::toJson() const
 {
     const qint64 unit = kMoneyPowersOfTen[m_decimals];

@@ -82,6 +82,8 @@ public:
     // The same amount held with other decimals, rounded with halves away from zero when fewer.
     Money withDecimals(int decimals) const;
 
+    // For drawing (a chart's bar, a statement's cell): sums and comparisons stay in Money.
+    double toDouble() const;
     // For a request body: a whole amount as an integer, any other as the decimal number with the
     // currency's decimals (0.3, never 0.30000000000000004).
     Json toJson() const;

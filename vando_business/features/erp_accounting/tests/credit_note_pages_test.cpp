@@ -190,5 +190,44 @@ TEST_F(CreditNotePagesTest, TheAddPageStartsFromTheNextNumberAndTheInvoice)
     }
 }
 
+TEST_F(CreditNotePagesTest, TheTotalMustBeAnAmountOfTheTenantCurrency)
+{
+    const struct {
+        const char *currency, *typed;
+        const char *refusal; // nullptr: sent
+        const char *sent;
+    } cases[] = {
+        {"KES", "12.345", "Total Amount \"12.345\" has more than 2 decimals.", nullptr},
+        {"KES", "12.34", nullptr, "12.34"},
+        {"UGX", "1500.5", "Total Amount \"1500.5\" must be a whole amount.", nullptr},
+        {"UGX", "1,500", nullptr, "1500"},
+        {"KWD", "1.005", nullptr, "1.005"},
+    };
+    gw.on("GET", "/api/v1/accounting/invoices*", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", "/api/v1/accounting/document-sequences/next", FakeReply::json(200, {{"data", {{"next", "CN-000042"}}}}));
+    gw.on("POST", "/api/v1/accounting/credit-notes", FakeReply::json(201, {{"data", {{"id", "cn-9"}}}}));
+    for (const auto &c : cases) {
+        setCurrency(QString::fromUtf8(c.currency));
+        loadCurrency();
+        auto *page = show<CreditNoteAddPage>(std::optional<QString>("inv-1"));
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        auto *form = page->findChild<ErpFormPage *>();
+        ASSERT_TRUE(form);
+        gw.clearRequests();
+        form->editText("issue_date", "2025-03-01");
+        form->editText("reason", "Damaged on delivery");
+        form->editText("total_amount", QString::fromUtf8(c.typed));
+        runTask(form->submitAndWait());
+        if (c.refusal) {
+            EXPECT_EQ(form->submitError().value_or(QString()), QString::fromUtf8(c.refusal)) << c.typed;
+            EXPECT_EQ(gw.count("POST", "/api/v1/accounting/credit-notes"), 0) << c.typed;
+        } else {
+            ASSERT_EQ(gw.count("POST", "/api/v1/accounting/credit-notes"), 1) << c.typed;
+            EXPECT_EQ(json::dump(gw.requests("POST", "/api/v1/accounting/credit-notes").last().json()["total_amount"]).toStdString(), c.sent);
+        }
+        delete page;
+    }
+}
+
 } // namespace
 } // namespace vando::accounting::invtest

@@ -91,6 +91,10 @@ TEST_F(InvoiceDetailPageTest, AmountsAndBalanceFollowWhatWasPaidAndCredited)
         // The server's own balance wins; one that does not read falls back to the arithmetic.
         {{{"total_amount", 1000}, {"amount_due", 250.5}}, "KES 0", nullptr, "KES 250.50", text},
         {{{"total_amount", 1000}, {"amount_paid", "abc"}, {"amount_due", "n/a"}}, "KES 0", nullptr, "KES 1,000", text},
+        // Settled to the cent: binary fractions leave no "-0.00" and no part-paid orange.
+        {{{"total_amount", 0.3}, {"amount_paid", 0.1}, {"amount_credited", 0.2}}, "− KES 0.10", "− KES 0.20", "KES 0", green},
+        {{{"total_amount", "1,250.50"}, {"amount_paid", 1250.5}}, "− KES 1,250.50", nullptr, "KES 0", green},
+        {{{"total_amount", 100}, {"amount_due", -0.001}}, "KES 0", nullptr, "KES 0", green},
     };
     for (const auto &c : cases) {
         Json invoice{{"id", "inv-1"}, {"status", "sent"}};
