@@ -439,6 +439,7 @@ void CreditNoteDetailPage::render()
     const auto redText = [&](const QString &text, const QString &name) {
         auto *label = new QLabel(text, body);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(palette.error.name()));

@@ -397,6 +397,7 @@ void AccountingInvoiceDetailPage::render()
     const auto redText = [&](const QString &text, const QString &name) {
         auto *label = new QLabel(text, body);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(palette.error, palette.scaffoldBackground).name()));
@@ -561,9 +562,11 @@ void AccountingInvoiceDetailPage::render()
             h->addWidget(icon);
             auto *texts = new QVBoxLayout;
             auto *titleLabel = new QLabel(number, row);
+            titleLabel->setTextFormat(Qt::PlainText);
             titleLabel->setObjectName(QStringLiteral("invoiceCreditNoteTitle"));
             titleLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
             auto *subtitle = new QLabel(issued + QStringLiteral(" • ") + status + QStringLiteral(" • ") + amount, row);
+            subtitle->setTextFormat(Qt::PlainText);
             subtitle->setObjectName(QStringLiteral("invoiceCreditNoteSubtitle"));
             subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textSecondary.name()));
             texts->addWidget(titleLabel);

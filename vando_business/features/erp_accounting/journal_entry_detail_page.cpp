@@ -237,6 +237,7 @@ void JournalEntryDetailPage::render()
     const auto redText = [this](const QString &text, const QString &name) {
         auto *label = new QLabel(text, this);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(kEntryErrorRed, VandoTheme::current().palette.scaffoldBackground).name()));
