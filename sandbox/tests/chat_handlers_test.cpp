@@ -141,6 +141,42 @@ TEST_F(ChatHandlersTest, TwoUsersTalkOverTheSocket)
     EXPECT_EQ(call("GET", "/chat/conversations/" + conv + "/messages", nullptr, sam).status, 404);
 }
 
+TEST_F(ChatHandlersTest, TheSendersClientIdComesBackWithItsMessage)
+{
+    const QString conv = directWithJane();
+    ChatClient a, j;
+    a.open(server->origin(), admin);
+    j.open(server->origin(), jane);
+    ASSERT_TRUE(waitUntil([&] {
+        return a.socket.state() == QAbstractSocket::ConnectedState && j.socket.state() == QAbstractSocket::ConnectedState;
+    }));
+    const struct {
+        Json clientId; // null: not sent
+        Json echoed;   // null: not in the message
+    } cases[] = {
+        {"c-1", "c-1"},
+        {nullptr, nullptr},
+        {"", nullptr},
+        {std::string(129, 'x'), nullptr},
+        {Json::array({"c-2"}), nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        Json data{{"content", "line " + std::to_string(++n)}, {"message_type", "text"}};
+        if (!c.clientId.is_null())
+            data["client_message_id"] = c.clientId;
+        a.send({{"type", "send_message"}, {"conversation_id", conv.toStdString()}, {"data", data}});
+        ASSERT_TRUE(waitUntil([&] { return a.ofType("new_message").size() == n && j.ofType("new_message").size() == n; }));
+        for (const Json &frame : {a.ofType("new_message").last(), j.ofType("new_message").last()})
+            EXPECT_EQ(frame["data"].value("client_message_id", Json()), c.echoed) << c.clientId.dump();
+    }
+    // The stored message keeps it: a client back from a drop finds what it sent among them.
+    const ChatReply stored = call("GET", "/chat/conversations/" + conv + "/messages", nullptr, admin);
+    ASSERT_EQ(stored.body["data"].size(), 5u);
+    EXPECT_EQ(stored.body["data"][0]["client_message_id"], "c-1");
+    EXPECT_FALSE(stored.body["data"][1].contains("client_message_id"));
+}
+
 TEST_F(ChatHandlersTest, ASocketWithoutAValidTokenIsClosed)
 {
     for (const QByteArray &token : {QByteArray(), QByteArray("forged.token.value")}) {

@@ -240,6 +240,9 @@ QStringList errorStates(QWidget *window)
         QStringLiteral(R"(\b(failed to load|not found|method not allowed|HTTP [1-5]\d\d|not yet available|unscripted|)"
                        R"(internal server error|unknown error|something went wrong|(could not|couldn't|unable to) (load|reach|connect))\b)"),
         QRegularExpression::CaseInsensitiveOption);
+    // A label that builds markup of its own but reads it as plain text shows the tags themselves.
+    static const QRegularExpression markup(QStringLiteral(R"(</?(b|i|u|a|span|br|p|font|small|strong)\b[^>]*>|&(nbsp|amp|lt|gt|quot);)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression errorName(QStringLiteral(R"((^error|Error)[A-Za-z]*(_.*)?$)"));
     QStringList found;
     for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -250,8 +253,13 @@ QStringList errorStates(QWidget *window)
             continue;
         }
         QString text;
-        if (auto *label = qobject_cast<QLabel *>(w))
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->textFormat() == Qt::PlainText && markup.match(label->text()).hasMatch()) {
+                found << QStringLiteral("markup shown as text: \"%1\" (%2)").arg(label->text().left(120), describe(w));
+                continue;
+            }
             text = plain(label->text());
+        }
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
             text = button->text().simplified();
         if (qobject_cast<QAbstractButton *>(w) && (text == QLatin1String("Retry") || text == QLatin1String("Try again"))) {

@@ -28,9 +28,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -49,7 +52,10 @@ bool isPlatformNoise(const QString &message)
 } // namespace
 
 struct RunningApp::State {
+    explicit State(RunningAppOptions options) : server(options.sandbox), gatewayKnown(options.gatewayKnown) {}
+
     sandbox::SandboxServer server;
+    bool gatewayKnown = true;
     AppEnv env;
     EngineView window;
     std::unique_ptr<AppStartup> startup;
@@ -100,6 +106,8 @@ struct RunningApp::State {
         return page->findChild<QWidget *>(QString::fromLatin1(name));
     }
 
+    QImage grabScreen();
+
     bool reaches(const std::function<bool(const QString &)> &where)
     {
         return test::waitUntil([&] { return app && where(app->router()->location()); });
@@ -108,7 +116,7 @@ struct RunningApp::State {
 
 RunningApp::State *RunningApp::State::current = nullptr;
 
-RunningApp::RunningApp() : d(std::make_unique<State>())
+RunningApp::RunningApp(RunningAppOptions options) : d(std::make_unique<State>(std::move(options)))
 {
     State::current = d.get();
     d->previousHandler = qInstallMessageHandler(&State::onMessage);
@@ -155,7 +163,7 @@ bool RunningApp::start(QString *why)
         return fail(QStringLiteral("the sandbox did not start: ") + d->server.errorString());
 
     d->env = AppEnv::business();
-    d->env.defaultGatewayUrl = d->server.origin();
+    d->env.defaultGatewayUrl = d->gatewayKnown ? d->server.origin() : QString();
     d->startup = std::make_unique<AppStartup>([this](QWidget *root) { d->window.setRootContent(root); }, d->env);
     d->window.resize(1366, 820);
     d->window.show();
@@ -167,8 +175,9 @@ bool RunningApp::start(QString *why)
         return fail(QStringLiteral("the application failed to start"));
     if (!test::waitUntil([this] { return !d->app->authController()->isCheckingSession(); }))
         return fail(QStringLiteral("the session check did not end"));
-    if (!d->reaches([](const QString &l) { return l == QLatin1String("/login"); }))
-        return fail(QStringLiteral("the sign-in page did not show: ") + d->app->router()->location());
+    const QString first = d->gatewayKnown ? QStringLiteral("/login") : QStringLiteral("/connect");
+    if (!d->reaches([first](const QString &l) { return QUrl(l).path() == first; }))
+        return fail(QStringLiteral("the first page did not show: ") + d->app->router()->location());
     return true;
 }
 
@@ -291,10 +300,48 @@ QImage RunningApp::grabPage() const
     return grabWindow().copy(area);
 }
 
+// The window with what stands over it, as a screen shows it: dialogs, menus and popups are windows
+// of their own, stacked with the popups on top.
+QImage RunningApp::State::grabScreen()
+{
+    QImage shot = window.grab().toImage();
+    QList<QWidget *> dialogs;
+    QList<QWidget *> popups;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == &window || !top->isVisible())
+            continue;
+        const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+        const bool ours = top->parentWidget() && top->parentWidget()->window() == &window;
+        if (popup)
+            popups << top;
+        else if (ours)
+            dialogs << top;
+    }
+    // A screen smaller than the window (the offscreen platform's) pushes a dialog back inside it;
+    // on one that holds the window, Qt centres the dialog over it.
+    const bool screenHoldsWindow = window.screen() && window.screen()->availableGeometry().contains(window.geometry());
+    QPainter painter(&shot);
+    for (QWidget *top : dialogs) {
+        const QPoint at = screenHoldsWindow ? top->geometry().topLeft() - window.geometry().topLeft()
+                                            : QPoint((window.width() - top->width()) / 2, (window.height() - top->height()) / 2);
+        const QRect area(at, top->size());
+        // Where a window manager frames the dialog: a shadow and an outline keep it apart from
+        // the page below.
+        for (int spread = 1; spread <= 8; ++spread)
+            painter.fillRect(area.adjusted(-spread, -spread + 3, spread, spread + 3), QColor(0, 0, 0, 6));
+        painter.drawPixmap(at, top->grab());
+        painter.setPen(QColor(0, 0, 0, 70));
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    }
+    for (QWidget *top : popups)
+        painter.drawPixmap(top->geometry().topLeft() - window.geometry().topLeft(), top->grab());
+    return shot;
+}
+
 bool RunningApp::savePageShot(const QString &file, bool wholeWindow) const
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
-    const QImage shot = wholeWindow ? grabWindow() : grabPage();
+    const QImage shot = wholeWindow ? d->grabScreen() : grabPage();
     return !shot.isNull() && shot.save(file, "PNG");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sandbox/src/sandbox_options.h"
 #include "vando_core/src/api/api_response.h"
 
 #include <QColor>
@@ -38,18 +39,29 @@ struct PageVisit {
     QList<SandboxAnswer> answers;
 };
 
+// How the application and its sandbox start.
+struct RunningAppOptions {
+    // The sandbox's settings, e.g. deploymentMode "saas" for the hosted service with self-service
+    // registration and workspace onboarding.
+    sandbox::SandboxOptions sandbox;
+    // False: the application knows no gateway, as on a first start without a built-in one, and
+    // start() leaves it at the connect page (the sandbox still listens at server().origin()).
+    bool gatewayKnown = true;
+};
+
 // The application as a user meets it: started in process against a fresh local sandbox back end,
 // in its own themed top-level window (the engine view the host shows), with the application's
 // style sheet. Tests open locations in it, wait until the page has settled, and look at what
 // the window shows: its pixels (grab) and its widgets.
 class RunningApp {
 public:
-    RunningApp();
+    explicit RunningApp(RunningAppOptions options = {});
     ~RunningApp();
     RunningApp(const RunningApp &) = delete;
     RunningApp &operator=(const RunningApp &) = delete;
 
-    // Starts the sandbox and the application (sign-in page shown); false with a reason on failure.
+    // Starts the sandbox and the application (sign-in page shown, or the connect page without a
+    // known gateway); false with a reason on failure.
     bool start(QString *why = nullptr);
     // Through the sign-in page, as a user does; waits for the first page after it.
     bool signIn(const QString &user, const QString &password, QString *why = nullptr);
@@ -77,7 +89,9 @@ public:
     // The whole window as drawn now, and the current page's part of it.
     QImage grabWindow() const;
     QImage grabPage() const;
-    // Writes the page (or the window) as a PNG; false when it cannot.
+    // Writes the page (or the window) as a PNG; false when it cannot. The window is written as a
+    // screen shows it: with the dialogs, menus and popups open over it, which the platform keeps
+    // as windows of their own.
     bool savePageShot(const QString &file, bool wholeWindow = true) const;
 
     // Resident memory of the process, in kilobytes (0 where it cannot be read).

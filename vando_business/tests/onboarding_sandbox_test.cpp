@@ -19,7 +19,6 @@
 #include "vando_core/src/services/last_route_store.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -130,10 +129,6 @@ TEST_F(OnboardingSandboxTest, RegistrationLeadsThroughProvisioningToSignIn)
     EXPECT_EQ(wizard->value("currency"), "KES");
     in<QPlainTextEdit>(wizard, "onboarding-company-address")->setPlainText("Limuru Road, Nairobi");
     in(wizard, "onboarding-tenant-slug")->setText("mlima-fresh");
-    test::pumpEvents(50);
-    const QString shots = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        view.grab().save(QDir(shots).filePath(QStringLiteral("onboarding_workspace.png")));
 
     // The sandbox queues the workspace, then prepares it, then reports it ready.
     auto *submit = in<QPushButton>(wizard, "onboarding-submit");

@@ -84,17 +84,19 @@ TEST(VandoBottomDialogDrag, TheHandleResizesWithinItsBoundsAndALongPullDismisses
         KitSheetFixture f;
         QSignalSpy finished(f.sheet, &QDialog::finished);
         f.dragTo(c.pointer);
-        if (c.dismissed)
+        if (c.dismissed) {
             EXPECT_TRUE(test::waitUntil([&] { return finished.count() == 1; })) << c.pointer;
-        else
+        } else {
             EXPECT_TRUE(test::waitUntil([&] { return qAbs(f.sheet->heightShare() - c.expected) < 0.01; }))
                 << c.pointer;
+        }
         EXPECT_NEAR(f.sheet->heightShare(), c.expected, 0.01) << c.pointer;
         EXPECT_EQ(finished.count(), c.dismissed ? 1 : 0) << c.pointer;
-        if (!c.dismissed)
+        if (!c.dismissed) {
             EXPECT_NEAR(f.sheet->height(), 700 * c.expected, 2) << c.pointer;
-        if (c.dismissed)
+        } else {
             EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));
+        }
     }
 }
 

@@ -74,14 +74,11 @@ TEST(KitScreenshots, HeaderSnackAndStatCardInBothThemes)
         const QRect bar = window.findChild<VandoSnackHost *>()->geometry();
         EXPECT_EQ(QColor(shot.pixel(bar.left() + 30, bar.center().y() - 8)).rgb(),
                   QColor::fromRgb(0xB7791F).rgb());
+        // The header, the stat card and the snack bar are taken where users meet them, in the
+        // running window (app_walk_tests); this gallery of the kit has no page there.
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             shot.save(QDir(folder).filePath(QStringLiteral("kit-%1.png").arg(suffix)));
-            header->grab().save(QDir(folder).filePath(QStringLiteral("page-header-%1.png").arg(suffix)));
-            window.findChild<VandoStatCard *>()->grab().save(
-                QDir(folder).filePath(QStringLiteral("stat-card-%1.png").arg(suffix)));
-            window.findChild<VandoSnackBar *>()->grab().save(
-                QDir(folder).filePath(QStringLiteral("snack-%1.png").arg(suffix)));
         }
     }
     VandoTheme::apply(VandoTheme::light());

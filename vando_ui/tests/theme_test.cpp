@@ -149,6 +149,25 @@ TEST(VandoTheme, FollowersRestyleOncePerInstalledTheme)
     EXPECT_TRUE(VandoTheme::paletteFor(true).dark);
 }
 
+// Text from a record is shown as it was typed: markup does not render and an image tag loads
+// nothing. A label that builds rich text of its own asks for it and keeps it.
+TEST(VandoTheme, LabelsShowTheirTextPlainUnlessTheyAskForRichText)
+{
+    const QString hostile = QStringLiteral("<img src=\"file:///etc/passwd\"><b>Acme</b> &amp; <a href=\"x\">co</a>");
+    QWidget host;
+    auto *data = new QLabel(hostile, &host);
+    auto *laterData = new QLabel(&host);
+    auto *rich = new QLabel(&host);
+    rich->setTextFormat(Qt::RichText);
+    rich->setText(QStringLiteral("<b>%1</b>").arg(hostile.toHtmlEscaped()));
+    host.show();
+    laterData->setText(hostile);
+    EXPECT_EQ(data->textFormat(), Qt::PlainText);
+    EXPECT_EQ(laterData->textFormat(), Qt::PlainText);
+    EXPECT_EQ(data->text(), hostile);
+    EXPECT_EQ(rich->textFormat(), Qt::RichText);
+}
+
 TEST(VandoFonts, InterWhenInstalledAndPreloadCompletes)
 {
     test::runTask(VandoFonts::preload());

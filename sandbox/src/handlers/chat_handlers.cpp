@@ -564,6 +564,10 @@ std::optional<Json> postMessage(SandboxStore &store, const QString &tenantId, co
     for (const char *key : {"reply_to_id", "file_url", "file_name"})
         if (!chatText(data, key).isEmpty())
             message[key] = chatText(data, key).toStdString();
+    // The sender's own id for the message travels back with it, so that a client can tell its
+    // message from another with the same text, before and after a reconnect.
+    if (const QString clientId = chatText(data, "client_message_id"); !clientId.isEmpty() && clientId.size() <= 128)
+        message["client_message_id"] = clientId.toStdString();
     if (data.is_object() && data.contains("file_size") && data["file_size"].is_number())
         message["file_size"] = data["file_size"].get<qint64>();
     store.insertRecord(tenantId, kChat, kMessages, id, message);

@@ -300,6 +300,7 @@ void RegisterPage::buildUi()
     m_footer = new QLabel(form);
     m_footer->setObjectName(QStringLiteral("register-footer"));
     m_footer->setAlignment(Qt::AlignCenter);
+    m_footer->setTextFormat(Qt::RichText);
     connect(m_footer, &QLabel::linkActivated, this, [this] { go(QStringLiteral("/login")); });
     col->addWidget(m_footer);
     col->addStretch();

@@ -280,7 +280,8 @@ void ChatNotificationService::showSnackbar(const QString &title, const QString &
     m_shown.append(title);
     SnackBarSpec spec;
     spec.tone = SnackTone::info;
-    spec.message = body.isEmpty() ? title : title + QLatin1Char('\n') + body;
+    spec.title = title;
+    spec.message = body;
     spec.durationMs = 5000;
     snacks->enqueue(spec);
 }

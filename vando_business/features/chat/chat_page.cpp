@@ -11,6 +11,7 @@
 #include "vando_business/features/chat/chat_views_group.h"
 #include "vando_business/features/chat/chat_views_input.h"
 #include "vando_business/features/chat/chat_views_messages.h"
+#include "vando_business/features/chat/chat_views_outbox.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_spinner.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,6 +126,8 @@ void ChatPage::build()
     panelCol->setSpacing(0);
     m_convHeader = new ChatConvHeader(m_panel);
     panelCol->addWidget(m_convHeader);
+    m_outbox = new ChatOutboxStrip(m_panel);
+    panelCol->addWidget(m_outbox);
     m_panelStack = new QStackedWidget(m_panel);
     m_panelStack->setObjectName(QStringLiteral("chatPanelStack"));
     auto *spinnerBox = new QWidget(m_panelStack);
@@ -132,6 +136,20 @@ void ChatPage::build()
     m_convSpinner->setObjectName(QStringLiteral("chatConvSpinner"));
     spinnerLay->addWidget(m_convSpinner, 0, Qt::AlignCenter);
     m_noConversations = chatCentredNote(QStringLiteral("chatNoConversations"), m_panelStack);
+    // A list that could not be loaded says why, with Retry, rather than passing for an empty one.
+    m_listError = new QWidget(m_panelStack);
+    m_listError->setObjectName(QStringLiteral("chatConversationsFailed"));
+    auto *errorCol = new QVBoxLayout(m_listError);
+    errorCol->setContentsMargins(16, 16, 16, 16);
+    errorCol->addStretch(1);
+    m_listErrorText = chatCentredNote(QStringLiteral("chatConversationsError"), m_listError);
+    m_listErrorText->setTextFormat(Qt::PlainText);
+    m_listErrorText->setWordWrap(true);
+    errorCol->addWidget(m_listErrorText);
+    m_listRetry = new QPushButton(m_listError);
+    m_listRetry->setObjectName(QStringLiteral("chatConversationsRetry"));
+    errorCol->addWidget(m_listRetry, 0, Qt::AlignHCenter);
+    errorCol->addStretch(1);
     m_convList = new QListView(m_panelStack);
     m_convList->setObjectName(QStringLiteral("chatConversationList"));
     m_convModel = new ChatConversationListModel(m_convList);
@@ -148,6 +166,7 @@ void ChatPage::build()
     m_panelStack->addWidget(spinnerBox);
     m_panelStack->addWidget(m_noConversations);
     m_panelStack->addWidget(m_convList);
+    m_panelStack->addWidget(m_listError);
     panelCol->addWidget(m_panelStack, 1);
     row->addWidget(m_panel);
 
@@ -202,10 +221,13 @@ void ChatPage::wire()
 {
     ChatPageState *s = m_state;
     connect(s, &ChatPageState::conversationsChanged, this, &ChatPage::refreshConversations);
+    connect(s, &ChatPageState::conversationsChanged, this, &ChatPage::refreshOutbox);
+    connect(s, &ChatPageState::pendingChanged, this, &ChatPage::refreshOutbox);
     connect(s, &ChatPageState::convFilterChanged, this, &ChatPage::refreshConversations);
     connect(s, &ChatPageState::selectedChanged, this, [this] {
         refreshConversations();
         refreshPane();
+        refreshOutbox();
     });
     connect(s, &ChatPageState::loadingChanged, this, [this] {
         refreshConversations();
@@ -233,6 +255,15 @@ void ChatPage::wire()
     });
 
     connect(m_convHeader, &ChatConvHeader::newChatRequested, this, [this] { m_state->showNewConvDialog(); });
+    connect(m_listRetry, &QPushButton::clicked, this, [this] { chatDetached(m_state->retryConversations()); });
+    connect(m_outbox, &ChatOutboxStrip::removeRequested, this, [this](const QString &localId) { m_state->removePending(localId); });
+    connect(m_outbox, &ChatOutboxStrip::openRequested, this, [this](const QString &id) {
+        for (const Json &c : m_state->conversations())
+            if (conversationId(c) == id) {
+                chatDetached(m_state->selectConversation(c));
+                return;
+            }
+    });
     connect(m_convHeader, &ChatConvHeader::filterChanged, this, [this](const QString &text) { m_state->setConvFilter(text); });
     connect(m_convList, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -309,12 +340,35 @@ void ChatPage::refreshConversations()
     m_convHeader->setConnected(m_state->wsConnected());
     m_convHeader->setFilterText(m_state->convFilter());
     m_convModel->setConversations(m_state->conversations(), m_state->convFilter(), m_state->selected());
+    if (m_state->conversationsError())
+        m_listErrorText->setText(*m_state->conversationsError());
     if (m_state->loadingConversations())
         m_panelStack->setCurrentIndex(0);
+    else if (m_state->conversationsError() && m_state->conversations().isEmpty())
+        m_panelStack->setCurrentWidget(m_listError);
     else if (m_convModel->rowCount() == 0)
         m_panelStack->setCurrentIndex(1);
     else
         m_panelStack->setCurrentIndex(2);
+}
+
+void ChatPage::refreshOutbox()
+{
+    QList<ChatOutboxStrip::Item> items;
+    for (const ChatPendingMessage &p : m_state->pendingElsewhere()) {
+        ChatOutboxStrip::Item item{.localId = p.localId, .conversationId = p.conversationId, .content = p.content};
+        item.canOpen = false;
+        for (const Json &c : m_state->conversations())
+            if (conversationId(c) == p.conversationId) {
+                item.conversationName = _conversationName(c, chatNameFallback());
+                item.canOpen = true;
+                break;
+            }
+        if (!item.canOpen)
+            item.conversationName = chatNameFallback();
+        items.append(item);
+    }
+    m_outbox->setItems(items);
 }
 
 void ChatPage::refreshPane()
@@ -364,7 +418,7 @@ void ChatPage::refreshBanners()
 
 void ChatPage::refreshTyping()
 {
-    const QStringList names = m_state->typingUsers().values();
+    const QStringList names = m_state->typingNames();
     m_typing->setNames(names);
     m_typing->setVisible(!names.isEmpty() && m_state->selected());
 }
@@ -426,6 +480,8 @@ void ChatPage::applyColours()
     muted.setColor(QPalette::WindowText, chatMutedColor(m_dark));
     m_noMessages->setPalette(muted);
     m_noConversations->setPalette(muted);
+    m_listErrorText->setPalette(muted);
+    m_outbox->setDark(m_dark);
     QPalette panel = m_convList->palette();
     panel.setColor(QPalette::Base, chatSurface(m_dark));
     m_convList->setPalette(panel);
@@ -440,6 +496,9 @@ void ChatPage::retranslate()
                               "Ujumbe wa timu na ushirikiano."));
     m_header->setBreadcrumbs(QStringList{chat});
     m_noConversations->setText(tr3("No conversations", "Aucune conversation", "Hakuna mazungumzo"));
+    m_listRetry->setText(tr3("Retry", "Réessayer", "Jaribu tena"));
+    m_outbox->retranslate();
+    refreshOutbox();
     m_noMessages->setText(tr3("No messages yet", "Aucun message pour le moment", "Bado hakuna ujumbe"));
     m_convHeader->retranslate();
     m_topBar->retranslate();

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListView;
+class QPushButton;
 class QStackedWidget;
 
 namespace vando {
@@ -27,6 +28,7 @@ class ChatMessageListView;
 class ChatInputBar;
 class ChatTypingBar;
 class ChatComposeBanner;
+class ChatOutboxStrip;
 struct ChatPageConfig;
 
 // Team chat at "/chat": the conversation panel beside the open conversation (one of the two at a
@@ -50,6 +52,7 @@ public:
     QListView *conversationList() const { return m_convList; }
     ChatConversationListModel *conversationModel() const { return m_convModel; }
     ChatInputBar *inputBar() const { return m_input; }
+    ChatOutboxStrip *outbox() const { return m_outbox; }
 
     // The layout of a window width: narrow below 700; the panel 300 wide from 900, else 260.
     static bool narrowFor(int windowWidth);
@@ -76,6 +79,7 @@ private:
     void refreshMessages();
     void refreshBanners();
     void refreshTyping();
+    void refreshOutbox();
     void downloadRow(int row);
 
     ChatPageState *m_state = nullptr;
@@ -93,6 +97,10 @@ private:
     QStackedWidget *m_panelStack = nullptr;
     VandoSpinner *m_convSpinner = nullptr;
     QLabel *m_noConversations = nullptr;
+    QWidget *m_listError = nullptr;
+    QLabel *m_listErrorText = nullptr;
+    QPushButton *m_listRetry = nullptr;
+    ChatOutboxStrip *m_outbox = nullptr;
     QListView *m_convList = nullptr;
     ChatConversationListModel *m_convModel = nullptr;
     ChatConversationDelegate *m_convDelegate = nullptr;

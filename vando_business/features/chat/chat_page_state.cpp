@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QWidget>
 
 #include <cmath>
@@ -135,6 +136,24 @@ QList<ChatPendingMessage> ChatPageState::pendingFor(const QString &id) const
     return out;
 }
 
+QList<ChatPendingMessage> ChatPageState::pendingElsewhere() const
+{
+    const QString open = m_selected ? selectedId() : QString();
+    QList<ChatPendingMessage> out;
+    for (const ChatPendingMessage &p : m_pending)
+        if (!m_selected || p.conversationId != open)
+            out.append(p);
+    return out;
+}
+
+QStringList ChatPageState::typingNames() const
+{
+    QStringList names;
+    for (const QString &userId : m_typingOrder)
+        names.append(m_typingUsers.value(userId));
+    return names;
+}
+
 std::optional<ChatMessage> ChatPageState::messageById(const QString &id) const
 {
     for (const ChatMessage &m : m_messages)
@@ -196,8 +215,14 @@ QCoro::Task<> ChatPageState::init()
         m_myUserId = json::text(*profile, "id");
     }
     co_await loadConversations();
-    if (!self || m_disposed)
+}
+
+QCoro::Task<> ChatPageState::continueStart()
+{
+    QPointer<ChatPageState> self(this);
+    if (m_started)
         co_return;
+    m_started = true;
     if (m_config.conversationId)
         co_await openRequestedConversation();
     if (!self || m_disposed)
@@ -205,30 +230,49 @@ QCoro::Task<> ChatPageState::init()
     connectWS();
 }
 
-QCoro::Task<> ChatPageState::loadConversations()
+QCoro::Task<> ChatPageState::retryConversations()
+{
+    if (m_disposed || m_loadingConversations)
+        co_return;
+    co_await loadConversations();
+}
+
+QCoro::Task<bool> ChatPageState::loadConversations()
 {
     QPointer<ChatPageState> self(this);
     m_loadingConversations = true;
     Q_EMIT loadingChanged();
     ApiResponse answer;
-    QString failure;
+    std::optional<QString> failure;
     try {
         answer = co_await m_api->listConversations();
     } catch (const std::exception &error) {
         failure = chatStateErrorText(error);
     }
     if (!self || m_disposed)
-        co_return;
+        co_return false;
+    // A refused list is not an empty inbox: the server's reason shows instead.
+    if (!failure && !answer.isSuccess())
+        failure = answer.message();
     m_loadingConversations = false;
-    if (!failure.isEmpty()) {
-        // The list the user sees stays as it was; the failure says why nothing changed.
+    if (failure) {
+        m_conversationsError = failure;
         Q_EMIT loadingChanged();
-        noticeError(failure);
-        co_return;
+        // With a list on show the panel keeps it, so the failure is said in a notice; an empty
+        // panel shows it itself, with Retry.
+        if (!m_conversations.isEmpty())
+            noticeError(*failure);
+        co_return false;
     }
+    m_conversationsError.reset();
     m_conversations = ChatApi::conversationsFrom(answer);
     Q_EMIT loadingChanged();
     Q_EMIT conversationsChanged();
+    // Whichever load brings the first list (the start, Retry, or a reload after a new
+    // conversation) opens what the route asked for and starts the live connection.
+    if (!m_started)
+        co_await continueStart();
+    co_return true;
 }
 
 QCoro::Task<> ChatPageState::openRequestedConversation()
@@ -266,6 +310,7 @@ QCoro::Task<> ChatPageState::selectConversation(Json conversation)
     m_messages.clear();
     m_loadingMessages = true;
     m_typingUsers.clear();
+    m_typingOrder.clear();
     m_editing.reset();
     m_replyTo.reset();
     Q_EMIT selectedChanged();
@@ -295,7 +340,7 @@ QCoro::Task<> ChatPageState::selectConversation(Json conversation)
         noticeError(failure);
         co_return;
     }
-    m_messages = ChatApi::messagesFrom(answer).value_or(QList<ChatMessage>());
+    adoptMessages(ChatApi::messagesFrom(answer).value_or(QList<ChatMessage>()));
     Q_EMIT loadingChanged();
     Q_EMIT messagesChanged();
     scrollToBottom(true);
@@ -333,7 +378,7 @@ QCoro::Task<> ChatPageState::sendOrEdit()
 
     if (!m_editing) {
         ChatPendingMessage pending;
-        pending.localId = QStringLiteral("local-%1").arg(++m_pendingSeq);
+        pending.localId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         pending.conversationId = id;
         pending.content = text;
         if (m_replyTo)
@@ -442,7 +487,7 @@ QCoro::Task<> ChatPageState::sendFile(ChatPickedFile file)
                 co_return;
             const std::optional<QList<ChatMessage>> list = ChatApi::messagesFrom(refreshed);
             if (list && selectedId() == id) {
-                m_messages = *list;
+                adoptMessages(*list);
                 Q_EMIT messagesChanged();
                 scrollToBottom(false);
             }
@@ -591,6 +636,7 @@ void ChatPageState::closeConversation()
     m_selected.reset();
     m_messages.clear();
     m_typingUsers.clear();
+    m_typingOrder.clear();
     m_editing.reset();
     m_replyTo.reset();
     Q_EMIT selectedChanged();
@@ -850,17 +896,95 @@ void ChatPageState::onLiveConnected(bool connected)
         return;
     if (m_selected)
         wsSend(ChatLiveConnection::envelope(QStringLiteral("join_conversation"), selectedId()));
-    // Everything not yet echoed goes again: a frame written just before a drop may not have
-    // reached the server.
-    for (ChatPendingMessage &p : m_pending)
-        p.state = ChatPendingMessage::State::Waiting;
+    chatDetached(reconcileAndFlush());
+}
+
+QCoro::Task<> ChatPageState::reconcileAndFlush()
+{
+    QPointer<ChatPageState> self(this);
+    if (m_reconciling) {
+        m_reconcileAgain = true;
+        co_return;
+    }
+    m_reconciling = true;
+    do {
+        m_reconcileAgain = false;
+        // A message written just before a drop may or may not have reached the server; its
+        // echo went down with the connection. The server's copy carries its client id.
+        QStringList conversations;
+        for (const ChatPendingMessage &p : m_pending)
+            if (p.state == ChatPendingMessage::State::Sent && !conversations.contains(p.conversationId))
+                conversations.append(p.conversationId);
+        for (const QString &id : conversations) {
+            std::optional<QList<ChatMessage>> stored;
+            try {
+                const ApiResponse answer = co_await m_api->messages(id);
+                if (answer.isSuccess())
+                    stored = ChatApi::messagesFrom(answer);
+            } catch (const std::exception &) {
+            }
+            if (!self || m_disposed)
+                co_return;
+            if (stored) {
+                dropStoredPending(id, *stored);
+                // The open conversation catches up with what the drop kept from it, too.
+                if (m_selected && selectedId() == id && !m_loadingMessages) {
+                    adoptMessages(*stored);
+                    Q_EMIT messagesChanged();
+                }
+            }
+            // Not found, or the server could not say: sent again. A second copy is better than
+            // a lost message.
+            for (ChatPendingMessage &p : m_pending)
+                if (p.conversationId == id && p.state == ChatPendingMessage::State::Sent)
+                    p.state = ChatPendingMessage::State::Waiting;
+        }
+    } while (m_reconcileAgain);
+    m_reconciling = false;
     flushPending();
     Q_EMIT pendingChanged();
 }
 
+bool ChatPageState::dropStoredPending(const QString &id, const QList<ChatMessage> &stored)
+{
+    QSet<QString> clientIds;
+    for (const ChatMessage &m : stored)
+        if (!m.clientId.isEmpty())
+            clientIds.insert(m.clientId);
+    if (clientIds.isEmpty())
+        return false;
+    const auto removed = m_pending.removeIf(
+        [&](const ChatPendingMessage &p) { return p.conversationId == id && clientIds.contains(p.localId); });
+    if (removed > 0)
+        Q_EMIT pendingChanged();
+    return removed > 0;
+}
+
+void ChatPageState::adoptMessages(QList<ChatMessage> loaded)
+{
+    // Live messages that came while the list loaded stay, unless the list holds them already.
+    QSet<QString> ids;
+    QList<ChatMessage> merged;
+    merged.reserve(loaded.size());
+    for (ChatMessage &m : loaded) {
+        if (!m.id.isEmpty() && ids.contains(m.id))
+            continue;
+        ids.insert(m.id);
+        merged.append(std::move(m));
+    }
+    for (const ChatMessage &m : std::as_const(m_messages))
+        if (!m.id.isEmpty() && !ids.contains(m.id) && m_delivered.contains(m.id)) {
+            ids.insert(m.id);
+            merged.append(m);
+        }
+    m_messages = std::move(merged);
+    if (m_selected)
+        dropStoredPending(selectedId(), m_messages);
+}
+
 void ChatPageState::flushPending()
 {
-    if (!m_live->isConnected())
+    if (!m_live->isConnected() || m_reconciling)
         return;
     for (ChatPendingMessage &p : m_pending) {
         if (p.state != ChatPendingMessage::State::Waiting)
@@ -870,6 +994,7 @@ void ChatPageState::flushPending()
         data["message_type"] = "text";
         if (!p.replyToId.isEmpty())
             data["reply_to_id"] = p.replyToId;
+        data["client_message_id"] = p.localId;
         if (wsSend(ChatLiveConnection::envelope(QStringLiteral("send_message"), p.conversationId, std::move(data))))
             p.state = ChatPendingMessage::State::Sent;
     }
@@ -877,14 +1002,21 @@ void ChatPageState::flushPending()
 
 void ChatPageState::matchEcho(const ChatMessage &message, const QString &id)
 {
-    if (!isMine(message))
+    qsizetype index = -1;
+    if (!message.clientId.isEmpty()) {
+        for (qsizetype i = 0; i < m_pending.size() && index < 0; ++i)
+            if (m_pending[i].localId == message.clientId)
+                index = i;
+    } else if (isMine(message)) {
+        // A server that does not keep client ids: the first own message of the same text.
+        for (qsizetype i = 0; i < m_pending.size() && index < 0; ++i)
+            if (m_pending[i].conversationId == id && m_pending[i].content == message.content)
+                index = i;
+    }
+    if (index < 0)
         return;
-    for (qsizetype i = 0; i < m_pending.size(); ++i)
-        if (m_pending[i].conversationId == id && m_pending[i].content == message.content) {
-            m_pending.removeAt(i);
-            Q_EMIT pendingChanged();
-            return;
-        }
+    m_pending.removeAt(index);
+    Q_EMIT pendingChanged();
 }
 
 void ChatPageState::onWSMessage(const QString &text)
@@ -921,13 +1053,19 @@ void ChatPageState::applyFrame(const QString &type, const QString &id, const Jso
 {
     if (type == QLatin1String("new_message")) {
         const ChatMessage message = ChatMessage::fromJson(data);
+        matchEcho(message, id);
+        // A message delivered twice (a server re-sending after a reconnect) shows and counts once.
+        if (!message.id.isEmpty()) {
+            if (m_delivered.contains(message.id) || (m_selected && id == selectedId() && messageById(message.id)))
+                return;
+            m_delivered.insert(message.id);
+        }
         if (m_selected && id == selectedId()) {
             m_messages.append(message);
             Q_EMIT messagesChanged();
             scrollToBottom(false);
             wsSend(ChatLiveConnection::envelope(QStringLiteral("mark_read"), id));
         }
-        matchEcho(message, id);
         bumpConv(id, json::text(data, "content"));
     } else if (type == QLatin1String("message_edited")) {
         const QString messageId = json::text(data, "id");
@@ -947,15 +1085,22 @@ void ChatPageState::applyFrame(const QString &type, const QString &id, const Jso
         const QString userId = json::text(data, "user_id");
         if (userId == m_myUserId || userId == m_myUsername)
             return;
+        if (!m_typingUsers.contains(userId))
+            m_typingOrder.append(userId);
         m_typingUsers.insert(userId, json::text(data, "username", userId));
         Q_EMIT typingUsersChanged();
         QTimer::singleShot(m_othersTypingMs, this, [this, userId] {
-            if (!m_disposed && m_typingUsers.remove(userId) > 0)
+            if (!m_disposed && m_typingUsers.remove(userId) > 0) {
+                m_typingOrder.removeAll(userId);
                 Q_EMIT typingUsersChanged();
+            }
         });
     } else if (type == QLatin1String("user_stop_typing")) {
-        if (m_typingUsers.remove(json::text(data, "user_id")) > 0)
+        const QString userId = json::text(data, "user_id");
+        if (m_typingUsers.remove(userId) > 0) {
+            m_typingOrder.removeAll(userId);
             Q_EMIT typingUsersChanged();
+        }
     } else if (type == QLatin1String("new_reaction")) {
         const QString messageId = json::text(data, "message_id");
         for (ChatMessage &m : m_messages)

@@ -7,7 +7,9 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -36,10 +38,13 @@ struct ChatPageConfig {
 };
 
 // A text message the user sent that the server has not echoed back yet. It stays visible (and
-// is sent again when the connection returns) until its echo arrives or the user removes it.
+// is sent again when the connection returns, unless the server turns out to have stored it) until
+// its echo arrives or the user removes it.
 struct ChatPendingMessage {
     enum class State { Waiting, Sent };
 
+    // Unique per message; it goes with the message as "client_message_id" and the server sends it
+    // back in the echo and the stored message. A server that ignores it still takes the message.
     QString localId;
     QString conversationId;
     QString content;
@@ -78,17 +83,24 @@ public:
     const QString &myUsername() const { return m_myUsername; }
     const QString &myUserId() const { return m_myUserId; }
     bool loadingConversations() const { return m_loadingConversations; }
+    // Why the last load of the conversation list failed (the connection sentence, or the server's
+    // message for a refused list); absent once a load succeeded.
+    const std::optional<QString> &conversationsError() const { return m_conversationsError; }
     bool loadingMessages() const { return m_loadingMessages; }
     bool uploading() const { return m_uploading; }
     // user id -> name of the users typing now
     const QMap<QString, QString> &typingUsers() const { return m_typingUsers; }
+    // Their names in the order in which they started typing.
+    QStringList typingNames() const;
     bool isTyping() const { return m_isTyping; }
     const QString &convFilter() const { return m_convFilter; }
     const std::optional<ChatMessage> &editing() const { return m_editing; }
     const std::optional<ChatMessage> &replyTo() const { return m_replyTo; }
-    // Messages not yet echoed by the server, oldest first; pendingFor() those of one conversation.
+    // Messages not yet echoed by the server, oldest first; pendingFor() those of one conversation,
+    // pendingElsewhere() those of every conversation but the open one.
     const QList<ChatPendingMessage> &pendingMessages() const { return m_pending; }
     QList<ChatPendingMessage> pendingFor(const QString &conversationId) const;
+    QList<ChatPendingMessage> pendingElsewhere() const;
     // The first message of the open conversation with that id.
     std::optional<ChatMessage> messageById(const QString &id) const;
     bool isOpen() const { return !m_disposed; }
@@ -109,7 +121,12 @@ public:
 
     // ---- operations
     QCoro::Task<> init();
-    QCoro::Task<> loadConversations();
+    // False when the list could not be loaded (conversationsError says why). The first list that
+    // loads goes on where the start stopped: the conversation the route named, then the live
+    // connection.
+    QCoro::Task<bool> loadConversations();
+    // Retry after a failed load; nothing while a load runs.
+    QCoro::Task<> retryConversations();
     QCoro::Task<> openRequestedConversation();
     QCoro::Task<> selectConversation(Json conversation);
     void scrollToBottom(bool jump = false);
@@ -198,8 +215,16 @@ Q_SIGNALS:
 
 private:
     void applyFrame(const QString &type, const QString &conversationId, const Json &data);
+    QCoro::Task<> continueStart();
     void flushPending();
+    // After a reconnect: messages written before the drop whose echo never came are looked up on
+    // the server; only those it did not store are sent again.
+    QCoro::Task<> reconcileAndFlush();
     void matchEcho(const ChatMessage &message, const QString &conversationId);
+    // Drops the pending messages the server shows stored (by client id); true when any went.
+    bool dropStoredPending(const QString &conversationId, const QList<ChatMessage> &stored);
+    // The loaded messages of the open conversation, keeping live messages that came meanwhile.
+    void adoptMessages(QList<ChatMessage> loaded);
     void setUploading(bool uploading);
     void showSnack(const QString &text);
     void noticeError(const QString &text);
@@ -217,9 +242,15 @@ private:
     QString m_myUsername;
     QString m_myUserId;
     bool m_loadingConversations = true;
+    std::optional<QString> m_conversationsError;
+    bool m_started = false;          // a list loaded once: the route's conversation and the connection followed
+    bool m_reconciling = false;
+    bool m_reconcileAgain = false;
+    QSet<QString> m_delivered;       // ids of the messages live frames brought
     bool m_loadingMessages = false;
     bool m_uploading = false;
     QMap<QString, QString> m_typingUsers;
+    QStringList m_typingOrder; // user ids, first to start typing first
     QTimer *m_typingTimer = nullptr;
     QString m_typingConversation;
     bool m_isTyping = false;
@@ -227,7 +258,6 @@ private:
     std::optional<ChatMessage> m_editing;
     std::optional<ChatMessage> m_replyTo;
     QList<ChatPendingMessage> m_pending;
-    quint64 m_pendingSeq = 0;
     quint64 m_selectSeq = 0; // the latest selection; older message loads are dropped
     int m_othersTypingMs = 3000;
     FileChooser m_chooser;

@@ -41,6 +41,7 @@ ChatMessage ChatMessage::fromJson(const Json &map)
     m.isEdited = edited && edited->is_boolean() && edited->get<bool>();
     m.reactionCount = chatRecordCount(map, "reaction_count");
     m.createdAt = json::text(map, "created_at");
+    m.clientId = json::text(map, "client_message_id");
     return m;
 }
 

@@ -31,6 +31,9 @@ struct ChatMessage {
     bool isEdited = false;
     qint64 reactionCount = 0;
     QString createdAt; // as sent; the views parse it
+    // "client_message_id": the id the sender's client gave the message when it sent it over the
+    // live connection; empty when the server does not keep it.
+    QString clientId;
 
     // Text fields take the text form of any value ("id": 7 gives "7"). "file_size" and
     // "reaction_count" must be numbers (a fraction is cut toward zero): any other non-null value

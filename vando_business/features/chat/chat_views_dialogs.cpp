@@ -240,7 +240,6 @@ void ChatUserSearchField::updateEnd()
 ChatPickUserDialog::ChatPickUserDialog(ChatUserSearch *search, const Look &look, QWidget *parent)
     : QDialog(parent)
     , m_search(search)
-    , m_avatars(look.avatars)
 {
     search->setParent(this);
     setObjectName(look.names + QStringLiteral("Dialog"));
@@ -254,8 +253,7 @@ ChatPickUserDialog::ChatPickUserDialog(ChatUserSearch *search, const Look &look,
     m_results = new QListWidget(this);
     m_results->setObjectName(look.names + QStringLiteral("Results"));
     m_results->setMaximumHeight(look.resultsHeight);
-    if (m_avatars)
-        m_results->setIconSize(QSize(32, 32));
+    m_results->setIconSize(look.denseResults ? QSize(28, 28) : QSize(32, 32));
     if (look.saysNoUsers) {
         m_noUsers = new QLabel(tr3("No users found", "Aucun utilisateur trouvé", "Hakuna watumiaji waliopatikana"), this);
         m_noUsers->setObjectName(QStringLiteral("chatNoUsers"));
@@ -318,13 +316,7 @@ void ChatPickUserDialog::refresh()
     m_field->setSearching(m_search->isSearching());
     const bool picked = m_picked.has_value();
     const QList<ChatUserEntry> shown = picked ? QList<ChatUserEntry>{} : m_search->results();
-    if (m_avatars) {
-        chatFillResults(m_results, shown);
-    } else {
-        m_results->clear();
-        for (const ChatUserEntry &e : shown)
-            m_results->addItem(e.displayName + QLatin1Char('\n') + e.email);
-    }
+    chatFillResults(m_results, shown);
     m_results->setVisible(!picked && !m_search->results().isEmpty());
     if (m_noUsers)
         m_noUsers->setVisible(!picked && m_search->results().isEmpty() && !m_search->isSearching() &&
@@ -490,7 +482,7 @@ QCoro::Task<> chatCreateConversation(QWidget *page, ChatPageState *state, QCoro:
         if (!answer.isSuccess()) {
             failure = answer.message();
         } else {
-            QCoro::Task<> reload = st->loadConversations();
+            QCoro::Task<bool> reload = st->loadConversations();
             co_await std::move(reload);
         }
     } catch (const std::exception &error) {

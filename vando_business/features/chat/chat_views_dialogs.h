@@ -103,7 +103,7 @@ public:
         QString confirmText;
         QString confirmName;  // suffix of the confirm button's object name
         int resultsHeight = 220;
-        bool avatars = true;     // results with a letter avatar, else their text alone
+        bool denseResults = false; // tighter result rows with smaller avatars
         bool saysNoUsers = true; // "No users found" after a search that found none
     };
     // Takes `search` over.
@@ -113,6 +113,7 @@ public:
     const std::optional<ChatUserEntry> &picked() const { return m_picked; }
     void pick(int resultRow);
     QPushButton *confirmButton() const { return m_confirm; }
+    QListWidget *resultsList() const { return m_results; }
     QString pickedLine() const;
     bool showsNoUsers() const;
 
@@ -125,7 +126,6 @@ private:
     QLabel *m_noUsers = nullptr;
     QLabel *m_pickedLine;
     QPushButton *m_confirm;
-    bool m_avatars;
     std::optional<ChatUserEntry> m_picked;
 };
 

@@ -390,7 +390,7 @@ ChatAddMemberDialog::ChatAddMemberDialog(ChatUserSearch *search, QWidget *parent
                               .confirmText = tr3("Add", "Ajouter", "Ongeza"),
                               .confirmName = QStringLiteral("Add"),
                               .resultsHeight = 200,
-                              .avatars = false,
+                              .denseResults = true,
                               .saysNoUsers = false},
                          parent)
 {

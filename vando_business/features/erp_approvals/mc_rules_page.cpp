@@ -638,7 +638,10 @@ Json MCRuleDialog::selectedModule() const
 QList<Json> MCRuleDialog::resourcesForModule() const
 {
     QList<Json> out;
-    for (const Json &r : json::list(selectedModule(), "resources"))
+    // Bound to a name: the list is a part of it, and a loop over a part of a temporary walks
+    // freed memory.
+    const Json module = selectedModule();
+    for (const Json &r : json::list(module, "resources"))
         if (r.is_object())
             out << r;
     return out;

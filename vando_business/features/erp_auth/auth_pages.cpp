@@ -91,6 +91,10 @@ const Tr3 add{"Add", "Ajouter", "Ongeza"};
 const Tr3 roleAssigned{"Role assigned", "Rôle attribué", "Jukumu limekabidhiwa"};
 const Tr3 roleRemoved{"Role removed", "Rôle retiré", "Jukumu limeondolewa"};
 const Tr3 unlocked{"User unlocked", "Utilisateur déverrouillé", "Mtumiaji amefunguliwa"};
+const Tr3 resetSent{"Reset link sent", "Lien de réinitialisation envoyé", "Kiungo cha kubadilisha kimetumwa"};
+const Tr3 temporarySet{"Temporary password set", "Mot de passe temporaire défini", "Nenosiri la muda limewekwa"};
+const Tr3 accountSuspended{"Account suspended", "Compte suspendu", "Akaunti imesitishwa"};
+const Tr3 accountReactivated{"Account reactivated", "Compte réactivé", "Akaunti imewashwa tena"};
 const Tr3 wentWrong{"Something went wrong. Please try again.", "Une erreur s’est produite. Veuillez réessayer.", "Kuna hitilafu. Tafadhali jaribu tena."};
 const Tr3 passwordRequired{"Password is required", "Le mot de passe est obligatoire", "Nywila inahitajika"};
 const Tr3 mismatch{"Passwords do not match", "Les mots de passe ne correspondent pas", "Nywila hazilingani"};
@@ -128,19 +132,6 @@ int failedAttempts(const Json &account)
     return value && value->is_number() ? int(std::trunc(value->get<double>())) : 0;
 }
 
-QString userFailure(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ConnectionFailure &failure) {
-        return failure.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-    }
-    return QString();
-}
-
 // A line of the information card: the label in a 160-px column beside the value, or above it
 // when the card is narrower than 400 px, so long labels and values stay readable on a phone-width window.
 class UserInfoRow : public QWidget {
@@ -155,6 +146,7 @@ public:
         m_label->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(erptone::hint().name()));
         auto *shown = new QLabel(value, this);
         shown->setObjectName(valueName);
+        shown->setTextFormat(Qt::PlainText);
         shown->setWordWrap(true);
         shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         m_box->addWidget(m_label, 0, Qt::AlignTop);
@@ -203,7 +195,40 @@ QFrame *userCard(QWidget *parent, const QString &title)
     return card;
 }
 
+// A card capped at its width goes in a row of its own: a column asks its items for their height
+// at the column's whole width, so a capped card of wrapping text was given too little height and
+// its last lines and buttons were squeezed.
+void placeCard(QVBoxLayout *column, QWidget *card)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(card, 1);
+    row->addStretch(0);
+    column->addLayout(row);
+}
+
 } // namespace
+
+QString authAnswerText(const ApiResponse &response, const QString &fallback)
+{
+    for (const std::string_view key : {std::string_view("message"), std::string_view("error")})
+        if (const std::optional<QString> text = json::optText(response.data(), key); text && !text->trimmed().isEmpty())
+            return *text;
+    return fallback;
+}
+
+QString authFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConnectionFailure &failure) {
+        return failure.message();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+    }
+    return user_text::wentWrong.text();
+}
 
 QString _roleLabel(const QString &code)
 {
@@ -425,13 +450,13 @@ QCoro::Task<> UserDetailPage::load()
             const QString path = pathWithId(QStringLiteral("/auth/users"), m_id);
             response = co_await m_api->get(path);
         } catch (...) {
-            failure = userFailure(std::current_exception());
+            failure = authFailureText(std::current_exception());
         }
     }
     if (!self)
         co_return;
     if (failure || !response->isSuccess()) {
-        m_loadError = failure ? *failure : response->message();
+        m_loadError = failure ? *failure : authAnswerText(*response, user_text::wentWrong.text());
         m_loading = false;
         render();
         Q_EMIT loadFinished();
@@ -486,10 +511,12 @@ QCoro::Task<> UserDetailPage::loadAccountSecurity()
         co_return;
     QPointer<UserDetailPage> self(this);
     std::optional<ApiResponse> response;
+    QString failure = user_text::wentWrong.text();
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/security");
         response = co_await m_api->get(path);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -500,7 +527,7 @@ QCoro::Task<> UserDetailPage::loadAccountSecurity()
         m_securityError.reset();
     } else {
         m_security.reset();
-        m_securityError = response && !response->isSuccess() ? response->message() : user_text::wentWrong.text();
+        m_securityError = response && !response->isSuccess() ? authAnswerText(*response, user_text::wentWrong.text()) : failure;
     }
     render();
     Q_EMIT actionFinished();
@@ -514,23 +541,25 @@ QCoro::Task<> UserDetailPage::unlock()
     m_unlocking = true;
     render();
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/unlock");
         const Json empty = Json::object();
         response = co_await m_api->post(path, empty);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_unlocking = false;
     if (!response) {
+        snack(false, failure);
         render();
     } else if (!response->isSuccess()) {
-        snack(false, response->message());
+        snack(false, authAnswerText(*response, user_text::wentWrong.text()));
         render();
     } else {
-        const bool hasText = json::has(response->data(), "message") || json::has(response->data(), "error");
-        snack(true, hasText ? response->message() : user_text::unlocked.text());
+        snack(true, authAnswerText(*response, user_text::unlocked.text()));
         co_await self->load();
     }
     if (self)
@@ -552,7 +581,7 @@ QCoro::Task<> UserDetailPage::sendPasswordReset()
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/send-password-reset");
         response = co_await m_api->post(path, body);
     } catch (...) {
-        failure = userFailure(std::current_exception());
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -560,11 +589,11 @@ QCoro::Task<> UserDetailPage::sendPasswordReset()
     if (failure) {
         m_passwordMessage = *failure;
     } else if (!response->isSuccess()) {
-        m_passwordMessage = response->message();
+        m_passwordMessage = authAnswerText(*response, user_text::wentWrong.text());
     } else {
         if (m_currentPassword)
             m_currentPassword->clear();
-        snack(true, response->message());
+        snack(true, authAnswerText(*response, user_text::resetSent.text()));
     }
     render();
     Q_EMIT actionFinished();
@@ -596,7 +625,7 @@ QCoro::Task<> UserDetailPage::setPassword()
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + QStringLiteral("/set-password");
         response = co_await m_api->post(path, body);
     } catch (...) {
-        failure = userFailure(std::current_exception());
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -604,12 +633,12 @@ QCoro::Task<> UserDetailPage::setPassword()
     if (failure) {
         m_passwordMessage = *failure;
     } else if (!response->isSuccess()) {
-        m_passwordMessage = response->message();
+        m_passwordMessage = authAnswerText(*response, user_text::wentWrong.text());
     } else {
         m_currentPassword->clear();
         m_newPassword->clear();
         m_confirmPassword->clear();
-        snack(true, response->message());
+        snack(true, authAnswerText(*response, user_text::temporarySet.text()));
     }
     render();
     Q_EMIT actionFinished();
@@ -692,19 +721,24 @@ QCoro::Task<> UserDetailPage::applySuspension(QString currentPassword, QString r
     render();
     const Json body{{"current_password", currentPassword}, {"reason", reason.trimmed()}};
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(QStringLiteral("/auth/users"), m_id) + (suspended ? QStringLiteral("/reactivate") : QStringLiteral("/suspend"));
         response = co_await m_api->post(path, body);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_changingSuspension = false;
     render();
-    if (response) {
-        snack(response->isSuccess(), response->message());
-        if (response->isSuccess())
-            co_await self->loadAccountSecurity();
+    if (!response) {
+        snack(false, failure);
+    } else if (!response->isSuccess()) {
+        snack(false, authAnswerText(*response, user_text::wentWrong.text()));
+    } else {
+        snack(true, authAnswerText(*response, (suspended ? user_text::accountReactivated : user_text::accountSuspended).text()));
+        co_await self->loadAccountSecurity();
     }
     if (self)
         Q_EMIT self->actionFinished();
@@ -717,15 +751,17 @@ QCoro::Task<> UserDetailPage::removeRole(QString roleId)
     if (!isAddressableSegment(user) || !isAddressableSegment(roleId))
         co_return;
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(pathWithId(QStringLiteral("/auth/user-roles"), user), roleId);
         response = co_await m_api->del(path);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
-    if (!self || !response)
+    if (!self)
         co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, user_text::wentWrong.text()) : failure);
         Q_EMIT actionFinished();
         co_return;
     }
@@ -748,18 +784,18 @@ QCoro::Task<> UserDetailPage::addRole()
     render();
     const Json body{{"user_id", accountId()}, {"role_id", *m_chosenRole}};
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         response = co_await m_api->post(QStringLiteral("/auth/user-roles"), body);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_addingRole = false;
     render();
-    if (!response)
-        co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, user_text::wentWrong.text()) : failure);
         Q_EMIT actionFinished();
         co_return;
     }
@@ -785,6 +821,8 @@ void UserDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("userLoadError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             inner = error;
         }
@@ -832,6 +870,8 @@ void UserDetailPage::render()
             if (m_securityError) {
                 auto *error = new QLabel(*m_securityError, info);
                 error->setObjectName(QStringLiteral("securityError"));
+                error->setTextFormat(Qt::PlainText);
+                error->setWordWrap(true);
                 error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 iv->addWidget(error);
                 auto *retry = new QPushButton(user_text::retry.text(), info);
@@ -861,7 +901,7 @@ void UserDetailPage::render()
             connect(unlockButton, &QPushButton::clicked, this, [this] { unlock(); });
             iv->addWidget(unlockButton, 0, Qt::AlignLeft);
         }
-        v->addWidget(info);
+        placeCard(v, info);
         v->addWidget(new CustomFieldsDetailCard(QStringLiteral("auth"), QStringLiteral("users"), m_id, content));
 
         if (session.present && session.canManageAccountSecurity()) {
@@ -929,10 +969,12 @@ void UserDetailPage::render()
             if (m_passwordMessage) {
                 auto *message = new QLabel(*m_passwordMessage, recovery);
                 message->setObjectName(QStringLiteral("recoveryMessage"));
+                message->setTextFormat(Qt::PlainText);
+                message->setWordWrap(true);
                 message->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
                 rv->addWidget(message);
             }
-            v->addWidget(recovery);
+            placeCard(v, recovery);
         } else {
             // Not shown, but kept so the typed values survive a redraw that brings the card back.
             m_currentPassword = new QLineEdit(current, content);
@@ -970,6 +1012,7 @@ void UserDetailPage::render()
                     h->setContentsMargins(8, 2, 4, 2);
                     auto *label = new QLabel(json::has(role, "name") ? _roleLabel(name) : QStringLiteral("?"), chip);
                     label->setObjectName(QStringLiteral("roleChipLabel"));
+                    label->setTextFormat(Qt::PlainText);
                     h->addWidget(label);
                     if (managedBy.contains(name)) {
                         const QString module = managedBy.value(name);
@@ -1012,7 +1055,7 @@ void UserDetailPage::render()
             addRow->addWidget(addButton);
             rv->addLayout(addRow);
         }
-        v->addWidget(roles);
+        placeCard(v, roles);
         v->addStretch(1);
         scroll->setWidget(content);
         outer->addWidget(scroll, 1);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace vando {
 class ApiClient;
+class ApiResponse;
 class PageRegistry;
 } // namespace vando
 
@@ -27,6 +29,12 @@ QString _roleLabel(const QString &code);
 QString roleLabels(const QString &codes);
 // "Locked", "Inactive" or "Active".
 QString userStatusText(const Json &row);
+
+// What an answer of the access pages says: the server's "message", else its "error", else the
+// fallback (an answer without either must not read "Unknown error", least of all on a success).
+QString authAnswerText(const ApiResponse &response, const QString &fallback);
+// What a request that got no answer says: the connection sentence for a transport failure.
+QString authFailureText(std::exception_ptr error);
 
 ErpListConfig usersListConfig();
 ErpListConfig rolesListConfig();

@@ -56,6 +56,7 @@ const Tr3 typeToSearch{"Type to search…", "Tapez pour rechercher…", "Andika 
 const Tr3 add{"Add", "Ajouter", "Ongeza"};
 const Tr3 assignedSnack{"Permission assigned", "Permission attribuée", "Ruhusa imekabidhiwa"};
 const Tr3 removedSnack{"Permission removed", "Permission retirée", "Ruhusa imeondolewa"};
+const Tr3 wentWrong{"Something went wrong. Please try again.", "Une erreur s’est produite. Veuillez réessayer.", "Kuna hitilafu. Tafadhali jaribu tena."};
 const Tr3 previous{"Previous page", "Page précédente", "Ukurasa uliotangulia"};
 const Tr3 next{"Next page", "Page suivante", "Ukurasa unaofuata"};
 } // namespace role_text
@@ -173,18 +174,20 @@ QCoro::Task<> RoleDetailPage::load()
     m_loadError.reset();
     render();
     std::optional<ApiResponse> response;
+    QString failure = role_text::wentWrong.text();
     if (isAddressableSegment(m_id)) {
         try {
             const QString path = pathWithId(QStringLiteral("/auth/roles"), m_id);
             response = co_await ApiClient::instance().get(path);
         } catch (...) {
+            failure = authFailureText(std::current_exception());
         }
     }
     if (!self)
         co_return;
     m_loading = false;
     if (!response || !response->isSuccess()) {
-        m_loadError = response ? response->message() : role_text::retry.text();
+        m_loadError = response ? authAnswerText(*response, role_text::wentWrong.text()) : failure;
         render();
         Q_EMIT loadFinished();
         co_return;
@@ -214,13 +217,13 @@ QCoro::Task<> RoleDetailPage::loadPermissions()
         const ApiResponse first = co_await ApiClient::instance().get(path);
         const ApiResponse second = co_await ApiClient::instance().get(QStringLiteral("/auth/permissions"));
         if (!first.isSuccess())
-            error = first.message();
+            error = authAnswerText(first, role_text::wentWrong.text());
         else if (!second.isSuccess())
-            error = second.message();
+            error = authAnswerText(second, role_text::wentWrong.text());
         granted = roleRows(first);
         all = roleRows(second);
-    } catch (const std::exception &failure) {
-        error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        error = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -251,18 +254,18 @@ QCoro::Task<> RoleDetailPage::addPermission(std::optional<QString> permissionId)
     render();
     const Json body{{"role_id", m_id}, {"permission_id", *id}};
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         response = co_await ApiClient::instance().post(QStringLiteral("/auth/role-permissions"), body);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
     if (!self)
         co_return;
     m_adding = false;
     render();
-    if (!response)
-        co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, role_text::wentWrong.text()) : failure);
         co_return;
     }
     snack(true, role_text::assignedSnack.text());
@@ -275,15 +278,17 @@ QCoro::Task<> RoleDetailPage::removePermission(QString permissionId)
         co_return;
     QPointer<RoleDetailPage> self(this);
     std::optional<ApiResponse> response;
+    QString failure;
     try {
         const QString path = pathWithId(pathWithId(QStringLiteral("/auth/role-permissions"), m_id), permissionId);
         response = co_await ApiClient::instance().del(path);
     } catch (...) {
+        failure = authFailureText(std::current_exception());
     }
-    if (!self || !response)
+    if (!self)
         co_return;
-    if (!response->isSuccess()) {
-        snack(false, response->message());
+    if (!response || !response->isSuccess()) {
+        snack(false, response ? authAnswerText(*response, role_text::wentWrong.text()) : failure);
         co_return;
     }
     snack(true, role_text::removedSnack.text());
@@ -310,6 +315,8 @@ void RoleDetailPage::render()
         } else {
             auto *error = new QLabel(*m_loadError, body);
             error->setObjectName(QStringLiteral("roleLoadError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             outer->addWidget(error, 0, Qt::AlignCenter);
         }
@@ -351,7 +358,11 @@ void RoleDetailPage::render()
             l->setFixedWidth(160);
             l->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::hint().name()));
             row->addWidget(l);
-            row->addWidget(new QLabel(value.isEmpty() ? QStringLiteral("—") : value, content), 1);
+            auto *shown = new QLabel(value.isEmpty() ? QStringLiteral("—") : value, content);
+            shown->setObjectName(QStringLiteral("roleValue"));
+            shown->setTextFormat(Qt::PlainText);
+            shown->setWordWrap(true);
+            row->addWidget(shown, 1);
             info->addLayout(row);
         }
         v->addWidget(new CustomFieldsDetailCard(QStringLiteral("auth"), QStringLiteral("roles"), m_id, content));
@@ -390,6 +401,8 @@ void RoleDetailPage::render()
         } else if (m_permissionsError) {
             auto *error = new QLabel(*m_permissionsError, content);
             error->setObjectName(QStringLiteral("permissionsError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(QColor("#F44336")).name()));
             perms->addWidget(error);
             auto *retry = new QPushButton(role_text::retry.text(), content);
@@ -419,7 +432,9 @@ void RoleDetailPage::render()
                     chip->setStyleSheet(authChipStyle(chip->objectName()));
                     auto *h = new QHBoxLayout(chip);
                     h->setContentsMargins(8, 2, 4, 2);
-                    h->addWidget(new QLabel(json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), chip));
+                    auto *name = new QLabel(json::has(p, "name") ? json::text(p, "name") : QStringLiteral("?"), chip);
+                    name->setTextFormat(Qt::PlainText);
+                    h->addWidget(name);
                     if (const QString pid = json::text(p, "id"); !pid.isEmpty()) {
                         auto *close = new QToolButton(chip);
                         close->setObjectName(QStringLiteral("revoke-permission-") + pid);

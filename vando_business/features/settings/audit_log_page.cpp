@@ -99,6 +99,9 @@ const Tr3 saveFailed{"Save failed", "Échec de l'enregistrement", "Kuhifadhi kum
 const Tr3 saveFailedWith{"Save failed: %1", "Échec de l'enregistrement : %1", "Kuhifadhi kumeshindwa: %1"};
 const Tr3 retentionLoadFailed{"Failed to load retention settings", "Échec du chargement des paramètres de conservation",
                               "Imeshindwa kupakia mipangilio ya uhifadhi"};
+const Tr3 retentionNoSave{"Saving stays off until they load, so the stored retention is kept. Reload to try again.",
+                          "L'enregistrement reste désactivé jusqu'à leur chargement, afin de garder la conservation enregistrée. Rechargez pour réessayer.",
+                          "Kuhifadhi kumezimwa hadi ipakiwe, ili uhifadhi uliopo ubaki. Pakia tena ili kujaribu tena."};
 const Tr3 exportTitle{"Export", "Exporter", "Hamisha"};
 const Tr3 dateRange{"Date range", "Plage de dates", "Kipindi cha tarehe"};
 const Tr3 rangeHint{"Both dates are inclusive. Maximum 100,000 rows per export.",
@@ -830,12 +833,16 @@ private:
 
     void renderRetention()
     {
-        m_retentionCard->setTexts(audit_text::retention.text(),
-                                  m_retentionLoading ? audit_text::retentionLoading.text() : retentionSummary());
+        m_retentionCard->setTexts(audit_text::retention.text(), m_retentionLoading  ? audit_text::retentionLoading.text()
+                                                                : m_retentionLoaded ? retentionSummary()
+                                                                                    : audit_text::retentionLoadFailed.text());
         const bool idle = !m_retentionLoading && !m_retentionSaving;
+        // Until a load has succeeded the inputs hold no stored values, only defaults: saving them
+        // would overwrite the tenant's real retention.
         for (QWidget *w : {static_cast<QWidget *>(m_days), static_cast<QWidget *>(m_email), static_cast<QWidget *>(m_archive),
-                           static_cast<QWidget *>(m_reload), static_cast<QWidget *>(m_saveRetention)})
-            w->setEnabled(idle);
+                           static_cast<QWidget *>(m_saveRetention)})
+            w->setEnabled(idle && m_retentionLoaded);
+        m_reload->setEnabled(idle);
         m_saveRetention->setText(m_retentionSaving ? kit_text::saving.text() : audit_text::save.text());
         m_retentionError->showMessage(m_retentionErrorText, true);
     }
@@ -855,9 +862,17 @@ private:
     void applyRetention(const std::optional<ApiResponse> &response)
     {
         m_retentionLoading = false;
-        if (!response) {
-            m_retentionErrorText = audit_text::retentionLoadFailed.text();
-        } else if (response->isSuccess()) {
+        // A refused read, or an answer without a list of settings, says nothing of the stored
+        // retention: it is a failed load like a lost connection.
+        const bool readable = response && response->isSuccess() && &response->list() != &json::emptyList();
+        m_retentionLoaded = readable;
+        if (!readable) {
+            QString failure = audit_text::retentionLoadFailed.text();
+            if (response && !response->isSuccess())
+                if (const std::optional<QString> said = json::optText(response->data(), "message"); said && !said->trimmed().isEmpty())
+                    failure += QStringLiteral(": ") + *said;
+            m_retentionErrorText = failure + QStringLiteral(". ") + audit_text::retentionNoSave.text();
+        } else {
             const AuditRetention retention = AuditLogPage::readRetention(response->list());
             m_days->setText(QString::number(retention.days));
             m_archive->setChecked(retention.archive);
@@ -868,7 +883,7 @@ private:
 
     QCoro::Task<> saveRetention()
     {
-        if (m_retentionSaving || m_retentionLoading)
+        if (m_retentionSaving || m_retentionLoading || !m_retentionLoaded)
             co_return;
         const std::optional<qint64> days = parseWholeNumber(m_days->text());
         if (!days || *days < 1) {
@@ -1097,6 +1112,7 @@ private:
     CollapsibleCard *m_retentionCard = nullptr;
     bool m_retentionLoading = true;
     bool m_retentionSaving = false;
+    bool m_retentionLoaded = false;
     std::optional<QString> m_retentionErrorText;
     QLineEdit *m_days = nullptr, *m_email = nullptr;
     QCheckBox *m_archive = nullptr;

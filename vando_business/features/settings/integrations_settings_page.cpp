@@ -1209,7 +1209,9 @@ private:
         const Json &totals = json::object(metrics, "totals_by_status");
         auto *pills = new QHBoxLayout;
         const auto pill = [card, pills](const QColor &colour, qint64 count, const QString &label) {
-            auto *text = new QLabel(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(erptone::on(colour).name()).arg(count).arg(label), card);
+            auto *text = new QLabel(card);
+            text->setTextFormat(Qt::RichText);
+            text->setText(QStringLiteral("<span style='color:%1'>●</span> <b>%2</b> %3").arg(erptone::on(colour).name()).arg(count).arg(label.toHtmlEscaped()));
             text->setObjectName(QStringLiteral("metricPill"));
             pills->addWidget(text);
         };

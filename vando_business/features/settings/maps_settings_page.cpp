@@ -61,6 +61,9 @@ const Tr3 removeOverride{"Remove your override for %1? Calls will fall back to p
                          "Supprimer votre configuration pour %1 ? Les appels utiliseront les valeurs par défaut de la plateforme.",
                          "Ondoa usanidi wako wa %1? Simu zitatumia chaguo-msingi la jukwaa."};
 const Tr3 lastDays{"Last %1 days", "%1 derniers jours", "Siku %1 zilizopita"};
+const Tr3 configLoadFailed{"Could not load the maps configuration. Saving stays off until it loads.",
+                           "Impossible de charger la configuration des cartes. L'enregistrement reste désactivé jusqu'à son chargement.",
+                           "Imeshindwa kupakia usanidi wa ramani. Kuhifadhi kumezimwa hadi upakiwe."};
 const Tr3 provider{"Provider", "Fournisseur", "Mtoa huduma"};
 const Tr3 capability{"Capability", "Capacite", "Uwezo"};
 const Tr3 totalCalls{"Total calls", "Appels totaux", "Simu jumla"};
@@ -153,7 +156,7 @@ public:
         });
         rows->addWidget(m_choice);
         // Every field lives as long as the dialog, so switching providers keeps what was typed.
-        for (const QString &p : {"google", "mapbox", "here", "osm", "maplibre"})
+        for (const QString p : {"google", "mapbox", "here", "osm", "maplibre"})
             for (const auto &[key, label] : credentialFields(p)) {
                 auto *box = new QWidget(this);
                 auto *lines = new QVBoxLayout(box);
@@ -257,8 +260,15 @@ public:
         column->addWidget(pageHeader);
         m_error = new QLabel(this);
         m_error->setObjectName(QStringLiteral("mapsError"));
+        m_error->setTextFormat(Qt::PlainText);
+        m_error->setWordWrap(true);
         styleToneText(m_error, palette::red700);
         column->addWidget(m_error);
+        m_retry = new QPushButton(this);
+        m_retry->setObjectName(QStringLiteral("mapsRetry"));
+        m_texts.button(m_retry, kit_text::retry);
+        connect(m_retry, &QPushButton::clicked, this, [this] { reloadAll(); });
+        column->addWidget(m_retry, 0, Qt::AlignLeft);
         m_spinner = new VandoSpinner(36, 4, this);
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
         m_tabs = new QTabWidget(this);
@@ -321,11 +331,18 @@ private:
         }
         if (!self)
             co_return;
-        if (failure.isEmpty()) {
-            if (self->applyConfig(config))
-                self->m_credentials = credentials;
-        } else {
+        // Routing may be saved only over a configuration that was read: a refused read leaves
+        // nothing but defaults (or an earlier read) on screen.
+        if (!failure.isEmpty()) {
             self->m_errorText = failure;
+            self->m_loadFailed = true;
+        } else if (!config) {
+            self->m_errorText = maps_text::configLoadFailed.text();
+            self->m_loadFailed = true;
+        } else {
+            self->m_loadFailed = !self->applyConfig(config);
+            if (!self->m_loadFailed)
+                self->m_credentials = credentials;
         }
         self->m_loading = false;
         self->render();
@@ -396,6 +413,7 @@ private:
         m_tabs->setVisible(!m_loading);
         m_error->setVisible(m_errorText.has_value());
         m_error->setText(m_errorText.value_or(QString()));
+        m_retry->setVisible(m_loadFailed && !m_loading);
         renderRouting();
         renderCredentials();
         renderUsage();
@@ -492,7 +510,7 @@ private:
         rows->addLayout(chips);
         auto *save = new QPushButton(VandoIcons::icon(QStringLiteral("save"), Qt::white, 18), maps_text::save.text(), form);
         save->setObjectName(QStringLiteral("saveRouting"));
-        save->setEnabled(m_canConfigure && !m_saving);
+        save->setEnabled(m_canConfigure && !m_saving && !m_loadFailed);
         connect(save, &QPushButton::clicked, this, [this] { saveConfig(); });
         rows->addWidget(save, 0, Qt::AlignRight);
         rows->addStretch(1);
@@ -501,7 +519,7 @@ private:
 
     QCoro::Task<> saveConfig()
     {
-        if (m_saving)
+        if (m_saving || m_loadFailed || !m_canConfigure)
             co_return;
         QPointer<MapsWidget> self(this);
         m_saving = true;
@@ -675,21 +693,22 @@ private:
         self->renderUsage();
     }
 
+    // The held figures belong to the period they were asked for: while a request runs there is
+    // no period to change (the selector shows only beside loaded figures), so an answer can never
+    // land under another period's label.
+    void changePeriod(int days)
+    {
+        if (m_usageLoading)
+            return;
+        m_period = days;
+        m_usage.reset();
+        m_usageError.reset();
+        reloadUsage();
+    }
+
     void renderUsage()
     {
         clear(m_usageRows);
-        auto *period = new QComboBox(m_usageTab);
-        period->setObjectName(QStringLiteral("usagePeriod"));
-        for (int days : {7, 14, 30, 90})
-            period->addItem(maps_text::lastDays.text().arg(days), days);
-        period->setCurrentIndex(period->findData(m_period));
-        connect(period, &QComboBox::activated, this, [this, period](int index) {
-            m_period = period->itemData(index).toInt();
-            m_usage.reset();
-            m_usageError.reset();
-            QMetaObject::invokeMethod(this, [this] { reloadUsage(); }, Qt::QueuedConnection);
-        });
-        m_usageRows->addWidget(period, 0, Qt::AlignLeft);
         if (m_usageLoading || (!m_usage && !m_usageError)) {
             m_usageRows->addWidget(new VandoSpinner(36, 4, m_usageTab), 0, Qt::AlignHCenter);
             m_usageRows->addStretch(1);
@@ -698,6 +717,8 @@ private:
         if (m_usageError) {
             auto *error = new QLabel(*m_usageError, m_usageTab);
             error->setObjectName(QStringLiteral("usageError"));
+            error->setTextFormat(Qt::PlainText);
+            error->setWordWrap(true);
             m_usageRows->addWidget(error, 0, Qt::AlignHCenter);
             auto *retry = new QPushButton(kit_text::retry.text(), m_usageTab);
             retry->setObjectName(QStringLiteral("usageRetry"));
@@ -706,6 +727,23 @@ private:
             m_usageRows->addStretch(1);
             return;
         }
+        auto *top = new QHBoxLayout;
+        auto *heading = new QLabel(maps_text::lastDays.text().arg(m_period), m_usageTab);
+        heading->setObjectName(QStringLiteral("usageHeading"));
+        top->addWidget(heading, 1);
+        auto *period = new QComboBox(m_usageTab);
+        period->setObjectName(QStringLiteral("usagePeriod"));
+        for (int days : {7, 14, 30, 90})
+            period->addItem(QString::number(days), days);
+        period->setCurrentIndex(period->findData(m_period));
+        // Choosing the period already shown still fetches it again. The change redraws the tab, so
+        // it runs after the selector's own signal has returned.
+        connect(period, &QComboBox::activated, this, [this, period](int index) {
+            const int days = period->itemData(index).toInt();
+            QMetaObject::invokeMethod(this, [this, days] { changePeriod(days); }, Qt::QueuedConnection);
+        });
+        top->addWidget(period);
+        m_usageRows->addLayout(top);
         QList<Json> rows;
         for (const Json &row : json::list(*m_usage, "rows"))
             if (row.is_object())
@@ -734,7 +772,7 @@ private:
         m_usageRows->addWidget(table, 1);
     }
 
-    bool m_loading = true, m_saving = false, m_canConfigure = false;
+    bool m_loading = true, m_saving = false, m_canConfigure = false, m_loadFailed = false;
     std::optional<QString> m_errorText;
     QString m_render = QStringLiteral("maplibre");
     QList<QPair<QString, QString>> m_routing;
@@ -748,6 +786,7 @@ private:
     std::optional<QString> m_usageError;
     int m_period = 30;
     QLabel *m_error = nullptr;
+    QPushButton *m_retry = nullptr;
     VandoSpinner *m_spinner = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_routingTab = nullptr, *m_credentialsTab = nullptr, *m_usageTab = nullptr;

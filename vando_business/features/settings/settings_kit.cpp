@@ -76,6 +76,8 @@ void TextBinder::apply()
 
 StatusBox::StatusBox(QWidget *parent) : QLabel(parent)
 {
+    // Outcomes carry the server's own words: shown as written, never read as markup.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setContentsMargins(12, 10, 12, 10);

@@ -517,6 +517,7 @@ void ErpBulkImportDialog::renderResult()
         parts << QStringLiteral("<span style='color:#757575'>%1: </span><b style='color:%2'>%3</b>")
                      .arg(QLatin1String(stat.label), QLatin1String(stat.colour))
                      .arg(countOf(result, stat.key));
+    m_resultStats->setTextFormat(Qt::RichText);
     m_resultStats->setText(parts.join(QStringLiteral("&nbsp;&nbsp;&nbsp; ")));
 
     const Json *errors = json::find(result, "errors");

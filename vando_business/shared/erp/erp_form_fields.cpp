@@ -222,6 +222,7 @@ void ErpFormFieldView::refreshLabel()
                        .arg(labelText().toHtmlEscaped());
     if (field().required)
         html += erpRequiredMark();
+    m_label->setTextFormat(Qt::RichText);
     m_label->setText(html);
 }
 

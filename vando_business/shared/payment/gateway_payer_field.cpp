@@ -101,6 +101,7 @@ QLabel *numberChip(const QString &value)
 void setChipLabel(QLabel *chip, const QString &label)
 {
     chip->setProperty("chipLabel", label);
+    chip->setTextFormat(Qt::RichText);
     chip->setText(QStringLiteral("<span style='font-size:11px; color:%3;'>%1 </span>"
                                  "<span style='font-weight:700; letter-spacing:1px; "
                                  "font-family:monospace;'>%2</span>")

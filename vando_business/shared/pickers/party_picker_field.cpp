@@ -442,6 +442,7 @@ void PartyPickerFieldBase::layoutNewButton()
 void PartyPickerFieldBase::render()
 {
     const Kind k = kind();
+    m_caption->setTextFormat(Qt::RichText);
     m_caption->setText(m_config.label.toHtmlEscaped()
                        + (m_config.required ? QStringLiteral("<span style='color:%1'> *</span>").arg(erptone::error().name()) : QString()));
     const bool error = m_errorText.has_value();

@@ -16,8 +16,11 @@ namespace {
 
 // libxlsxwriter packs the workbook with the system's minizip, and QuaZip (the XLSX reader of the
 // imports) exports functions of the same names with another layout: linked into one process, the
-// writer would call QuaZip's zipOpen3 and crash. The library is therefore loaded on first use with
-// its own dependencies bound first (RTLD_DEEPBIND), and reached through these pointers only.
+// writer would call QuaZip's zipOpen3 and crash. The library is therefore loaded on first use into
+// a link namespace of its own (dlmopen), where QuaZip's names are not seen, and reached through
+// these pointers only. (Binding its own dependencies first with RTLD_DEEPBIND did the same, but
+// the sanitizers' runtime refuses that flag.) Only plain values cross: texts it copies, numbers,
+// and the workbook it owns and frees itself.
 struct XlsxApi {
     decltype(&workbook_new_opt) newOpt = nullptr;
     decltype(&workbook_add_worksheet) addWorksheet = nullptr;
@@ -34,7 +37,7 @@ const XlsxApi &xlsxApi()
 {
     static const XlsxApi api = [] {
         XlsxApi a;
-        void *lib = dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        void *lib = dlmopen(LM_ID_NEWLM, "libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             const char *why = dlerror();
             a.failure = why ? why : "libxlsxwriter could not be loaded";

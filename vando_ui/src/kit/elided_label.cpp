@@ -102,7 +102,8 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     p.setPen(palette().color(foregroundRole()));
     const QFontMetrics fm(font());
     int y = 0;
-    for (const QString &line : layoutFor(width()).lines) {
+    const Layout layout = layoutFor(width());
+    for (const QString &line : layout.lines) {
         p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += fm.lineSpacing();
     }

@@ -131,10 +131,10 @@ VandoSnackBar::VandoSnackBar(const SnackBarSpec &spec, QWidget *parent)
         m_style.icon = *spec.icon;
     if (spec.durationMs != 0)
         m_style.durationMs = spec.durationMs;
-    build(spec.message, spec.onAction ? spec.actionLabel : QString());
+    build(spec.message, spec.onAction ? spec.actionLabel : QString(), spec.title);
 }
 
-void VandoSnackBar::build(const QString &message, const QString &actionLabel)
+void VandoSnackBar::build(const QString &message, const QString &actionLabel, const QString &title)
 {
     setObjectName(QStringLiteral("vandoSnackBar"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -158,7 +158,21 @@ void VandoSnackBar::build(const QString &message, const QString &actionLabel)
     m_message->setObjectName(QStringLiteral("vandoSnackMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    row->addWidget(m_message, 1);
+    if (title.isEmpty()) {
+        row->addWidget(m_message, 1);
+    } else {
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = new QLabel(title, this);
+        m_title->setObjectName(QStringLiteral("vandoSnackTitle"));
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setWordWrap(true);
+        m_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        texts->addWidget(m_title);
+        texts->addWidget(m_message);
+        m_message->setVisible(!message.isEmpty());
+        row->addLayout(texts, 1);
+    }
     if (!actionLabel.isEmpty()) {
         m_action = new QPushButton(actionLabel, this);
         m_action->setObjectName(QStringLiteral("vandoSnackAction"));
@@ -171,6 +185,11 @@ void VandoSnackBar::build(const QString &message, const QString &actionLabel)
 QString VandoSnackBar::message() const
 {
     return m_message->text();
+}
+
+QString VandoSnackBar::title() const
+{
+    return m_title ? m_title->text() : QString();
 }
 
 // ---- the host ----

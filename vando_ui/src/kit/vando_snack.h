@@ -37,6 +37,7 @@ struct SnackBarSpec {
     int durationMs = 0;                // 0: the tone's time; -1: until dismissed or acted on
     QString actionLabel;               // empty: no action
     std::function<void()> onAction;    // runs after the bar has closed
+    QString title;                     // in bold above the message; empty: none
 };
 
 // One floating message.
@@ -48,6 +49,8 @@ public:
 
     SnackTone tone() const { return m_tone; }
     QString message() const;
+    // The bold line above the message; empty without one.
+    QString title() const;
     const SnackToneStyle &toneStyle() const { return m_style; }
     // The action button; nullptr without an action.
     QPushButton *actionButton() const { return m_action; }
@@ -56,10 +59,11 @@ Q_SIGNALS:
     void actionTriggered();
 
 private:
-    void build(const QString &message, const QString &actionLabel);
+    void build(const QString &message, const QString &actionLabel, const QString &title = {});
 
     SnackTone m_tone;
     SnackToneStyle m_style;
+    QLabel *m_title = nullptr;
     QLabel *m_message = nullptr;
     QPushButton *m_action = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -118,6 +119,31 @@ int &themeGeneration()
 
 // Watches its widget's palette changes, which every widget receives when a theme is installed,
 // and restyles once per installed theme.
+// Labels show names, notes, reasons, messages and other text that comes from the server or the
+// user. A label reads its text as plain text unless it asks for rich text itself
+// (setTextFormat(Qt::RichText), with what it inserts escaped): markup in a record never renders,
+// and an image tag in it never loads a file.
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *label = qobject_cast<QLabel *>(watched); label && label->textFormat() == Qt::AutoText)
+                label->setTextFormat(Qt::PlainText);
+        }
+        return false;
+    }
+};
+
+void installPlainTextLabels()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(new PlainTextLabels(app));
+}
+
 // What tells one installed theme from another for colours set in code: the same theme installed
 // again asks nothing of the widgets that follow it.
 QString themeKey()
@@ -465,5 +491,8 @@ void VandoTheme::setStyleProperty(QWidget *widget, const char *name, const QVari
     widget->style()->polish(widget);
     widget->update();
 }
+
+// Every application that uses the theme reads labels as plain text from its start.
+Q_COREAPP_STARTUP_FUNCTION(installPlainTextLabels)
 
 } // namespace vando

@@ -117,8 +117,14 @@ TEST_F(ChatStateTest, OwnTypingSendsOneTypingAndOneStop)
     runTask(s.sendOrEdit());
     ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1 && ws.ofType("stop_typing").size() >= 1; }));
     EXPECT_EQ(ws.ofType("stop_typing").size(), 1);
+    // The message's own id rides along as one more key, which a server that ignores it passes by.
+    ASSERT_EQ(s.pendingMessages().size(), 1);
+    const QString clientId = s.pendingMessages()[0].localId;
+    EXPECT_EQ(clientId.size(), 36) << "a UUID";
     EXPECT_EQ(ws.ofType("send_message").first(),
-              (Json{{"type", "send_message"}, {"conversation_id", "c1"}, {"data", {{"content", "hello"}, {"message_type", "text"}}}}));
+              (Json{{"type", "send_message"},
+                    {"conversation_id", "c1"},
+                    {"data", {{"content", "hello"}, {"message_type", "text"}, {"client_message_id", clientId}}}}));
     EXPECT_TRUE(s.inputText().isEmpty());
 }
 
@@ -170,13 +176,135 @@ TEST_F(ChatStateTest, AMessageSentWhileDisconnectedIsKeptAndSentWhenBack)
     ws.start();
     ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 1; }));
     EXPECT_EQ(ws.ofType("send_message")[0]["data"],
-              (Json{{"content", "are you there?"}, {"message_type", "text"}, {"reply_to_id", "m0"}}));
+              (Json{{"content", "are you there?"},
+                    {"message_type", "text"},
+                    {"reply_to_id", "m0"},
+                    {"client_message_id", s.pendingMessages()[0].localId}}));
     EXPECT_EQ(s.pendingMessages().size(), 1);
 
     // The server's echo is the message itself: the pending copy goes.
     ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m9", "u-me", "are you there?")}});
     ASSERT_TRUE(waitUntil([&] { return s.pendingMessages().isEmpty(); }));
     EXPECT_EQ(s.messages().last().id, "m9");
+}
+
+TEST_F(ChatStateTest, TheEchoClearsThePendingMessageItNames)
+{
+    ChatPageState &s = started();
+    open("c1");
+    for (const char *text : {"ok", "ok"}) {
+        s.setInputText(QString::fromLatin1(text));
+        runTask(s.sendOrEdit());
+    }
+    ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 2; }));
+    const QString first = s.pendingMessages()[0].localId, second = s.pendingMessages()[1].localId;
+    ASSERT_NE(first, second);
+
+    // The echo of the second "ok" clears the second, though the texts are the same.
+    Json echo = chatMsg("m8", "u-me", "ok");
+    echo["client_message_id"] = second;
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", echo}});
+    ASSERT_TRUE(waitUntil([&] { return s.pendingMessages().size() == 1; }));
+    EXPECT_EQ(s.pendingMessages()[0].localId, first);
+    // Someone else's message with the same text clears nothing; an echo without a client id (a
+    // server that does not keep them) clears the first of the same text.
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m9", "u2", "ok")}});
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m10", "u-me", "ok")}});
+    ASSERT_TRUE(waitUntil([&] { return s.pendingMessages().isEmpty(); }));
+    EXPECT_EQ(s.messages().size(), 3);
+}
+
+TEST_F(ChatStateTest, ALiveMessageDeliveredTwiceShowsAndCountsOnce)
+{
+    ChatPageState &s = started();
+    open("c1", Json::array({chatMsg("m1", "u2", "loaded")}));
+    const Json frames[] = {
+        Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m1", "u2", "loaded")}},
+        Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m2", "u2", "live")}},
+        Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m2", "u2", "live")}},
+        Json{{"type", "new_message"}, {"conversation_id", "c2"}, {"data", chatMsg("x1", "u3", "elsewhere")}},
+        Json{{"type", "new_message"}, {"conversation_id", "c2"}, {"data", chatMsg("x1", "u3", "elsewhere")}},
+        Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m3", "u2", "last")}},
+    };
+    for (const Json &f : frames)
+        ws.sendAll(f);
+    ASSERT_TRUE(waitUntil([&] { return s.messageById("m3").has_value(); }));
+    QStringList ids;
+    for (const ChatMessage &m : s.messages())
+        ids.append(m.id);
+    EXPECT_EQ(ids, (QStringList{"m1", "m2", "m3"}));
+    for (const Json &c : s.conversations())
+        if (conversationId(c) == "c2")
+            EXPECT_EQ(unreadCount(c), 3) << "2 before, one new message";
+}
+
+TEST_F(ChatStateTest, LiveMessagesThatCameWhileTheConversationLoadedStay)
+{
+    ChatPageState &s = started();
+    gw.on("GET", kChatApi + "/chat/conversations/c1/messages",
+          FakeReply::json(200, {{"data", Json::array({chatMsg("m1", "u2", "old"), chatMsg("m2", "u2", "both")})}}).after(300));
+    Json conv = s.conversations()[0];
+    auto task = s.selectConversation(conv);
+    ASSERT_TRUE(waitUntil([&] { return ws.ofType("join_conversation").size() == 1; }));
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m2", "u2", "both")}});
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m3", "u2", "during")}});
+    runTask(std::move(task));
+    QStringList ids;
+    for (const ChatMessage &m : s.messages())
+        ids.append(m.id);
+    EXPECT_EQ(ids, (QStringList{"m1", "m2", "m3"}));
+}
+
+TEST_F(ChatStateTest, AfterADropOnlyWhatTheServerDidNotStoreIsSentAgain)
+{
+    const struct {
+        const char *name;
+        bool storedKeepsClientId; // the server's copy of "first" carries its client id
+        int status;               // of the look-up after the reconnect
+        QStringList sentAgain;
+    } cases[] = {
+        {"the server stored the first", true, 200, {"second"}},
+        {"a server without client ids", false, 200, {"first", "second"}},
+        {"the look-up fails", true, 500, {"first", "second"}},
+    };
+    for (const auto &c : cases) {
+        ChatPageState &s = started();
+        open("c1");
+        ws.frames.clear();
+        for (const char *text : {"first", "second"}) {
+            s.setInputText(QString::fromLatin1(text));
+            runTask(s.sendOrEdit());
+        }
+        ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == 2; })) << c.name;
+        const QString firstId = s.pendingMessages()[0].localId;
+        const QString secondId = s.pendingMessages()[1].localId;
+        Json stored = chatMsg("m1", "u-me", "first");
+        if (c.storedKeepsClientId)
+            stored["client_message_id"] = firstId;
+        gw.on("GET", kChatApi + "/chat/conversations/c1/messages",
+              FakeReply::json(c.status, {{"data", Json::array({chatMsg("m0", "u2", "before"), stored})}}));
+        // Both went out; no echo came back before the connection dropped.
+        ws.frames.clear();
+        ws.dropAll();
+        ASSERT_TRUE(waitUntil([&] { return ws.ofType("join_conversation").size() == 1; })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return ws.ofType("send_message").size() == c.sentAgain.size(); })) << c.name;
+        test::pumpEvents(150);
+        QStringList sent;
+        for (const Json &f : ws.ofType("send_message")) {
+            sent.append(json::text(json::object(f, "data"), "content"));
+            // Sent again under the same id, so that the server's copy can still be recognised.
+            EXPECT_EQ(json::text(json::object(f, "data"), "client_message_id"), sent.last() == "first" ? firstId : secondId);
+        }
+        EXPECT_EQ(sent, c.sentAgain) << c.name;
+        EXPECT_EQ(s.pendingMessages().size(), c.sentAgain.size()) << c.name;
+        if (c.storedKeepsClientId && c.status == 200) {
+            // The open conversation shows the stored message once, with what the drop kept from it.
+            QStringList ids;
+            for (const ChatMessage &m : s.messages())
+                ids.append(m.id);
+            EXPECT_EQ(ids, (QStringList{"m0", "m1"}));
+        }
+    }
 }
 
 TEST_F(ChatStateTest, NoTokenNoConnection)

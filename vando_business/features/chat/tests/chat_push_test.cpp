@@ -274,11 +274,13 @@ TEST_F(ChatPushBannerTest, OtherPushesBecomeSnackBars)
 {
     const struct {
         PushMessage message;
-        QString shown;
+        QString title;
+        QString body; // empty: the bar shows the title alone
     } cases[] = {
-        {PushMessage{Json{{"module", "crm"}, {"title", "Deal won"}, {"body", "ACME signed"}}}, "Deal won\nACME signed"},
-        {PushMessage{Json{{"module", "crm"}}}, "New notification"},
-        {PushMessage{Json{{"module", "crm"}, {"title", "Only a title"}}}, "Only a title"},
+        {PushMessage{Json{{"module", "crm"}, {"title", "Deal won"}, {"body", "ACME signed"}}}, "Deal won", "ACME signed"},
+        {PushMessage{Json{{"module", "crm"}}}, "New notification", ""},
+        {PushMessage{Json{{"module", "crm"}, {"title", "Only a title"}}}, "Only a title", ""},
+        {PushMessage{Json{{"module", "crm"}, {"title", "<b>Tagged</b>"}, {"body", "<img src=x>"}}}, "<b>Tagged</b>", "<img src=x>"},
     };
     for (const auto &c : cases) {
         snacks->dismiss();
@@ -286,7 +288,16 @@ TEST_F(ChatPushBannerTest, OtherPushesBecomeSnackBars)
         sincePush.start();
         push(c.message);
         ASSERT_TRUE(snacks->current());
-        EXPECT_EQ(snacks->current()->message(), c.shown);
+        EXPECT_EQ(snacks->current()->title(), c.title);
+        EXPECT_EQ(snacks->current()->message(), c.body);
+        auto *title = snacks->current()->findChild<QLabel *>("vandoSnackTitle");
+        auto *body = snacks->current()->findChild<QLabel *>("vandoSnackMessage");
+        ASSERT_TRUE(title && body);
+        title->ensurePolished();
+        EXPECT_TRUE(title->font().bold()) << c.title.toStdString();
+        EXPECT_EQ(title->textFormat(), Qt::PlainText);
+        EXPECT_EQ(body->textFormat(), Qt::PlainText);
+        EXPECT_EQ(body->isHidden(), c.body.isEmpty()) << c.title.toStdString();
         // A long stay, however long this machine took to get here.
         EXPECT_EQ(snacks->remainingMs() + sincePush.elapsed() > 4000, true);
     }

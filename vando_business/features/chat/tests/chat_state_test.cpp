@@ -67,15 +67,62 @@ TEST_F(ChatStateTest, ResultsAfterThePageClosedAreDropped)
     EXPECT_TRUE(ws.urls.isEmpty());
 }
 
-TEST_F(ChatStateTest, AnUnreachableServerEndsTheLoadingWithAMessage)
+TEST_F(ChatStateTest, AListThatFailsToLoadIsAnErrorWithRetryNotAnEmptyInbox)
 {
-    gw.reset();
-    gw.on("GET", kChatApi + "/chat/conversations", FakeReply::dropped());
-    ChatPageState &s = make();
-    runTask(s.loadConversations());
-    EXPECT_FALSE(s.loadingConversations());
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].startsWith("Error: We couldn't connect")) << notices[0].toStdString();
+    const struct {
+        const char *name;
+        FakeReply reply;
+        const char *error;
+    } cases[] = {
+        {"unreachable", FakeReply::dropped(), "We couldn't connect"},
+        {"refused", FakeReply::json(404, {{"message", "Chat is not enabled for this workspace"}}),
+         "Chat is not enabled for this workspace"},
+    };
+    for (const auto &c : cases) {
+        gw.reset();
+        ws.urls.clear();
+        notices.clear();
+        gw.setFallback(FakeReply::json(200, {{"data", Json::array()}}));
+        gw.on("GET", kChatApi + "/chat/conversations", c.reply);
+        ChatPageState &s = make({.conversationId = "c7", .reply = true});
+        s.start();
+        ASSERT_TRUE(waitUntil([&] { return !s.loadingConversations(); })) << c.name;
+        ASSERT_TRUE(s.conversationsError()) << c.name;
+        EXPECT_TRUE(s.conversationsError()->startsWith(QString::fromUtf8(c.error))) << s.conversationsError()->toStdString();
+        EXPECT_TRUE(s.conversations().isEmpty());
+        // Nothing claims the requested conversation is gone; the live connection waits for a list.
+        test::pumpEvents(150);
+        EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+        EXPECT_FALSE(s.selected());
+        EXPECT_TRUE(ws.urls.isEmpty()) << c.name;
+
+        // Retry: the list, the requested conversation, then the connection.
+        gw.on("GET", kChatApi + "/chat/conversations",
+              FakeReply::json(200, {{"data", Json::array({chatConv("c1"), chatConv("c7", 5)})}}));
+        runTask(s.retryConversations());
+        EXPECT_FALSE(s.conversationsError());
+        EXPECT_EQ(s.conversations().size(), 2);
+        EXPECT_EQ(s.selectedId(), "c7");
+        EXPECT_EQ(focusRequests, 1);
+        EXPECT_TRUE(waitUntil([&] { return s.wsConnected(); }));
+        focusRequests = 0;
+    }
+}
+
+TEST_F(ChatStateTest, AFailedReloadKeepsTheListOnShowAndSaysWhy)
+{
+    ChatPageState &s = started();
+    ASSERT_EQ(s.conversations().size(), 3);
+    gw.on("GET", kChatApi + "/chat/conversations", FakeReply::json(500, {{"message", "Try later"}}));
+    EXPECT_FALSE(runTask(s.loadConversations()));
+    EXPECT_EQ(s.conversations().size(), 3);
+    EXPECT_EQ(s.conversationsError(), std::optional<QString>("Try later"));
+    EXPECT_EQ(notices, QStringList{"Error: Try later"});
+    // A 2xx answer that is not a list is still an empty inbox, and clears the error.
+    gw.on("GET", kChatApi + "/chat/conversations", FakeReply::json(200, {{"data", {{"items", Json::array()}}}}));
+    EXPECT_TRUE(runTask(s.loadConversations()));
+    EXPECT_TRUE(s.conversations().isEmpty());
+    EXPECT_FALSE(s.conversationsError());
 }
 
 TEST_F(ChatStateTest, EditShowsOnlyWhatTheServerAccepted)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -427,6 +428,10 @@ TEST_F(ChatViewsTest, AdminAddsAMemberFoundBySearch)
     QTest::keyClicks(add->field()->edit(), "a");
     ASSERT_TRUE(waitUntil([add] { return !add->search()->isSearching(); }));
     ASSERT_EQ(add->search()->results().size(), 1) << "members already in the group are not offered";
+    // Each result shows its letter avatar beside the name and e-mail.
+    ASSERT_EQ(add->resultsList()->count(), 1);
+    EXPECT_FALSE(add->resultsList()->item(0)->icon().isNull());
+    EXPECT_EQ(add->resultsList()->item(0)->text(), "Zawadi\nz@x.io");
     add->pick(0);
     ASSERT_TRUE(add->addButton()->isEnabled());
 

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/chat/chat_views_conversations.h"
 #include "vando_business/features/chat/chat_views_input.h"
+#include "vando_business/features/chat/chat_views_outbox.h"
 
 #include "vando_business/features/chat/chat_views_common.h"
 #include "vando_ui/src/theme/vando_fonts.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace vando::chat::viewstest {
 
@@ -381,6 +383,63 @@ TEST_F(ChatViewsTest, ConversationRowsFilterAndShowUnreadCounts)
     EXPECT_EQ(find<QLabel>("chatTopSubtitle")->text(), "Tap for group info");
 }
 
+TEST_F(ChatViewsTest, AListThatFailedShowsTheReasonWithRetry)
+{
+    gw.on("GET", kChatApi + "/chat/conversations", FakeReply::dropped());
+    open({.conversationId = "c1", .reply = true});
+    ASSERT_TRUE(waitUntil([this] { return find("chatConversationsRetry") != nullptr; }));
+    EXPECT_FALSE(find("chatNoConversations")) << "a failed list is not an empty inbox";
+    EXPECT_TRUE(find<QLabel>("chatConversationsError")->text().startsWith("We couldn't connect"));
+    EXPECT_EQ(find<QLabel>("chatConversationsError")->textFormat(), Qt::PlainText);
+    EXPECT_NE(snackText(), "This conversation is no longer available.");
+
+    conversations(Json::array({chatConv("c1"), chatConv("c2")}));
+    ASSERT_TRUE(click("chatConversationsRetry"));
+    ASSERT_TRUE(waitUntil([this] { return page->state()->selectedId() == "c1" && !page->state()->loadingMessages(); }));
+    EXPECT_FALSE(find("chatConversationsRetry"));
+    EXPECT_EQ(page->conversationModel()->rowCount(), 2);
+}
+
+TEST_F(ChatViewsTest, MessagesWaitingInOtherConversationsShowAndCanBeRemoved)
+{
+    conversations(Json::array({chatConv("c1"), chatConv("c2")}));
+    open();
+    select("c1");
+    ChatPageState *s = page->state();
+    ws.stop();
+    ASSERT_TRUE(waitUntil([s] { return !s->wsConnected(); }));
+    for (const char *text : {"<b>hi</b> & yo", "second"}) {
+        s->setInputText(QString::fromUtf8(text));
+        runTask(s->sendOrEdit());
+    }
+    EXPECT_FALSE(find("chatOutbox")) << "the open conversation shows its own in the message list";
+
+    select("c2");
+    ASSERT_TRUE(waitUntil([this] { return find("chatOutbox") != nullptr; }));
+    EXPECT_EQ(page->outbox()->rowTexts(), (QStringList{"Conv c1: <b>hi</b> & yo", "Conv c1: second"}));
+    auto *row = find<QToolButton>("chatOutboxOpen");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), "Conv c1: <b>hi</b> && yo") << "shown as typed, not as a shortcut mark or markup";
+
+    // Removing one leaves the other; its conversation opens from the strip.
+    ASSERT_TRUE(click("chatOutboxRemove"));
+    ASSERT_TRUE(waitUntil([s] { return s->pendingMessages().size() == 1; }));
+    EXPECT_EQ(s->pendingMessages()[0].content, "second");
+    EXPECT_EQ(page->outbox()->rowTexts(), QStringList{"Conv c1: second"});
+    ASSERT_TRUE(click("chatOutboxOpen"));
+    ASSERT_TRUE(waitUntil([s] { return s->selectedId() == "c1"; }));
+    EXPECT_TRUE(waitUntil([this] { return find("chatOutbox") == nullptr; }));
+
+    // A conversation that left the list still shows what waits for it, and it can go.
+    s->leftConversation("c1");
+    ASSERT_TRUE(waitUntil([this] { return find("chatOutbox") != nullptr; }));
+    EXPECT_EQ(page->outbox()->rowTexts(), QStringList{"Chat: second"});
+    EXPECT_FALSE(find<QToolButton>("chatOutboxOpen")->isEnabled());
+    ASSERT_TRUE(click("chatOutboxRemove"));
+    EXPECT_TRUE(waitUntil([this] { return find("chatOutbox") == nullptr; }));
+    EXPECT_TRUE(s->pendingMessages().isEmpty());
+}
+
 TEST_F(ChatViewsTest, DisconnectedMarkFollowsTheConnection)
 {
     conversations(Json::array({chatConv("c1")}));
@@ -487,6 +546,19 @@ TEST_F(ChatViewsTest, BannersTypingBarAndUploadSpinner)
     ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") != nullptr; }));
     EXPECT_EQ(find<ChatTypingBar>("chatTypingBar")->text(), "Amina is typing...");
     ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") == nullptr; })) << "the mark expires";
+    // Names stand in the order their owners started typing, whatever their ids.
+    s->setTypingDelays(150, 60000);
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}, {"username", "Zawadi"}}}});
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u1"}, {"username", "Baraka"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") && find<ChatTypingBar>("chatTypingBar")->text().contains("Baraka"); }));
+    EXPECT_EQ(find<ChatTypingBar>("chatTypingBar")->text(), "Zawadi, Baraka are typing...");
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}}}});
+    ws.sendAll(Json{{"type", "user_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}, {"username", "Zawadi"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find<ChatTypingBar>("chatTypingBar")->text() == "Baraka, Zawadi are typing..."; }));
+    s->setTypingDelays(150, 300);
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u9"}}}});
+    ws.sendAll(Json{{"type", "user_stop_typing"}, {"conversation_id", "c1"}, {"data", {{"user_id", "u1"}}}});
+    ASSERT_TRUE(waitUntil([this] { return find("chatTypingBar") == nullptr; }));
 
     // Upload: a spinner takes the attach button's place until the upload ends.
     gw.on("POST", kChatApi + "/chat/conversations/c1/upload", FakeReply::json(500, {{"message", "no"}}).after(300));

@@ -9,9 +9,7 @@
 #include "vando_business/shared/erp/erp_module_report.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/vando_localizations.h"
-#include "vando_ui/src/theme/vando_theme.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -301,35 +299,6 @@ TEST_F(ModuleDashboardPageTest, CrmPanelsListFollowUpsAndSayWhatFailed)
     refresh->click();
     ASSERT_TRUE(vando::test::waitUntil([&] { return window->findChild<QLabel *>("crmDueTasks.message") != nullptr; }));
     EXPECT_TRUE(window->findChild<QLabel *>("crmDueTasks.message")->text().startsWith("No follow-ups due."));
-}
-
-// Saves a picture of the HR dashboard for review when VANDO_SCREENSHOT_DIR names a folder.
-TEST_F(ModuleDashboardPageTest, Screenshot)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    gw.on("GET", "/api/v1/hrm/reports/summary",
-          FakeReply::json(200, {{"data", {{"total_employees", 128}, {"on_leave_today", 6}, {"open_positions", 4},
-                                          {"mtd_payroll", 4820500}, {"new_hires_mtd", 3}, {"attendance_rate", 94.5},
-                                          {"pending_leave_requests", 2}}}}));
-    nlohmann::ordered_json months = nlohmann::ordered_json::array();
-    const char *names[] = {"Jul 2026", "Aug 2026", "Sep 2026", "Oct 2026", "Nov 2026", "Dec 2026"};
-    const int counts[] = {112, 115, 119, 121, 125, 128};
-    for (int i = 0; i < 6; ++i)
-        months.push_back({{"month", names[i]}, {"count", counts[i]}});
-    gw.on("GET", "/api/v1/hrm/reports/monthly", FakeReply::json(200, {{"data", months}}));
-    nlohmann::ordered_json people = nlohmann::ordered_json::array();
-    const char *staff[] = {"Amina Njoroge", "Baraka Otieno", "Chantal Mukamana", "David Mwangi", "Esther Wanjiku", "Faraji Hassan"};
-    for (int i = 0; i < 6; ++i)
-        people.push_back({{"id", "e" + std::to_string(i)}, {"full_name", staff[i]}});
-    gw.on("GET", "/api/v1/hrm/employees", FakeReply::json(200, {{"data", people}}));
-    auto *page = open<ErpModuleDashboardPage>(HrmDashboardPage::create(nullptr), 1280, 1080);
-    ASSERT_TRUE(vando::test::waitUntil([&] { return !page->isLoading(); }));
-    vando::test::pumpEvents(300);
-    window->grab().save(dir + "/hrm_dashboard.png");
 }
 
 } // namespace

@@ -8,10 +8,8 @@
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 
-#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
 
 namespace vando::accounting::ledgertest {
@@ -278,26 +276,6 @@ TEST_F(ExpenseClaimDetailTest, TheListOffersDeleteOnlyAndTheAddFormSendsNoStatus
     EXPECT_EQ(sent.value("claim_date", ""), "2026-12-01");
     EXPECT_DOUBLE_EQ(sent.value("total_amount", 0.0), 1250.5);
     EXPECT_FALSE(sent.contains("status"));
-}
-
-// Saves a picture of a claim awaiting a decision when VANDO_SCREENSHOT_DIR names a folder.
-TEST_F(ExpenseClaimDetailTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    Json record = claimRecord("submitted");
-    record["total_amount"] = "6,400.00";
-    record["notes"] = "Fuel receipt and lunch bill attached";
-    gw.on("GET", kClaimPath, FakeReply::json(200, {{"data", record}}));
-    window->resize(1100, 800);
-    open();
-    waitStatus("submitted");
-    ASSERT_TRUE(waitUntil([&] { return !page->form()->isLoadingRecord(); }));
-    pumpEvents(100);
-    window->grab().save(dir + "/expense_claim_detail.png");
 }
 
 } // namespace

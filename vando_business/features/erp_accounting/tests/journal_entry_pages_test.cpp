@@ -7,9 +7,7 @@
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
-#include "vando_ui/src/theme/vando_theme.h"
 
-#include <QDir>
 #include <QLabel>
 
 namespace vando::accounting::ledgertest {
@@ -173,26 +171,6 @@ TEST_F(JournalEntryFormTest, TheListViewsAndDeletesAnyEntryButOffersNoEdit)
     ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
     EXPECT_EQ(list->rowActions(0), (QStringList{"view", "delete"}));
     EXPECT_EQ(list->rowActions(1), (QStringList{"view", "delete"}));
-}
-
-// Saves pictures of the ledger pages for review when VANDO_SCREENSHOT_DIR names a folder.
-TEST_F(JournalEntryFormTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    gw.on("GET", "/api/v1/accounting/accounts",
-          FakeReply::json(200, {{"data", {{{"id", 7}, {"name", "Bank - Equity Current"}}, {{"id", 8}, {"name", "Bank Charges"}}}}}));
-    gw.on("GET", "/api/v1/accounting/cost-centers", FakeReply::json(200, {{"data", {{{"id", "cc1"}, {"code", "OPS"}, {"name", "Operations"}}}}}));
-    window->resize(1100, 1000);
-    open({{"entry_date", "2026-11-30"}, {"amount", "1250.50"}, {"credit_account_id", "7"}, {"reference", "BR-2026-11"},
-          {"description", "November bank charges from the reconciliation"}});
-    form->chooseSelection("debit_account_id", QStringLiteral("8"));
-    form->chooseSelection("cost_center_id", QStringLiteral("cc1"));
-    pumpEvents(100);
-    window->grab().save(dir + "/journal_entry_form.png");
 }
 
 } // namespace

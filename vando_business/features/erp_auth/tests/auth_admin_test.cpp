@@ -3,6 +3,7 @@
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_auth/company_settings_page.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
@@ -186,6 +187,31 @@ TEST_F(AuthAdminTest, InformationLabelsStandBesideTheValueFrom400PxAndAboveItBel
     }
 }
 
+// The cards are capped at 720 px on a wider page; their wrapping texts must still get the height
+// they need at that width, or the buttons under them are squeezed and their labels cut.
+TEST_F(AuthAdminTest, CappedCardsGetTheHeightTheirTextNeeds)
+{
+    const QString longName = QString("Wanjiru ").repeated(40).trimmed();
+    scriptUser(gw, Json{{"id", "u/1"}, {"username", "kim"}, {"first_name", longName}, {"email", "kim@x.io"}, {"failed_login_attempts", 1}});
+    UserDetailPage page(QString("u/1"), &host);
+    page.resize(1200, 600);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.security(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QFrame *> cards = page.findChildren<QFrame *>("userCard");
+    ASSERT_EQ(cards.size(), 3);
+    // The layouts take the page's width a few turns after it is shown.
+    ASSERT_TRUE(waitUntil([&] { return cards.first()->width() == 720; })) << cards.first()->width();
+    const auto squeezed = [&] {
+        QStringList out;
+        for (QFrame *card : cards)
+            if (const int needs = card->layout()->totalHeightForWidth(card->width()); card->height() < needs)
+                out << card->findChild<QLabel *>()->text() + ": " + QString::number(card->height()) + " < " + QString::number(needs);
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] { return squeezed().isEmpty(); }, 2000)) << squeezed().join(", ").toStdString();
+}
+
 TEST_F(AuthAdminTest, UserDetailGatesBySessionAndShowsALoadFailure)
 {
     UserDetailPage::setSessionForTests(SessionView{.present = true, .userId = "u/1", .roles = {"admin"}, .permissions = {}});
@@ -213,6 +239,97 @@ TEST_F(AuthAdminTest, UserDetailGatesBySessionAndShowsALoadFailure)
     UserDetailPage gone(QString("gone"), &host);
     ASSERT_TRUE(waitUntil([&] { return !gone.isLoading(); }));
     EXPECT_EQ(gone.loadError(), std::optional<QString>("No such user"));
+}
+
+// Every action of the page reports its outcome in words: a success without a message names what
+// was done, a refusal without one says so plainly, and a request that got no answer says the
+// connection failed, never nothing and never "Unknown error".
+TEST_F(AuthAdminTest, EveryUserActionSaysWhatHappened)
+{
+    scriptUser(gw, Json{{"id", "u/1"}, {"username", "kim"}, {"email", "kim@x.io"}, {"is_locked", true}});
+    UserDetailPage page(QString("u/1"), &host);
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.security(); }));
+    const QString connection = ConnectionFailure::sentence();
+    const QString wentWrong = "Something went wrong. Please try again.";
+    enum Action { reset, temporary, unlock, suspend, addRole, removeRole };
+    enum Where { successSnack, errorSnack, passwordLine };
+    const struct {
+        Action action;
+        QByteArray method;
+        const char *path;
+        FakeReply reply;
+        Where where;
+        QString shown;
+    } cases[] = {
+        {reset, "POST", "/api/v1/auth/users/u%2F1/send-password-reset", FakeReply::json(200, Json::object()), successSnack, "Reset link sent"},
+        {reset, "POST", "/api/v1/auth/users/u%2F1/send-password-reset", FakeReply::json(200, {{"message", "Link sent to kim@x.io"}}), successSnack,
+         "Link sent to kim@x.io"},
+        {reset, "POST", "/api/v1/auth/users/u%2F1/send-password-reset", FakeReply::json(403, Json::object()), passwordLine, wentWrong},
+        {temporary, "POST", "/api/v1/auth/users/u%2F1/set-password", FakeReply::json(200, {{"message", "  "}}), successSnack, "Temporary password set"},
+        {temporary, "POST", "/api/v1/auth/users/u%2F1/set-password", FakeReply::dropped(), passwordLine, connection},
+        {unlock, "POST", "/api/v1/auth/users/u%2F1/unlock", FakeReply::json(200, {{"message", ""}}), successSnack, "User unlocked"},
+        {unlock, "POST", "/api/v1/auth/users/u%2F1/unlock", FakeReply::json(409, {{"error", "Locked by policy"}}), errorSnack, "Locked by policy"},
+        {unlock, "POST", "/api/v1/auth/users/u%2F1/unlock", FakeReply::json(500, Json::object()), errorSnack, wentWrong},
+        {unlock, "POST", "/api/v1/auth/users/u%2F1/unlock", FakeReply::dropped(), errorSnack, connection},
+        {suspend, "POST", "/api/v1/auth/users/u%2F1/suspend", FakeReply::json(200, {{"data", {{"account_suspended", true}}}}), successSnack,
+         "Account suspended"},
+        {suspend, "POST", "/api/v1/auth/users/u%2F1/suspend", FakeReply::dropped(), errorSnack, connection},
+        {addRole, "POST", "/api/v1/auth/user-roles", FakeReply::dropped(), errorSnack, connection},
+        {removeRole, "DELETE", "/api/v1/auth/user-roles/u%2F1/r1", FakeReply::dropped(), errorSnack, connection},
+        {removeRole, "DELETE", "/api/v1/auth/user-roles/u%2F1/r1", FakeReply::json(404, Json::object()), errorSnack, wentWrong},
+    };
+    for (const auto &c : cases) {
+        gw.setHandler([method = c.method, path = QString(c.path), reply = c.reply](const test::RecordedRequest &request) -> std::optional<FakeReply> {
+            if (request.method == method && request.path == path)
+                return reply;
+            return std::nullopt;
+        });
+        snacks->dismiss();
+        child<QLineEdit>(&page, "recoveryCurrentPassword")->setText("mine");
+        child<QLineEdit>(&page, "recoveryNewPassword")->setText("Temp#1234");
+        child<QLineEdit>(&page, "recoveryConfirmPassword")->setText("Temp#1234");
+        switch (c.action) {
+        case reset: runTask(page.sendPasswordReset()); break;
+        case temporary: runTask(page.setPassword()); break;
+        case unlock: runTask(page.unlock()); break;
+        case suspend: runTask(page.applySuspension("mine", "Stolen laptop")); break;
+        case addRole: page.chooseRole(QString("r3")); runTask(page.addRole()); break;
+        case removeRole: runTask(page.removeRole("r1")); break;
+        }
+        const std::string label = std::string(c.path) + " " + std::to_string(c.reply.status);
+        if (c.where == passwordLine) {
+            EXPECT_EQ(page.passwordMessage().value_or("(nothing)").toStdString(), c.shown.toStdString()) << label;
+        } else {
+            EXPECT_EQ(snackText().toStdString(), c.shown.toStdString()) << label;
+            if (snacks->current()) {
+                EXPECT_EQ(snacks->current()->tone(), c.where == successSnack ? SnackTone::success : SnackTone::error) << label;
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading(); })) << label;
+    }
+    gw.setHandler({});
+}
+
+// Names, messages and reasons come from the server and other users: they are shown as written,
+// never read as markup (an <img> of a local file would load it).
+TEST_F(AuthAdminTest, UserDetailShowsServerTextAsWritten)
+{
+    const QString hostile = "<img src='file:///etc/hosts'><b>Kim</b>";
+    gw.on("GET", "/api/v1/auth/users/u%2F1/security", FakeReply::json(503, {{"message", hostile}}));
+    scriptUser(gw, Json{{"id", "u/1"}, {"first_name", hostile}, {"email", "kim@x.io"}});
+    UserDetailPage page(QString("u/1"), &host);
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isRolesLoading() && page.securityError(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // earlier drawings of the page
+    QStringList markupShown;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->text() == hostile && label->textFormat() != Qt::PlainText)
+            markupShown << label->objectName();
+    EXPECT_TRUE(markupShown.isEmpty()) << markupShown.join(", ").toStdString();
+    QStringList shown;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->text() == hostile)
+            shown << label->objectName();
+    EXPECT_EQ(shown.size(), 2) << shown.join(", ").toStdString(); // the first name and the security error
 }
 
 // ------------------------------------------------------------------------------------------

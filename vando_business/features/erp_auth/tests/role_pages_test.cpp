@@ -1,6 +1,7 @@
 #include "vando_core/tests/core_fixture.h"
 
 #include "vando_business/features/erp_auth/role_pages.h"
+#include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_snack.h"
 
@@ -104,6 +105,50 @@ TEST_F(RolePagesTest, APermissionListFailureShowsTheFailingAnswer)
     RoleDetailPage page(QString("r1"), &host);
     ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isPermissionsLoading(); }));
     EXPECT_EQ(page.permissionsError(), std::optional<QString>("Permissions offline"));
+}
+
+// A refused or unanswered grant or withdrawal says why in words: the server's message, else a
+// plain sentence, and the connection sentence when no answer came (never silence, never
+// "Unknown error"); a role that could not be loaded says the same instead of a bare "Retry".
+TEST_F(RolePagesTest, PermissionFailuresSayWhy)
+{
+    gw.on("GET", "/api/v1/auth/roles/lost", FakeReply::dropped());
+    RoleDetailPage lost(QString("lost"), &host);
+    ASSERT_TRUE(waitUntil([&] { return !lost.isLoading(); }));
+    EXPECT_EQ(lost.loadError().value_or("(none)").toStdString(), ConnectionFailure::sentence().toStdString());
+
+    gw.on("GET", "/api/v1/auth/roles/r1", FakeReply::json(200, {{"data", {{"id", "r1"}}}}));
+    gw.on("GET", "/api/v1/auth/role-permissions/role/r1/permissions", FakeReply::json(200, {{"data", permissions(2)}}));
+    gw.on("GET", "/api/v1/auth/permissions", FakeReply::json(200, {{"data", permissions(4)}}));
+    RoleDetailPage page(QString("r1"), &host);
+    ASSERT_TRUE(waitUntil([&] { return !page.isLoading() && !page.isPermissionsLoading(); }));
+    const struct {
+        bool grant;
+        FakeReply reply;
+        QString shown;
+    } cases[] = {
+        {true, FakeReply::dropped(), ConnectionFailure::sentence()},
+        {true, FakeReply::json(500, Json::object()), "Something went wrong. Please try again."},
+        {false, FakeReply::dropped(), ConnectionFailure::sentence()},
+        {false, FakeReply::json(403, {{"error", "Not allowed"}}), "Not allowed"},
+    };
+    for (const auto &c : cases) {
+        gw.setHandler([reply = c.reply](const test::RecordedRequest &request) -> std::optional<FakeReply> {
+            if (request.path.startsWith("/api/v1/auth/role-permissions") && request.method != "GET")
+                return reply;
+            return std::nullopt;
+        });
+        snacks->dismiss();
+        if (c.grant)
+            runTask(page.addPermission(QString("3")));
+        else
+            runTask(page.removePermission("1"));
+        EXPECT_EQ(snackText().toStdString(), c.shown.toStdString()) << (c.grant ? "grant " : "withdraw ") << c.reply.status;
+        if (snacks->current()) {
+            EXPECT_EQ(snacks->current()->tone(), SnackTone::error);
+        }
+    }
+    gw.setHandler({});
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST(LaunchpadRegistry, ShowsOnlyPermittedModulesGroupedAndSorted)
 TEST(LaunchpadRegistry, EveryPermissionGivesTheCategoriesInTheirOrder)
 {
     QSet<QString> all;
-    for (const VandoModule &m : businessModuleRegistry().modules)
+    const ModuleRegistry &registry = businessModuleRegistry();
+    for (const VandoModule &m : registry.modules)
         all.insert(m.permission);
     all.remove("lms.instructor.self");
     const QStringList sections = launchpadSections(all);

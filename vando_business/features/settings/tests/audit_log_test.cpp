@@ -244,6 +244,61 @@ TEST_F(SettingsPageTest, AuditRetentionValidatesAndSaves)
     EXPECT_EQ(body["settings"][2]["value"], "ops@x.io");
 }
 
+// Before a load has succeeded the card holds only the defaults (365 days): saving them would
+// overwrite the tenant's real retention, so Save waits, with the reason and Reload, for a load.
+TEST_F(SettingsPageTest, AuditRetentionNeverSavesOverAFailedLoad)
+{
+    const QString path = "/api/v1/settings/audit-log/retention";
+    gw.on("GET", "/api/v1/settings/audit-log", FakeReply::json(200, Json::array()));
+    gw.on("PUT", path, FakeReply::json(200, Json::object()));
+    const struct {
+        const char *name;
+        FakeReply reply;
+        const char *shown;
+    } failures[] = {
+        {"refused", FakeReply::json(503, {{"message", "Settings store down"}}), "Failed to load retention settings: Settings store down. "},
+        {"lost connection", FakeReply::dropped(), "Failed to load retention settings. "},
+        {"no list of settings", FakeReply::json(200, Json::object()), "Failed to load retention settings. "},
+    };
+    // A lost connection is tried again by the client: each load gets its answer however often it asks.
+    auto answer = std::make_shared<FakeReply>(failures[0].reply);
+    gw.setHandler([answer, path](const test::RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.method == "GET" && request.path == path)
+            return *answer;
+        return std::nullopt;
+    });
+    open(&AuditLogPage::create);
+    auto *days = widget<QLineEdit>("retentionDays");
+    auto *save = widget<QPushButton>("retentionSave");
+    auto *reload = widget<QPushButton>("retentionReload");
+    for (const auto &f : failures) {
+        const int asked = gw.count("GET", path);
+        if (&f != failures) {
+            *answer = f.reply;
+            reload->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return gw.count("GET", path) > asked && reload->isEnabled(); })) << f.name;
+        EXPECT_TRUE(widget<StatusBox>("retentionError")->text().startsWith(f.shown)) << f.name << ": "
+                                                                                    << widget<StatusBox>("retentionError")->text().toStdString();
+        EXPECT_FALSE(widget<StatusBox>("retentionError")->isHidden()) << f.name;
+        EXPECT_EQ(widget<QLabel>("retentionCardSubtitle")->text().toStdString(), "Failed to load retention settings") << f.name;
+        EXPECT_FALSE(save->isEnabled()) << f.name;
+        EXPECT_FALSE(days->isEnabled()) << f.name;
+        save->click();
+    }
+    test::pumpEvents(20);
+    EXPECT_EQ(gw.count("PUT", path), 0);
+
+    *answer = FakeReply::json(200, Json::array({{{"key", "audit_retention_days"}, {"value", "2555"}}}));
+    reload->click();
+    ASSERT_TRUE(waitUntil([&] { return days->text() == "2555" && save->isEnabled(); }));
+    EXPECT_TRUE(widget<StatusBox>("retentionError")->isHidden());
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", path) == 1; }));
+    EXPECT_EQ(gw.requests("PUT", path).last().json()["settings"][0]["value"], "2555");
+    gw.setHandler({});
+}
+
 TEST_F(SettingsPageTest, AuditExportSavesTheServerFileAsSent)
 {
     QTemporaryDir home;

@@ -86,6 +86,105 @@ TEST_F(SettingsPageTest, MapsRoutingCredentialsAndUsage)
     EXPECT_EQ(gw.requests("GET", "/api/v1/maps-usage/summary").last().query.queryItemValue("days"), "30");
 }
 
+// Routing is saved only over a configuration that was read: a refused or unreadable read, or a
+// lost connection, says so with Retry and keeps Save off until a read succeeds.
+TEST_F(SettingsPageTest, MapsRoutingNeverSavesOverAFailedLoad)
+{
+    const FakeReply good = FakeReply::json(200, {{"can_configure", true}, {"capability_matrix", {{"google", {"geocoding"}}}},
+                                                 {"all_capabilities", {"geocoding"}}, {"config", {{"render_provider", "google"}}}});
+    const struct {
+        const char *name;
+        FakeReply reply;
+        const char *shown;
+    } failures[] = {
+        {"refused", FakeReply::json(503, {{"message", "Maps store down"}}), "Could not load the maps configuration. Saving stays off until it loads."},
+        {"lost connection", FakeReply::dropped(), "We couldn't connect to the server. Check your connection and try again."},
+        {"unreadable", FakeReply::json(200, {{"can_configure", true}, {"provider_names", "google"}}), "provider_names is not a list"},
+    };
+    auto answer = std::make_shared<FakeReply>(failures[0].reply);
+    gw.setHandler([answer](const test::RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.method == "GET" && request.path == "/api/v1/maps-config")
+            return *answer;
+        return std::nullopt;
+    });
+    gw.on("GET", "/api/v1/maps-credentials", FakeReply::json(200, Json::array()));
+    gw.on("PUT", "/api/v1/maps-config", FakeReply::json(200, Json::object()));
+    open(&MapsSettingsPage::create);
+    const auto settled = [&] {
+        auto *retry = page->findChild<QPushButton *>("mapsRetry");
+        return retry && page->findChild<QTabWidget *>("mapsTabs")->isVisible() ? retry : nullptr;
+    };
+    for (const auto &f : failures) {
+        const int asked = gw.count("GET", "/api/v1/maps-config");
+        if (&f != failures) {
+            *answer = f.reply;
+            settled()->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/maps-config") > asked && settled() && settled()->isVisible(); })) << f.name;
+        EXPECT_EQ(widget<QLabel>("mapsError")->text().toStdString(), f.shown) << f.name;
+        auto *save = page->findChild<QPushButton *>("saveRouting");
+        ASSERT_TRUE(save) << f.name;
+        EXPECT_FALSE(save->isEnabled()) << f.name;
+    }
+    EXPECT_EQ(gw.count("PUT", "/api/v1/maps-config"), 0);
+
+    *answer = good;
+    settled()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        auto *save = page->findChild<QPushButton *>("saveRouting");
+        return settled() && !settled()->isVisible() && save && save->isEnabled();
+    }));
+    EXPECT_FALSE(widget<QLabel>("mapsError")->isVisible());
+    page->findChild<QPushButton *>("saveRouting")->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", "/api/v1/maps-config") == 1; }));
+    EXPECT_EQ(gw.requests("PUT", "/api/v1/maps-config").last().json()["render_provider"], "google");
+    gw.setHandler({});
+}
+
+// Figures are shown under the period they were asked for: while a period's figures load there is
+// no selector to change it with, and choosing a period (the same one too) fetches it afresh.
+TEST_F(SettingsPageTest, MapsUsagePeriodCannotChangeWhileItsFiguresLoad)
+{
+    gw.on("GET", "/api/v1/maps-config", FakeReply::json(200, {{"can_configure", false}}));
+    gw.on("GET", "/api/v1/maps-credentials", FakeReply::json(200, Json::array()));
+    // Each period's figures carry their period as the call count, and take a moment to arrive.
+    gw.setHandler([](const test::RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.path != "/api/v1/maps-usage/summary")
+            return std::nullopt;
+        const int days = request.query.queryItemValue("days").toInt();
+        FakeReply reply = FakeReply::json(200, {{"rows", Json::array({{{"provider", "osm"}, {"capability", "geocoding"}, {"total_calls", days}}})}});
+        return reply.after(400);
+    });
+    open(&MapsSettingsPage::create);
+    auto *tabs = widget<QTabWidget>("mapsTabs");
+    ASSERT_TRUE(waitUntil([&] { return tabs->isVisible(); }));
+    tabs->setCurrentIndex(2);
+    const auto heading = [&] {
+        auto *label = page->findChild<QLabel *>("usageHeading");
+        return label ? label->text() : QString();
+    };
+    int asked = 0;
+    for (int days : {30, 7, 7}) {
+        if (asked > 0) {
+            auto *period = widget<QComboBox>("usagePeriod");
+            ASSERT_TRUE(period);
+            const int index = period->findData(days);
+            ASSERT_GE(index, 0) << days;
+            EXPECT_EQ(period->itemText(index), QString::number(days));
+            period->setCurrentIndex(index);
+            Q_EMIT period->activated(index);
+        }
+        ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/maps-usage/summary") == asked + 1; })) << days;
+        ++asked;
+        EXPECT_EQ(page->findChild<QComboBox *>("usagePeriod"), nullptr) << days << ": a period to change while its figures load";
+        ASSERT_TRUE(waitUntil([&] { return page->findChild<QTableWidget *>("usageTable") != nullptr; })) << days;
+        EXPECT_EQ(heading().toStdString(), QString("Last %1 days").arg(days).toStdString());
+        EXPECT_EQ(page->findChild<QTableWidget *>("usageTable")->item(0, 2)->text().toStdString(), std::to_string(days));
+        EXPECT_EQ(gw.requests("GET", "/api/v1/maps-usage/summary").last().query.queryItemValue("days"), QString::number(days));
+    }
+    gw.setHandler({});
+}
+
 TEST_F(SettingsPageTest, MapsRowsPutTheirLabelAboveBelowTheBreakpoint)
 {
     gw.on("GET", "/api/v1/maps-config",

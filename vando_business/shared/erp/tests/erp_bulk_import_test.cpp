@@ -3,9 +3,7 @@
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/tests/core_fixture.h"
 #include "vando_ui/src/kit/vando_snack.h"
-#include "vando_ui/src/theme/vando_theme.h"
 
-#include <QDir>
 
 #include <QComboBox>
 #include <QFile>
@@ -515,33 +513,6 @@ TEST_F(ErpBulkImportTest, ListWithItsImportFlagOnReloadsAfterACleanImport)
         ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/party/persons") > loads; }));
         delete list;
     }
-}
-
-// Saves pictures of the dialog for review when VANDO_SCREENSHOT_DIR names a folder; else nothing.
-TEST_F(ErpBulkImportTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    Json spec = twoFields();
-    spec["data"]["fields"].push_back(Json{{"header", "email"}, {"type", "email"}, {"description", "used to find duplicates"}});
-    gw.on("GET", kSpecPath, FakeReply::json(200, spec));
-    Json errors = errorsOf(23);
-    errors[1] = Json{{"row", 3}, {"message", "first_name is required"}};
-    gw.on("POST", kRunPath, FakeReply::json(200, Json{{"data", {{"total", 48}, {"imported", 20}, {"updated", 3}, {"skipped", 2},
-                                                               {"failed", 23}, {"errors", errors}}}}));
-    ASSERT_NO_FATAL_FAILURE(open());
-    pick(QStringLiteral("persons_march.csv"), QByteArray(18650, 'x'));
-    shown<QToolButton>(QStringLiteral("bulkImportFieldsToggle"))->click();
-    dialog->resize(dialog->width(), 760);
-    pumpEvents(20);
-    dialog->grab().save(dir + "/import_ready.png");
-    runTask(dialog->runImport(true));
-    shown<QToolButton>(QStringLiteral("bulkImportFieldsToggle"))->click();
-    pumpEvents(20);
-    dialog->grab().save(dir + "/import_dry_run.png");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "vando_core/tests/core_fixture.h"
 
+#include "test_support/src/hostile_text.h"
+
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/shared/custom_fields/custom_fields_api.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
@@ -91,6 +93,23 @@ TEST_F(ErpDetailTest, ShowsTheRecordsValuesAndCallsOnLoaded)
     EXPECT_EQ(page->tileText("in_stock"), QStringLiteral("Yes"));
     EXPECT_EQ(page->tileText("notes"), QStringLiteral("—"));
     EXPECT_EQ(page->findChild<QLabel *>("erpDetailValue_name")->text(), QStringLiteral("Chair"));
+}
+
+// A record's text and the server's refusal show as they were typed.
+TEST_F(ErpDetailTest, RecordTextAndRefusalsShowAsTyped)
+{
+    gw.on("GET", kErpDetailPath,
+          FakeReply::json(200, {{"data", {{"id", "p1"}, {"name", kHostileText}, {"notes", kHostileText}}}}));
+    open(config({{.key = "name", .label = {"Name", "Nom", "Jina"}},
+                 {.key = "notes", .label = {"Notes", "Notes", "Maelezo"}, .type = ErpFieldType::multiline}}));
+    waitLoaded();
+    ASSERT_TRUE(waitUntil([&] { return page->tileText("name") == kHostileText; }));
+    EXPECT_EQ(labelsRenderingMarkup(window.get()), QStringList());
+
+    gw.on("GET", kErpDetailPath, FakeReply::json(500, {{"message", kHostileText}}));
+    open(config({{.key = "name", .label = {"Name", "Nom", "Jina"}}}));
+    waitLoaded();
+    EXPECT_EQ(labelsRenderingMarkup(window.get()), QStringList());
 }
 
 TEST_F(ErpDetailTest, MissingRecordAndTransportFailureOfferRetry)

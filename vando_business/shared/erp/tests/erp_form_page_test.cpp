@@ -277,7 +277,8 @@ TEST_F(ErpFormTest, ReadOnlyFormsLockEverythingAndOfferEdit)
     config.readOnly = true;
     open(config);
     waitIdle();
-    for (const ErpField &f : page->config().fields)
+    const ErpFormConfig &shown = page->config();
+    for (const ErpField &f : shown.fields)
         EXPECT_TRUE(page->isLocked(f)) << f.key.toStdString();
     EXPECT_EQ(widget<QPushButton>("erpFormSubmit")->text(), "Edit");
     EXPECT_EQ(widget<QPushButton>("erpFormCancel")->text(), "Back to list");

@@ -9,10 +9,8 @@
 #include "vando_ui/src/kit/elided_label.h"
 
 #include "vando_l10n/src/locale_controller.h"
-#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -340,42 +338,6 @@ TEST_F(ErpModuleDashboardTest, LayoutFollowsTheAvailableWidth)
     EXPECT_TRUE(waitUntil([&] { return recent->y() == chart->y() && recent->x() > chart->x(); }));
     EXPECT_EQ(recent->y(), chart->y());
     EXPECT_GT(recent->x(), chart->x());
-}
-
-} // namespace vando::test::dashtest
-
-namespace vando::test::dashtest {
-
-// Saves a picture of a dashboard for review when VANDO_SCREENSHOT_DIR names a folder.
-TEST_F(ErpModuleDashboardTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    Json monthly = Json::array();
-    const char *months[] = {"January", "February", "March", "April", "May", "June",
-                            "July", "August", "September", "October", "November", "December"};
-    const int counts[] = {12, 18, 9, 22, 30, 26, 34, 28, 41, 37, 45, 39};
-    for (int i = 0; i < 12; ++i)
-        monthly.push_back({{"month", std::string(months[i]) + " 2026"}, {"count", counts[i]}});
-    scriptCrm({{"total_customers", 1284}, {"pipeline_value", 4520000}, {"status", "healthy"}, {"currency", "KES"}},
-              monthly,
-              {{"data", Json::array({{{"id", 1}, {"name", "Acme Traders"}, {"total_amount", 120000}},
-                                     {{"id", 2}, {"name", "Baraka Foods"}, {"total_amount", 56000.5}},
-                                     {{"id", 3}, {"person", {{"full_name", "Jane Wanjiru"}}}},
-                                     {{"id", 4}, {"name", "Coastline Logistics"}, {"total_amount", 9800}}})}});
-    ErpModuleDashboard config = crmDashboard();
-    config.recentAmountKey = "total_amount";
-    config.quickActions.append({.label = {"New Lead"}, .route = "/crm/leads/add", .icon = "add_circle_outline"});
-    config.quickActions.append({.label = {"Pipeline Kanban"}, .route = "/crm/opportunities/kanban", .icon = "view_kanban"});
-    config.stats.append({.label = {"Won This Month"}, .key = "won", .icon = "emoji_events",
-                         .color = QColor(0xFFFFCD3C), .background = QColor(0xFFFFFBEB)});
-    ASSERT_NO_FATAL_FAILURE(open(config, 1200));
-    window->resize(1200, 900);
-    pumpEvents(400); // the bars grow in
-    window->grab().save(dir + "/erp_module_dashboard.png");
 }
 
 } // namespace vando::test::dashtest

@@ -1,10 +1,8 @@
 #include "vando_core/tests/core_fixture.h"
 
 #include "vando_business/shared/media/image_gallery_grid.h"
-#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -176,22 +174,6 @@ TEST_F(FullscreenGalleryTest, ABackdropClickClosesAndAnImageClickDoesNot)
     EXPECT_TRUE(gallery->isVisible());
     QTest::mouseClick(gallery, Qt::LeftButton, {}, QPoint(5, gallery->height() / 2));
     EXPECT_FALSE(gallery->isVisible());
-}
-
-// Saves pictures of the viewer for review when VANDO_SCREENSHOT_DIR names a folder; else nothing.
-TEST_F(FullscreenGalleryTest, Screenshots)
-{
-    const QString dir = qEnvironmentVariable("VANDO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VANDO_SCREENSHOT_DIR not set";
-    QDir().mkpath(dir);
-    VandoTheme::apply(VandoTheme::light());
-    open({item("a.png", "Front of the delivery van, 12 March"), item("gone.png"), item("c.png")}, 0);
-    ASSERT_TRUE(waitUntil([&] { return gallery->isLoaded(0) && gallery->isBroken(1); }));
-    gallery->grab().save(dir + "/gallery_first.png");
-    press("galleryNext");
-    test::pumpEvents(400);
-    gallery->grab().save(dir + "/gallery_broken.png");
 }
 
 } // namespace vando::gallerytest

@@ -7,18 +7,16 @@
 #include "vando_business/features/auth/tenant_select_page.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
-#include <QDir>
-#include <QImage>
 
 namespace vando::auth::test {
 namespace {
 
-// Renders the pages of the way in. With VANDO_AUTH_SCREENSHOTS set to a folder the images are
-// written there for a person to look at; either way every form control must be laid out with a
-// usable height (a squeezed column hides the buttons under the fields).
-class AuthScreenshots : public AuthPageTest {
+// The pages of the way in, laid out at the sizes their pictures show (app_walk_tests takes those
+// in the running window): every form control must have a usable height (a squeezed column hides
+// the buttons under the fields).
+class AuthPagesLaidOut : public AuthPageTest {
 protected:
-    void shoot(QWidget *page, const QSize &size, const QString &name)
+    void layOut(QWidget *page, const QSize &size, const QString &name)
     {
         page->resize(size);
         page->show();
@@ -30,26 +28,21 @@ protected:
                 continue;
             EXPECT_GE(w->height(), 20) << name.toStdString() << " " << w->objectName().toStdString();
         }
-        const QString folder = qEnvironmentVariable("VANDO_AUTH_SCREENSHOTS");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            EXPECT_TRUE(page->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-        }
     }
 };
 
-TEST_F(AuthScreenshots, TheWayIn)
+TEST_F(AuthPagesLaidOut, EveryControlKeepsAUsableHeight)
 {
     VandoTheme::apply(VandoTheme::light());
     {
         ServerConnectionPage page([] {});
-        shoot(&page, {900, 720}, QStringLiteral("connect"));
+        layOut(&page, {900, 720}, QStringLiteral("connect"));
     }
     {
         LoginPage narrow;
-        shoot(&narrow, {560, 820}, QStringLiteral("sign_in_narrow"));
+        layOut(&narrow, {560, 820}, QStringLiteral("sign_in_narrow"));
         LoginPage wide;
-        shoot(&wide, {1280, 800}, QStringLiteral("sign_in_wide"));
+        layOut(&wide, {1280, 800}, QStringLiteral("sign_in_wide"));
         EXPECT_TRUE(wide.pageLayout()->isBrandPanelShown());
     }
     {
@@ -57,7 +50,7 @@ TEST_F(AuthScreenshots, TheWayIn)
               FakeReply::json(202, {{"mfa_token", "m1"}, {"allowed_methods", {"totp"}}}));
         runTask(auth->login("secure.admin", "pw"));
         MfaPage page;
-        shoot(&page, {700, 640}, QStringLiteral("verification_code"));
+        layOut(&page, {700, 640}, QStringLiteral("verification_code"));
     }
     {
         nlohmann::ordered_json memberships = nlohmann::ordered_json::array();
@@ -67,7 +60,7 @@ TEST_F(AuthScreenshots, TheWayIn)
               FakeReply::json(409, {{"tenant_selection_required", true}, {"tenant_memberships", memberships}}));
         runTask(auth->login("multi.manager", "pw"));
         std::unique_ptr<QWidget> page(TenantSelectPage::create());
-        shoot(page.get(), {900, 640}, QStringLiteral("organisation_chooser"));
+        layOut(page.get(), {900, 640}, QStringLiteral("organisation_chooser"));
     }
 }
 
