@@ -94,6 +94,19 @@ TEST_F(CreditNotePagesTest, TheTotalCarriesTheTenantCurrencyAndLinesShowOnlyWhen
     EXPECT_EQ(page->findChild<LinesTable *>()->cells().size(), 1);
 }
 
+TEST_F(CreditNotePagesTest, TheServersWordsAreShownAsWrittenNeverAsMarkup)
+{
+    CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}, {"credit_note_number", kHostileText},
+                                           {"invoice_number", kHostileText}, {"reason", kHostileText}, {"notes", kHostileText}});
+    const QStringList rows{"creditNoteRowNumber", "creditNoteRowInvoice", "creditNoteRowReason", "creditNoteRowNotes"};
+    const auto value = [&](const QString &row) { return page->findChild<QWidget *>(row)->findChild<QLabel *>("detailRowValue"); };
+    // Each label is polished, and takes its format from the kit, when it shows.
+    ASSERT_TRUE(waitUntil([&] { return value(rows.last())->isVisible(); }));
+    for (const QString &row : rows)
+        EXPECT_EQ(value(row)->text(), kHostileText) << row.toStdString();
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
+}
+
 TEST_F(CreditNotePagesTest, VoidingSendsTheReasonAndHoldsTheButtonsUntilTheAnswer)
 {
     CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}});

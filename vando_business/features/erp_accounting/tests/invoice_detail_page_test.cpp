@@ -129,6 +129,23 @@ TEST_F(InvoiceDetailPageTest, HeaderNamesTheCustomerAndShowsTheTotalInTheTenantC
     delete page;
 }
 
+TEST_F(InvoiceDetailPageTest, TheServersWordsAreShownAsWrittenNeverAsMarkup)
+{
+    gw.on("GET", "/api/v1/crm/customers/cus-2", FakeReply::json(200, {{"data", {{"id", "cus-2"}, {"display_name", kHostileText}}}}));
+    AccountingInvoiceDetailPage *page = open(
+        {{"id", "inv-1"}, {"customer_id", "cus-2"}, {"invoice_number", kHostileText}, {"notes", kHostileText}, {"status", "sent"}},
+        Json::array({{{"id", "cn-1"}, {"credit_note_number", kHostileText}, {"status", kHostileText}, {"total_amount", 5}}}));
+    // The customer's name comes with a second answer, and each label is polished when it shows.
+    ASSERT_TRUE(waitUntil([&] {
+        QLabel *title = page->findChild<QLabel *>("invoiceCreditNoteTitle");
+        return rowValue(page, "invoiceRowCustomer") == kHostileText && title && title->isVisible();
+    }));
+    for (const char *row : {"invoiceRowNotes", "invoiceRowCustomer", "invoiceRowNumber"})
+        EXPECT_EQ(rowValue(page, row), kHostileText) << row;
+    EXPECT_EQ(child<QLabel>(page, "invoiceCreditNoteTitle")->text(), kHostileText);
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
+}
+
 TEST_F(InvoiceDetailPageTest, MissingInvoiceAndTransportFailureShowTheirOwnMessage)
 {
     gw.on("GET", kInvoicePath, FakeReply::json(404, {{"message", "nope"}}));

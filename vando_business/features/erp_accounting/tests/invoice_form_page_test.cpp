@@ -257,15 +257,18 @@ TEST_F(InvoiceFormPageTest, AnAnswer202SaysTheChangeAwaitsApprovalWithItsLink)
 
 TEST_F(InvoiceFormPageTest, AFailedSaveKeepsEverythingTypedAndShowsTheReason)
 {
-    gw.on("POST", "/api/v1/accounting/invoices", FakeReply::json(422, {{"message", "Invoice number already used"}}));
+    // The server's reason is shown as it wrote it, never as markup.
+    gw.on("POST", "/api/v1/accounting/invoices", FakeReply::json(422, {{"message", kHostileText}}));
     InvoiceFormPage *page = openNew();
     page->chooseCustomer("cus-1");
     page->setLineText(0, "description", "Lantern");
     page->setLineText(0, "quantity", "2.5");
     child<QPushButton>(page, "invoiceSave")->click();
     ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value() && !page->isSaving(); }));
-    EXPECT_EQ(*page->errorText(), "Invoice number already used");
-    EXPECT_EQ(child<QLabel>(page, "invoiceFormError")->text(), "Invoice number already used");
+    EXPECT_EQ(*page->errorText(), kHostileText);
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(page, "invoiceFormError")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(page, "invoiceFormError")->text(), kHostileText);
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
     EXPECT_EQ(snackColor(), QColor(0xFFD32F2F));
     EXPECT_EQ(page->lines()[0].quantity, "2.5");
     EXPECT_EQ(page->findChild<QLineEdit *>("invoiceLine_quantity")->text(), "2.5");

@@ -105,6 +105,7 @@ TEST_F(InvoiceTemplateSettingsPageTest, ATemplateThatDidNotLoadIsNeverWrittenOve
     } cases[] = {
         {FakeReply::json(500, {{"message", "Database unavailable"}}), "Database unavailable"},
         {FakeReply::json(403, {{"message", "Administrators only"}}), "Administrators only"},
+        {FakeReply::json(500, {{"message", kHostileText}}), R"(<img src="file:///etc/passwd"><b>Acme</b> &amp; <i>co</i>)"},
         {FakeReply::dropped(), nullptr},
     };
     for (const auto &c : cases) {
@@ -116,6 +117,7 @@ TEST_F(InvoiceTemplateSettingsPageTest, ATemplateThatDidNotLoadIsNeverWrittenOve
         if (c.message) {
             EXPECT_TRUE(error->text().contains(QString::fromUtf8(c.message))) << error->text().toStdString();
         }
+        EXPECT_EQ(labelsRenderingMarkup(page, error->text()), QStringList()) << "the reason shows as the server wrote it";
         EXPECT_FALSE(child<QLineEdit>(page, "templateCompanyName")->isVisible()) << "no form of defaults to save";
         runTask(page->_save());
         pumpEvents(50);
