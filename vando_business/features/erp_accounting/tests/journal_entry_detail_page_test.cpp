@@ -201,6 +201,7 @@ TEST_F(JournalEntryDetailTest, VoidSendsTheTrimmedReasonOnceAndReloads)
     // The reloaded entry's buttons are shown a turn after the reload ends.
     const QStringList voided{CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList};
     ASSERT_TRUE(waitUntil([&] { return offered() == voided; })) << offered().join(',').toStdString();
+    gw.setHandler({});
 }
 
 TEST_F(JournalEntryDetailTest, ARefusedVoidOrDeleteShowsTheServersMessage)
