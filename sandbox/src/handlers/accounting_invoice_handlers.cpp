@@ -1,6 +1,8 @@
 #include "sandbox/src/handlers/handler_table.h"
 #include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/sandbox_store.h"
+#include "vando_core/src/json/json.h"
+#include "vando_core/src/money/money.h"
 
 #include <QUuid>
 
@@ -91,34 +93,172 @@ SandboxReply invVoidCreditNote(HandlerContext &c)
     return invSetStatus(c, kInvCreditNotes, *note, "voided", Json{{"void_reason", jsonText(c.body, "reason").toStdString()}});
 }
 
+struct InvSequence {
+    const char *type;
+    QString resource;
+    const char *key;
+    QString prefix;
+    int width;
+};
+
+const InvSequence kInvSequences[] = {
+    {"invoice", kInvInvoices, "invoice_number", QStringLiteral("INV-"), 4},
+    {"credit_note", kInvCreditNotes, "credit_note_number", QStringLiteral("CN-"), 6},
+};
+
+QString invNextNumberOf(HandlerContext &c, const InvSequence &s)
+{
+    int highest = 0;
+    for (const Json &record : c.store.records(c.tenantId(), kInvAccounting, s.resource)) {
+        const QString number = jsonText(record, s.key);
+        if (number.startsWith(s.prefix))
+            highest = std::max(highest, number.mid(s.prefix.size()).toInt());
+    }
+    return s.prefix + QString::number(highest + 1).rightJustified(s.width, QLatin1Char('0'));
+}
+
 // The number the next document of a kind would get; asking does not use it up.
 SandboxReply invNextNumber(HandlerContext &c)
 {
     const QString type = c.query().queryItemValue(QStringLiteral("type"));
-    struct Sequence {
-        const char *type;
-        QString resource;
-        const char *key;
-        QString prefix;
-        int width;
-    };
-    const Sequence sequences[] = {
-        {"invoice", kInvInvoices, "invoice_number", QStringLiteral("INV-"), 4},
-        {"credit_note", kInvCreditNotes, "credit_note_number", QStringLiteral("CN-"), 6},
-    };
-    for (const Sequence &s : sequences) {
-        if (type != QLatin1String(s.type))
-            continue;
-        int highest = 0;
-        for (const Json &record : c.store.records(c.tenantId(), kInvAccounting, s.resource)) {
-            const QString number = jsonText(record, s.key);
-            if (number.startsWith(s.prefix))
-                highest = std::max(highest, number.mid(s.prefix.size()).toInt());
-        }
-        const QString next = s.prefix + QString::number(highest + 1).rightJustified(s.width, QLatin1Char('0'));
-        return {200, Json{{"data", {{"type", type.toStdString()}, {"next", next.toStdString()}}}}};
-    }
+    for (const InvSequence &s : kInvSequences)
+        if (type == QLatin1String(s.type))
+            return {200, Json{{"data", {{"type", type.toStdString()}, {"next", invNextNumberOf(c, s).toStdString()}}}}};
     return SandboxReply::error(422, QStringLiteral("Unknown document type"));
+}
+
+// ---- invoices and credit notes written by the client ------------------------------------------
+// Stored as a server would keep them: numbered when the number was left blank, each line with
+// its total (in the currency's minor units), the customer's and the invoice's names, a status.
+
+QString invTenantCurrency(HandlerContext &c)
+{
+    const auto tenant = c.store.tenant(c.tenantId());
+    return tenant ? jsonText(tenant->profile, "currency") : QString();
+}
+
+QString invCustomerName(HandlerContext &c, const QString &customerId)
+{
+    if (customerId.isEmpty())
+        return {};
+    const auto customer = c.store.record(c.tenantId(), QStringLiteral("crm"), QStringLiteral("customers"), customerId);
+    if (!customer)
+        return {};
+    for (const char *key : {"display_name", "name", "guest_name"})
+        if (const QString name = jsonText(*customer, key).trimmed(); !name.isEmpty())
+            return name;
+    return {};
+}
+
+bool invIsBlank(const Json &doc, const char *key)
+{
+    return !doc.contains(key) || doc[key].is_null() || (doc[key].is_string() && doc[key].get<std::string>().empty());
+}
+
+// Each line's total from its quantity and unit price; the lines' sum when there are lines.
+void invCompleteLines(Json &doc, int decimals)
+{
+    if (!doc.contains("lines") || !doc["lines"].is_array() || doc["lines"].empty())
+        return;
+    vando::Money sum(decimals);
+    for (Json &line : doc["lines"]) {
+        if (!line.is_object())
+            continue;
+        const Json *quantityValue = vando::json::find(line, "quantity");
+        const std::optional<vando::Decimal> quantity =
+            quantityValue ? vando::Decimal::parse(vando::json::textForm(*quantityValue).value_or(QString())) : vando::Decimal{1, 0};
+        const std::optional<vando::Money> price = vando::Money::fromJson(vando::json::find(line, "unit_price"), decimals);
+        const std::optional<vando::Money> total = quantity && price ? price->times(*quantity) : std::nullopt;
+        const vando::Money lineTotal = total.value_or(vando::Money(decimals));
+        line["total"] = lineTotal.toJson();
+        sum += lineTotal;
+    }
+    doc["total_amount"] = sum.toJson();
+}
+
+void invCompleteInvoice(HandlerContext &c, Json &doc)
+{
+    if (invIsBlank(doc, "currency"))
+        doc["currency"] = invTenantCurrency(c).toStdString();
+    const int decimals = vando::currencyDecimals(jsonText(doc, "currency"));
+    invCompleteLines(doc, decimals);
+    doc["customer_name"] = invCustomerName(c, jsonText(doc, "customer_id")).toStdString();
+    if (invIsBlank(doc, "status"))
+        doc["status"] = "draft";
+    const auto amount = [&](const char *key) {
+        return vando::Money::fromJson(vando::json::find(doc, key), decimals).value_or(vando::Money(decimals));
+    };
+    doc["amount_due"] = (amount("total_amount") - amount("amount_paid") - amount("amount_credited")).toJson();
+}
+
+void invCompleteCreditNote(HandlerContext &c, Json &doc)
+{
+    const QString invoiceId = jsonText(doc, "invoice_id");
+    const auto invoice = invoiceId.isEmpty() ? std::nullopt : c.store.record(c.tenantId(), kInvAccounting, kInvInvoices, invoiceId);
+    doc["invoice_number"] = invoice ? jsonText(*invoice, "invoice_number").toStdString() : std::string();
+    if (invoice) {
+        doc["customer_id"] = jsonText(*invoice, "customer_id").toStdString();
+        doc["customer_name"] = invCustomerName(c, jsonText(*invoice, "customer_id")).toStdString();
+        if (invIsBlank(doc, "currency") && !jsonText(*invoice, "currency").isEmpty())
+            doc["currency"] = jsonText(*invoice, "currency").toStdString();
+    }
+    if (invIsBlank(doc, "currency"))
+        doc["currency"] = invTenantCurrency(c).toStdString();
+    invCompleteLines(doc, vando::currencyDecimals(jsonText(doc, "currency")));
+    if (invIsBlank(doc, "status"))
+        doc["status"] = "draft";
+}
+
+struct InvDocumentKind {
+    QString resource;
+    const InvSequence &sequence;
+    void (*complete)(HandlerContext &, Json &);
+};
+
+// A create (no id) or an update (PUT and PATCH both merge: the forms never send the keys the
+// server keeps, such as the status and the names).
+SandboxReply invWriteDocument(HandlerContext &c, const InvDocumentKind &kind)
+{
+    if (!c.body.is_object())
+        return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
+    const QString id = c.param(QStringLiteral("id"));
+    const std::string time = invTime(c);
+    Json doc;
+    if (id.isEmpty()) {
+        doc = Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}, {"created_at", time}};
+    } else {
+        const auto existing = c.store.record(c.tenantId(), kInvAccounting, kind.resource, id);
+        if (!existing)
+            return SandboxReply::error(404, QStringLiteral("Record not found"));
+        doc = *existing;
+    }
+    Json changes = Json::object();
+    for (auto it = c.body.begin(); it != c.body.end(); ++it)
+        if (it.key() != "id" && it.key() != "created_at" && it.key() != "updated_at" && it.key() != "deleted_at")
+            changes[it.key()] = it.value();
+    doc.merge_patch(changes);
+    if (invIsBlank(doc, kind.sequence.key))
+        doc[kind.sequence.key] = invNextNumberOf(c, kind.sequence).toStdString();
+    kind.complete(c, doc);
+    doc["updated_at"] = time;
+    const QString docId = QString::fromStdString(doc["id"].get<std::string>());
+    if (id.isEmpty()) {
+        c.store.insertRecord(c.tenantId(), kInvAccounting, kind.resource, docId, doc);
+        return {201, Json{{"data", doc}}};
+    }
+    if (!c.store.replaceRecord(c.tenantId(), kInvAccounting, kind.resource, id, doc))
+        return SandboxReply::error(404, QStringLiteral("Record not found"));
+    return {200, Json{{"data", doc}}};
+}
+
+SandboxReply invWriteInvoice(HandlerContext &c)
+{
+    return invWriteDocument(c, {kInvInvoices, kInvSequences[0], invCompleteInvoice});
+}
+
+SandboxReply invWriteCreditNote(HandlerContext &c)
+{
+    return invWriteDocument(c, {kInvCreditNotes, kInvSequences[1], invCompleteCreditNote});
 }
 
 // A customer's payments that still hold money not yet allocated to an invoice.
@@ -220,6 +360,12 @@ void registerAccountingInvoiceHandlers(HandlerTable &table)
         {"POST", "accounting/credit-notes/:id/void", invVoidCreditNote},
         {"GET", "accounting/document-sequences/next", invNextNumber},
         {"GET", "accounting/payments/credit-balance", invCreditBalance},
+        {"POST", "accounting/invoices", invWriteInvoice},
+        {"PUT", "accounting/invoices/:id", invWriteInvoice},
+        {"PATCH", "accounting/invoices/:id", invWriteInvoice},
+        {"POST", "accounting/credit-notes", invWriteCreditNote},
+        {"PUT", "accounting/credit-notes/:id", invWriteCreditNote},
+        {"PATCH", "accounting/credit-notes/:id", invWriteCreditNote},
         {"GET", "accounting/invoice-templates", invReadTemplate},
         {"PUT", "accounting/invoice-templates", invWriteTemplate},
     };

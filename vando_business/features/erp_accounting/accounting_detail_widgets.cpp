@@ -69,6 +69,8 @@ QWidget *_row(const QString &label, const QString &value, QWidget *parent, std::
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *text = new QLabel(value, row);
     text->setObjectName(QStringLiteral("detailRowValue"));
+    // Values are the server's and the users' words: shown as written, never as markup.
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -182,17 +182,18 @@ _StatementTable AccountingReportPage::_IncomeStatement(const Json &s)
 
 _StatementTable AccountingReportPage::_BalanceSheet(const Json &s)
 {
-    const double liabilities = _number(json::find(s, "total_liabilities"));
-    const double equity = _number(json::find(s, "total_equity"));
+    // Statements are written with two decimals; their one sum is made in cents.
+    const Money liabilities = accountingAmountOrZero(s, "total_liabilities", 2);
+    const Money equity = accountingAmountOrZero(s, "total_equity", 2);
     return {
         .caption = tr3(QStringLiteral("As at "), QStringLiteral("Au "), QStringLiteral("Hadi ")) + json::text(s, "as_of"),
         .rows = _reportRows(s),
         .amountKey = QStringLiteral("balance"),
         .totals = {
             {tr3(QStringLiteral("Total assets"), QStringLiteral("Total de l'actif"), QStringLiteral("Jumla ya mali")), _number(json::find(s, "total_assets"))},
-            {tr3(QStringLiteral("Total liabilities"), QStringLiteral("Total du passif"), QStringLiteral("Jumla ya madeni")), liabilities},
-            {tr3(QStringLiteral("Total equity"), QStringLiteral("Total des capitaux propres"), QStringLiteral("Jumla ya mtaji")), equity},
-            {tr3(QStringLiteral("Liabilities and equity"), QStringLiteral("Passif et capitaux propres"), QStringLiteral("Madeni na mtaji")), liabilities + equity, true},
+            {tr3(QStringLiteral("Total liabilities"), QStringLiteral("Total du passif"), QStringLiteral("Jumla ya madeni")), liabilities.toDouble()},
+            {tr3(QStringLiteral("Total equity"), QStringLiteral("Total des capitaux propres"), QStringLiteral("Jumla ya mtaji")), equity.toDouble()},
+            {tr3(QStringLiteral("Liabilities and equity"), QStringLiteral("Passif et capitaux propres"), QStringLiteral("Madeni na mtaji")), (liabilities + equity).toDouble(), true},
         },
     };
 }

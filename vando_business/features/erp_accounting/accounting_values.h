@@ -1,10 +1,16 @@
 #pragma once
 
 #include "vando_core/src/json/json.h"
+#include "vando_core/src/money/money.h"
+#include "vando_l10n/src/tr3.h"
 
+#include <QList>
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vando::accounting {
@@ -27,5 +33,33 @@ QString tenantCurrencyCode();
 // Loads the tenant's currency when it is not known yet and answers tenantCurrencyCode(); never
 // throws (a failed load leaves the code empty and is tried again next time).
 QCoro::Task<QString> loadTenantCurrencyCode();
+
+// Decimals of the currency an answer's amounts are in: accountingCurrency(answer)'s, 2 when no
+// currency is known.
+int accountingDecimals(const Json &answer = Json());
+// The amount under key in minor units of those decimals; absent when missing or unreadable.
+std::optional<Money> accountingAmount(const Json &object, std::string_view key, int decimals);
+// The same, 0 when missing or unreadable (an amount a page shows whatever it holds).
+Money accountingAmountOrZero(const Json &object, std::string_view key, int decimals);
+
+// Why a typed figure cannot be sent, after its subject ("Line 2: Unit Price", "Total Amount");
+// empty when it can (or was left blank).
+QString accountingFigureProblem(const QString &subject, const QString &text, MoneyProblem problem, int decimals);
+// The subject of a figure on a numbered line: "Line 2: Unit Price".
+QString accountingLineSubject(int line, const QString &field);
+
+// An amount field of a record form, checked before the form is sent.
+struct AccountingAmountField {
+    std::string key;
+    Tr3 label;
+};
+// The first of the fields whose value in a record form's payload is not an amount of a currency of
+// those decimals (not a number, more decimals than it keeps, too large), in the user's words; none
+// when every one is an amount or empty.
+std::optional<QString> accountingAmountsProblem(const Json &payload, const QList<AccountingAmountField> &fields, int decimals);
+// A record form's validator over those fields, in the tenant currency's decimals, followed by
+// next when there is one.
+std::function<QCoro::Task<std::optional<QString>>(Json)> accountingAmountsValidator(
+    QList<AccountingAmountField> fields, std::function<QCoro::Task<std::optional<QString>>(Json)> next = {});
 
 } // namespace vando::accounting

@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/asset_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/shared/eam/eam_lifecycle_panel.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_form_page.h"
@@ -119,6 +120,8 @@ ErpFormConfig assetFormConfig(std::optional<QString> id)
         .recordId = std::move(id),
         .returnTo = "/accounting/assets",
         .attachPendingDocs = false,
+        .validator = accountingAmountsValidator({{"purchase_price", asset_text::purchasePrice},
+                                                 {"current_value", {"Current Value", "Valeur Actuelle", "Thamani ya Sasa"}}}),
         .showCustomFields = true,
     };
 }

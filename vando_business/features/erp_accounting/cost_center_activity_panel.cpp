@@ -171,9 +171,16 @@ QString CostCenterActivityPanel::_fmt(const QDate &date)
 
 QString CostCenterActivityPanel::_money(const QString &currency, double value)
 {
-    const QString amount = formatThousands(std::fabs(value));
+    const int decimals = vando::currencyDecimals(currency);
+    return _money(currency, Money::fromJson(Json(value), decimals).value_or(Money(decimals)));
+}
+
+QString CostCenterActivityPanel::_money(const QString &currency, const Money &value)
+{
+    // The sign is the amount's in the currency's minor units: what rounds to zero has none.
+    const QString amount = value.groupedMagnitude();
     const QString body = currency.isEmpty() ? amount : currency + QLatin1Char(' ') + amount;
-    return value < 0 ? QLatin1Char('-') + body : body;
+    return value.isNegative() ? QLatin1Char('-') + body : body;
 }
 
 QString CostCenterActivityPanel::_humanType(const QString &type)
@@ -369,18 +376,20 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
-    const double net = _toDouble(a, "net");
+    const int decimals = vando::currencyDecimals(currency);
+    const auto amountOf = [decimals](const Json &object, std::string_view key) { return accountingAmountOrZero(object, key, decimals); };
+    const Money net = amountOf(a, "net");
     struct Tile {
         const char *name;
         QString label;
-        double value;
+        Money value;
         QColor color;
         bool large;
     };
     const Tile tileList[] = {
-        {"activityRevenue", tr3(QStringLiteral("Revenue"), QStringLiteral("Revenus"), QStringLiteral("Mapato")), _toDouble(revenue, "total"), kActivityGreen, false},
-        {"activityCost", tr3(QStringLiteral("Cost"), QStringLiteral("Coût"), QStringLiteral("Gharama")), _toDouble(cost, "total"), kActivityRed, false},
-        {"activityNet", tr3(QStringLiteral("Net"), QStringLiteral("Net"), QStringLiteral("Halisi")), net, net >= 0 ? kActivityTeal : kActivityDeepOrange, true},
+        {"activityRevenue", tr3(QStringLiteral("Revenue"), QStringLiteral("Revenus"), QStringLiteral("Mapato")), amountOf(revenue, "total"), kActivityGreen, false},
+        {"activityCost", tr3(QStringLiteral("Cost"), QStringLiteral("Coût"), QStringLiteral("Gharama")), amountOf(cost, "total"), kActivityRed, false},
+        {"activityNet", tr3(QStringLiteral("Net"), QStringLiteral("Net"), QStringLiteral("Halisi")), net, !net.isNegative() ? kActivityTeal : kActivityDeepOrange, true},
     };
     for (const Tile &tile : tileList) {
         auto *box = new QFrame(body);
@@ -408,21 +417,21 @@ QWidget *CostCenterActivityPanel::_body(QWidget *parent)
     auto *chips = new QWidget(body);
     chips->setObjectName(QStringLiteral("activityBreakdown"));
     auto *flow = new FlowLayout(chips);
-    const std::pair<QString, double> breakdown[] = {
-        {tr3(QStringLiteral("Invoices"), QStringLiteral("Factures"), QStringLiteral("Ankara")), _toDouble(revenue, "invoices")},
-        {tr3(QStringLiteral("Credit Notes"), QStringLiteral("Crédit Notes"), QStringLiteral("Mkopo Vidokezo")), -_toDouble(revenue, "credit_notes")},
-        {tr3(QStringLiteral("Vendor Bills"), QStringLiteral("Fournisseur Factures"), QStringLiteral("Muuzaji Bili")), -_toDouble(cost, "vendor_bills")},
-        {tr3(QStringLiteral("Expense Claims"), QStringLiteral("Dépense Réclamations"), QStringLiteral("Gharama Madai")), -_toDouble(cost, "expense_claims")},
-        {tr3(QStringLiteral("Journal (net)"), QStringLiteral("Journal (net)"), QStringLiteral("Jarida (halisi)")), -_toDouble(cost, "journal_debits")},
+    const std::pair<QString, Money> breakdown[] = {
+        {tr3(QStringLiteral("Invoices"), QStringLiteral("Factures"), QStringLiteral("Ankara")), amountOf(revenue, "invoices")},
+        {tr3(QStringLiteral("Credit Notes"), QStringLiteral("Crédit Notes"), QStringLiteral("Mkopo Vidokezo")), -amountOf(revenue, "credit_notes")},
+        {tr3(QStringLiteral("Vendor Bills"), QStringLiteral("Fournisseur Factures"), QStringLiteral("Muuzaji Bili")), -amountOf(cost, "vendor_bills")},
+        {tr3(QStringLiteral("Expense Claims"), QStringLiteral("Dépense Réclamations"), QStringLiteral("Gharama Madai")), -amountOf(cost, "expense_claims")},
+        {tr3(QStringLiteral("Journal (net)"), QStringLiteral("Journal (net)"), QStringLiteral("Jarida (halisi)")), -amountOf(cost, "journal_debits")},
     };
     int chipIndex = 0;
     for (const auto &[label, value] : breakdown) {
         auto *chip = new QLabel(label + QStringLiteral(": ") + _money(currency, value), chips);
         chip->setObjectName(QStringLiteral("activityChip%1").arg(chipIndex++));
-        chip->setProperty("isZero", value == 0);
+        chip->setProperty("isZero", value.isZero());
         chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 12px; padding: 3px 10px; color: %2; }")
                                 .arg(VandoTheme::current().palette.border.name(),
-                                     value == 0 ? erptone::hint().name() : erptone::text().name()));
+                                     value.isZero() ? erptone::hint().name() : erptone::text().name()));
         flow->addWidget(chip);
     }
     column->addWidget(chips);
@@ -489,11 +498,11 @@ QWidget *CostCenterActivityPanel::_recentTable(const Json &recent, QWidget *pare
         row->setStyleSheet(QStringLiteral("QFrame#activityRecentRow { border-bottom: 1px solid %1; }").arg(lineColor));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 8, 6);
-        const double amount = _toDouble(item, "amount");
+        const Money amount = accountingAmountOrZero(item, "amount", vando::currencyDecimals(currency));
         auto *amountLabel = new QLabel(_money(currency, amount), row);
         amountLabel->setObjectName(QStringLiteral("activityRecentAmount"));
         amountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        amountLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(erptone::on(amount < 0 ? kActivityRed : kActivityGreen).name()));
+        amountLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(erptone::on(amount.isNegative() ? kActivityRed : kActivityGreen).name()));
         auto *typeLabel = new QLabel(_humanType(type), row);
         typeLabel->setObjectName(QStringLiteral("activityRecentType"));
         auto *chevron = new QLabel(row);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vando_core/src/money/money.h"
+
 #include "vando_core/src/json/json.h"
 
 #include <QDateTime>
@@ -43,6 +45,7 @@ public:
 
     static QString _fmt(const QDate &date);
     static QString _money(const QString &currency, double value);
+    static QString _money(const QString &currency, const Money &value);
     static QString _humanType(const QString &type);
     // The page of a recent item's source document; empty when it opens nothing.
     static QString sourceRoute(const QString &type, const QString &parentId);

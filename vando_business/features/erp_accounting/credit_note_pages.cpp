@@ -4,7 +4,6 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 #include "vando_business/features/erp_accounting/accounting_values.h"
-#include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/erp/erp_form_config.h"
@@ -104,9 +103,11 @@ ErpField creditNoteDateField()
     return {.key = "issue_date", .label = {"Issue Date", "Date d'Émission", "Tarehe ya Kutolewa"}, .type = ErpFieldType::date, .required = true};
 }
 
+const Tr3 kCreditNoteTotalLabel{"Total Amount", "Montant total", "Kiasi Jumla"};
+
 ErpField creditNoteTotalField()
 {
-    return {.key = "total_amount", .label = {"Total Amount", "Montant total", "Kiasi Jumla"}, .type = ErpFieldType::number, .required = true};
+    return {.key = "total_amount", .label = kCreditNoteTotalLabel, .type = ErpFieldType::number, .required = true};
 }
 
 void creditNoteGo(const QString &location)
@@ -178,7 +179,8 @@ ErpFormConfig CreditNoteEditPage::config(const QString &id)
     fields << creditNoteTailFields();
     return {.module = "accounting", .resource = "credit-notes", .title = cnt::editCreditNote,
             .breadcrumbs = {cnt::accounting, cnt::creditNotes, cnt::edit}, .fields = fields, .recordId = id,
-            .returnTo = kCreditNotesRoute, .showCustomFields = true};
+            .returnTo = kCreditNotesRoute, .validator = accountingAmountsValidator({{"total_amount", kCreditNoteTotalLabel}}),
+            .showCustomFields = true};
 }
 
 ErpFormConfig CreditNoteAddPage::config(const std::optional<QString> &invoiceId, const std::optional<QString> &nextNumber)
@@ -195,7 +197,8 @@ ErpFormConfig CreditNoteAddPage::config(const std::optional<QString> &invoiceId,
         initial.insert(QStringLiteral("credit_note_number"), *nextNumber);
     return {.module = "accounting", .resource = "credit-notes", .title = cnt::issueCreditNote,
             .breadcrumbs = {cnt::accounting, cnt::creditNotes, cnt::add}, .fields = fields, .returnTo = kCreditNotesRoute,
-            .initialValues = initial, .showCustomFields = true};
+            .initialValues = initial, .validator = accountingAmountsValidator({{"total_amount", kCreditNoteTotalLabel}}),
+            .showCustomFields = true};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -436,6 +439,7 @@ void CreditNoteDetailPage::render()
     const auto redText = [&](const QString &text, const QString &name) {
         auto *label = new QLabel(text, body);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(palette.error.name()));
@@ -487,8 +491,8 @@ void CreditNoteDetailPage::render()
         addRow(QStringLiteral("creditNoteRowNumber"), QStringLiteral("Credit note #"), json::text(record, "credit_note_number"));
         addRow(QStringLiteral("creditNoteRowInvoice"), QStringLiteral("Linked invoice"), json::text(record, "invoice_number"));
         addRow(QStringLiteral("creditNoteRowDate"), QStringLiteral("Issue date"), formatDate(creditNoteDate(record, "issue_date")));
-        const double amount = _toDouble(record, "total_amount");
-        addRow(QStringLiteral("creditNoteRowTotal"), QStringLiteral("Total amount"), _withCurrency(formatThousands(amount)));
+        const Money amount = accountingAmountOrZero(record, "total_amount", accountingDecimals(record));
+        addRow(QStringLiteral("creditNoteRowTotal"), QStringLiteral("Total amount"), _withCurrency(amount.grouped()));
         addRow(QStringLiteral("creditNoteRowReason"), QStringLiteral("Reason"), json::text(record, "reason"));
         addRow(QStringLiteral("creditNoteRowNotes"), cnt::notes.text(), json::text(record, "notes"));
         auto *line = new QFrame(card);

@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/expense_claim_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/api/api_client.h"
@@ -107,6 +108,7 @@ ErpFormConfig expenseClaimAddConfig()
                     .maxLines = 3}},
         .returnTo = "/accounting/expense-claims",
         .attachPendingDocs = false,
+        .validator = accountingAmountsValidator({{"total_amount", claim_text::totalAmount}}),
         .showCustomFields = true,
     };
 }

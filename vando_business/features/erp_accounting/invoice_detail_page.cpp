@@ -4,7 +4,6 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 #include "vando_business/features/erp_accounting/accounting_values.h"
-#include "vando_business/features/erp_accounting/invoice_values.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/linked_documents_panel.h"
@@ -398,6 +397,7 @@ void AccountingInvoiceDetailPage::render()
     const auto redText = [&](const QString &text, const QString &name) {
         auto *label = new QLabel(text, body);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(palette.error, palette.scaffoldBackground).name()));
@@ -430,8 +430,13 @@ void AccountingInvoiceDetailPage::render()
         // 2. Status and total.
         auto *statusRow = new QHBoxLayout;
         statusRow->addWidget(new StatusPill(_status(), body));
+        // Amounts are held in the minor units of the invoice's currency: a settled balance is 0,
+        // never "-0.00" left over from binary fractions.
+        const int decimals = accountingDecimals(invoice);
         const Json *totalValue = json::find(invoice, "total_amount");
-        const QString total = formatMoneyValue(totalValue && !totalValue->is_null() ? *totalValue : Json(0));
+        const std::optional<Money> headerTotal = Money::fromJson(totalValue, decimals);
+        const QString total = headerTotal ? headerTotal->grouped()
+                                          : formatMoneyValue(totalValue && !totalValue->is_null() ? *totalValue : Json(0));
         auto *totalLabel = new QLabel(idt::totalPrefix.text() + _withCurrency(total), body);
         totalLabel->setObjectName(QStringLiteral("invoiceHeaderTotal"));
         totalLabel->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
@@ -475,10 +480,10 @@ void AccountingInvoiceDetailPage::render()
         QVBoxLayout *fields = nullptr;
         QFrame *card = accountingCard(idt::invoiceDetails.text(), body, &fields);
         card->setObjectName(QStringLiteral("invoiceFieldsCard"));
-        const double totalAmount = _toDouble(invoice, "total_amount");
-        const double paid = _toDouble(invoice, "amount_paid");
-        const double credited = _toDouble(invoice, "amount_credited");
-        const double balance = invoiceAmountOf(json::find(invoice, "amount_due")).value_or(totalAmount - paid - credited);
+        const Money totalAmount = accountingAmountOrZero(invoice, "total_amount", decimals);
+        const Money paid = accountingAmountOrZero(invoice, "amount_paid", decimals);
+        const Money credited = accountingAmountOrZero(invoice, "amount_credited", decimals);
+        const Money balance = accountingAmount(invoice, "amount_due", decimals).value_or(totalAmount - paid - credited);
         const auto divider = [&] {
             auto *line = new QFrame(card);
             line->setFrameShape(QFrame::HLine);
@@ -496,16 +501,16 @@ void AccountingInvoiceDetailPage::render()
         addRow(QStringLiteral("invoiceRowDate"), QStringLiteral("Invoice date"), formatDate(invoiceDetailDate(invoice, "invoice_date")));
         addRow(QStringLiteral("invoiceRowDueDate"), QStringLiteral("Due date"), formatDate(invoiceDetailDate(invoice, "due_date")));
         divider();
-        addRow(QStringLiteral("invoiceRowTotal"), QStringLiteral("Total amount"), _withCurrency(formatThousands(totalAmount)));
+        addRow(QStringLiteral("invoiceRowTotal"), QStringLiteral("Total amount"), _withCurrency(totalAmount.grouped()));
         addRow(QStringLiteral("invoiceRowPaid"), QStringLiteral("Amount paid"),
-               paid > 0 ? minus + _withCurrency(formatThousands(paid)) : _withCurrency(formatThousands(0.0)));
-        if (credited > 0)
-            addRow(QStringLiteral("invoiceRowCredited"), QStringLiteral("Amount credited"), minus + _withCurrency(formatThousands(credited)));
+               paid.isPositive() ? minus + _withCurrency(paid.grouped()) : _withCurrency(Money(decimals).grouped()));
+        if (credited.isPositive())
+            addRow(QStringLiteral("invoiceRowCredited"), QStringLiteral("Amount credited"), minus + _withCurrency(credited.grouped()));
         // Settled in green, part-paid in orange, untouched in the page's own text colour.
-        const QColor balanceColor = balance <= 0.0001               ? QColor(0xFF388E3C)
-                                    : (paid + credited) > 0.0001    ? QColor(0xFFEF6C00)
-                                                                    : VandoTheme::current().palette.textMain;
-        QWidget *balanceRow = _row(idt::balanceDue.text(), _withCurrency(formatThousands(balance)), card, balanceColor, true);
+        const QColor balanceColor = !balance.isPositive()               ? QColor(0xFF388E3C)
+                                    : (paid + credited).isPositive()    ? QColor(0xFFEF6C00)
+                                                                        : VandoTheme::current().palette.textMain;
+        QWidget *balanceRow = _row(idt::balanceDue.text(), _withCurrency(balance.grouped()), card, balanceColor, true);
         balanceRow->setObjectName(QStringLiteral("invoiceRowBalance"));
         balanceRow->setProperty("balanceColor", balanceColor);
         fields->addWidget(balanceRow);
@@ -557,9 +562,11 @@ void AccountingInvoiceDetailPage::render()
             h->addWidget(icon);
             auto *texts = new QVBoxLayout;
             auto *titleLabel = new QLabel(number, row);
+            titleLabel->setTextFormat(Qt::PlainText);
             titleLabel->setObjectName(QStringLiteral("invoiceCreditNoteTitle"));
             titleLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
             auto *subtitle = new QLabel(issued + QStringLiteral(" • ") + status + QStringLiteral(" • ") + amount, row);
+            subtitle->setTextFormat(Qt::PlainText);
             subtitle->setObjectName(QStringLiteral("invoiceCreditNoteSubtitle"));
             subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textSecondary.name()));
             texts->addWidget(titleLabel);

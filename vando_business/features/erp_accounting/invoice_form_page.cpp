@@ -79,6 +79,8 @@ const Tr3 createInvoice{"Create Invoice", "Créer Facture", "Unda Ankara"};
 const Tr3 updateInvoice{"Update Invoice", "Update Invoice", "Update Invoice"};
 const Tr3 cancel{"Cancel", "Annuler", "Ghairi"};
 const Tr3 customerRequired{"Customer is required", "Client requis", "Mteja anahitajika"};
+const Tr3 retry{"Retry", "Réessayer", "Jaribu tena"};
+const Tr3 totalTooLarge{"Line %1: the total is too large.", "Ligne %1 : le total est trop grand.", "Mstari %1: jumla ni kubwa mno."};
 } // namespace invoice_form_text
 
 namespace {
@@ -170,23 +172,62 @@ QLabel *invoiceFormNote(const QString &text, QWidget *parent)
     return label;
 }
 
+// Why a line's figure cannot be sent, in the user's words; empty when it can.
+QString invoiceFormFigureProblem(int line, const Tr3 &field, const QString &text, MoneyProblem problem, int decimals)
+{
+    return accountingFigureProblem(accountingLineSubject(line, field.text()), text, problem, decimals);
+}
+
+// A line's total as shown; a dash while a figure does not read.
+QString invoiceFormLineTotalText(const InvoiceLineDraft &line, int decimals)
+{
+    const std::optional<Money> total = line.total(decimals);
+    return total ? total->grouped() : QStringLiteral("—");
+}
+
+// A product's price as the line's text: as the server wrote it when that is an amount of the
+// currency, else the amount it rounds to.
+QString invoiceFormPriceText(const Json &product, int decimals)
+{
+    const QString text = json::text(product, "price");
+    if (Money::parse(text, decimals))
+        return text;
+    const std::optional<Money> price = Money::fromJson(json::find(product, "price"), decimals);
+    return price ? price->toPlainText() : text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-double InvoiceLineDraft::qty() const
+std::optional<Decimal> InvoiceLineDraft::qty(MoneyProblem *problem) const
 {
-    return invoiceDecimal(quantity);
+    // Nothing typed is nothing: a blank figure is 0, as the fields start.
+    if (quantity.trimmed().isEmpty()) {
+        if (problem)
+            *problem = MoneyProblem::none;
+        return Decimal{};
+    }
+    return Decimal::parse(quantity, 6, problem);
 }
 
-double InvoiceLineDraft::price() const
+std::optional<Money> InvoiceLineDraft::price(int decimals, MoneyProblem *problem) const
 {
-    return invoiceDecimal(unitPrice);
+    if (unitPrice.trimmed().isEmpty()) {
+        if (problem)
+            *problem = MoneyProblem::none;
+        return Money(decimals);
+    }
+    return Money::parse(unitPrice, decimals, problem);
 }
 
-double InvoiceLineDraft::total() const
+std::optional<Money> InvoiceLineDraft::total(int decimals) const
 {
-    return qty() * price();
+    const std::optional<Decimal> q = qty();
+    const std::optional<Money> p = price(decimals);
+    if (!q || !p)
+        return std::nullopt;
+    return p->times(*q);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,39 +283,57 @@ QString InvoiceFormPage::notes() const
     return m_notes->toPlainText();
 }
 
-double InvoiceFormPage::_grandTotal() const
+Money InvoiceFormPage::_grandTotal() const
 {
-    double sum = 0;
+    Money sum(m_decimals);
     for (const InvoiceLineDraft &line : m_lines)
-        sum += line.total();
+        if (const std::optional<Money> total = line.total(m_decimals))
+            sum += *total;
     return sum;
 }
 
-Json InvoiceFormPage::buildSaveBody() const
+Json InvoiceFormPage::buildSaveBody(QString *problem) const
 {
     Json lines = Json::array();
     // The total sent is the sum of the lines sent, so the invoice always agrees with its lines.
-    double total = 0;
-    for (const InvoiceLineDraft &line : m_lines) {
+    Money total(m_decimals);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const InvoiceLineDraft &line = m_lines[i];
+        MoneyProblem qtyProblem = MoneyProblem::none;
+        MoneyProblem priceProblem = MoneyProblem::none;
+        const std::optional<Decimal> qty = line.qty(&qtyProblem);
+        const std::optional<Money> price = line.price(m_decimals, &priceProblem);
+        // A figure that is not a number is refused with its line, never sent as 0.
+        QString refusal = invoiceFormFigureProblem(i + 1, ift::qty, line.quantity, qtyProblem, 6);
+        if (refusal.isEmpty())
+            refusal = invoiceFormFigureProblem(i + 1, ift::unitPrice, line.unitPrice, priceProblem, m_decimals);
+        const std::optional<Money> lineTotal = qty && price ? price->times(*qty) : std::nullopt;
+        if (refusal.isEmpty() && !lineTotal)
+            refusal = ift::totalTooLarge.text().arg(i + 1);
+        if (!refusal.isEmpty()) {
+            if (problem && problem->isEmpty())
+                *problem = refusal;
+            continue;
+        }
         const QString description = line.description.trimmed();
-        if (description.isEmpty() && !(line.total() > 0))
+        if (description.isEmpty() && !lineTotal->isPositive())
             continue;
         Json item = Json::object();
         item["description"] = description;
         // The quantity as typed: rounding it would make the line disagree with its total.
-        item["quantity"] = invoiceNumberJson(line.qty());
-        item["unit_price"] = invoiceNumberJson(line.price());
+        item["quantity"] = qty->toJson();
+        item["unit_price"] = price->toJson();
         if (m_costCenterId)
             item["cost_center_id"] = *m_costCenterId;
         lines.push_back(std::move(item));
-        total += line.total();
+        total += *lineTotal;
     }
     Json body = Json::object();
     body["customer_id"] = m_customerId.value_or(QString());
     body["invoice_number"] = m_number->text().trimmed();
     body["invoice_date"] = m_invoiceDate->text().trimmed();
     body["due_date"] = m_dueDate->text().trimmed();
-    body["total_amount"] = invoiceNumberJson(total);
+    body["total_amount"] = total.toJson();
     body["notes"] = m_notes->toPlainText().trimmed();
     body["lines"] = std::move(lines);
     return body;
@@ -296,7 +355,8 @@ QCoro::Task<> InvoiceFormPage::loadLookups(bool first)
         const ApiResponse customersAnswer = co_await std::move(customersTask);
         const ApiResponse productsAnswer = co_await std::move(productsTask);
         const ApiResponse centersAnswer = co_await std::move(centersTask);
-        // The credit banner writes amounts after the tenant's currency code.
+        // The credit banner writes amounts after the tenant's currency code, and every amount is
+        // read and sent with that currency's decimals.
         co_await TenantProfileCache::get();
         if (customersAnswer.isSuccess())
             customers = invoiceFormObjects(customersAnswer.list());
@@ -314,6 +374,7 @@ QCoro::Task<> InvoiceFormPage::loadLookups(bool first)
     }
     if (!self)
         co_return;
+    m_decimals = vando::currencyDecimals(tenantCurrencyCode());
     m_customers = std::move(customers);
     m_products = std::move(products);
     m_costCenters = std::move(costCenters);
@@ -370,7 +431,9 @@ QCoro::Task<> InvoiceFormPage::loadInvoice()
     if (!self)
         co_return;
     if (failure || !answer->isSuccess()) {
+        // Nothing may be saved now: an update would write an empty invoice over the stored one.
         m_loadingInvoice = false;
+        m_loadFailed = true;
         m_error = failure ? *failure : answer->message();
         m_lines.clear();
         renderLines();
@@ -417,6 +480,11 @@ QCoro::Task<> InvoiceFormPage::loadInvoice()
     if (m_lines.isEmpty())
         m_lines.append(InvoiceLineDraft{});
     m_loadingInvoice = false;
+    if (m_loadFailed) {
+        // The failure that stopped saving is over.
+        m_loadFailed = false;
+        m_error.reset();
+    }
     renderCustomers();
     renderCostCenters();
     renderLines();
@@ -425,12 +493,19 @@ QCoro::Task<> InvoiceFormPage::loadInvoice()
     loadCredit();
 }
 
+QCoro::Task<> InvoiceFormPage::retryLoad()
+{
+    if (!_isEdit() || m_loadingInvoice)
+        co_return;
+    co_await loadInvoice();
+}
+
 QCoro::Task<> InvoiceFormPage::loadCredit()
 {
     QPointer<InvoiceFormPage> self(this);
     const int generation = ++m_creditGeneration;
     if (!m_customerId || m_customerId->isEmpty()) {
-        m_credit = 0;
+        m_credit = Money(m_decimals);
         m_openPayments.clear();
         m_creditLoading = false;
         renderBanner();
@@ -447,12 +522,12 @@ QCoro::Task<> InvoiceFormPage::loadCredit()
     // An answer for a customer that is no longer chosen says nothing about the chosen one.
     if (!self || generation != m_creditGeneration)
         co_return;
-    m_credit = 0;
+    m_credit = Money(m_decimals);
     m_openPayments.clear();
     if (answer && answer->isSuccess()) {
         const Json &body = answer->body().is_object() ? answer->body() : json::emptyObject();
         m_openPayments = invoiceFormObjects(json::list(body, "open_payments"));
-        m_credit = _toDouble(body, "credit_balance");
+        m_credit = Money::fromJson(json::find(body, "credit_balance"), m_decimals).value_or(Money(m_decimals));
     }
     m_creditLoading = false;
     renderBanner();
@@ -543,8 +618,9 @@ void InvoiceFormPage::_applyProductToLine(int index, std::optional<QString> prod
             // What the user already wrote is never overwritten, also by a later choice.
             if (line.description.trimmed().isEmpty())
                 line.description = json::text(product, "name");
-            if (json::has(product, "price") && line.price() == 0)
-                line.unitPrice = json::text(product, "price");
+            const std::optional<Money> typed = line.price(m_decimals);
+            if (json::has(product, "price") && (!typed || typed->isZero()))
+                line.unitPrice = invoiceFormPriceText(product, m_decimals);
             break;
         }
     }
@@ -581,14 +657,21 @@ bool InvoiceFormPage::validate()
 void InvoiceFormPage::setSaving(bool saving)
 {
     m_saving = saving;
-    m_saveButton->setEnabled(!saving);
     m_saveSpinner->setVisible(saving);
     m_saveButton->setIcon(saving ? QIcon() : VandoIcons::icon(QStringLiteral("save"), Qt::white, 18));
+    updateSaveEnabled();
+}
+
+void InvoiceFormPage::updateSaveEnabled()
+{
+    if (m_saveButton)
+        m_saveButton->setEnabled(!m_saving && !m_loadFailed && !m_loadingInvoice);
 }
 
 QCoro::Task<> InvoiceFormPage::_save()
 {
-    if (m_saving)
+    // Until the edited invoice has loaded there is nothing right to save.
+    if (m_saving || m_loadFailed || m_loadingInvoice)
         co_return;
     QPointer<InvoiceFormPage> self(this);
     if (!validate())
@@ -597,7 +680,16 @@ QCoro::Task<> InvoiceFormPage::_save()
         invoiceFormSnack(this, ift::customerRequired.text(), kInvoiceFormRed, SnackTone::error);
         co_return;
     }
-    const Json body = buildSaveBody();
+    QString refusal;
+    const Json body = buildSaveBody(&refusal);
+    if (!refusal.isEmpty()) {
+        m_error = refusal;
+        m_errorLabel->setText(refusal);
+        m_errorLabel->setVisible(true);
+        invoiceFormSnack(this, refusal, kInvoiceFormRed, SnackTone::error);
+        Q_EMIT saveFinished();
+        co_return;
+    }
     setSaving(true);
     m_error.reset();
     m_errorLabel->setVisible(false);
@@ -906,12 +998,23 @@ void InvoiceFormPage::buildForm()
         m_formLayout->addWidget(m_pendingDocs.widget);
 
     // 7. Error.
+    auto *errorRow = new QHBoxLayout;
     m_errorLabel = new QLabel(m_form);
     m_errorLabel->setObjectName(QStringLiteral("invoiceFormError"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(palette.error.name()));
     m_errorLabel->setVisible(false);
-    m_formLayout->addWidget(m_errorLabel);
+    errorRow->addWidget(m_errorLabel, 1);
+    m_retryButton = new QPushButton(m_form);
+    m_retryButton->setObjectName(QStringLiteral("invoiceFormRetry"));
+    m_retryButton->setIcon(VandoIcons::icon(QStringLiteral("refresh"), palette.primary, 18));
+    VandoTheme::setStyleProperty(m_retryButton, "vandoVariant", QStringLiteral("text"));
+    tr(m_retryButton, [this] { m_retryButton->setText(ift::retry.text()); });
+    m_retryButton->setVisible(false);
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { retryLoad(); });
+    errorRow->addWidget(m_retryButton, 0, Qt::AlignTop);
+    m_formLayout->addLayout(errorRow);
 
     // 8. Buttons.
     auto *buttons = new QHBoxLayout;
@@ -1022,7 +1125,8 @@ void InvoiceFormPage::renderBanner()
         m_banner->setVisible(true);
         return;
     }
-    if (!(m_credit > 0.0001)) {
+    // Credit below the currency's smallest unit is no credit.
+    if (!m_credit.isPositive()) {
         m_banner->setVisible(false);
         return;
     }
@@ -1041,7 +1145,7 @@ void InvoiceFormPage::renderBanner()
     icon->setPixmap(VandoIcons::icon(QStringLiteral("account_balance_wallet"), tint.text, 22).pixmap(22, 22));
     top->addWidget(icon, 0, Qt::AlignTop);
     // The amount carries the tenant's own currency, never a fixed one.
-    auto *sentence = new QLabel(QStringLiteral("This customer has ") + _withCurrency(formatThousands(m_credit))
+    auto *sentence = new QLabel(QStringLiteral("This customer has ") + _withCurrency(m_credit.grouped())
                                     + QStringLiteral(" of unallocated payment credit."),
                                 notice);
     sentence->setObjectName(QStringLiteral("invoiceCreditSentence"));
@@ -1061,8 +1165,8 @@ void InvoiceFormPage::renderBanner()
         const Json &payment = m_openPayments[i];
         const QString reference = json::text(payment, "reference");
         const QString label = reference.isEmpty() ? json::text(payment, "payment_date") : reference;
-        const double available = _toDouble(payment, "available");
-        auto *chip = new QPushButton(label + QStringLiteral(" • ") + _withCurrency(formatThousands(available)), chips);
+        const Money available = Money::fromJson(json::find(payment, "available"), m_decimals).value_or(Money(m_decimals));
+        auto *chip = new QPushButton(label + QStringLiteral(" • ") + _withCurrency(available.grouped()), chips);
         chip->setObjectName(QStringLiteral("invoiceCreditChip"));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #81C784; border-radius: 12px; padding: 4px 10px;"
@@ -1130,7 +1234,7 @@ void InvoiceFormPage::renderLines()
         QLineEdit *description = input(QStringLiteral("description"), line.description, ift::description);
         QLineEdit *qty = input(QStringLiteral("quantity"), line.quantity, ift::qty);
         QLineEdit *price = input(QStringLiteral("unit_price"), line.unitPrice, ift::unitPrice);
-        auto *total = new QLabel(formatThousands(line.total()), row);
+        auto *total = new QLabel(invoiceFormLineTotalText(line, m_decimals), row);
         total->setObjectName(QStringLiteral("invoiceLine_total"));
         total->setToolTip(ift::total.text());
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -1176,9 +1280,9 @@ void InvoiceFormPage::renderLines()
 void InvoiceFormPage::updateTotals()
 {
     for (int i = 0; i < m_lineTotals.size() && i < m_lines.size(); ++i)
-        m_lineTotals[i]->setText(formatThousands(m_lines[i].total()));
+        m_lineTotals[i]->setText(invoiceFormLineTotalText(m_lines[i], m_decimals));
     if (m_grandTotalLabel)
-        m_grandTotalLabel->setText(formatThousands(_grandTotal()));
+        m_grandTotalLabel->setText(_grandTotal().grouped());
 }
 
 void InvoiceFormPage::showState()
@@ -1186,10 +1290,11 @@ void InvoiceFormPage::showState()
     const bool loading = m_lookupsLoading || m_loadingInvoice;
     m_loadingView->setVisible(loading);
     m_scroll->setVisible(!loading);
-    if (m_error) {
+    if (m_error)
         m_errorLabel->setText(*m_error);
-        m_errorLabel->setVisible(true);
-    }
+    m_errorLabel->setVisible(m_error.has_value());
+    m_retryButton->setVisible(m_loadFailed);
+    updateSaveEnabled();
 }
 
 void InvoiceFormPage::retranslate()

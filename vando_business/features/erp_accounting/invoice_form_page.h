@@ -2,6 +2,7 @@
 
 #include "vando_business/shared/erp/erp_form_sections.h"
 #include "vando_core/src/json/json.h"
+#include "vando_core/src/money/money.h"
 
 #include <QDate>
 #include <QList>
@@ -27,17 +28,18 @@ class VandoSpinner;
 namespace vando::accounting {
 
 // One editable line of the invoice form: an optional product (none: an ad-hoc line) and the three
-// texts of its inputs.
+// texts of its inputs. A blank quantity or price counts as 0; text that is not a number does not
+// read (absent), so that it is refused rather than sent as 0.
 struct InvoiceLineDraft {
     std::optional<QString> productId;
     QString description;
     QString quantity = QStringLiteral("1");
     QString unitPrice = QStringLiteral("0");
 
-    double qty() const;
-    double price() const;
-    // qty() times price(), not rounded.
-    double total() const;
+    std::optional<Decimal> qty(MoneyProblem *problem = nullptr) const;
+    std::optional<Money> price(int decimals, MoneyProblem *problem = nullptr) const;
+    // qty() times price(), to the currency's minor unit; absent when either does not read.
+    std::optional<Money> total(int decimals) const;
 };
 
 // The form on which a customer invoice is created (no id) or edited: header, free lines with
@@ -57,10 +59,14 @@ public:
     bool isLoadingInvoice() const { return m_loadingInvoice; }
     bool isSaving() const { return m_saving; }
     bool isCreditLoading() const { return m_creditLoading; }
+    // Editing, and the invoice has not loaded: nothing may be saved over it until a load succeeds.
+    bool hasLoadFailed() const { return m_loadFailed; }
     std::optional<QString> errorText() const { return m_error; }
     std::optional<QString> customerId() const { return m_customerId; }
     std::optional<QString> costCenterId() const { return m_costCenterId; }
-    double customerCredit() const { return m_credit; }
+    Money customerCredit() const { return m_credit; }
+    // Decimals of the tenant's currency, in which every amount of the form is read and sent.
+    int amountDecimals() const { return m_decimals; }
     const QList<Json> &openPayments() const { return m_openPayments; }
     const QList<InvoiceLineDraft> &lines() const { return m_lines; }
     const QList<Json> &customers() const { return m_customers; }
@@ -70,9 +76,11 @@ public:
     QString invoiceDate() const;
     QString dueDate() const;
     QString notes() const;
-    double _grandTotal() const;
-    // The body the save sends for the form as it stands.
-    Json buildSaveBody() const;
+    // The sum of the lines that read.
+    Money _grandTotal() const;
+    // The body the save sends for the form as it stands, or why it cannot be sent (a figure that
+    // is not an amount, named with its line).
+    Json buildSaveBody(QString *problem = nullptr) const;
 
     // ---- what the controls do ----
     void chooseCustomer(std::optional<QString> id);
@@ -90,6 +98,8 @@ public:
     QCoro::Task<> _save();
     QCoro::Task<> openCustomers();
     QCoro::Task<> reloadLookups();
+    // Loads the edited invoice again after a failed load.
+    QCoro::Task<> retryLoad();
 
 Q_SIGNALS:
     void lookupsLoaded();
@@ -118,11 +128,12 @@ private:
     void updateTotals();
     void showState();
     void setSaving(bool saving);
+    void updateSaveEnabled();
 
     std::optional<QString> m_id;
     std::optional<QString> m_customerId;
     std::optional<QString> m_costCenterId;
-    double m_credit = 0;
+    Money m_credit;
     QList<Json> m_openPayments;
     bool m_creditLoading = false;
     int m_creditGeneration = 0;
@@ -133,6 +144,8 @@ private:
     bool m_lookupsLoading = true;
     bool m_saving = false;
     bool m_loadingInvoice = false;
+    bool m_loadFailed = false;
+    int m_decimals = 2;
     std::optional<QString> m_error;
     bool m_customerInvalid = false;
     bool m_dateInvalid = false;
@@ -162,6 +175,7 @@ private:
     QVBoxLayout *m_linesLayout = nullptr;
     QLabel *m_grandTotalLabel = nullptr;
     QLabel *m_errorLabel = nullptr;
+    QPushButton *m_retryButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     VandoSpinner *m_saveSpinner = nullptr;
     QList<QLabel *> m_lineTotals;

@@ -52,6 +52,10 @@ const Tr3 required{"Required", "Requis", "Inahitajika"};
 const Tr3 saved{"Invoice template saved", "Modèle de facture enregistré", "Kiolezo cha ankara kimehifadhiwa"};
 const Tr3 chooseImage{"Choose a PNG or JPEG logo.", "Choisissez un logo PNG ou JPEG.", "Chagua nembo ya PNG au JPEG."};
 const Tr3 uploadFailed{"Logo upload failed", "Échec du téléversement du logo", "Imeshindwa kupakia nembo"};
+const Tr3 loadFailed{"The invoice template could not be loaded, so saving is off to keep the stored template safe.",
+                     "Le modèle de facture n'a pas pu être chargé : l'enregistrement est désactivé pour protéger le modèle enregistré.",
+                     "Kiolezo cha ankara hakikuweza kupakiwa, kwa hivyo kuhifadhi kumezimwa ili kulinda kiolezo kilichohifadhiwa."};
+const Tr3 retry{"Retry", "Réessayer", "Jaribu tena"};
 const QString defaultFooter = QStringLiteral("Thank you for your business.");
 } // namespace invoice_template_text
 
@@ -96,6 +100,27 @@ InvoiceTemplateSettingsPage::InvoiceTemplateSettingsPage(QWidget *parent) : QWid
     lv->addWidget(new VandoSpinner(36, 4, m_loadingView), 0, Qt::AlignCenter);
     lv->addStretch(1);
     outer->addWidget(m_loadingView);
+    m_errorView = new QWidget(this);
+    m_errorView->setObjectName(QStringLiteral("templateLoadFailed"));
+    auto *ev = new QVBoxLayout(m_errorView);
+    ev->setContentsMargins(24, 24, 24, 24);
+    m_errorText = new QLabel(m_errorView);
+    m_errorText->setObjectName(QStringLiteral("templateLoadError"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    VandoTheme::follow(m_errorText, [label = m_errorText] {
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.error.name()));
+    });
+    m_retryButton = new QPushButton(m_errorView);
+    m_retryButton->setObjectName(QStringLiteral("templateRetry"));
+    connect(m_retryButton, &QPushButton::clicked, this, [this] { _load(); });
+    ev->addStretch(1);
+    ev->addWidget(m_errorText);
+    ev->addWidget(m_retryButton, 0, Qt::AlignCenter);
+    ev->addStretch(1);
+    m_errorView->setVisible(false);
+    outer->addWidget(m_errorView);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -201,6 +226,10 @@ void InvoiceTemplateSettingsPage::build()
     v->addLayout(buttons);
     v->addStretch(1);
     m_scroll->setWidget(form);
+    tr([this] {
+        m_retryButton->setText(itt::retry.text());
+        showLoadFailure();
+    });
 }
 
 void InvoiceTemplateSettingsPage::refreshLogo()
@@ -210,10 +239,19 @@ void InvoiceTemplateSettingsPage::refreshLogo()
     m_logoLine->setVisible(!m_logoDocumentId.isEmpty());
 }
 
+void InvoiceTemplateSettingsPage::showLoadFailure()
+{
+    m_errorText->setText(itt::loadFailed.text() + (m_loadError.isEmpty() ? QString() : QStringLiteral("\n") + m_loadError));
+    m_errorView->setVisible(!m_loading && m_loadFailed);
+    m_scroll->setVisible(!m_loading && !m_loadFailed);
+    m_loadingView->setVisible(m_loading);
+    m_saveButton->setEnabled(!m_saving && !m_loadFailed);
+}
+
 void InvoiceTemplateSettingsPage::setSaving(bool saving)
 {
     m_saving = saving;
-    m_saveButton->setEnabled(!saving);
+    m_saveButton->setEnabled(!saving && !m_loadFailed);
     m_uploadButton->setEnabled(!saving);
     m_saveButton->setText((saving ? itt::saving : itt::saveTemplate).text());
 }
@@ -233,26 +271,42 @@ void InvoiceTemplateSettingsPage::changeEvent(QEvent *event)
 
 QCoro::Task<> InvoiceTemplateSettingsPage::_load()
 {
+    if (m_loading && m_loadStarted)
+        co_return;
+    m_loadStarted = true;
     QPointer<InvoiceTemplateSettingsPage> self(this);
+    m_loading = true;
+    showLoadFailure();
     Json templ = Json::object();
     Json profile = Json::object();
+    std::optional<QString> failure;
     try {
         ApiClient &api = ApiClient::instance();
         QCoro::Task<ApiResponse> templateTask = api.get(kTemplatePath);
         QCoro::Task<ApiResponse> profileTask = api.get(QStringLiteral("/auth/tenant-profile"));
         const ApiResponse templateAnswer = co_await std::move(templateTask);
         const ApiResponse profileAnswer = co_await std::move(profileTask);
-        if (templateAnswer.body().is_object())
+        // A refused read says nothing about the stored template: opening on the defaults would
+        // let them be saved over it. Only "none stored yet" (404) opens on the defaults.
+        if (!templateAnswer.isSuccess() && templateAnswer.statusCode() != 404)
+            failure = templateAnswer.message();
+        else if (templateAnswer.body().is_object())
             templ = templateAnswer.body();
         if (profileAnswer.body().is_object())
             profile = profileAnswer.body();
     } catch (const std::exception &error) {
-        // The page still opens, on its defaults, so the template can be written.
-        if (self)
-            templateSnack(self, userFacingConnectionError(error), SnackTone::error);
+        failure = userFacingConnectionError(error);
     }
     if (!self)
         co_return;
+    m_loading = false;
+    m_loadFailed = failure.has_value();
+    m_loadError = failure.value_or(QString());
+    if (m_loadFailed) {
+        showLoadFailure();
+        Q_EMIT loadFinished();
+        co_return;
+    }
     m_companyName->setText(templateProfileFallback(json::text(templ, "company_name"), json::text(profile, "name")));
     m_companyAddress->setPlainText(templateProfileFallback(json::text(templ, "company_address"), profileAddress(profile)));
     m_taxId->setText(json::text(templ, "tax_id"));
@@ -281,9 +335,7 @@ QCoro::Task<> InvoiceTemplateSettingsPage::_load()
         m_layoutBox->setCurrentIndex(index);
     }
     refreshLogo();
-    m_loading = false;
-    m_loadingView->setVisible(false);
-    m_scroll->setVisible(true);
+    showLoadFailure();
     Q_EMIT loadFinished();
 }
 
@@ -313,7 +365,7 @@ bool InvoiceTemplateSettingsPage::validate()
 
 QCoro::Task<> InvoiceTemplateSettingsPage::_save()
 {
-    if (m_saving || m_loading)
+    if (m_saving || m_loading || m_loadFailed)
         co_return;
     if (!validate())
         co_return;

@@ -27,6 +27,8 @@ public:
 
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
+    // The stored template did not load: nothing may be saved over it until a load succeeds.
+    bool hasLoadFailed() const { return m_loadFailed; }
     QString layoutValue() const { return m_layout; }
     QString accentColor() const { return m_accentColor; }
     QString logoDocumentId() const { return m_logoDocumentId; }
@@ -57,6 +59,7 @@ private:
     void retranslate();
     void refreshLogo();
     void setSaving(bool saving);
+    void showLoadFailure();
     bool validate();
 
     QString m_layout = QStringLiteral("classic");
@@ -67,8 +70,14 @@ private:
     bool m_showPaymentInstructions = true;
     bool m_loading = true;
     bool m_saving = false;
+    bool m_loadFailed = false;
+    bool m_loadStarted = false;
+    QString m_loadError;
 
     QWidget *m_loadingView = nullptr;
+    QWidget *m_errorView = nullptr;
+    QLabel *m_errorText = nullptr;
+    QPushButton *m_retryButton = nullptr;
     QScrollArea *m_scroll = nullptr;
     QComboBox *m_layoutBox = nullptr;
     QPushButton *m_uploadButton = nullptr;

@@ -3,6 +3,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
@@ -68,17 +69,10 @@ namespace {
 const QColor kEntrySuccessGreen(0x38, 0x8E, 0x3C);
 const QColor kEntryErrorRed(0xD3, 0x2F, 0x2F);
 
-// An amount of a line or of the entry: a number as it is, numeric text read, anything else 0.
-double entryAmountOf(const Json &object, std::string_view key)
+// An amount of a line or of the entry in the currency's minor units; 0 when it does not read.
+QString entryAmountText(const Json &object, std::string_view key, int decimals)
 {
-    const Json *value = json::find(object, key);
-    if (!value)
-        return 0;
-    if (const auto number = json::numberOf(*value))
-        return *number;
-    bool ok = false;
-    const double parsed = json::textForm(*value).value_or(QString()).trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
+    return accountingAmountOrZero(object, key, decimals).grouped();
 }
 
 QDialog *entryDialog(QWidget *parent, const char *name, const Tr3 &title, const Tr3 &text, QVBoxLayout **layoutOut)
@@ -163,11 +157,12 @@ QList<QStringList> JournalEntryDetailPage::lineCells(const Json &lines)
     QList<QStringList> cells;
     if (!lines.is_array())
         return cells;
+    const int decimals = accountingDecimals();
     for (const Json &line : lines) {
         if (!line.is_object())
             continue;
         cells << QStringList{json::text(line, "account_name"), json::text(line, "description"),
-                             formatThousands(entryAmountOf(line, "debit")), formatThousands(entryAmountOf(line, "credit"))};
+                             entryAmountText(line, "debit", decimals), entryAmountText(line, "credit", decimals)};
     }
     return cells;
 }
@@ -242,6 +237,7 @@ void JournalEntryDetailPage::render()
     const auto redText = [this](const QString &text, const QString &name) {
         auto *label = new QLabel(text, this);
         label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(kEntryErrorRed, VandoTheme::current().palette.scaffoldBackground).name()));
@@ -298,7 +294,7 @@ void JournalEntryDetailPage::render()
         const Json *entryDate = json::find(record, "entry_date");
         detailsLayout->addWidget(_row(QStringLiteral("Reference #"), json::text(record, "reference"), details));
         detailsLayout->addWidget(_row(QStringLiteral("Entry date"), entryDate ? formatDate(DateValue(*entryDate)) : QString(), details));
-        detailsLayout->addWidget(_row(QStringLiteral("Total amount"), _withCurrency(formatThousands(entryAmountOf(record, "total_amount"))), details));
+        detailsLayout->addWidget(_row(QStringLiteral("Total amount"), _withCurrency(entryAmountText(record, "total_amount", accountingDecimals(record))), details));
         detailsLayout->addWidget(_row(QStringLiteral("description"), json::text(record, "description"), details));
         auto *divider = new QFrame(details);
         divider->setFrameShape(QFrame::HLine);

@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/journal_entry_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_accounting/accounting_values.h"
 #include "vando_business/features/erp_accounting/journal_entry_detail_page.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
@@ -111,9 +112,8 @@ private:
         if (!m_form)
             return;
         const Json payload = m_form->buildPayload();
-        const Json *amount = json::find(payload, "amount");
-        const std::optional<double> value = amount ? json::numberOf(*amount) : std::nullopt;
-        const QString shown = value ? formatThousands(*value) : QStringLiteral("—");
+        const std::optional<Money> value = accountingAmount(payload, "amount", accountingDecimals());
+        const QString shown = value ? value->grouped() : QStringLiteral("—");
         const QString texts[2][3] = {{journal_text::debit.text(), accountLabel(QStringLiteral("debit_account_id")), shown},
                                      {journal_text::credit.text(), accountLabel(QStringLiteral("credit_account_id")), shown}};
         for (int row = 0; row < 2; ++row)
@@ -136,10 +136,13 @@ private:
 std::optional<QString> journalEntryBalanceProblem(const Json &payload)
 {
     // The one amount is posted once to each side; zero or less would post nothing or swap the
-    // sides behind the user's back.
+    // sides behind the user's back. It is an amount of the tenant's currency, to its last cent.
     if (const Json *amount = json::find(payload, "amount"); amount && !amount->is_null()) {
-        const std::optional<double> value = json::numberOf(*amount);
-        if (!value || !(*value > 0))
+        const int decimals = accountingDecimals();
+        if (std::optional<QString> problem = accountingAmountsProblem(payload, {{"amount", journal_text::amount}}, decimals))
+            return problem;
+        const std::optional<Money> value = Money::fromJson(*amount, decimals);
+        if (!value || !value->isPositive())
             return journal_text::noAmount.text();
     }
     const QString debit = json::text(payload, "debit_account_id").trimmed();

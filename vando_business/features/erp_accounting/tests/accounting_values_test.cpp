@@ -63,5 +63,39 @@ TEST(AccountingValues, CurrencyComesFromTheAnswerOrTheTenantNeverAFixedCode)
     EXPECT_EQ(accountingCurrency(Json{{"currency", 12}}), QString());
 }
 
+TEST(AccountingValues, AmountFieldsMustBeAmountsOfTheCurrency)
+{
+    const struct {
+        Json value; // null: no such key
+        int decimals;
+        const char *problem; // nullptr: none
+    } cases[] = {
+        {nullptr, 2, nullptr},
+        {12.5, 2, nullptr},
+        {"1,250.50", 2, nullptr},
+        {1.005, 3, nullptr},
+        {"abc", 2, "Total \"abc\" is not a number."},
+        {true, 2, "Total \"true\" is not a number."},
+        {1.005, 2, "Total \"1.005\" has more than 2 decimals."},
+        {1e-7, 2, "Total \"1e-07\" has more than 2 decimals."},
+        {1500.5, 0, "Total \"1500.5\" must be a whole amount."},
+        {1e300, 2, "Total \"1e+300\" is too large."},
+    };
+    // Only the named fields are amounts: other values of the payload are left alone.
+    const QList<AccountingAmountField> fields{{"total", {"Total", "Total", "Jumla"}}};
+    for (const auto &c : cases) {
+        Json payload{{"name", "not an amount field"}};
+        if (!c.value.is_null())
+            payload["total"] = c.value;
+        const std::optional<QString> problem = accountingAmountsProblem(payload, fields, c.decimals);
+        EXPECT_EQ(problem.value_or(QString()), QString::fromUtf8(c.problem ? c.problem : "")) << c.value.dump();
+    }
+    // Amounts of an answer read in its currency's minor units.
+    EXPECT_EQ(accountingAmount(Json{{"total", "0.30000000000000004"}}, "total", 2), Money::fromMinor(30));
+    EXPECT_EQ(accountingAmount(Json{{"total", "n/a"}}, "total", 2), std::nullopt);
+    EXPECT_TRUE(accountingAmountOrZero(Json::object(), "total", 0).isZero());
+    EXPECT_EQ(accountingDecimals(Json{{"currency", "UGX"}}), 0);
+}
+
 } // namespace
 } // namespace vando::accounting

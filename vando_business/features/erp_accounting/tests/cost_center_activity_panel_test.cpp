@@ -56,6 +56,8 @@ TEST(CostCenterActivityFormat, MoneyPutsTheSignBeforeTheCurrency)
     } cases[] = {
         {"KES", -0.5, "-KES 0.50"}, {"KES", 0, "KES 0"}, {"KES", -0.0, "KES 0"}, {"KES", 1234567, "KES 1,234,567"},
         {"KES", 2500.5, "KES 2,500.50"}, {"UGX", -300, "-UGX 300"}, {"", 42, "42"},
+        // What rounds to zero in the currency carries no sign; a currency without cents shows none.
+        {"KES", -0.001, "KES 0"}, {"KES", 0.1 + 0.2 - 0.3, "KES 0"}, {"UGX", 1500.4, "UGX 1,500"}, {"KWD", -1.0005, "-KWD 1.001"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CostCenterActivityPanel::_money(QString::fromLatin1(c.currency), c.value), QString::fromLatin1(c.expected)) << c.expected;

@@ -19,12 +19,18 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         return page;
     }
-    // Whether the page's button of that name is enabled. A change of the busy state draws the
-    // buttons anew and the old ones linger until their deferred deletion, so the button a test
-    // finds is the current one only once that has run.
+    // The page's button of that name as the user sees it now. A change of the busy state draws
+    // the buttons anew and leaves the old ones to a deferred deletion, which a test's event
+    // processing may not run for a long while: the old ones are deleted first, so that the one
+    // found is never a stale button.
+    static QPushButton *current(QWidget *page, const char *name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page->findChild<QPushButton *>(QLatin1String(name));
+    }
     static bool enabled(QWidget *page, const char *name)
     {
-        auto *button = page->findChild<QPushButton *>(QLatin1String(name));
+        QPushButton *button = current(page, name);
         return button && button->isEnabled();
     }
     static QStringList controls(QWidget *page)
@@ -94,24 +100,51 @@ TEST_F(CreditNotePagesTest, TheTotalCarriesTheTenantCurrencyAndLinesShowOnlyWhen
     EXPECT_EQ(page->findChild<LinesTable *>()->cells().size(), 1);
 }
 
+TEST_F(CreditNotePagesTest, TheServersWordsAreShownAsWrittenNeverAsMarkup)
+{
+    CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}, {"credit_note_number", kHostileText},
+                                           {"invoice_number", kHostileText}, {"reason", kHostileText}, {"notes", kHostileText}});
+    const QStringList rows{"creditNoteRowNumber", "creditNoteRowInvoice", "creditNoteRowReason", "creditNoteRowNotes"};
+    const auto value = [&](const QString &row) { return page->findChild<QWidget *>(row)->findChild<QLabel *>("detailRowValue"); };
+    // Each label is polished, and takes its format from the kit, when it shows.
+    ASSERT_TRUE(waitUntil([&] { return value(rows.last())->isVisible(); }));
+    for (const QString &row : rows)
+        EXPECT_EQ(value(row)->text(), kHostileText) << row.toStdString();
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
+}
+
 TEST_F(CreditNotePagesTest, VoidingSendsTheReasonAndHoldsTheButtonsUntilTheAnswer)
 {
     CreditNoteDetailPage *page = openNote({{"id", "cn-1"}, {"status", "issued"}});
-    gw.on("POST", kNotePath + "/void", FakeReply::json(200, Json::object()).after(1500));
+    gw.on("POST", kNotePath + "/void", FakeReply::json(200, Json::object()));
     gw.on("GET", kNotePath, FakeReply::json(200, {{"data", {{"id", "cn-1"}, {"status", "voided"}}}}));
-    child<QPushButton>(page, CreditNoteActions::kVoid)->click();
+    // The page as it stands while the void is on its way, read when the request reaches the
+    // server: the answer leaves only once this has run, however slowly the machine goes.
+    struct {
+        bool seen = false, busy = false, voidEnabled = true;
+    } inFlight;
+    setGatewayHandler([&](const RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.method == "POST" && !inFlight.seen) {
+            inFlight.seen = true;
+            inFlight.busy = page->isBusy();
+            inFlight.voidEnabled = enabled(page, CreditNoteActions::kVoid);
+            page->_confirmVoid(); // a second void while one runs starts nothing
+        }
+        return std::nullopt;
+    });
+    current(page, CreditNoteActions::kVoid)->click();
     ASSERT_TRUE(press(CreditNoteDetailPage::kVoidDialog, CreditNoteDetailPage::kVoidConfirm));
-    ASSERT_TRUE(waitUntil([&] { return gw.count("POST", kNotePath + "/void") == 1; }));
-    EXPECT_TRUE(page->isBusy());
-    ASSERT_TRUE(waitUntil([&] { return !enabled(page, CreditNoteActions::kVoid); }));
-    EXPECT_FALSE(child<QPushButton>(page, CreditNoteActions::kVoid)->isEnabled());
-    page->_confirmVoid(); // a second void while one runs starts nothing
-    EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", ""}}));
     // The snack comes with the answer, before the reload; it is read then, as it times out.
     ASSERT_TRUE(waitUntil([&] { return snackText() == "Credit note voided"; })) << snackText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && page->_isVoided(); }));
+    EXPECT_TRUE(inFlight.seen);
+    EXPECT_TRUE(inFlight.busy);
+    EXPECT_FALSE(inFlight.voidEnabled);
+    EXPECT_EQ(visibleDialog(CreditNoteDetailPage::kVoidDialog), nullptr);
     EXPECT_EQ(gw.count("POST", kNotePath + "/void"), 1);
+    EXPECT_EQ(gw.requests("POST", kNotePath + "/void").last().json(), (Json{{"reason", ""}}));
     EXPECT_TRUE(page->findChild<QWidget *>(CreditNoteActions::kVoidedBadge));
+    setGatewayHandler({});
 }
 
 TEST_F(CreditNotePagesTest, ARefusedVoidSaysSoAndFreesTheButtons)
@@ -143,17 +176,21 @@ TEST_F(CreditNotePagesTest, DeletingADraftReturnsToTheListAndARefusalStays)
     router->go("/accounting/credit-notes/cn-1");
     gw.on("DELETE", kNotePath, FakeReply::json(409, {{"message", "Linked to a posted entry"}}));
     gw.on("DELETE", kNotePath, FakeReply::json(200, Json::object()));
-    child<QPushButton>(page, CreditNoteActions::kDeleteDraft)->click();
+    current(page, CreditNoteActions::kDeleteDraft)->click();
     ASSERT_TRUE(press("confirmDialog", "confirmOk"));
     ASSERT_TRUE(waitUntil([&] { return snackText() == "Linked to a posted entry"; }));
     EXPECT_EQ(router->location(), "/accounting/credit-notes/cn-1");
-    // Clicking the disabled button of the busy state, still there until its deferred deletion,
-    // would open no dialog.
+    // The refusal frees the buttons: the Delete the user sees is enabled and asks again.
     ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && enabled(page, CreditNoteActions::kDeleteDraft); }));
-    child<QPushButton>(page, CreditNoteActions::kDeleteDraft)->click();
+    current(page, CreditNoteActions::kDeleteDraft)->click();
     ASSERT_TRUE(press("confirmDialog", "confirmOk"));
-    ASSERT_TRUE(waitUntil([&] { return router->location() == "/accounting/credit-notes"; }));
-    EXPECT_EQ(snackText(), "Draft deleted");
+    // The snack comes just before the move to the list, and times out: it is read as it shows.
+    bool deletedSaid = false;
+    ASSERT_TRUE(waitUntil([&] {
+        deletedSaid |= snackText() == "Draft deleted";
+        return deletedSaid && router->location() == "/accounting/credit-notes";
+    })) << snackText().toStdString() << " at " << router->location().toStdString();
+    EXPECT_EQ(gw.count("DELETE", kNotePath), 2);
 }
 
 TEST_F(CreditNotePagesTest, MissingAndUnreachableCreditNotesSayWhy)
@@ -186,6 +223,45 @@ TEST_F(CreditNotePagesTest, TheAddPageStartsFromTheNextNumberAndTheInvoice)
         ASSERT_TRUE(form);
         EXPECT_EQ(form->config().initialValues, c.initial);
         EXPECT_EQ(gw.requests("GET", "/api/v1/accounting/document-sequences/next").last().query.queryItemValue("type"), "credit_note");
+        delete page;
+    }
+}
+
+TEST_F(CreditNotePagesTest, TheTotalMustBeAnAmountOfTheTenantCurrency)
+{
+    const struct {
+        const char *currency, *typed;
+        const char *refusal; // nullptr: sent
+        const char *sent;
+    } cases[] = {
+        {"KES", "12.345", "Total Amount \"12.345\" has more than 2 decimals.", nullptr},
+        {"KES", "12.34", nullptr, "12.34"},
+        {"UGX", "1500.5", "Total Amount \"1500.5\" must be a whole amount.", nullptr},
+        {"UGX", "1,500", nullptr, "1500"},
+        {"KWD", "1.005", nullptr, "1.005"},
+    };
+    gw.on("GET", "/api/v1/accounting/invoices*", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", "/api/v1/accounting/document-sequences/next", FakeReply::json(200, {{"data", {{"next", "CN-000042"}}}}));
+    gw.on("POST", "/api/v1/accounting/credit-notes", FakeReply::json(201, {{"data", {{"id", "cn-9"}}}}));
+    for (const auto &c : cases) {
+        setCurrency(QString::fromUtf8(c.currency));
+        loadCurrency();
+        auto *page = show<CreditNoteAddPage>(std::optional<QString>("inv-1"));
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+        auto *form = page->findChild<ErpFormPage *>();
+        ASSERT_TRUE(form);
+        gw.clearRequests();
+        form->editText("issue_date", "2025-03-01");
+        form->editText("reason", "Damaged on delivery");
+        form->editText("total_amount", QString::fromUtf8(c.typed));
+        runTask(form->submitAndWait());
+        if (c.refusal) {
+            EXPECT_EQ(form->submitError().value_or(QString()), QString::fromUtf8(c.refusal)) << c.typed;
+            EXPECT_EQ(gw.count("POST", "/api/v1/accounting/credit-notes"), 0) << c.typed;
+        } else {
+            ASSERT_EQ(gw.count("POST", "/api/v1/accounting/credit-notes"), 1) << c.typed;
+            EXPECT_EQ(json::dump(gw.requests("POST", "/api/v1/accounting/credit-notes").last().json()["total_amount"]).toStdString(), c.sent);
+        }
         delete page;
     }
 }

@@ -91,6 +91,10 @@ TEST_F(InvoiceDetailPageTest, AmountsAndBalanceFollowWhatWasPaidAndCredited)
         // The server's own balance wins; one that does not read falls back to the arithmetic.
         {{{"total_amount", 1000}, {"amount_due", 250.5}}, "KES 0", nullptr, "KES 250.50", text},
         {{{"total_amount", 1000}, {"amount_paid", "abc"}, {"amount_due", "n/a"}}, "KES 0", nullptr, "KES 1,000", text},
+        // Settled to the cent: binary fractions leave no "-0.00" and no part-paid orange.
+        {{{"total_amount", 0.3}, {"amount_paid", 0.1}, {"amount_credited", 0.2}}, "− KES 0.10", "− KES 0.20", "KES 0", green},
+        {{{"total_amount", "1,250.50"}, {"amount_paid", 1250.5}}, "− KES 1,250.50", nullptr, "KES 0", green},
+        {{{"total_amount", 100}, {"amount_due", -0.001}}, "KES 0", nullptr, "KES 0", green},
     };
     for (const auto &c : cases) {
         Json invoice{{"id", "inv-1"}, {"status", "sent"}};
@@ -123,6 +127,23 @@ TEST_F(InvoiceDetailPageTest, HeaderNamesTheCustomerAndShowsTheTotalInTheTenantC
     page = open({{"id", "inv-1"}, {"customer_id", "cus-9"}, {"customer_name", "Coastline Supermarket"}, {"total_amount", 1}});
     EXPECT_EQ(rowValue(page, "invoiceRowCustomer"), "Coastline Supermarket");
     delete page;
+}
+
+TEST_F(InvoiceDetailPageTest, TheServersWordsAreShownAsWrittenNeverAsMarkup)
+{
+    gw.on("GET", "/api/v1/crm/customers/cus-2", FakeReply::json(200, {{"data", {{"id", "cus-2"}, {"display_name", kHostileText}}}}));
+    AccountingInvoiceDetailPage *page = open(
+        {{"id", "inv-1"}, {"customer_id", "cus-2"}, {"invoice_number", kHostileText}, {"notes", kHostileText}, {"status", "sent"}},
+        Json::array({{{"id", "cn-1"}, {"credit_note_number", kHostileText}, {"status", kHostileText}, {"total_amount", 5}}}));
+    // The customer's name comes with a second answer, and each label is polished when it shows.
+    ASSERT_TRUE(waitUntil([&] {
+        QLabel *title = page->findChild<QLabel *>("invoiceCreditNoteTitle");
+        return rowValue(page, "invoiceRowCustomer") == kHostileText && title && title->isVisible();
+    }));
+    for (const char *row : {"invoiceRowNotes", "invoiceRowCustomer", "invoiceRowNumber"})
+        EXPECT_EQ(rowValue(page, row), kHostileText) << row;
+    EXPECT_EQ(child<QLabel>(page, "invoiceCreditNoteTitle")->text(), kHostileText);
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
 }
 
 TEST_F(InvoiceDetailPageTest, MissingInvoiceAndTransportFailureShowTheirOwnMessage)

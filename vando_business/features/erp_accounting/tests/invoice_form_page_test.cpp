@@ -131,8 +131,8 @@ TEST_F(InvoiceFormPageTest, TheSavedLinesAndTotalAgreeWithWhatWasTyped)
         // No description: sent only with a positive total; an unsent line adds nothing to the total.
         {{{"", "2", "50"}, {"  ", "1", "0"}, {"", "1", "-40"}},
          Json::array({{{"description", ""}, {"quantity", 2}, {"unit_price", 50}}}), 100, 60},
-        // Unreadable figures count as 0.
-        {{{" Fee ", "abc", "12"}}, Json::array({{{"description", "Fee"}, {"quantity", 0}, {"unit_price", 12}}}), 0, 0},
+        // A blank figure counts as 0 (one that does not read is refused: see below).
+        {{{" Fee ", "", "12"}}, Json::array({{{"description", "Fee"}, {"quantity", 0}, {"unit_price", 12}}}), 0, 0},
         {{}, Json::array(), 0, 0},
     };
     for (const auto &c : cases) {
@@ -144,7 +144,7 @@ TEST_F(InvoiceFormPageTest, TheSavedLinesAndTotalAgreeWithWhatWasTyped)
             page->setLineText(i, "quantity", c.lines[i][1]);
             page->setLineText(i, "unit_price", c.lines[i][2]);
         }
-        EXPECT_DOUBLE_EQ(page->_grandTotal(), c.shownTotal);
+        EXPECT_EQ(page->_grandTotal(), Money::fromJson(Json(c.shownTotal)));
         page->chooseCustomer("cus-1");
         const Json body = page->buildSaveBody();
         EXPECT_EQ(body["lines"], c.expectedLines) << body.dump();
@@ -257,15 +257,18 @@ TEST_F(InvoiceFormPageTest, AnAnswer202SaysTheChangeAwaitsApprovalWithItsLink)
 
 TEST_F(InvoiceFormPageTest, AFailedSaveKeepsEverythingTypedAndShowsTheReason)
 {
-    gw.on("POST", "/api/v1/accounting/invoices", FakeReply::json(422, {{"message", "Invoice number already used"}}));
+    // The server's reason is shown as it wrote it, never as markup.
+    gw.on("POST", "/api/v1/accounting/invoices", FakeReply::json(422, {{"message", kHostileText}}));
     InvoiceFormPage *page = openNew();
     page->chooseCustomer("cus-1");
     page->setLineText(0, "description", "Lantern");
     page->setLineText(0, "quantity", "2.5");
     child<QPushButton>(page, "invoiceSave")->click();
     ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value() && !page->isSaving(); }));
-    EXPECT_EQ(*page->errorText(), "Invoice number already used");
-    EXPECT_EQ(child<QLabel>(page, "invoiceFormError")->text(), "Invoice number already used");
+    EXPECT_EQ(*page->errorText(), kHostileText);
+    ASSERT_TRUE(waitUntil([&] { return child<QLabel>(page, "invoiceFormError")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(page, "invoiceFormError")->text(), kHostileText);
+    EXPECT_EQ(labelsRenderingMarkup(page), QStringList());
     EXPECT_EQ(snackColor(), QColor(0xFFD32F2F));
     EXPECT_EQ(page->lines()[0].quantity, "2.5");
     EXPECT_EQ(page->findChild<QLineEdit *>("invoiceLine_quantity")->text(), "2.5");
@@ -330,6 +333,115 @@ TEST_F(InvoiceFormPageTest, AnEditedIdIsOneSegmentAndAFailedLoadShowsTheReason)
     EXPECT_TRUE(page->lines().isEmpty());
 }
 
+TEST_F(InvoiceFormPageTest, AFailedLoadNeverSavesUntilARetrySucceeds)
+{
+    const QString path = QStringLiteral("/api/v1/accounting/invoices/inv-1");
+    gw.on("GET", path, FakeReply::json(500, {{"message", "Database unavailable"}}));
+    gw.on("PATCH", path, FakeReply::json(200, Json::object()));
+    auto *page = show<InvoiceFormPage>(std::optional<QString>("inv-1"));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoadingLookups() && !page->isLoadingInvoice(); }));
+    EXPECT_EQ(page->errorText(), "Database unavailable");
+    auto *save = child<QPushButton>(page, "invoiceSave");
+    EXPECT_FALSE(save->isEnabled()) << "an empty form must not be written over the stored invoice";
+    page->chooseCustomer("cus-1");
+    runTask(page->_save());
+    pumpEvents(50);
+    EXPECT_EQ(gw.count("PATCH", path), 0);
+
+    // Retry: the invoice loads, and only then may it be saved, with what was loaded.
+    gw.on("GET", path, FakeReply::json(200, {{"data", {{"id", "inv-1"}, {"customer_id", "cus-1"}, {"invoice_number", "INV-7"},
+                                                      {"invoice_date", "2024-03-01"},
+                                                      {"lines", Json::array({{{"description", "Lantern"}, {"quantity", 2}, {"unit_price", "2450.50"}}})}}}}));
+    QPushButton *retry = shown<QPushButton>(page, "invoiceFormRetry");
+    ASSERT_TRUE(retry) << "the failed load offers Retry";
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }));
+    EXPECT_FALSE(page->errorText());
+    EXPECT_FALSE(shown<QPushButton>(page, "invoiceFormRetry"));
+    save->click();
+    const Json body = savedBody("PATCH", path);
+    EXPECT_EQ(body["invoice_number"], "INV-7");
+    EXPECT_EQ(json::dump(body["lines"]), R"([{"description":"Lantern","quantity":2,"unit_price":2450.5}])");
+    EXPECT_EQ(json::dump(body["total_amount"]), "4901");
+}
+
+TEST_F(InvoiceFormPageTest, TheRequestBodyCarriesAmountsInTheCurrencysDecimals)
+{
+    const struct {
+        const char *currency;
+        QList<std::array<const char *, 3>> lines; // description, quantity, unit price
+        const char *lineJson;
+        const char *total;
+        const char *shown;
+    } cases[] = {
+        // 3 x 0.10 is 0.30, not 0.30000000000000004.
+        {"KES", {{"Pens", "3", "0.10"}}, R"([{"description":"Pens","quantity":3,"unit_price":0.1}])", "0.3", "0.30"},
+        {"KES", {{"A", "1", "0.10"}, {"B", "1", "0.20"}}, R"([{"description":"A","quantity":1,"unit_price":0.1},{"description":"B","quantity":1,"unit_price":0.2}])",
+         "0.3", "0.30"},
+        // Thousands separators are read; a currency without cents sends whole amounts.
+        {"UGX", {{"Bags", "2", "1,500"}}, R"([{"description":"Bags","quantity":2,"unit_price":1500}])", "3000", "3,000"},
+        // Thousandths: 3 x 1.005 is 3.015.
+        {"KWD", {{"Fee", "3", "1.005"}}, R"([{"description":"Fee","quantity":3,"unit_price":1.005}])", "3.015", "3.015"},
+        // Half a cent rounds away from zero on the line, and the total is the sum of the lines.
+        {"KES", {{"Fuel", "1.5", "0.33"}, {"Oil", "1.5", "0.33"}},
+         R"([{"description":"Fuel","quantity":1.5,"unit_price":0.33},{"description":"Oil","quantity":1.5,"unit_price":0.33}])", "1", "1"},
+    };
+    for (const auto &c : cases) {
+        setCurrency(QString::fromUtf8(c.currency));
+        InvoiceFormPage *page = openNew();
+        page->_removeLine(0);
+        for (int i = 0; i < c.lines.size(); ++i) {
+            page->_addLine();
+            page->setLineText(i, "description", c.lines[i][0]);
+            page->setLineText(i, "quantity", c.lines[i][1]);
+            page->setLineText(i, "unit_price", c.lines[i][2]);
+        }
+        page->chooseCustomer("cus-1");
+        gw.on("POST", "/api/v1/accounting/invoices", FakeReply::json(201, {{"data", {{"id", "inv-9"}}}}));
+        gw.clearRequests();
+        EXPECT_EQ(child<QLabel>(page, "invoiceGrandTotal")->text(), QString::fromUtf8(c.shown)) << c.currency;
+        child<QPushButton>(page, "invoiceSave")->click();
+        const Json body = savedBody("POST", "/api/v1/accounting/invoices");
+        EXPECT_EQ(json::dump(body["lines"]).toStdString(), c.lineJson) << c.currency;
+        EXPECT_EQ(json::dump(body["total_amount"]).toStdString(), c.total) << c.currency;
+        ASSERT_TRUE(waitUntil([&] { return router->location() == "/accounting/invoices"; }));
+        router->go("/accounting/invoices/add");
+        delete page;
+    }
+}
+
+TEST_F(InvoiceFormPageTest, FiguresThatAreNotAmountsAreRefusedNamingTheirLine)
+{
+    const struct {
+        const char *quantity, *price;
+        const char *message;
+    } cases[] = {
+        {"1", "12,50", "Line 2: Unit Price \"12,50\" is not a number."},
+        {"1", "abc", "Line 2: Unit Price \"abc\" is not a number."},
+        {"two", "10", "Line 2: Qty \"two\" is not a number."},
+        {"1", "10.005", "Line 2: Unit Price \"10.005\" has more than 2 decimals."},
+    };
+    for (const auto &c : cases) {
+        InvoiceFormPage *page = openNew();
+        page->setLineText(0, "description", "Lantern");
+        page->_addLine();
+        page->setLineText(1, "description", "Cable");
+        page->setLineText(1, "quantity", c.quantity);
+        page->setLineText(1, "unit_price", c.price);
+        page->chooseCustomer("cus-1");
+        gw.clearRequests();
+        child<QPushButton>(page, "invoiceSave")->click();
+        ASSERT_TRUE(waitUntil([&] { return page->errorText().has_value(); })) << c.price;
+        EXPECT_EQ(*page->errorText(), QString::fromUtf8(c.message));
+        pumpEvents(50);
+        EXPECT_EQ(gw.count("POST", "/api/v1/accounting/invoices"), 0) << c.price;
+        // Nothing typed is lost, and the form can be saved once the figure is mended.
+        EXPECT_EQ(page->lines()[1].unitPrice, QString::fromUtf8(c.price));
+        EXPECT_TRUE(child<QPushButton>(page, "invoiceSave")->isEnabled());
+        delete page;
+    }
+}
+
 TEST_F(InvoiceFormPageTest, TheCreditBannerShowsOnlyARealCreditInTheTenantCurrency)
 {
     Json payments = Json::array();
@@ -377,7 +489,7 @@ TEST_F(InvoiceFormPageTest, OnlyTheChosenCustomersCreditIsShown)
     ASSERT_TRUE(waitUntil([&] { return gw.count("GET", "/api/v1/accounting/payments/credit-balance") == 2 && credit.count() >= 1; }));
     // The first customer's late answer must change nothing: time for it to come.
     pumpEvents(700);
-    EXPECT_DOUBLE_EQ(page->customerCredit(), 0);
+    EXPECT_TRUE(page->customerCredit().isZero());
     EXPECT_FALSE(page->findChild<QFrame *>("invoiceCreditNotice"));
 }
 

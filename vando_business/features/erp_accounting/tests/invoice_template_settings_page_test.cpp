@@ -49,8 +49,8 @@ TEST_F(InvoiceTemplateSettingsPageTest, BlanksAreFilledFromTheTenantProfile)
         {FakeReply::json(200, {{"data", {{"company_name", "Acme"}, {"company_address", "PO Box 1"}, {"footer_text", ""}, {"show_tax_id", "false"}}}}),
          "Acme", "PO Box 1", "", true},
         {FakeReply::json(200, {{"data", {{"show_tax_id", 0}}}}), "Acme Trading Ltd", "Moi Avenue 12, Kenya", "Thank you for your business.", true},
-        // An error answer counts as a template without keys.
-        {FakeReply::json(500, {{"message", "down"}}), "Acme Trading Ltd", "Moi Avenue 12, Kenya", "Thank you for your business.", true},
+        // No template stored yet: the defaults, with nothing to overwrite.
+        {FakeReply::json(404, {{"message", "No template"}}), "Acme Trading Ltd", "Moi Avenue 12, Kenya", "Thank you for your business.", true},
     };
     for (const auto &c : cases) {
         InvoiceTemplateSettingsPage *page = open(c.templ, profile);
@@ -95,6 +95,49 @@ TEST_F(InvoiceTemplateSettingsPageTest, ABlankCompanyNameOrARefusalKeepsTheEdits
     ASSERT_TRUE(waitUntil([&] { return snackText() == "Administrators only"; }));
     EXPECT_EQ(child<QLineEdit>(page, "templateCompanyName")->text(), "Acme");
     EXPECT_TRUE(child<QPushButton>(page, "templateSave")->isEnabled());
+}
+
+TEST_F(InvoiceTemplateSettingsPageTest, ATemplateThatDidNotLoadIsNeverWrittenOver)
+{
+    const struct {
+        FakeReply answer;
+        const char *message;
+    } cases[] = {
+        {FakeReply::json(500, {{"message", "Database unavailable"}}), "Database unavailable"},
+        {FakeReply::json(403, {{"message", "Administrators only"}}), "Administrators only"},
+        {FakeReply::json(500, {{"message", kHostileText}}), R"(<img src="file:///etc/passwd"><b>Acme</b> &amp; <i>co</i>)"},
+        {FakeReply::dropped(), nullptr},
+    };
+    for (const auto &c : cases) {
+        gw.on("PUT", kTemplate, FakeReply::json(200, Json::object()));
+        InvoiceTemplateSettingsPage *page = open(c.answer, {{"name", "Acme Trading Ltd"}});
+        EXPECT_TRUE(page->hasLoadFailed());
+        auto *error = child<QLabel>(page, "templateLoadError");
+        ASSERT_TRUE(error && error->isVisible()) << "the failure is shown";
+        if (c.message) {
+            EXPECT_TRUE(error->text().contains(QString::fromUtf8(c.message))) << error->text().toStdString();
+        }
+        EXPECT_EQ(labelsRenderingMarkup(page, error->text()), QStringList()) << "the reason shows as the server wrote it";
+        EXPECT_FALSE(child<QLineEdit>(page, "templateCompanyName")->isVisible()) << "no form of defaults to save";
+        runTask(page->_save());
+        pumpEvents(50);
+        EXPECT_EQ(gw.count("PUT", kTemplate), 0);
+
+        // Retry: once the template loads it shows, and saving writes what was stored.
+        gw.on("GET", kTemplate, FakeReply::json(200, {{"data", {{"company_name", "Acme"}, {"accent_color", "#AA0000"}}}}));
+        auto *retry = child<QPushButton>(page, "templateRetry");
+        ASSERT_TRUE(retry && retry->isVisible());
+        retry->click();
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !page->hasLoadFailed(); }));
+        EXPECT_FALSE(error->isVisible());
+        EXPECT_TRUE(child<QLineEdit>(page, "templateCompanyName")->isVisible());
+        EXPECT_EQ(child<QLineEdit>(page, "templateCompanyName")->text(), "Acme");
+        child<QPushButton>(page, "templateSave")->click();
+        ASSERT_TRUE(waitUntil([&] { return gw.count("PUT", kTemplate) == 1; }));
+        EXPECT_EQ(gw.requests("PUT", kTemplate).last().json()["accent_color"], "#AA0000");
+        gw.clearRequests();
+        delete page;
+    }
 }
 
 TEST_F(InvoiceTemplateSettingsPageTest, OnlyPngAndJpegLogosAreUploaded)

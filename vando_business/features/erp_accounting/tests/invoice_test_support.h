@@ -2,6 +2,8 @@
 
 #include "vando_core/tests/core_fixture.h"
 
+#include "test_support/src/hostile_text.h"
+
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/sign_in_snapshot.h"
@@ -24,6 +26,8 @@ namespace vando::accounting::invtest {
 
 using test::FakeGateway;
 using test::FakeReply;
+using test::kHostileText;
+using test::labelsRenderingMarkup;
 using test::RecordedRequest;
 using test::pumpEvents;
 using test::runTask;

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/erp_accounting/accounting_detail_widgets.h"
 #include "vando_business/features/erp_accounting/journal_entry_detail_page.h"
+#include "test_support/src/hostile_text.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,8 @@ namespace vando::accounting::ledgertest {
 namespace {
 
 using vando::test::FakeReply;
+using vando::test::kHostileText;
+using vando::test::labelsRenderingMarkup;
 using vando::test::pumpEvents;
 using vando::test::waitUntil;
 
@@ -126,6 +129,25 @@ TEST_F(JournalEntryDetailTest, WithoutACurrencyOrLinesTheCardsStayPlain)
     EXPECT_EQ(child("journalEntryLines"), nullptr);
 }
 
+TEST_F(JournalEntryDetailTest, TheServersWordsAreShownAsWrittenNeverAsMarkup)
+{
+    Json record = entryRecord("issued");
+    record["reference"] = kHostileText;
+    record["description"] = kHostileText;
+    gw.on("GET", kEntryPath, FakeReply::json(200, {{"data", record}}));
+    open();
+    const auto values = [&] {
+        QStringList texts;
+        for (QLabel *label : child("journalEntryDetails")->findChildren<QLabel *>("detailRowValue"))
+            if (label->text() == kHostileText && label->isVisible())
+                texts << label->text();
+        return texts;
+    };
+    // Each label is polished, and takes its format from the kit, when it shows.
+    ASSERT_TRUE(waitUntil([&] { return values().size() == 2; })) << values().join(',').toStdString();
+    EXPECT_EQ(labelsRenderingMarkup(window.get()), QStringList());
+}
+
 TEST_F(JournalEntryDetailTest, MissingAndUnreachableEntriesSaySo)
 {
     gw.on("GET", kEntryPath, FakeReply::json(404, {{"message", "Not found"}}));
@@ -142,24 +164,44 @@ TEST_F(JournalEntryDetailTest, VoidSendsTheTrimmedReasonOnceAndReloads)
 {
     gw.on("GET", kEntryPath, FakeReply::json(200, {{"data", entryRecord("issued")}}));
     open();
-    gw.on("POST", QString(kEntryPath) + "/void", FakeReply::json(200, Json::object()).after(300));
+    gw.on("POST", QString(kEntryPath) + "/void", FakeReply::json(200, Json::object()));
     gw.on("GET", kEntryPath, FakeReply::json(200, {{"data", entryRecord("voided")}}));
+    // The page as it stands while the void is on its way, read when the request reaches the
+    // server: the answer leaves only once this has run, however slowly the machine goes.
+    struct {
+        bool seen = false, busy = false, voidEnabled = true, backEnabled = false, secondDialog = true;
+    } inFlight;
+    gw.setHandler([&](const vando::test::RecordedRequest &request) -> std::optional<FakeReply> {
+        if (request.method != "POST" || inFlight.seen)
+            return std::nullopt;
+        inFlight.seen = true;
+        inFlight.busy = page->isBusy();
+        auto *voidButton = child<QPushButton>(CreditNoteActions::kVoid);
+        auto *back = child<QPushButton>(CreditNoteActions::kBackToList);
+        inFlight.voidEnabled = !voidButton || voidButton->isEnabled();
+        inFlight.backEnabled = back && back->isEnabled();
+        page->confirmVoid(); // a second void while the first runs opens nothing
+        inFlight.secondDialog = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            inFlight.secondDialog |= w->objectName() == QLatin1String(JournalEntryDetailPage::kVoidDialogName) && w->isVisible();
+        return std::nullopt;
+    });
     child<QPushButton>(CreditNoteActions::kVoid)->click();
     QDialog *dialog = dialogNamed(JournalEntryDetailPage::kVoidDialogName);
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPlainTextEdit *>(QStringLiteral("journalEntryVoidReason"))->setPlainText("  posted twice \n");
     dialog->findChild<QPushButton *>(QStringLiteral("journalEntryVoidConfirm"))->click();
-    ASSERT_TRUE(waitUntil([&] { return page->isBusy(); }));
-    EXPECT_FALSE(child<QPushButton>(CreditNoteActions::kVoid)->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(CreditNoteActions::kBackToList)->isEnabled());
-    page->confirmVoid(); // a second void while the first runs opens nothing
-    ASSERT_TRUE(waitUntil([&] { return !page->isBusy() && !page->isLoading() && page->_isVoided(); }));
+    ASSERT_TRUE(waitUntil([&] { return inFlight.seen && !page->isBusy() && !page->isLoading() && page->_isVoided(); }));
+    EXPECT_TRUE(inFlight.busy);
+    EXPECT_FALSE(inFlight.voidEnabled);
+    EXPECT_TRUE(inFlight.backEnabled);
+    EXPECT_FALSE(inFlight.secondDialog);
     EXPECT_EQ(gw.count("POST", QString(kEntryPath) + "/void"), 1);
     EXPECT_EQ(gw.requests("POST", QString(kEntryPath) + "/void").first().json(), (Json{{"reason", "posted twice"}}));
     // The reloaded entry's buttons are shown a turn after the reload ends.
     const QStringList voided{CreditNoteActions::kVoidedBadge, CreditNoteActions::kBackToList};
     ASSERT_TRUE(waitUntil([&] { return offered() == voided; })) << offered().join(',').toStdString();
-    EXPECT_EQ(offered(), voided);
+    gw.setHandler({});
 }
 
 TEST_F(JournalEntryDetailTest, ARefusedVoidOrDeleteShowsTheServersMessage)

@@ -39,7 +39,13 @@ TEST(JournalEntryBalance, OneAmountPostedToTwoDifferentAccounts)
         {{{"debit_account_id", 10}, {"credit_account_id", "10 "}, {"amount", 5}}, "The debit and credit accounts must be different."},
         {{{"debit_account_id", "10"}, {"credit_account_id", "20"}, {"amount", 0}}, "The amount must be greater than zero."},
         {{{"debit_account_id", "10"}, {"credit_account_id", "20"}, {"amount", -40}}, "The amount must be greater than zero."},
-        {{{"amount", "abc"}}, "The amount must be greater than zero."},
+        // What is not an amount of the currency is named as such, never taken for 0 or rounded.
+        {{{"amount", "abc"}}, "Amount \"abc\" is not a number."},
+        {{{"amount", 10.555}}, "Amount \"10.555\" has more than 2 decimals."},
+        {{{"amount", 0.001}}, "Amount \"0.001\" has more than 2 decimals."},
+        {{{"amount", "0.00"}}, "The amount must be greater than zero."},
+        {{{"amount", 1e20}}, "Amount \"1e+20\" is too large."},
+        {{{"amount", "1,250.50"}}, nullptr},
         {{{"amount", nullptr}}, nullptr},
     };
     for (const auto &c : cases) {
