@@ -1,6 +1,7 @@
 #include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 
+#include "vando_business/features/notifications/email_html_sanitizer.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTextDocument>
 #include <QTimer>
@@ -164,46 +164,6 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 // Sanitiser and preview
-
-QString sanitizeEmailHtml(const QString &html)
-{
-    static const QRegularExpression open(QStringLiteral(R"(<\s*(script|iframe|object|embed|audio|video)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression stray(QStringLiteral(R"(<\s*/\s*(script|iframe|object|embed|audio|video)\b[^>]*>?)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString out = html;
-    // Removing one element can join the pieces of another ("<scr<script></script>ipt>"), so the
-    // pass repeats until nothing changes.
-    for (int round = 0; round < 64; ++round) {
-        const QString before = out;
-        qsizetype from = 0;
-        while (true) {
-            const QRegularExpressionMatch m = open.match(out, from);
-            if (!m.hasMatch())
-                break;
-            const QString name = m.captured(1).toLower();
-            const QRegularExpression close(QStringLiteral(R"(<\s*/\s*%1\b[^>]*>?)").arg(name),
-                                           QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch c = close.match(out, m.capturedEnd());
-            qsizetype end;
-            if (c.hasMatch()) {
-                end = c.capturedEnd();
-            } else if (name == QLatin1String("embed")) {
-                const qsizetype gt = out.indexOf(QLatin1Char('>'), m.capturedEnd());
-                end = gt < 0 ? out.size() : gt + 1;
-            } else {
-                // An element that is never closed swallows the rest, as a browser would.
-                end = out.size();
-            }
-            out.remove(m.capturedStart(), end - m.capturedStart());
-            from = 0;
-        }
-        out.remove(stray);
-        if (out == before)
-            break;
-    }
-    return out;
-}
 
 EmailTemplatePreview::EmailTemplatePreview(const QString &html, QWidget *parent) : QTextBrowser(parent)
 {

@@ -27,10 +27,6 @@ class VandoPageHeader;
 
 namespace vando::notifications {
 
-// The server's rendered e-mail with everything active taken out: script, iframe, object, embed,
-// audio and video elements (with their content) are removed, however they are spelt or nested.
-QString sanitizeEmailHtml(const QString &html);
-
 // Draws a rendered e-mail offline: nothing is ever fetched (images become a grey picture icon,
 // style sheets and other resources load as nothing) and a link opens nothing.
 class EmailTemplatePreview : public QTextBrowser {

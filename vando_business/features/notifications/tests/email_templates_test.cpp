@@ -15,14 +15,12 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTextBlock>
 
 namespace vando::notiftest {
 
 using notifications::EmailTemplatePreview;
 using notifications::EmailTemplatesPage;
-using notifications::sanitizeEmailHtml;
 
 const QString kTpl = kApi + "/notifications/email-templates";
 
@@ -56,39 +54,6 @@ bool answer(const QString &button)
     d->findChild<QPushButton *>(button)->click();
     test::pumpEvents(10);
     return true;
-}
-
-TEST(EmailPreviewSanitiser, HostileInputs)
-{
-    const struct {
-        const char *html;
-        const char *kept;      // must stay (empty: nothing to check)
-        const char *forbidden; // must be gone, case-insensitively
-    } cases[] = {
-        {"<p>Hi</p><script>alert(1)</script><p>Bye</p>", "<p>Bye</p>", "alert"},
-        {"<SCRIPT type='text/javascript'>steal()</SCRIPT >ok", "ok", "steal"},
-        {"<scr<script>x</script>ipt>evil()</script>after", "after", "evil"},
-        {"<p>a</p><script>never closed <p>rest</p>", "<p>a</p>", "rest"},
-        {"<iframe src='https://evil.example/'></iframe>text", "text", "evil.example"},
-        {"< iframe\nsrc=x>inner</iframe>t", "t", "inner"},
-        {"<object data='x.swf'><param name=a value=b>fallback</object>z", "z", "fallback"},
-        {"<embed src='movie.swf'>after embed", "after embed", "movie.swf"},
-        {"<video src='v.mp4' autoplay><source src='w.mp4'></video>v", "v", "mp4"},
-        {"<audio controls><source src='a.ogg'></audio>a", "a", "ogg"},
-        {"</script><p>stray close</p>", "stray close", "</script"},
-        {"<scriptx>kept text</scriptx>", "kept text", ""},
-        {"", "", ""},
-    };
-    for (const auto &c : cases) {
-        const QString out = sanitizeEmailHtml(QString::fromUtf8(c.html));
-        if (*c.kept)
-            EXPECT_TRUE(out.contains(QString::fromUtf8(c.kept))) << c.html << " -> " << out.toStdString();
-        if (*c.forbidden)
-            EXPECT_FALSE(out.contains(QString::fromUtf8(c.forbidden), Qt::CaseInsensitive)) << c.html << " -> " << out.toStdString();
-        static const QRegularExpression active(QStringLiteral(R"(<\s*/?\s*(script|iframe|object|embed|audio|video)\b)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        EXPECT_FALSE(out.contains(active)) << c.html;
-    }
 }
 
 TEST(EmailPreviewView, FetchesNothingAndFollowsNoLink)
