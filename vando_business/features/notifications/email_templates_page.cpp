@@ -1,7 +1,7 @@
 #include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 
-#include "vando_business/features/notifications/email_html_sanitizer.h"
+#include "vando_business/features/notifications/email_template_preview.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -19,12 +19,10 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
@@ -133,17 +131,6 @@ void logTemplateFailure(const QString &text)
     qCWarning(lcEmailTemplates).noquote() << "Email template operation failed:" << text;
 }
 
-QPixmap imagePlaceholder()
-{
-    QPixmap pm(48, 48);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 2));
-    p.drawRoundedRect(QRectF(4, 4, 40, 40), 4, 4);
-    p.drawPixmap(12, 12, VandoIcons::pixmap(QStringLiteral("image"), 24, QColor(0x9e, 0x9e, 0x9e)));
-    return pm;
-}
-
 // A catalogue card; a tap chooses the template.
 class TemplateCard : public QFrame {
 public:
@@ -161,37 +148,6 @@ protected:
 };
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Sanitiser and preview
-
-EmailTemplatePreview::EmailTemplatePreview(const QString &html, QWidget *parent) : QTextBrowser(parent)
-{
-    setObjectName(QStringLiteral("emailTemplatePreview"));
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: white; color: black; }"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    setPalette(pal);
-    document()->setDefaultStyleSheet(QStringLiteral("body { color: black; background: white; }"));
-    setHtml(sanitizeEmailHtml(html));
-}
-
-QVariant EmailTemplatePreview::loadResource(int type, const QUrl &name)
-{
-    // Nothing is read from the network or the disk: an image becomes the placeholder, anything
-    // else (style sheets, frames) loads as nothing.
-    m_requested.append(name);
-    if (type == QTextDocument::ImageResource) {
-        static const QPixmap placeholder = imagePlaceholder();
-        return placeholder;
-    }
-    return QVariant();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Page
