@@ -102,6 +102,11 @@ QString decodedForCheck(QStringView value)
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size();) {
+        if (value[i] == QChar(0)) {
+            out.append(QChar::ReplacementCharacter); // as it is written out
+            ++i;
+            continue;
+        }
         if (value[i] != u'&') {
             out.append(value[i++].toLower());
             continue;
@@ -167,9 +172,9 @@ QString withoutSpaceOrControl(const QString &text)
 }
 
 // A link or picture address keeps a scheme of the few that open nothing active, or none. A
-// character reference before the first "/", "?" or "#" could spell a scheme, so it costs the
-// address, and so do the characters that are written out as references; spaces and control
-// characters, which a reader of the address skips, are skipped here.
+// character reference before the end of the scheme could spell one, so it costs the address, and
+// so do the characters that are written out otherwise (as references, a NUL as U+FFFD); spaces
+// and control characters, which a reader of the address skips, are skipped here.
 bool isSafeEmailUrl(QStringView value)
 {
     char scheme[8] = {};
@@ -179,7 +184,7 @@ bool isSafeEmailUrl(QStringView value)
         const char16_t u = c.unicode();
         if (u == u'/' || u == u'?' || u == u'#')
             return true;
-        if (u == u'&' || u == u'"' || u == u'<' || u == u'>')
+        if (u == u'&' || u == u'"' || u == u'<' || u == u'>' || u == 0)
             return false;
         if (u <= 0x20 || u == 0x7F)
             continue;
@@ -216,7 +221,10 @@ void appendEscapedAttribute(QString &out, QStringView value)
             out.append(QLatin1String("&lt;"));
         else if (c == u'>')
             out.append(QLatin1String("&gt;"));
-        else if (c != QChar(0))
+        else if (c == QChar(0))
+            // Left out, a NUL could join "&#x6" and "1;" into a reference the check never saw.
+            out.append(QChar::ReplacementCharacter);
+        else
             out.append(c);
     }
 }

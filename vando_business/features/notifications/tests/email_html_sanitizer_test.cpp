@@ -54,6 +54,8 @@ TEST(EmailHtmlSanitizer, KeepsOnlyAllowedMarkupOfHostileInputs)
     // 63 is the deepest that a pass repeated 64 times undoes to a live "<script>".
     const QString nested = nestedStrayScript(63);
     const QString deeper = nestedStrayScript(400);
+    // A NUL is never left out of a value: that could join "&#x6" and "1;" into a reference.
+    static const char nulsInValues[] = "<a href=\"ht\0tp://x\">n</a><p title=\"a\0b\" style=\"x:&#x6\0\0001;\">t</p>";
     const struct {
         QString html;
         const char *kept;      // must stay as written (empty: nothing to check)
@@ -92,6 +94,8 @@ TEST(EmailHtmlSanitizer, KeepsOnlyAllowedMarkupOfHostileInputs)
         {"<p>text</", "<p>text&lt;/", ""},
         {"<p\nclass=x\n>multi line</p\n>", "<p class=\"x\">multi line</p>", ""},
         {QString::fromUtf8("<p>nul\0here</p>", 15), "<p>nulhere</p>", ""},
+        {QString::fromUtf8(nulsInValues, sizeof nulsInValues - 1),
+         "<a>n</a><p title=\"a\uFFFDb\" style=\"x:&#x6\uFFFD\uFFFD1;\">t</p>", "href"},
         {"", "", ""},
     };
     for (const auto &c : cases) {
