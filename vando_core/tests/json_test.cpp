@@ -1,7 +1,11 @@
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/json/json.h"
+#include "vando_core/src/json/json_count.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace vando {
 namespace coretest {
@@ -42,6 +46,33 @@ TEST(Json, LenientReadersNeverThrow)
     EXPECT_EQ(json::optText(Json::array(), "a"), std::nullopt);
     EXPECT_EQ(json::integer(Json(), "a"), std::nullopt);
     EXPECT_FALSE(json::parse(QByteArrayView("{not json")).has_value());
+}
+
+TEST(Json, CountsAreHeldWithinRange)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const struct {
+        Json value;
+        std::optional<qint64> count;
+    } cases[] = {
+        {12, 12},
+        {12.9, 12},
+        {-3, 0},
+        {-0.5, 0},
+        {1e300, most},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<std::uint64_t>::max(), most},
+        {9223372036854775808.0, most},
+        {"12", std::nullopt},
+        {true, std::nullopt},
+        {nullptr, std::nullopt},
+        {Json::array({1}), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(json::countOf(c.value), c.count) << c.value.dump();
+        EXPECT_EQ(json::count(Json{{"n", c.value}}, "n"), c.count) << c.value.dump();
+    }
+    EXPECT_EQ(json::count(Json::object(), "n"), std::nullopt);
 }
 
 TEST(Json, PayloadsFromQtTexts)

@@ -8,6 +8,7 @@
 #include "vando_core/src/auth/token_storage.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/errors/state_error.h"
+#include "vando_core/src/json/json_count.h"
 #include "vando_core/src/server/server_config.h"
 #include "vando_core/src/services/file_saving.h"
 #include "vando_l10n/src/tr3.h"
@@ -462,12 +463,7 @@ QCoro::Task<> ChatPageState::sendFile(ChatPickedFile file)
                 throw StateError(chatstate_texts::kBadUpload.text());
             Json message = Json::object();
             const QString fileName = json::text(*data, "file_name", file.name);
-            const Json *size = json::find(*data, "file_size");
-            qint64 fileSize = 0;
-            if (size && size->is_number_integer())
-                fileSize = size->get<qint64>();
-            else if (size && size->is_number_float() && std::isfinite(size->get<double>()))
-                fileSize = static_cast<qint64>(std::trunc(size->get<double>()));
+            const qint64 fileSize = json::count(*data, "file_size").value_or(0);
             message["content"] = fileName;
             message["message_type"] = json::text(*data, "message_type", QStringLiteral("file"));
             message["file_url"] = json::text(*data, "file_url");
@@ -685,7 +681,7 @@ QCoro::Task<> ChatPageState::addReaction(QString messageId, QString emoji)
     }
     for (ChatMessage &m : m_messages)
         if (m.id == messageId) {
-            ++m.reactionCount;
+            m.reactionCount = countPlusOne(m.reactionCount);
             Q_EMIT messagesChanged();
             break;
         }
@@ -1023,27 +1019,11 @@ void ChatPageState::onWSMessage(const QString &text)
 {
     if (m_disposed)
         return;
-    const std::optional<Json> frame = json::parse(text);
-    if (!frame || !frame->is_object())
+    const std::optional<ChatFrame> frame = ChatFrame::fromText(text);
+    if (!frame)
         return;
-    const QString type = json::text(*frame, "type");
-    Json data = Json::object();
-    if (const Json *raw = json::find(*frame, "data"); raw && !raw->is_null()) {
-        if (raw->is_string()) {
-            const std::optional<Json> decoded = json::parse(QString::fromStdString(raw->get<std::string>()));
-            if (!decoded)
-                return;
-            data = *decoded;
-        } else {
-            data = *raw;
-        }
-    }
-    if (!data.is_object())
-        return;
-    const Json *conv = json::find(*frame, "conversation_id");
-    const QString id = conv ? json::textForm(*conv).value_or(QString()) : QString();
     try {
-        applyFrame(type, id, data);
+        applyFrame(frame->type, frame->conversationId, frame->data);
     } catch (const std::exception &) {
         // A malformed frame is dropped; the connection stays.
     }
@@ -1105,7 +1085,7 @@ void ChatPageState::applyFrame(const QString &type, const QString &id, const Jso
         const QString messageId = json::text(data, "message_id");
         for (ChatMessage &m : m_messages)
             if (m.id == messageId) {
-                ++m.reactionCount;
+                m.reactionCount = countPlusOne(m.reactionCount);
                 Q_EMIT messagesChanged();
                 break;
             }
@@ -1126,7 +1106,7 @@ void ChatPageState::bumpConv(const QString &id, const QString &text)
     copy["last_message"] = text;
     copy["last_message_at"] = chatStateNow();
     if (!m_selected || id != selectedId())
-        copy["unread_count"] = unreadCount(copy) + 1;
+        copy["unread_count"] = countPlusOne(unreadCount(copy));
     m_conversations.removeAt(index);
     m_conversations.prepend(std::move(copy));
     Q_EMIT conversationsChanged();

@@ -1,6 +1,8 @@
 #include "vando_business/features/chat/chat_records.h"
 
-#include <cmath>
+#include "vando_core/src/json/json_count.h"
+
+#include <limits>
 
 namespace vando::chat {
 
@@ -10,14 +12,8 @@ qint64 chatRecordCount(const Json &map, std::string_view key)
     const Json *value = json::find(map, key);
     if (!value || value->is_null())
         return 0;
-    if (value->is_number_integer())
-        return value->get<qint64>();
-    if (value->is_number_float()) {
-        const double number = value->get<double>();
-        if (!std::isfinite(number))
-            throw ChatTypeError("\"" + std::string(key) + "\" is not a finite number");
-        return static_cast<qint64>(std::trunc(number));
-    }
+    if (const std::optional<qint64> count = json::countOf(*value))
+        return *count;
     throw ChatTypeError("\"" + std::string(key) + "\" is not a number");
 }
 } // namespace
@@ -73,14 +69,37 @@ QString conversationId(const Json &conversation)
 
 qint64 unreadCount(const Json &conversation)
 {
-    const Json *value = json::find(conversation, "unread_count");
-    if (!value)
-        return 0;
-    if (value->is_number_integer())
-        return value->get<qint64>();
-    if (value->is_number_float() && std::isfinite(value->get<double>()))
-        return static_cast<qint64>(std::trunc(value->get<double>()));
-    return 0;
+    return json::count(conversation, "unread_count").value_or(0);
+}
+
+qint64 countPlusOne(qint64 count)
+{
+    return count < std::numeric_limits<qint64>::max() ? count + 1 : count;
+}
+
+std::optional<ChatFrame> ChatFrame::fromText(const QString &text)
+{
+    const std::optional<Json> frame = json::parse(text);
+    if (!frame || !frame->is_object())
+        return std::nullopt;
+    ChatFrame out;
+    out.type = json::text(*frame, "type");
+    if (const Json *raw = json::find(*frame, "data"); raw && !raw->is_null()) {
+        if (raw->is_string()) {
+            const std::string &encoded = raw->get_ref<const std::string &>();
+            std::optional<Json> decoded = json::parse(QByteArrayView(encoded.data(), qsizetype(encoded.size())));
+            if (!decoded)
+                return std::nullopt;
+            out.data = std::move(*decoded);
+        } else {
+            out.data = *raw;
+        }
+    }
+    if (!out.data.is_object())
+        return std::nullopt;
+    const Json *conversation = json::find(*frame, "conversation_id");
+    out.conversationId = conversation ? json::textForm(*conversation).value_or(QString()) : QString();
+    return out;
 }
 
 bool isGroupConversation(const Json &conversation)

@@ -36,8 +36,9 @@ struct ChatMessage {
     QString clientId;
 
     // Text fields take the text form of any value ("id": 7 gives "7"). "file_size" and
-    // "reaction_count" must be numbers (a fraction is cut toward zero): any other non-null value
-    // throws ChatTypeError. Only the JSON boolean true marks a message edited.
+    // "reaction_count" must be numbers, read as counts (json_count.h: cut toward zero, held
+    // within 0 … 2^63−1): any other non-null value throws ChatTypeError. Only the JSON boolean
+    // true marks a message edited.
     static ChatMessage fromJson(const Json &map);
     // The same, absent where fromJson throws or the value is not an object.
     static std::optional<ChatMessage> tryFromJson(const Json &map);
@@ -58,8 +59,10 @@ std::optional<QList<ChatMessage>> messagesFromJson(const Json &array);
 // Conversation, member and user objects are held as the server sent them (text-keyed maps).
 // Readers of the keys the chat uses:
 QString conversationId(const Json &conversation);
-// "unread_count" as a number cut toward zero; 0 when missing or not a number.
+// "unread_count" read as a count (json_count.h); 0 when missing or not a number.
 qint64 unreadCount(const Json &conversation);
+// One more than a count, which stays at the largest count rather than overflowing.
+qint64 countPlusOne(qint64 count);
 // "group" and "channel" are group conversations.
 bool isGroupConversation(const Json &conversation);
 
@@ -75,6 +78,18 @@ struct ChatUserEntry {
 
     static ChatUserEntry fromUserJson(const Json &user);
     bool operator==(const ChatUserEntry &) const = default;
+};
+
+// One frame of the live connection as the server sends it: a JSON object {"type",
+// "conversation_id", "data"} whose "data" is an object or a JSON text of one. Absent when the text
+// is not such a frame: not JSON, not an object, or "data" neither missing, null, an object nor a
+// text of one (a missing or null "data" reads as an empty object).
+struct ChatFrame {
+    QString type;
+    QString conversationId; // the text form of "conversation_id"
+    Json data = Json::object();
+
+    static std::optional<ChatFrame> fromText(const QString &text);
 };
 
 // The entries of a C15 answer's body: its "users" array's objects with a non-empty id.

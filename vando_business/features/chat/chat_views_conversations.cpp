@@ -140,12 +140,8 @@ QVariant ChatConversationListModel::data(const QModelIndex &index, int role) con
     }
     case TimeRole:
         return chatRowTime(row, m_now());
-    case UnreadRole: {
-        const Json *n = json::find(row, "unread_count");
-        if (!n || !n->is_number())
-            return 0;
-        return qint64(std::trunc(n->get<double>()));
-    }
+    case UnreadRole:
+        return unreadCount(row);
     case GroupRole:
         return isGroupConversation(row);
     case SelectedRole: {

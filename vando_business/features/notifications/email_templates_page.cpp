@@ -1,6 +1,7 @@
 #include "vando_ui/src/theme/vando_theme.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 
+#include "vando_business/features/notifications/email_template_preview.h"
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 #include "vando_business/features/notifications/notifications_common.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
@@ -18,13 +19,10 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
@@ -133,17 +131,6 @@ void logTemplateFailure(const QString &text)
     qCWarning(lcEmailTemplates).noquote() << "Email template operation failed:" << text;
 }
 
-QPixmap imagePlaceholder()
-{
-    QPixmap pm(48, 48);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 2));
-    p.drawRoundedRect(QRectF(4, 4, 40, 40), 4, 4);
-    p.drawPixmap(12, 12, VandoIcons::pixmap(QStringLiteral("image"), 24, QColor(0x9e, 0x9e, 0x9e)));
-    return pm;
-}
-
 // A catalogue card; a tap chooses the template.
 class TemplateCard : public QFrame {
 public:
@@ -161,77 +148,6 @@ protected:
 };
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Sanitiser and preview
-
-QString sanitizeEmailHtml(const QString &html)
-{
-    static const QRegularExpression open(QStringLiteral(R"(<\s*(script|iframe|object|embed|audio|video)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression stray(QStringLiteral(R"(<\s*/\s*(script|iframe|object|embed|audio|video)\b[^>]*>?)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString out = html;
-    // Removing one element can join the pieces of another ("<scr<script></script>ipt>"), so the
-    // pass repeats until nothing changes.
-    for (int round = 0; round < 64; ++round) {
-        const QString before = out;
-        qsizetype from = 0;
-        while (true) {
-            const QRegularExpressionMatch m = open.match(out, from);
-            if (!m.hasMatch())
-                break;
-            const QString name = m.captured(1).toLower();
-            const QRegularExpression close(QStringLiteral(R"(<\s*/\s*%1\b[^>]*>?)").arg(name),
-                                           QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch c = close.match(out, m.capturedEnd());
-            qsizetype end;
-            if (c.hasMatch()) {
-                end = c.capturedEnd();
-            } else if (name == QLatin1String("embed")) {
-                const qsizetype gt = out.indexOf(QLatin1Char('>'), m.capturedEnd());
-                end = gt < 0 ? out.size() : gt + 1;
-            } else {
-                // An element that is never closed swallows the rest, as a browser would.
-                end = out.size();
-            }
-            out.remove(m.capturedStart(), end - m.capturedStart());
-            from = 0;
-        }
-        out.remove(stray);
-        if (out == before)
-            break;
-    }
-    return out;
-}
-
-EmailTemplatePreview::EmailTemplatePreview(const QString &html, QWidget *parent) : QTextBrowser(parent)
-{
-    setObjectName(QStringLiteral("emailTemplatePreview"));
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: white; color: black; }"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    setPalette(pal);
-    document()->setDefaultStyleSheet(QStringLiteral("body { color: black; background: white; }"));
-    setHtml(sanitizeEmailHtml(html));
-}
-
-QVariant EmailTemplatePreview::loadResource(int type, const QUrl &name)
-{
-    // Nothing is read from the network or the disk: an image becomes the placeholder, anything
-    // else (style sheets, frames) loads as nothing.
-    m_requested.append(name);
-    if (type == QTextDocument::ImageResource) {
-        static const QPixmap placeholder = imagePlaceholder();
-        return placeholder;
-    }
-    return QVariant();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Page

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QTextBrowser>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -26,26 +25,6 @@ class VandoPageHeader;
 }
 
 namespace vando::notifications {
-
-// The server's rendered e-mail with everything active taken out: script, iframe, object, embed,
-// audio and video elements (with their content) are removed, however they are spelt or nested.
-QString sanitizeEmailHtml(const QString &html);
-
-// Draws a rendered e-mail offline: nothing is ever fetched (images become a grey picture icon,
-// style sheets and other resources load as nothing) and a link opens nothing.
-class EmailTemplatePreview : public QTextBrowser {
-    Q_OBJECT
-public:
-    explicit EmailTemplatePreview(const QString &html, QWidget *parent = nullptr);
-
-    // The addresses the document asked for (tests: none of them was fetched).
-    const QList<QUrl> &requestedResources() const { return m_requested; }
-
-    QVariant loadResource(int type, const QUrl &name) override;
-
-private:
-    QList<QUrl> m_requested;
-};
 
 // "/notifications/email-templates": the system e-mail templates, the tenant's copies, their
 // sending policy and a preview with sample values.

@@ -66,6 +66,34 @@ TEST_F(ChatStateTest, ReceivedFramesChangeTheLists)
     EXPECT_TRUE(s.wsConnected());
 }
 
+TEST_F(ChatStateTest, CountersAtTheirLargestStayThere)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    Json huge = chatConv("c2");
+    huge["unread_count"] = std::numeric_limits<std::uint64_t>::max();
+    Json far = chatConv("c7");
+    far["unread_count"] = 1e300;
+    gw.reset();
+    gw.setFallback(FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", kChatApi + "/chat/conversations", FakeReply::json(200, {{"data", Json::array({chatConv("c1"), huge, far})}}));
+    ChatPageState &s = started();
+    Json liked = chatMsg("m1", "u2", "hi");
+    liked["reaction_count"] = 1e300;
+    open("c1", Json::array({liked}));
+    ASSERT_TRUE(waitUntil([&] { return !ws.ofType("join_conversation").isEmpty(); }));
+
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c2"}, {"data", chatMsg("x1", "u3", "one more")}});
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c7"}, {"data", chatMsg("x2", "u3", "and another")}});
+    ws.sendAll(Json{{"type", "new_reaction"}, {"conversation_id", "c1"}, {"data", {{"message_id", "m1"}, {"emoji", "+1"}}}});
+    // Frames apply in order: once the last one shows, the others have applied.
+    ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m9", "u2", "last")}});
+    ASSERT_TRUE(waitUntil([&] { return s.messageById("m9").has_value(); }));
+    for (const Json &c : s.conversations())
+        if (conversationId(c) != "c1")
+            EXPECT_EQ(unreadCount(c), most) << json::text(c, "id").toStdString();
+    EXPECT_EQ(s.messageById("m1")->reactionCount, most);
+}
+
 TEST_F(ChatStateTest, TypingMarksOfOthersExpireAndOwnAreIgnored)
 {
     ChatPageState &s = started();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace vando::chat::recordstest {
 
 TEST(ChatMessageFromJson, ReadsEveryFieldWithItsFallback)
@@ -44,7 +47,7 @@ TEST(ChatMessageFromJson, ReadsEveryFieldWithItsFallback)
                      .clientId = "7f1c"}},
         {"edited only by the boolean true (text)", Json{{"id", "a"}, {"is_edited", "true"}}, ChatMessage{.id = "a"}},
         {"edited only by the boolean true (number)", Json{{"id", "a"}, {"is_edited", 1}}, ChatMessage{.id = "a"}},
-        {"a negative fraction is cut toward zero", Json{{"reaction_count", -2.7}}, ChatMessage{.reactionCount = -2}},
+        {"a negative count reads as none", Json{{"reaction_count", -2.7}}, ChatMessage{.reactionCount = 0}},
         {"text fields take any value's text form", Json{{"content", 42}, {"sender_id", 12.5}},
          ChatMessage{.senderId = "12.5", .content = "42"}},
     };
@@ -59,6 +62,37 @@ TEST(ChatMessageFromJson, CountersThatAreNotNumbersFail)
         EXPECT_FALSE(ChatMessage::tryFromJson(in)) << in.dump();
     }
     EXPECT_THROW(ChatMessage::fromJson(Json::array()), ChatTypeError);
+}
+
+TEST(ChatCounters, ServerNumbersAreClampedIntoRange)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const struct {
+        Json value;
+        qint64 count;
+    } cases[] = {
+        {3, 3},
+        {4.8, 4},
+        {-2, 0},
+        {-2.7, 0},
+        {std::numeric_limits<qint64>::min(), 0},
+        {1e300, most},
+        {-1e300, 0},
+        {std::numeric_limits<double>::infinity(), most},
+        {-std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {most, most},
+        {std::uint64_t(most) + 1, most},
+        {std::numeric_limits<std::uint64_t>::max(), most},
+        {9223372036854775808.0, most},
+        {9.2e18, 9200000000000000000},
+    };
+    for (const auto &c : cases) {
+        const ChatMessage m = ChatMessage::fromJson(Json{{"file_size", c.value}, {"reaction_count", c.value}});
+        EXPECT_EQ(m.fileSize, c.count) << c.value.dump();
+        EXPECT_EQ(m.reactionCount, c.count) << c.value.dump();
+        EXPECT_EQ(unreadCount(Json{{"unread_count", c.value}}), c.count) << c.value.dump();
+    }
 }
 
 TEST(ChatMessagesFromJson, KeepsTheGoodMessagesOfAnArray)

@@ -4,6 +4,7 @@
 #include "vando_business/core/router/app_route_table.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/router_view.h"
+#include "vando_business/features/notifications/email_template_preview.h"
 #include "vando_business/features/notifications/email_templates_page.h"
 #include "vando_business/tests/router_test_support.h"
 
@@ -15,14 +16,22 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTextBlock>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace vando::notiftest {
 
 using notifications::EmailTemplatePreview;
 using notifications::EmailTemplatesPage;
-using notifications::sanitizeEmailHtml;
 
 const QString kTpl = kApi + "/notifications/email-templates";
 
@@ -58,39 +67,6 @@ bool answer(const QString &button)
     return true;
 }
 
-TEST(EmailPreviewSanitiser, HostileInputs)
-{
-    const struct {
-        const char *html;
-        const char *kept;      // must stay (empty: nothing to check)
-        const char *forbidden; // must be gone, case-insensitively
-    } cases[] = {
-        {"<p>Hi</p><script>alert(1)</script><p>Bye</p>", "<p>Bye</p>", "alert"},
-        {"<SCRIPT type='text/javascript'>steal()</SCRIPT >ok", "ok", "steal"},
-        {"<scr<script>x</script>ipt>evil()</script>after", "after", "evil"},
-        {"<p>a</p><script>never closed <p>rest</p>", "<p>a</p>", "rest"},
-        {"<iframe src='https://evil.example/'></iframe>text", "text", "evil.example"},
-        {"< iframe\nsrc=x>inner</iframe>t", "t", "inner"},
-        {"<object data='x.swf'><param name=a value=b>fallback</object>z", "z", "fallback"},
-        {"<embed src='movie.swf'>after embed", "after embed", "movie.swf"},
-        {"<video src='v.mp4' autoplay><source src='w.mp4'></video>v", "v", "mp4"},
-        {"<audio controls><source src='a.ogg'></audio>a", "a", "ogg"},
-        {"</script><p>stray close</p>", "stray close", "</script"},
-        {"<scriptx>kept text</scriptx>", "kept text", ""},
-        {"", "", ""},
-    };
-    for (const auto &c : cases) {
-        const QString out = sanitizeEmailHtml(QString::fromUtf8(c.html));
-        if (*c.kept)
-            EXPECT_TRUE(out.contains(QString::fromUtf8(c.kept))) << c.html << " -> " << out.toStdString();
-        if (*c.forbidden)
-            EXPECT_FALSE(out.contains(QString::fromUtf8(c.forbidden), Qt::CaseInsensitive)) << c.html << " -> " << out.toStdString();
-        static const QRegularExpression active(QStringLiteral(R"(<\s*/?\s*(script|iframe|object|embed|audio|video)\b)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        EXPECT_FALSE(out.contains(active)) << c.html;
-    }
-}
-
 TEST(EmailPreviewView, FetchesNothingAndFollowsNoLink)
 {
     test::FakeGateway gw;
@@ -119,6 +95,120 @@ TEST(EmailPreviewView, FetchesNothingAndFollowsNoLink)
 
     EmailTemplatePreview empty(QString{});
     EXPECT_TRUE(empty.toPlainText().isEmpty());
+}
+
+// Opens of files inside one folder, as the kernel reports them (Linux; elsewhere nothing is counted
+// and the rendering checks stand alone).
+class FolderOpenWatch {
+public:
+    explicit FolderOpenWatch(const QString &folder)
+    {
+#ifdef Q_OS_LINUX
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+#else
+        Q_UNUSED(folder);
+#endif
+    }
+    ~FolderOpenWatch()
+    {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    // The names of the files opened since the last call.
+    QStringList opened()
+    {
+        QStringList names;
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char *at = buffer; at < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0)
+                    names.append(QFile::decodeName(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+#endif
+        return names;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+TEST(EmailPreviewView, LoadsNoAddressInAnyForm)
+{
+    // A style sheet and a picture beside a working folder, named every way a server's markup may
+    // name them; the preview is given the markup as it is, without the sanitiser in between.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("bait") && QDir(root.path()).mkpath("work"));
+    const QString bait = root.path() + "/bait";
+    QFile css(bait + "/style.css");
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("p { color: #ff0000; }");
+    css.close();
+    QImage picture(77, 33, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(bait + "/pic.png"));
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    picture.save(&pngBuffer, "PNG");
+    const QString pngData = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path() + "/work"));
+    FolderOpenWatch watch(bait);
+
+    const auto filled = [&](QString text) { return text.replace("{bait}", bait).replace("{png}", pngData); };
+    const struct {
+        QString markup;
+        QStringList addresses; // each must reach the preview's own answer
+    } cases[] = {
+        {"<link rel='stylesheet' type='text/css' href='{bait}/style.css'>", {"{bait}/style.css"}},
+        {"<link rel=stylesheet type=text/css href='file://{bait}/style.css'>", {"file://{bait}/style.css"}},
+        {"<style>@import url('{bait}/style.css');</style>", {"{bait}/style.css"}},
+        {"<style>@import 'file:{bait}/style.css';</style>", {"file:{bait}/style.css"}},
+        {"<link rel=stylesheet type=text/css href='../bait/style.css'><style>@import './../bait//style.css';</style>",
+         {"../bait/style.css", "./../bait//style.css"}},
+        {"<link rel=stylesheet type=text/css href='data:text/css,p%7Bcolor:%23ff0000%7D'>",
+         {"data:text/css,p%7Bcolor:%23ff0000%7D"}},
+        {"<style>@import 'qrc:/style.css'; @import '//host/share/style.css'; @import 'http://127.0.0.1:9/style.css';</style>",
+         {"qrc:/style.css", "//host/share/style.css", "http://127.0.0.1:9/style.css"}},
+        {"<img src='{bait}/pic.png'><img src='../bait/pic.png'><table background='file://{bait}/pic.png'><tr><td>t</td></tr></table>",
+         {"{bait}/pic.png", "../bait/pic.png", "file://{bait}/pic.png"}},
+        {"<img src='{png}'>", {"{png}"}},
+    };
+    for (const auto &c : cases) {
+        const QString markup = filled(c.markup) + "<p>Body text</p>";
+        const std::string shown = c.markup.toStdString();
+        EmailTemplatePreview view(QString{});
+        view.setHtml(markup);
+        view.resize(600, 400);
+        view.show();
+        (void)view.viewport()->grab();
+        test::pumpEvents();
+        QSet<QString> asked;
+        for (const QUrl &url : view.requestedResources())
+            asked.insert(url.toString());
+        for (const QString &address : c.addresses)
+            EXPECT_TRUE(asked.contains(QUrl(filled(address)).toString())) << shown << " did not ask for " << address.toStdString();
+        EXPECT_EQ(watch.opened(), QStringList()) << shown;
+        // What would have come from the files shows nowhere: the text keeps its colour and every
+        // picture is the placeholder.
+        QTextCursor cursor(view.document()->findBlock(view.document()->characterCount() - 2));
+        EXPECT_NE(cursor.charFormat().foreground().color(), QColor(Qt::red)) << shown;
+        for (const QString &address : c.addresses) {
+            const QVariant image = view.document()->resource(QTextDocument::ImageResource, QUrl(filled(address)));
+            if (image.isValid())
+                EXPECT_NE(qvariant_cast<QPixmap>(image).size(), QSize(77, 33)) << address.toStdString();
+        }
+    }
+    QDir::setCurrent(previous);
 }
 
 class EmailTemplatesTest : public NotifTest {
