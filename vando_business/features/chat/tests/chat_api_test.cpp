@@ -62,15 +62,16 @@ TEST_F(ChatApiTest, EachCallSendsItsMethodPathAndBody)
         ASSERT_TRUE(sent) << c.name;
         EXPECT_EQ(sent->method, c.method) << c.name;
         EXPECT_EQ(sent->path, c.path) << c.name;
-        if (!c.body.is_null())
+        if (!c.body.is_null()) {
             EXPECT_EQ(sent->json(), c.body) << c.name;
+        }
     }
     EXPECT_EQ(gw.last()->query.queryItemValue("q"), "ami");
 }
 
 TEST_F(ChatApiTest, IdsThatCannotBeOneSegmentNeverReachTheServer)
 {
-    for (const QString id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
         EXPECT_EQ(runTask(api.messages(id)).statusCode(), 400);
         EXPECT_EQ(runTask(api.deleteMessage(id)).statusCode(), 400);
         EXPECT_EQ(runTask(api.removeMember("g1", id)).statusCode(), 400);

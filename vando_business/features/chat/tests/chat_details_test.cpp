@@ -101,8 +101,9 @@ TEST(ChatConversationHighlight, FadesBetweenRowsRepaintingOnlyThem)
     // Turning back half way starts from where the fade stood.
     f.select(0);
     for (QVariantAnimation *a : f.fades())
-        if (a->state() != QAbstractAnimation::Stopped)
+        if (a->state() != QAbstractAnimation::Stopped) {
             EXPECT_NEAR(a->startValue().toReal(), 0.5, 0.05);
+        }
     ASSERT_TRUE(waitUntil([&] { return !f.delegate.isFading(); }));
     EXPECT_EQ(f.level(0), 1.0);
     EXPECT_EQ(f.level(1), 0.0);
@@ -189,8 +190,9 @@ TEST_F(ChatOutsideClickTest, PickersAndTheDeleteQuestionCloseTheReportFormStays)
         ASSERT_TRUE(waitUntil([this] { return standing() != nullptr; })) << c.entry;
         QDialog *d = standing();
         EXPECT_STREQ(d->metaObject()->className(), c.dialog);
-        if (auto *ok = d->findChild<QPushButton *>("confirmOk"))
+        if (auto *ok = d->findChild<QPushButton *>("confirmOk")) {
             EXPECT_TRUE(ok->styleSheet().contains("#ff4d4f")) << "the chat's own red: " << ok->styleSheet().toStdString();
+        }
         if (auto *report = qobject_cast<ChatReportDialog *>(d))
             QTest::keyClicks(report->reasonField(), "half a reason");
         QPointer<QDialog> alive(d);

@@ -89,8 +89,9 @@ TEST_F(ChatStateTest, CountersAtTheirLargestStayThere)
     ws.sendAll(Json{{"type", "new_message"}, {"conversation_id", "c1"}, {"data", chatMsg("m9", "u2", "last")}});
     ASSERT_TRUE(waitUntil([&] { return s.messageById("m9").has_value(); }));
     for (const Json &c : s.conversations())
-        if (conversationId(c) != "c1")
+        if (conversationId(c) != "c1") {
             EXPECT_EQ(unreadCount(c), most) << json::text(c, "id").toStdString();
+        }
     EXPECT_EQ(s.messageById("m1")->reactionCount, most);
 }
 
@@ -262,8 +263,9 @@ TEST_F(ChatStateTest, ALiveMessageDeliveredTwiceShowsAndCountsOnce)
         ids.append(m.id);
     EXPECT_EQ(ids, (QStringList{"m1", "m2", "m3"}));
     for (const Json &c : s.conversations())
-        if (conversationId(c) == "c2")
+        if (conversationId(c) == "c2") {
             EXPECT_EQ(unreadCount(c), 3) << "2 before, one new message";
+        }
 }
 
 TEST_F(ChatStateTest, LiveMessagesThatCameWhileTheConversationLoadedStay)

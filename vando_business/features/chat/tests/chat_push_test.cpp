@@ -214,7 +214,7 @@ protected:
 
 TEST_F(ChatPushBannerTest, AChatPushOnTheChatPageShowsNothing)
 {
-    for (const QString at : {QStringLiteral("/chat"), QStringLiteral("/chat?conversation_id=c9")}) {
+    for (const QString &at : {QStringLiteral("/chat"), QStringLiteral("/chat?conversation_id=c9")}) {
         location = at;
         push(chatPush("c1", "hello"));
     }

@@ -340,7 +340,7 @@ TEST_F(ChatStateTest, FilesDownloadThroughTheSignedInClientAndAreNotOpened)
     runTask(s.downloadFile(ChatMessage{.fileUrl = "/chat/files/gone", .fileName = "g.pdf"}));
     EXPECT_EQ(notices.last(), "File not found");
 
-    for (const QString bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)")}) {
+    for (const QString &bad : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)")}) {
         runTask(s.downloadFile(ChatMessage{.fileUrl = bad, .fileName = "x"}));
         EXPECT_EQ(notices.last(), "This file link cannot be opened.");
     }

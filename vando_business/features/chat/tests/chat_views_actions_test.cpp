@@ -170,8 +170,9 @@ TEST_F(ChatActionsTest, DeleteAsksFirstAndRemovesOnlyWhatTheServerAccepted)
         settle(50);
         EXPECT_EQ(gw.count("DELETE", path), before + (sent ? 1 : 0)) << c.id;
         EXPECT_EQ(rowOf(c.id) < 0, c.gone) << c.id << " " << c.status;
-        if (sent && c.status >= 400)
+        if (sent && c.status >= 400) {
             EXPECT_TRUE(waitUntil([this] { return snackText() == "Not your message"; })) << "a refusal shows the server's message";
+        }
     }
 }
 

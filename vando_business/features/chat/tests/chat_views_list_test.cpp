@@ -263,8 +263,9 @@ TEST_F(ChatViewsTest, LayoutFollowsTheWindowWidth)
     } cases[] = {{699, true, 0}, {700, false, 260}, {899, false, 260}, {900, false, 300}, {1280, false, 300}};
     for (const Case &c : cases) {
         EXPECT_EQ(ChatPage::narrowFor(c.width), c.narrow) << c.width;
-        if (!c.narrow)
+        if (!c.narrow) {
             EXPECT_EQ(ChatPage::panelWidthFor(c.width), c.panel) << c.width;
+        }
     }
 
     conversations(Json::array({chatConv("c1"), chatConv("c2")}));

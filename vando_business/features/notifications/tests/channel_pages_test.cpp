@@ -335,14 +335,18 @@ TEST_F(ChannelPagesTest, LongRecordFormsScrollRatherThanSquash)
             if (!w->isVisibleTo(page))
                 continue;
             const QString name = w->objectName() + " " + w->metaObject()->className();
-            if (qobject_cast<QLineEdit *>(w))
+            if (qobject_cast<QLineEdit *>(w)) {
                 EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
-            if (w->minimumHeight() > 0 && w->minimumHeight() == w->maximumHeight())
+            }
+            if (w->minimumHeight() > 0 && w->minimumHeight() == w->maximumHeight()) {
                 EXPECT_EQ(w->height(), w->minimumHeight()) << name.toStdString();
-            if (QWidget *up = w->parentWidget(); up && up != page && up->layout() && w->minimumHeight() > 0)
+            }
+            if (QWidget *up = w->parentWidget(); up && up != page && up->layout() && w->minimumHeight() > 0) {
                 EXPECT_GE(up->height(), w->minimumHeight()) << "inside " << name.toStdString();
-            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && !label->text().isEmpty())
+            }
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && !label->text().isEmpty()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name.toStdString();
+            }
         }
         delete page;
     }

@@ -101,10 +101,12 @@ TEST(EmailHtmlSanitizer, KeepsOnlyAllowedMarkupOfHostileInputs)
     for (const auto &c : cases) {
         const QString out = sanitizeEmailHtml(c.html);
         const std::string shown = c.html.left(120).toStdString() + " -> " + out.left(200).toStdString();
-        if (*c.kept)
+        if (*c.kept) {
             EXPECT_TRUE(out.contains(QString::fromUtf8(c.kept))) << shown;
-        if (*c.forbidden)
+        }
+        if (*c.forbidden) {
             EXPECT_FALSE(out.contains(QString::fromUtf8(c.forbidden), Qt::CaseInsensitive)) << shown;
+        }
         EXPECT_TRUE(onlyAllowedMarkup(out)) << shown;
     }
 }

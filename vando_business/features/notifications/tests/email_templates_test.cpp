@@ -204,8 +204,9 @@ TEST(EmailPreviewView, LoadsNoAddressInAnyForm)
         EXPECT_NE(cursor.charFormat().foreground().color(), QColor(Qt::red)) << shown;
         for (const QString &address : c.addresses) {
             const QVariant image = view.document()->resource(QTextDocument::ImageResource, QUrl(filled(address)));
-            if (image.isValid())
+            if (image.isValid()) {
                 EXPECT_NE(qvariant_cast<QPixmap>(image).size(), QSize(77, 33)) << address.toStdString();
+            }
         }
     }
     QDir::setCurrent(previous);

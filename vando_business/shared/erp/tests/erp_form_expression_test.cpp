@@ -154,8 +154,9 @@ TEST(FormExpression, EveryFormValueReadsBackThroughItsReference)
             const std::optional<FormNumber> read = evalComputeExpression(QString::fromLatin1(c.expression), sources);
             ASSERT_TRUE(read) << c.expression << " with " << shown;
             EXPECT_EQ(formatComputed(*read), formatComputed(c.expected)) << c.expression << " with " << shown;
-            if (c.expression[0] != '-' && c.expression[0] != '0')
+            if (c.expression[0] != '-' && c.expression[0] != '0') {
                 EXPECT_EQ(read->isInteger, value.isInteger) << c.expression << " with " << shown;
+            }
         }
     }
 }
