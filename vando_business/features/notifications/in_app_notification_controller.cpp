@@ -1,11 +1,13 @@
 #include "vando_business/features/notifications/in_app_notification_controller.h"
 
 #include "vando_business/core/providers/auth_controller.h"
+#include "vando_core/src/json/json_count.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/services/app_services.h"
 
+#include <limits>
 #include <QGuiApplication>
 
 #include <stdexcept>
@@ -31,8 +33,9 @@ int unreadCountOf(const Json &body)
     const Json *value = json::find(holder, "unread_count");
     if (!value)
         return 0;
+    // Held to what a badge can count, so that a count past the range never wraps to a negative.
     if (value->is_number_integer())
-        return int(value->get<qint64>());
+        return int(std::min<qint64>(json::countOf(*value).value_or(0), std::numeric_limits<int>::max()));
     bool ok = false;
     const int parsed = json::textForm(*value).value_or(QString()).trimmed().toInt(&ok);
     return ok ? parsed : 0;

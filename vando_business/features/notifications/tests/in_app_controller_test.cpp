@@ -60,6 +60,9 @@ TEST_F(InAppControllerTest, UnreadCountAnswers)
         {R"({"data": {"other": 1}})", 200, 0},
         {R"({"unread_count": 2.5})", 200, 0},
         {R"({"unread_count": "many"})", 200, 0},
+        {R"({"unread_count": 4294967297})", 200, 2147483647},
+        {R"({"unread_count": 18446744073709551615})", 200, 2147483647},
+        {R"({"unread_count": -3})", 200, 0},
         {R"({"message": "down"})", 500, 7},
         {R"([1, 2])", 200, 7},
     };
