@@ -991,12 +991,19 @@ TEST_F(PartyTest, OrganisationClassificationCodeSitsInAPartThatOpensWhenACodeIsS
     for (const auto &c : cases) {
         auto *edit = show<OrganizationFormPage>(QString(c.id));
         ASSERT_TRUE(waitUntil([edit] { return !edit->isLoading(); }));
+        // The loaded form is shown by its layout a turn after it is built: wait for the part to
+        // stand as it will be seen.
+        const auto codeShows = [edit] {
+            auto *code = edit->findChild<QLineEdit *>(QStringLiteral("org_industry_code"));
+            return code && code->isVisibleTo(edit);
+        };
+        ASSERT_TRUE(waitUntil([&] { return child<QWidget>(edit, "orgBack")->isVisibleTo(edit); })) << c.id;
+        EXPECT_EQ(codeShows(), c.open) << c.id;
         auto *toggle = child<QToolButton>(edit, "orgClassificationToggle");
         ASSERT_TRUE(toggle);
         EXPECT_EQ(toggle->text(), "Industry classification (optional)");
-        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), c.open) << c.id;
         toggle->click();
-        EXPECT_EQ(child<QLineEdit>(edit, "org_industry_code")->isVisibleTo(edit), !c.open) << c.id;
+        EXPECT_TRUE(waitUntil([&] { return codeShows() == !c.open; })) << c.id;
         delete edit;
     }
 }
