@@ -293,6 +293,11 @@ namespace {
 // leaves the process about where the first left it.
 TEST(RouteWalkMemory, ASecondPassOverTheSameRoutesGrowsResidentMemoryByAtMost5MB)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back in its quarantine, so what the process keeps says
+    // nothing about what the pages keep.
+    GTEST_SKIP() << "resident memory is not measured under AddressSanitizer";
+#endif
     RunningApp running;
     QString why;
     ASSERT_TRUE(running.start(&why)) << why.toStdString();
