@@ -93,12 +93,13 @@ QList<SeedRecord> seedRecords()
                           Json{{"name", name}, {"email", email}, {"phone", phone}, {"city", city},
                                {"country", country}, {"customer_type", type}, {"status", status}}};
     };
+    // The invoice lines' product list reads a product's "price".
     auto product = [](const char *tenant, const char *id, const char *name, const char *sku,
                       const char *category, double price, const char *currency, int stock,
                       const char *status) {
         return SeedRecord{QString::fromLatin1(tenant), "scm", "products", QString::fromLatin1(id),
                           Json{{"name", name}, {"sku", sku}, {"category", category},
-                               {"unit_price", price}, {"currency", currency},
+                               {"unit_price", price}, {"price", price}, {"currency", currency},
                                {"quantity_on_hand", stock}, {"status", status}}};
     };
     auto employee = [](const char *tenant, const char *id, const char *number, const char *first,
