@@ -7,6 +7,7 @@
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -502,6 +503,8 @@ QWidget *CustomFieldsSection::buildInput(const CustomFieldDef &def)
         for (const QString &option : def.options) {
             auto *chip = new QPushButton(option, chips);
             chip->setObjectName(inputName + QStringLiteral("_") + option);
+            // A chip, so that the options chosen stand apart from the others.
+            VandoTheme::setStyleProperty(chip, "vandoChip", true);
             chip->setCheckable(true);
             chip->setChecked(chosen.contains(option));
             chip->setEnabled(!readOnly);
