@@ -503,7 +503,8 @@ QCoro::Task<> EmailTemplatesPage::previewOperation()
     dialog->setObjectName(QStringLiteral("templatePreviewDialog"));
     dialog->setWindowTitle(json::text(payload, "subject"));
     dialog->setMaximumSize(760, 800);
-    dialog->resize(760, 720);
+    // Within the window, so that its heading is never pushed off a short one.
+    dialog->resize(760, qBound(320, window()->height() - 48, 720));
     auto *v = new QVBoxLayout(dialog);
     auto *title = new QLabel(json::text(payload, "subject"), dialog);
     title->setObjectName(QStringLiteral("previewSubject"));
