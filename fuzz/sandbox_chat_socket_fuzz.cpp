@@ -3,55 +3,24 @@
 // the socket's joined conversations stay conversations of the user, and the store stays readable.
 // Input: NUL-separated frames; "@c" in a frame stands for a group conversation of the user and
 // "@u" for the user's id.
-#include "fuzz/fuzz_input.h"
-#include "sandbox/src/demo_data.h"
+#include "fuzz/sandbox_fuzz.h"
 #include "sandbox/src/handlers/chat_handlers.h"
-#include "sandbox/src/jwt_signer.h"
-#include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/sandbox_chat_sockets.h"
-#include "sandbox/src/sandbox_store.h"
 
 namespace {
 
 using namespace vando::sandbox;
 
-struct ChatSocketSandbox {
-    SandboxOptions options;
-    SandboxStore store;
-    std::unique_ptr<JwtSigner> signer;
-    std::unique_ptr<SandboxApi> api;
+struct ChatSocketSandbox : vando::fuzz::SignedInSandbox {
     SandboxSession session;
-    QString conversationId;
     int delivered = 0;
 
     ChatSocketSandbox()
     {
-        vando::fuzz::ensureApplication();
-        options.clock = [] { return QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC); };
-        QString error;
-        if (!store.open(options.databasePath, &error))
-            std::abort();
-        seedDemoData(store, options.clock());
-        signer = std::make_unique<JwtSigner>(QByteArray("fuzzing-secret-of-32-bytes-long!"));
-        api = std::make_unique<SandboxApi>(store, *signer, options);
-        SandboxRequest login;
-        login.method = "POST";
-        login.path = QStringLiteral("/api/v1/auth/user/login");
-        login.body = R"({"username":"admin","password":"Admin#2024"})";
-        const QByteArray token = QByteArray::fromStdString(api->handle(login).body.value("access_token", std::string()));
-        const std::optional<SandboxSession> signedIn = api->sessionForToken(token);
+        const std::optional<SandboxSession> signedIn = api->sessionForToken(adminToken);
         if (!signedIn)
             std::abort();
         session = *signedIn;
-        SandboxRequest create;
-        create.method = "POST";
-        create.path = QStringLiteral("/api/v1/chat/conversations/group");
-        create.headers.append({"X-User-Token", "Bearer " + token});
-        create.body = R"({"name":"fuzz"})";
-        const SandboxReply created = api->handle(create);
-        conversationId = QString::fromStdString(created.body["data"].value("id", std::string()));
-        if (conversationId.isEmpty())
-            std::abort();
         // Events go nowhere but are counted, as the sockets' sink would send them.
         vando::sandbox::chatback::setChatSink(&store, {[this](const chatback::ChatEvent &event) {
                                                            VANDO_FUZZ_CHECK(event.frame.is_object());

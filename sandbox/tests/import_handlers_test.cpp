@@ -1,3 +1,4 @@
+#include "sandbox/src/handlers/spreadsheet_files.h"
 #include "sandbox/src/sandbox_server.h"
 #include "test_support/src/run_task.h"
 #include "vando_core/src/tabular/xlsx_reader.h"
@@ -51,18 +52,6 @@ QByteArray workbookWith(const QByteArray &data)
     file.close();
     zip.close();
     return bytes;
-}
-
-QByteArray sheetWith(const QList<QStringList> &rows)
-{
-    QByteArray data;
-    for (int r = 0; r < rows.size(); ++r) {
-        data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
-        for (const QString &cell : rows[r])
-            data += "<c t=\"inlineStr\"><is><t>" + cell.toHtmlEscaped().toUtf8() + "</t></is></c>";
-        data += "</row>";
-    }
-    return workbookWith(data);
 }
 
 class ImportHandlersTest : public ::testing::Test {
@@ -178,7 +167,7 @@ TEST_F(ImportHandlersTest, DryRunChecksRealRunSavesAndDuplicatesFollowTheMode)
         int imported, updated, skipped, failed;
     } modes[] = {{"skip", 1, 0, 1, 0}, {"error", 0, 0, 0, 2}, {"update", 0, 2, 0, 0}};
     for (const auto &m : modes) {
-        const Reply run = upload(QStringLiteral("dry_run=false&on_conflict=%1").arg(m.mode), "again.xlsx", sheetWith(again));
+        const Reply run = upload(QStringLiteral("dry_run=false&on_conflict=%1").arg(m.mode), "again.xlsx", vando::sandbox::xlsxWorkbook(again, QStringLiteral("Sheet1")));
         ASSERT_EQ(run.status, 200) << m.mode << run.bytes.toStdString();
         const Json &d = run.body["data"];
         EXPECT_EQ(d["imported"], m.imported) << m.mode;
