@@ -4,8 +4,8 @@
 // only that ratio carries over between machines. `--memory` reports the peak resident memory of
 // processes that open the list page and nothing else.
 #include "test_support/src/run_task.h"
-#include "vando_business/shared/erp/erp_list_cells.h"
 #include "vando_business/shared/erp/erp_list_page.h"
+#include "vando_business/shared/erp/erp_list_rows.h"
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/env/app_env.h"
 #include "vando_core/src/export/xlsx_writer.h"
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -55,7 +56,9 @@ QByteArray erpBenchAnswer(int rows)
     return out;
 }
 
-vando::ErpListConfig erpBenchConfig(std::function<QCoro::Task<QList<vando::Json>>(vando::QueryParams)> loader)
+// The page shows no rows of its own: each figure hands it an answer's rows (showRows), as the
+// list request does once the answer has arrived.
+vando::ErpListConfig erpBenchConfig()
 {
     return {
         .module = "accounting",
@@ -68,12 +71,20 @@ vando::ErpListConfig erpBenchConfig(std::function<QCoro::Task<QList<vando::Json>
                     {.label = {"DUE", "ÉCHÉANCE", "TAREHE"}, .key = "due_date"},
                     {.label = {"CREATED", "CRÉÉ", "IMEUNDWA"}, .key = "created_at"}},
         .recordRoute = "/accounting/invoices",
-        .customLoader = std::move(loader),
+        .customLoader = [](vando::QueryParams) -> QCoro::Task<QList<vando::Json>> { co_return QList<vando::Json>(); },
     };
 }
 
-// The rows as the list request gives them: the answer decoded (the fast path for large bodies)
-// and its rows moved out, as ErpService::listAnswer does.
+// The rows as the list request keeps them: the answer's own text, read once (ErpService::listRows).
+vando::JsonRows erpBenchRead(QByteArray body)
+{
+    std::optional<vando::JsonRows> rows = vando::JsonRows::fromAnswer(body);
+    if (!rows)
+        std::abort();
+    return std::move(*rows);
+}
+
+// The rows decoded into values, as every list page held them before: for comparison.
 QList<vando::Json> erpBenchDecode(const QByteArray &body)
 {
     vando::ApiResponse answer(200, vando::ApiResponse::decode(body, "application/json"));
@@ -105,13 +116,14 @@ struct ErpBenchWindow {
 void BM_ErpListFirstPage(benchmark::State &state)
 {
     const QByteArray body = erpBenchAnswer(int(state.range(0)));
-    QByteArray pending = body;
-    ErpBenchWindow view(erpBenchConfig([&pending](vando::QueryParams) -> QCoro::Task<QList<vando::Json>> {
-        const QByteArray bytes = pending;
-        co_return erpBenchDecode(bytes);
-    }));
+    ErpBenchWindow view(erpBenchConfig());
+    vando::test::runTask(view.page->load());
     for (auto _ : state) {
-        vando::test::runTask(view.page->load());
+        state.PauseTiming();
+        // The answer as the network hands it over: a buffer of its own, exactly its size.
+        QByteArray bytes(body.constData(), body.size());
+        state.ResumeTiming();
+        view.page->showRows(erpBenchRead(std::move(bytes)));
         view.page->repaint();
         benchmark::DoNotOptimize(view.page->table()->model()->rowCount());
         state.PauseTiming();
@@ -123,13 +135,26 @@ void BM_ErpListFirstPage(benchmark::State &state)
 }
 BENCHMARK(BM_ErpListFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ErpListDecodeOnly(benchmark::State &state)
+void BM_ErpListReadOnly(benchmark::State &state)
+{
+    const QByteArray body = erpBenchAnswer(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray bytes(body.constData(), body.size());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(erpBenchRead(std::move(bytes)).size());
+    }
+}
+BENCHMARK(BM_ErpListReadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The answer decoded into values (the fast path for large bodies), as the rows were held before.
+void BM_ErpListDecodeValues(benchmark::State &state)
 {
     const QByteArray body = erpBenchAnswer(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(erpBenchDecode(body).size());
 }
-BENCHMARK(BM_ErpListDecodeOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ErpListDecodeValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same bytes through the ordinary parser alone, for comparison.
 void BM_ErpListDecodeOrdinary(benchmark::State &state)
@@ -156,12 +181,10 @@ BENCHMARK(BM_ErpListParseQJsonDocument)->Arg(10000)->Arg(100000)->Unit(benchmark
 void BM_ErpListSearchKeystroke(benchmark::State &state)
 {
     const QByteArray body = erpBenchAnswer(int(state.range(0)));
-    ErpBenchWindow view(erpBenchConfig([&body](vando::QueryParams) -> QCoro::Task<QList<vando::Json>> {
-        const QByteArray bytes = body;
-        co_return erpBenchDecode(bytes);
-    }));
+    ErpBenchWindow view(erpBenchConfig());
     vando::test::runTask(view.page->load());
-    QCoreApplication::processEvents();
+    view.page->showRows(erpBenchRead(body));
+    QCoreApplication::processEvents(); // the search text, made once the first page is shown
     const QString queries[] = {QStringLiteral("customer number 12"), QStringLiteral("customer number 123"),
                                QStringLiteral("nairobi"), QStringLiteral("inv-2024-99")};
     int i = 0;
@@ -173,23 +196,26 @@ void BM_ErpListSearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_ErpListSearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-QList<vando::Json> erpBenchRows(int count)
-{
-    static QList<vando::Json> rows = erpBenchDecode(erpBenchAnswer(100000));
-    return rows.mid(0, count);
-}
+// The rows of an answer as the list page holds them, every one in the export.
+struct ErpBenchExport {
+    explicit ErpBenchExport(int count) : rows(erpBenchRead(erpBenchAnswer(count)))
+    {
+        positions.resize(rows.size());
+        std::iota(positions.begin(), positions.end(), 0);
+    }
+    vando::ErpListRows rows;
+    QList<int> positions;
+};
 
 const QStringList kErpBenchKeys = {"invoice_number", "customer_name", "email", "status", "total_amount",
                                    "balance_due", "is_active", "tags", "created_at", "due_date", "notes"};
 
 void BM_ErpListCsvExport(benchmark::State &state)
 {
-    const QList<vando::Json> rows = erpBenchRows(int(state.range(0)));
-    QList<int> positions(rows.size());
-    std::iota(positions.begin(), positions.end(), 0);
+    const ErpBenchExport table(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray csv = vando::erpListCsv(kErpBenchKeys, kErpBenchKeys, rows, positions);
+        const QByteArray csv = table.rows.csv(kErpBenchKeys, kErpBenchKeys, table.positions);
         bytes = csv.size();
         benchmark::DoNotOptimize(csv.data());
     }
@@ -197,28 +223,21 @@ void BM_ErpListCsvExport(benchmark::State &state)
 }
 BENCHMARK(BM_ErpListCsvExport)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same rows streamed into a workbook: numbers as numbers, everything else as its export text.
 void BM_ErpListXlsxExport(benchmark::State &state)
 {
-    const QList<vando::Json> rows = erpBenchRows(int(state.range(0)));
-    std::vector<std::string> keys;
-    for (const QString &key : kErpBenchKeys)
-        keys.push_back(key.toStdString());
+    const ErpBenchExport table(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
         vando::XlsxWriter writer;
         writer.addSheet(QStringLiteral("Invoices"), kErpBenchKeys);
         QList<vando::XlsxCell> cells;
-        for (const vando::Json &row : rows) {
+        table.rows.exportRows(kErpBenchKeys, table.positions, [&](const QList<vando::ErpListExportField> &fields) {
             cells.clear();
-            for (const std::string &key : keys) {
-                const vando::Json *value = vando::json::find(row, key);
-                if (value && value->is_number())
-                    cells.append(vando::XlsxCell::numeric(value->get<double>()));
-                else
-                    cells.append(vando::XlsxCell(vando::erpListExportText(value)));
-            }
+            for (const vando::ErpListExportField &field : fields)
+                cells.append(field.number ? vando::XlsxCell::numeric(*field.number) : vando::XlsxCell(field.text));
             writer.addRow(cells);
-        }
+        });
         const QByteArray book = writer.finish();
         bytes = book.size();
     }
@@ -247,7 +266,8 @@ public:
         static const std::pair<const char *, const char *> figures[] = {
             {"BM_ErpListFirstPage", "first page shown, decoding included"},
             {"BM_ErpListSearchKeystroke", "one search keystroke, first page painted"},
-            {"BM_ErpListDecodeOnly", "decoding alone (fast path)"},
+            {"BM_ErpListReadOnly", "reading the rows alone"},
+            {"BM_ErpListDecodeValues", "decoding into values (as before)"},
             {"BM_ErpListDecodeOrdinary", "decoding alone (ordinary parser)"},
             {"BM_ErpListCsvExport", "CSV export"},
             {"BM_ErpListXlsxExport", "XLSX export"},
@@ -295,12 +315,10 @@ int erpBenchMemoryChild(const QString &mode, int rows)
         parsed = QJsonDocument::fromJson(body);
         body = erpBenchAnswer(0);
     }
-    // The page frees the bytes once decoded, as a network answer is freed once decoded.
-    ErpBenchWindow view(erpBenchConfig([&body](vando::QueryParams) -> QCoro::Task<QList<vando::Json>> {
-        const QByteArray bytes = std::exchange(body, QByteArray());
-        co_return erpBenchDecode(bytes);
-    }));
+    // The page keeps the answer's own buffer, as it keeps the network's.
+    ErpBenchWindow view(erpBenchConfig());
     vando::test::runTask(view.page->load());
+    view.page->showRows(erpBenchRead(std::exchange(body, QByteArray())));
     view.page->repaint();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
