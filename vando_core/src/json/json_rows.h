@@ -26,7 +26,8 @@ struct JsonRowField {
 // gigabyte; kept this way it holds its text and a few bytes a row, and a row becomes a Json
 // value only when it is asked for. Reading a row gives the same value the ordinary parser gives:
 // key order kept, a repeated key keeps its first place and its last value, non-negative integers
-// unsigned, 3.0 a decimal, integers beyond 64 bits decimals.
+// unsigned, 3.0 a decimal, integers beyond 64 bits decimals (only "-0" may come back as the
+// unsigned 0 where the ordinary parser gives the signed one; both read as 0).
 class JsonRows {
 public:
     JsonRows() = default;
