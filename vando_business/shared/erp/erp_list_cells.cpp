@@ -2,7 +2,6 @@
 
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/core/utils/date_format.h"
-#include "vando_core/src/export/csv.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/number_format.h"
 
@@ -185,30 +184,6 @@ QString erpListExportText(const Json *value)
     if (value->is_object())
         return QString::fromUtf8(json::dump(*value));
     return erpListTextForm(*value);
-}
-
-QByteArray erpListCsv(const QStringList &labels, const QStringList &keys, const QList<Json> &rows,
-                      const QList<int> &positions)
-{
-    CsvWriter writer;
-    writer.addRow(labels);
-    std::vector<std::string> utf8Keys;
-    utf8Keys.reserve(size_t(keys.size()));
-    for (const QString &key : keys)
-        utf8Keys.push_back(key.toStdString());
-    QList<CsvField> fields;
-    for (const int position : positions) {
-        const Json &row = rows.at(position);
-        fields.clear();
-        for (const std::string &key : utf8Keys) {
-            const Json *value = json::find(row, key);
-            // Only text from the server can carry a formula; numbers and flags are written as is.
-            fields.append(value && !value->is_string() ? CsvField::raw(erpListExportText(value))
-                                                       : CsvField(erpListExportText(value)));
-        }
-        writer.addRow(fields);
-    }
-    return writer.bytes();
 }
 
 QString erpListExportFileName(const QString &title)

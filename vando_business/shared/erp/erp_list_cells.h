@@ -24,11 +24,6 @@ QString erpListTextForm(const Json &value);
 // "true"/"false", else the text form.
 QString erpListExportText(const Json *value);
 
-// The CSV export of rows: a header of labels, then one line per row with each key's export text.
-// Text from the server is neutralised where a spreadsheet would run it as a formula.
-QByteArray erpListCsv(const QStringList &labels, const QStringList &keys, const QList<Json> &rows,
-                      const QList<int> &positions);
-
 // "Credit Notes" → "credit_notes.csv".
 QString erpListExportFileName(const QString &title);
 

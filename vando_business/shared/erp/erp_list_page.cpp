@@ -117,6 +117,11 @@ public:
         beginResetModel();
         m_columns = std::move(columns);
         m_positions = std::move(positions);
+        // Only the rows on screen are decoded.
+        m_rows.clear();
+        m_rows.reserve(m_positions.size());
+        for (const int position : std::as_const(m_positions))
+            m_rows.append(m_page->m_rows.row(position));
         m_cells.clear();
         m_cells.resize(m_positions.size() * m_columns.size());
         endResetModel();
@@ -128,7 +133,12 @@ public:
         return parent.isValid() ? 0 : int(m_columns.size()) + 1;
     }
     int actionColumn() const { return int(m_columns.size()); }
-    const Json &row(int visibleRow) const { return m_page->m_rows.at(m_positions.at(visibleRow)); }
+    const Json &row(int visibleRow) const { return m_rows.at(visibleRow); }
+    // The decoded row when the page shown holds the row at this position.
+    const Json *shownRow(int visibleRow, int position) const
+    {
+        return visibleRow < m_positions.size() && m_positions.at(visibleRow) == position ? &m_rows.at(visibleRow) : nullptr;
+    }
 
     // Built once per page of rows: cell builders may be costly and the view asks often.
     const ErpCell &cell(int r, int c) const
@@ -194,6 +204,7 @@ private:
     ErpListPage *m_page;
     QList<ErpColumn> m_columns;
     QList<int> m_positions;
+    QList<Json> m_rows;
     mutable QList<std::optional<ErpCell>> m_cells;
 };
 
@@ -421,10 +432,9 @@ void ErpListPage::setConfig(ErpListConfig config)
     m_config = std::move(config);
     if (fresh) {
         ++m_generation; // answers of the old page are dropped
-        m_rows.clear();
+        m_rows = ErpListRows();
         ++m_rowsVersion;
         m_filtered.clear();
-        m_haystacks.clear();
         m_defs.clear();
         m_error.reset();
         m_pageIndex = 0;
@@ -483,9 +493,9 @@ QList<ErpColumn> ErpListPage::tableColumns() const
     return columns;
 }
 
-const Json &ErpListPage::filteredRow(int position) const
+Json ErpListPage::filteredRow(int position) const
 {
-    return m_rows.at(m_filtered.at(position));
+    return m_rows.row(m_filtered.at(position));
 }
 
 int ErpListPage::pageSize() const
@@ -514,7 +524,7 @@ QList<Json> ErpListPage::visibleRows() const
     QList<Json> out;
     const qsizetype from = qsizetype(m_pageIndex) * pageSize();
     for (qsizetype i = from; i < m_filtered.size() && i < from + pageSize(); ++i)
-        out.append(m_rows.at(m_filtered.at(i)));
+        out.append(m_rows.row(m_filtered.at(i)));
     return out;
 }
 
@@ -577,7 +587,13 @@ QStringList ErpListPage::rowActions(int visibleRow) const
     const qsizetype position = qsizetype(m_pageIndex) * kPageSize + visibleRow;
     if (visibleRow < 0 || visibleRow >= kPageSize || position >= m_filtered.size())
         return actions;
-    const Json &row = m_rows.at(m_filtered.at(position));
+    // The per-row rules run on every redraw: the row on screen is decoded already.
+    const int rowPosition = m_filtered.at(position);
+    std::optional<Json> decoded;
+    const Json *shown = m_model->shownRow(visibleRow, rowPosition);
+    if (!shown)
+        shown = &decoded.emplace(m_rows.row(rowPosition));
+    const Json &row = *shown;
     // "." and ".." cannot stand as one segment of a route or a request path.
     const QString id = rowId(row);
     if (!isAddressableSegment(id))
@@ -597,7 +613,7 @@ void ErpListPage::runRowAction(int visibleRow, const QString &action)
 {
     if (!rowActions(visibleRow).contains(action))
         return;
-    const QString id = rowId(m_rows.at(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow)));
+    const QString id = m_rows.idAt(m_filtered.at(qsizetype(m_pageIndex) * kPageSize + visibleRow));
     // In a route the id is one segment too: "a/b" must not open another page.
     const QString segment = encodePathSegment(id);
     AppRouter *router = AppServices::find<AppRouter>();
@@ -656,16 +672,17 @@ QCoro::Task<> ErpListPage::load()
     render();
     QPointer<ErpListPage> self(this);
     const QueryParams query = buildQuery();
-    std::optional<QList<Json>> rows;
+    std::optional<JsonRows> rows;
     std::optional<QString> failure;
     std::exception_ptr raised;
     try {
         if (m_config.customLoader) {
             const auto loader = m_config.customLoader;
-            rows = co_await loader(query);
+            const QList<Json> loaded = co_await loader(query);
+            rows = JsonRows::fromValues(loaded);
         } else {
             const ErpService service(m_config.module, m_config.resource);
-            ErpListAnswer answer = co_await service.listAnswer(query);
+            ErpListRowsAnswer answer = co_await service.listRows(query);
             if (answer.isSuccess()) {
                 rows = std::move(answer.rows);
             } else {
@@ -690,15 +707,16 @@ QCoro::Task<> ErpListPage::load()
         Q_EMIT loadFinished();
         co_return;
     }
-    // Freeing a large previous answer takes as long as reading a new one: it waits until the
-    // new rows are on screen.
-    if (!m_rows.isEmpty()) {
-        auto previous = std::make_shared<QList<Json>>(std::move(m_rows));
-        QTimer::singleShot(0, this, [previous] {});
-    }
-    m_rows = std::move(*rows);
+    showRows(std::move(*rows));
+}
+
+void ErpListPage::showRows(JsonRows rows)
+{
+    const int generation = ++m_generation; // a load still out is overtaken
+    m_loading = false;
+    m_error.reset();
+    m_rows = ErpListRows(std::move(rows));
     ++m_rowsVersion;
-    m_haystacks.clear();
     applySearch();
     if (m_pageIndex >= pageCount())
         m_pageIndex = pageCount() - 1; // a reload after deleting the last row of the last page
@@ -725,23 +743,15 @@ QCoro::Task<> ErpListPage::mergeCustomValues(int generation)
             co_return;
         }
         QStringList ids;
-        for (const Json &row : std::as_const(m_rows))
-            if (const QString id = rowId(row); !id.isEmpty())
+        for (qsizetype position = 0; position < m_rows.size(); ++position)
+            if (const QString id = m_rows.idAt(position); !id.isEmpty())
                 ids.append(id);
         const QHash<QString, Json> values = co_await CustomFieldsApi::valuesFor(entityType, ids);
         if (!self || generation != m_generation)
             co_return;
-        for (Json &row : m_rows) {
-            const Json &mine = values.value(rowId(row), json::emptyObject());
-            for (const CustomFieldDef &def : defs) {
-                const std::string key = def.fieldKey.toStdString();
-                const Json *value = json::find(mine, key);
-                row["cf." + key] = value ? *value : Json();
-            }
-        }
+        m_rows.mergeCustomValues(defs, values);
         m_defs = defs;
         m_customValuesReady = true;
-        m_haystacks.clear();
         if (!searchText().isEmpty())
             applySearch();
         render();
@@ -758,52 +768,23 @@ QCoro::Task<> ErpListPage::mergeCustomValues(int generation)
 
 // ---- search, sort, paging ----
 
-void ErpListPage::ensureHaystacks()
-{
-    if (m_haystacks.size() == m_rows.size())
-        return;
-    m_haystacks.clear();
-    m_haystacks.reserve(m_rows.size());
-    for (const Json &row : std::as_const(m_rows)) {
-        QString hay;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            if (it->is_null())
-                continue;
-            // A line break cannot be typed into the search field, so no query spans two values.
-            hay += erpListSearchText(*it);
-            hay += QLatin1Char('\n');
-        }
-        m_haystacks.append(hay);
-    }
-}
-
 // The search text of every row is made once the first page is on screen, so that the first
 // keystroke does not pay for it.
 void ErpListPage::prepareSearchWhenIdle()
 {
-    QTimer::singleShot(0, this, [this] { ensureHaystacks(); });
+    QTimer::singleShot(0, this, [this] { m_rows.prepareSearch(); });
 }
 
 void ErpListPage::applySearch()
 {
     const QString query = searchText().toLower();
+    if (query.isEmpty() || !m_config.searchMatches) {
+        m_filtered = m_rows.search(query);
+        return;
+    }
     m_filtered.clear();
-    m_filtered.reserve(m_rows.size());
-    if (query.isEmpty()) {
-        for (int i = 0; i < m_rows.size(); ++i)
-            m_filtered.append(i);
-        return;
-    }
-    if (m_config.searchMatches) {
-        for (int i = 0; i < m_rows.size(); ++i)
-            if (m_config.searchMatches(m_rows.at(i), query))
-                m_filtered.append(i);
-        return;
-    }
-    ensureHaystacks();
-    const QStringMatcher matcher(query);
     for (int i = 0; i < m_rows.size(); ++i)
-        if (matcher.indexIn(m_haystacks.at(i)) >= 0)
+        if (m_config.searchMatches(m_rows.row(i), query))
             m_filtered.append(i);
 }
 
@@ -931,7 +912,7 @@ QCoro::Task<> ErpListPage::exportCsv()
         labels.append(column.label.text());
         keys.append(column.key);
     }
-    const QByteArray bytes = erpListCsv(labels, keys, m_rows, m_filtered);
+    const QByteArray bytes = m_rows.csv(labels, keys, m_filtered);
     const int count = int(m_filtered.size());
     const QString fileName = erpListExportFileName(resolvedTitle());
     std::exception_ptr raised;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_business/shared/custom_fields/custom_field_def.h"
+#include "vando_business/shared/erp/erp_list_rows.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/json/json.h"
 #include "vando_l10n/src/tr3.h"
@@ -118,6 +119,8 @@ struct ErpListConfig {
 // The generic list page: the whole resource in one request, searched and paged on the client
 // (20 rows a page), sorted by the server, with the tenant's custom fields as "cf." columns, row
 // actions, deletion with confirmation and CSV export. Only the newest load's answer is applied.
+// The rows stay in the answer's text (ErpListRows); a row is decoded when it is shown, opened or
+// handed to a module's callback.
 class ErpListPage : public QWidget {
     Q_OBJECT
 public:
@@ -150,7 +153,7 @@ public:
     const QList<CustomFieldDef> &customFieldDefs() const { return m_defs; }
     int allRowCount() const { return int(m_rows.size()); }
     int filteredCount() const { return int(m_filtered.size()); }
-    const Json &filteredRow(int position) const;
+    Json filteredRow(int position) const;
     QList<Json> visibleRows() const;
     int pageIndex() const { return m_pageIndex; }
     int pageCount() const;
@@ -173,6 +176,8 @@ public:
     // ---- what the controls do ----
     QCoro::Task<> load();
     void reload();
+    // Shows the rows of an answer as a finished load does (the custom values follow).
+    void showRows(JsonRows rows);
     void setSearchText(const QString &text);
     void chooseSort(std::optional<QString> value);
     void nextPage();
@@ -209,7 +214,6 @@ private:
     void renderCards();
     int fitColumns();
     void applySearch();
-    void ensureHaystacks();
     void prepareSearchWhenIdle();
     QueryParams buildQuery() const;
     QCoro::Task<> mergeCustomValues(int generation);
@@ -219,9 +223,8 @@ private:
     QString rowId(const Json &row) const;
 
     ErpListConfig m_config;
-    QList<Json> m_rows;
+    ErpListRows m_rows;
     QList<int> m_filtered; // positions in m_rows
-    QStringList m_haystacks; // lower-case searchable text per row, built on the first search
     bool m_loading = true;
     std::optional<QString> m_error;
     int m_pageIndex = 0;

@@ -69,13 +69,19 @@ ApiResponse invalidPathResponse()
     return ApiResponse(400, std::move(data));
 }
 
-RawResponse invalidPathRawResponse()
+// An answer made here, in the form the network gives answers.
+RawResponse rawOf(const ApiResponse &answer)
 {
     RawResponse raw;
-    raw.statusCode = 400;
+    raw.statusCode = answer.statusCode();
     raw.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
-    raw.body = json::dump(invalidPathResponse().data());
+    raw.body = json::dump(answer.data());
     return raw;
+}
+
+RawResponse invalidPathRawResponse()
+{
+    return rawOf(invalidPathResponse());
 }
 
 const char kUnsendableFileNameMessage[] =
@@ -251,6 +257,18 @@ QCoro::Task<ApiResponse> ApiClient::sessionCall(QByteArray method, QString path,
     co_return co_await withRefresh(std::move(run), path);
 }
 
+QCoro::Task<RawResponse> ApiClient::getUndecoded(QString path, QueryParams query)
+{
+    if (hasDotSegment(path))
+        co_return invalidPathRawResponse();
+    RequestFn run = [this, path, query]() -> QCoro::Task<RawResponse> {
+        HeaderList h = co_await headers(true, path);
+        HttpRequest request = jsonRequest("GET", apiBase(), path, query, std::nullopt, std::move(h));
+        co_return co_await m_transport.send(std::move(request));
+    };
+    co_return co_await withRefreshRaw(std::move(run), path);
+}
+
 QCoro::Task<ApiResponse> ApiClient::publicCall(QByteArray method, QString path, QueryParams query,
                                                std::optional<Json> body)
 {
@@ -264,6 +282,12 @@ QCoro::Task<ApiResponse> ApiClient::publicCall(QByteArray method, QString path, 
 
 QCoro::Task<ApiResponse> ApiClient::withRefresh(RequestFn request, QString path)
 {
+    const RawResponse answer = co_await withRefreshRaw(std::move(request), std::move(path));
+    co_return ApiResponse::fromRaw(answer);
+}
+
+QCoro::Task<RawResponse> ApiClient::withRefreshRaw(RequestFn request, QString path)
+{
     const quint64 renewalsBefore = m_renewals;
     RawResponse answer = co_await request();
     if (isRefused(answer.statusCode)) {
@@ -271,7 +295,7 @@ QCoro::Task<ApiResponse> ApiClient::withRefresh(RequestFn request, QString path)
             PublicSessionClient::instance().invalidate();
             answer = co_await request();
             if (!isRefused(answer.statusCode))
-                co_return ApiResponse::fromRaw(answer);
+                co_return answer;
         }
         // A renewal that finished while this call was out already replaced the token it was
         // refused with: repeat with the new one instead of renewing again.
@@ -281,12 +305,11 @@ QCoro::Task<ApiResponse> ApiClient::withRefresh(RequestFn request, QString path)
         if (renewed) {
             answer = co_await request();
         } else if (m_lastRefreshUnreachable) {
-            co_return unreachableResponse();
+            co_return rawOf(unreachableResponse());
         }
     }
-    ApiResponse response = ApiResponse::fromRaw(answer);
     co_await syncPermissionsIfDue(path);
-    co_return response;
+    co_return answer;
 }
 
 QCoro::Task<bool> ApiClient::renewTokens()

@@ -39,6 +39,9 @@ public:
     QCoro::Task<ApiResponse> put(QString path, Json body);
     QCoro::Task<ApiResponse> patch(QString path, Json body);
     QCoro::Task<ApiResponse> del(QString path);
+    // A session GET like get(), its answer left undecoded: for whole resources that the caller
+    // keeps as text (JsonRows) rather than as decoded values.
+    QCoro::Task<RawResponse> getUndecoded(QString path, QueryParams query = {});
     // Downloads: the answer undecoded; renewal once on 401/403; no permission sync.
     QCoro::Task<RawResponse> getRaw(QString path);
     QCoro::Task<RawResponse> postRaw(QString path, Json body);
@@ -76,6 +79,7 @@ private:
 
     using RequestFn = std::function<QCoro::Task<RawResponse>()>;
     QCoro::Task<ApiResponse> withRefresh(RequestFn request, QString path);
+    QCoro::Task<RawResponse> withRefreshRaw(RequestFn request, QString path);
     // Sends; on a refusal, repeats once with a renewed token. For the raw calls and uploads.
     QCoro::Task<RawResponse> sendRenewingOnce(RequestFn run);
     QCoro::Task<bool> refresh();

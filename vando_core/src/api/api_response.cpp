@@ -47,13 +47,18 @@ Json messageOnly(const QString &text)
 
 } // namespace
 
+bool ApiResponse::readsAsUtf8(const QByteArray &contentType)
+{
+    const QByteArray charset = charsetOf(contentType);
+    return charset == "utf-8" || charset == "utf8" || (charset.isEmpty() && isJsonType(contentType));
+}
+
 Json ApiResponse::decode(const QByteArray &body, const QByteArray &contentType)
 {
     if (body.isEmpty())
         return Json::object();
     const QByteArray charset = charsetOf(contentType);
-    const bool utf8 = charset == "utf-8" || charset == "utf8" || (charset.isEmpty() && isJsonType(contentType));
-    if (utf8) {
+    if (readsAsUtf8(contentType)) {
         // Large answers (whole resources for the list pages) take the fast path; anything it
         // cannot read exactly as the ordinary parser would goes the ordinary way.
         if (body.size() >= json::kFastParseMinBytes)

@@ -30,6 +30,9 @@ public:
     // empty object, and a body that is not JSON as {"message": <the whole text>}.
     static ApiResponse fromRaw(const RawResponse &raw);
     static Json decode(const QByteArray &body, const QByteArray &contentType);
+    // Whether a body of this Content-Type is read as UTF-8: a UTF-8 charset named, or JSON
+    // naming none.
+    static bool readsAsUtf8(const QByteArray &contentType);
 
     int statusCode() const { return m_statusCode; }
     const Json &data() const { return m_data; }

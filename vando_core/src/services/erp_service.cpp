@@ -121,6 +121,34 @@ QCoro::Task<ErpListAnswer> ErpService::listAnswer(QueryParams query) const
     co_return out;
 }
 
+QCoro::Task<ErpListRowsAnswer> ErpService::listRows(QueryParams query) const
+{
+    const QString path = base();
+    RawResponse raw = co_await ApiClient::instance().getUndecoded(path, query);
+    ErpListRowsAnswer out;
+    out.status = raw.statusCode;
+    if (raw.isSuccess() && ApiResponse::readsAsUtf8(raw.header("Content-Type"))) {
+        if (std::optional<JsonRows> rows = JsonRows::fromAnswer(raw.body)) {
+            out.rows = std::move(*rows);
+            co_return out;
+        }
+    }
+    // Anything the quick reader does not take (another charset, a malformed or unusual text)
+    // is decoded the ordinary way, which has the last word.
+    ApiResponse answer = ApiResponse::fromRaw(raw);
+    raw = RawResponse();
+    if (!answer.isSuccess()) {
+        out.message = answer.message();
+        co_return out;
+    }
+    QList<Json> rows;
+    for (Json &item : answer.takeList())
+        if (item.is_object())
+            rows.append(std::move(item));
+    out.rows = JsonRows::fromValues(rows);
+    co_return out;
+}
+
 QCoro::Task<std::optional<Json>> ErpService::getById(QString id) const
 {
     if (!isAddressableSegment(id))

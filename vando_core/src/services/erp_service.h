@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vando_core/src/api/api_client.h"
+#include "vando_core/src/json/json_rows.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,15 @@ namespace vando {
 struct ErpListAnswer {
     int status = 0;
     QList<Json> rows;    // empty unless the answer is a 2xx
+    QString message;     // the answer's message ("Unknown error" when it has none)
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
+// The same answer with its rows kept as text (JsonRows): for whole resources, which run to tens
+// of thousands of rows.
+struct ErpListRowsAnswer {
+    int status = 0;
+    JsonRows rows;       // empty unless the answer is a 2xx
     QString message;     // the answer's message ("Unknown error" when it has none)
     bool isSuccess() const { return status >= 200 && status <= 299; }
 };
@@ -31,6 +41,8 @@ public:
     QCoro::Task<QList<Json>> list(QueryParams query = {}) const;
     // The same request; the rows come with the answer's status and message.
     QCoro::Task<ErpListAnswer> listAnswer(QueryParams query = {}) const;
+    // The same request again; the rows kept as the answer's text, the same rows listAnswer gives.
+    QCoro::Task<ErpListRowsAnswer> listRows(QueryParams query = {}) const;
     QCoro::Task<std::optional<Json>> getById(QString id) const;
     QCoro::Task<ApiResponse> create(Json payload) const;
     QCoro::Task<ApiResponse> update(QString id, Json payload) const;

@@ -661,6 +661,68 @@ TEST_F(ErpListTest, ExportWritesTheFilteredRowsAsCsvThatAnotherReaderReadsBack)
     EXPECT_EQ(*rows, expected) << rows->dump();
 }
 
+// The largest tenants' registers come as one answer of a hundred thousand rows: every page of it,
+// the search over all of it and the export of the matches must be the rows the server sent.
+TEST_F(ErpListTest, AHundredThousandRowsPageSearchAndExport)
+{
+    constexpr int kRows = 100000;
+    QByteArray body = R"({"code": 0, "data": [)";
+    for (int i = 1; i <= kRows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        body += (i > 1 ? "," : "") + QByteArray(R"({"id": "r)") + n + R"(", "name": "Item )" + n
+                + R"(", "status": ")" + (i % 2 ? "in_stock" : "sold_out") + R"(", "amount": )" + n + "}";
+    }
+    body += "]}";
+    gw.on("GET", kErpListPath, FakeReply::rawJson(200, body));
+    open(erpListProducts());
+    waitLoaded();
+    ASSERT_EQ(page->allRowCount(), kRows);
+    EXPECT_EQ(page->pageCount(), kRows / ErpListPage::kPageSize);
+
+    const auto shownIds = [this] {
+        QStringList ids;
+        for (int r = 0; r < page->table()->model()->rowCount(); ++r)
+            ids.append(json::text(page->visibleRows().at(r), "id"));
+        return ids;
+    };
+    EXPECT_EQ(shownIds().first(), QStringLiteral("r1"));
+    for (int i = 0; i < 3; ++i)
+        page->nextPage();
+    EXPECT_EQ(shownIds().first(), QStringLiteral("r61"));
+    EXPECT_EQ(shownIds().last(), QStringLiteral("r80"));
+    EXPECT_EQ(page->table()->model()->index(0, 0).data().toString(), QStringLiteral("Item 61"));
+
+    // "item 9999" is in r9999 and r99990 to r99999; a hit must not run from one row into the next.
+    page->setSearchText(QStringLiteral("ITEM 9999"));
+    EXPECT_EQ(page->filteredCount(), 11);
+    EXPECT_EQ(page->pageIndex(), 0);
+    EXPECT_EQ(json::text(page->filteredRow(0), "id"), QStringLiteral("r9999"));
+    EXPECT_EQ(json::text(page->filteredRow(10), "id"), QStringLiteral("r99999"));
+    page->setSearchText(QStringLiteral("99999"));
+    EXPECT_EQ(page->filteredCount(), 1) << "the name and the amount of one row match once";
+
+    page->setSearchText(QStringLiteral("item 9999"));
+    runTask(page->exportCsv());
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/items.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = csvRead(file.readAll());
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.at(0), (QStringList{QStringLiteral("NAME"), QStringLiteral("STATUS"), QStringLiteral("AMOUNT")}));
+    EXPECT_EQ(lines.at(1), (QStringList{QStringLiteral("Item 9999"), QStringLiteral("in_stock"), QStringLiteral("9999")}));
+    EXPECT_EQ(lines.at(11), (QStringList{QStringLiteral("Item 99999"), QStringLiteral("in_stock"), QStringLiteral("99999")}));
+    file.close();
+
+    page->setSearchText(QString());
+    runTask(page->exportCsv());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> all = csvRead(file.readAll());
+    ASSERT_EQ(all.size(), kRows + 1);
+    EXPECT_EQ(all.at(kRows), (QStringList{QStringLiteral("Item 100000"), QStringLiteral("sold_out"), QStringLiteral("100000")}));
+    EXPECT_EQ(snackText(), QStringLiteral("Exported 100000 rows"));
+    file.close();
+    file.remove(); // the folder is shared with the other exports of the run
+}
+
 TEST_F(ErpListTest, ExportThatCannotBeSavedSaysWhy)
 {
     gw.on("GET", kErpListPath, FakeReply::json(200, {{"data", erpListRows(1)}}));
