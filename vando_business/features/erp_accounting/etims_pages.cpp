@@ -272,14 +272,12 @@ QWidget *etimsTileView(const _EtimsTile &tile, QWidget *parent)
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QColor accent = tile.color;
     VandoTheme::follow(card, [icon, title, subtitle, accent] {
-        const VandoPalette &palette = VandoTheme::current().palette;
         icon->setPixmap(VandoIcons::pixmap(icon->property("iconName").toString(), 28, erptone::on(accent), icon->devicePixelRatioF()));
         for (auto [label, colour] : {std::pair<QWidget *, QColor>{title, erptone::text()}, {subtitle, erptone::hint()}}) {
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, colour);
             label->setPalette(p);
         }
-        Q_UNUSED(palette);
     });
     icon->setProperty("iconName", tile.icon);
     icon->setPixmap(VandoIcons::pixmap(tile.icon, 28, erptone::on(accent), icon->devicePixelRatioF()));

@@ -1,6 +1,8 @@
 #include "vando_business/features/erp_accounting/tests/etims_test_fixture.h"
 
 #include "vando_business/shared/erp/erp_form_config.h"
+#include "vando_l10n/src/locale_controller.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
@@ -53,6 +55,39 @@ TEST_F(EtimsPageTest, EachDashboardTileGoesToItsAreaInPlaceOfTheDashboard)
     ASSERT_TRUE(waitUntil([&] { return tiles.first()->width() > 0; }));
     EXPECT_NEAR(double(tiles.first()->width()) / tiles.first()->height(), 1.6, 0.02);
     EXPECT_EQ(tiles.at(3)->y(), tiles.at(0)->y() + tiles.at(0)->height() + EtimsDashboardPage::kTileGap);
+}
+
+TEST_F(EtimsPageTest, TheDashboardAndItsButtonsFollowAChangeOfLanguage)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    auto *page = show(new EtimsDashboardPage(window.get()));
+    auto *action = show(new EtimsActionPage(EtimsItemSyncPage::spec(QStringLiteral("i1")), window.get()));
+    const struct {
+        const char *tag;
+        const char *tile;
+        const char *subtitle;
+        const char *button;
+    } cases[] = {
+        {"fr", "Identifiants", "Identifiants appareil KRA par agence", "Synchroniser maintenant"},
+        {"sw", "Vitambulisho", "Vitambulisho vya kifaa cha KRA kwa tawi", "Sawazisha Sasa"},
+        {"en", "Credentials", "Per-branch KRA device credentials", "Sync Now"},
+    };
+    // The first tile's texts as shown (the tiles of the previous language are hidden as they go).
+    const auto shown = [page](const char *name) {
+        for (ElidedLabel *label : page->findChildren<ElidedLabel *>(QLatin1String(name)))
+            if (label->isVisible())
+                return label->text();
+        return QString();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        runTask(locale.setLocale(QLatin1String(c.tag)));
+        ASSERT_TRUE(waitUntil([&] { return shown("etimsTileTitle") == QLatin1String(c.tile); })) << shown("etimsTileTitle").toStdString();
+        EXPECT_EQ(shown("etimsTileSubtitle"), c.subtitle);
+        EXPECT_EQ(action->button()->text(), c.button);
+    }
+    AppServices::remove<LocaleController>();
 }
 
 // ---- the action button ----
