@@ -14,6 +14,7 @@ void seedPartyDemo(SandboxStore &store, const QDateTime &now);
 void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
 void seedChatDemo(SandboxStore &store, const QDateTime &now);
+void seedAccountingEtims(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -373,6 +374,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedNotificationsDemo(store, now);
     seedDocumentsDemo(store, now);
     seedChatDemo(store, now);
+    seedAccountingEtims(store, now);
     store.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "vando_business/features/dashboard/module_dashboards.h"
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_accounting/accounting_pages.h"
+#include "vando_business/features/erp_accounting/etims_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
@@ -39,6 +40,7 @@ void registerFeaturePages(PageRegistry &registry)
     dashboard::registerModuleDashboardPages(registry);
     accounting::registerLedgerPages(registry);
     accounting::registerInvoicePages(registry);
+    accounting::registerEtimsPages(registry);
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
     lms::registerLmsPages(registry);

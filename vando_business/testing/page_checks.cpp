@@ -270,7 +270,12 @@ QStringList errorStates(QWidget *window)
             found << QStringLiteral("\"%1\" (%2)").arg(text.left(120), describe(w));
             continue;
         }
-        if (errorName.match(w->objectName()).hasMatch()) {
+        // The caption of a record form's field keyed "error" (an eTIMS transmission's) is named
+        // after its key, like an error box, but says only what the field holds.
+        const QString name = w->objectName();
+        const bool fieldCaption = name.endsWith(QLatin1String("_label")) && w->parentWidget()
+                                  && w->parentWidget()->objectName() == QStringLiteral("field_") + name.chopped(6);
+        if (!fieldCaption && errorName.match(name).hasMatch()) {
             // An error box shows when it, or a label inside it, has something to say.
             QString said = text;
             for (const QLabel *inside : w->findChildren<QLabel *>())

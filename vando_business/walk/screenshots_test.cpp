@@ -1057,6 +1057,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/expense_claim_detail.png", "admin", false, {1100, 800}, "/accounting/expense-claims", submittedClaim},
     {"vando_business/features/erp_accounting/screenshots/invoice_form.png", "admin", false, {1100, 1250}, "/accounting/invoices/add", nullptr, invoiceWithLines},
     {"vando_business/features/erp_accounting/screenshots/invoice_detail.png", "admin", false, {1100, 1400}, "", partlyPaidInvoice},
+    {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"
      "&description=Shop%20rent%20for%20November",

@@ -53,6 +53,12 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/notifications/:id"), QStringLiteral("/notifications/notifications")},
         {QStringLiteral("/notifications/instant-channels/:id"), QStringLiteral("/notifications/instant-message-channels")},
         {QStringLiteral("/notifications/instant-channels/:id/edit"), QStringLiteral("/notifications/instant-message-channels")},
+        {QStringLiteral("/accounting/etims/credentials/:id"), QStringLiteral("/accounting/etims-credentials")},
+        {QStringLiteral("/accounting/etims/items/:id/sync"), QStringLiteral("/accounting/etims-items")},
+        {QStringLiteral("/accounting/etims/customers/:id/sync"), QStringLiteral("/accounting/etims-customers")},
+        {QStringLiteral("/accounting/etims/invoices/:id"), QStringLiteral("/accounting/etims-invoices")},
+        {QStringLiteral("/accounting/etims/transmissions/:id"), QStringLiteral("/accounting/etims-transmissions")},
+        {QStringLiteral("/accounting/etims/transmissions/:id/retry"), QStringLiteral("/accounting/etims-transmissions")},
     };
     return sources;
 }
