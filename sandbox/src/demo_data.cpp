@@ -158,6 +158,7 @@ QList<SeedRecord> seedRecords()
 
 // The ledger's demo records, kept beside the handlers that act on them.
 void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
+void seedAccountingTaxRecords(SandboxStore &store, const QDateTime &now);
 
 const QList<DemoTenant> &demoTenants()
 {
@@ -324,6 +325,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
     seedAccountingLedgerRecords(store, now);
+    seedAccountingTaxRecords(store, now);
     for (const DemoTenant &t : demoTenants()) {
         const Json profile{{"country", t.country.toStdString()},
                            {"currency", t.currency.toStdString()},
