@@ -295,6 +295,19 @@ TEST_F(TaxDetailTest, ADeleteWithTheConnectionDownSaysSoAndStays)
     EXPECT_TRUE(page->data().has_value());
 }
 
+TEST_F(TaxDetailTest, ARefusedDeleteCanBeTriedAgain)
+{
+    openRate(taxRate());
+    gw.on("DELETE", kRatePath, FakeReply::json(409, {{"message", "In use"}}));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        child<QPushButton>(page, "taxDetailDelete")->click();
+        QDialog *dialog = deleteDialog();
+        ASSERT_TRUE(dialog) << attempt;
+        child<QPushButton>(dialog, "taxDetailDeleteConfirm")->click();
+        ASSERT_TRUE(waitUntil([&] { return gw.count("DELETE", kRatePath) == attempt && !page->isDeleting(); })) << attempt;
+    }
+}
+
 TEST_F(TaxDetailTest, EditAndBackGoToTheirRoutes)
 {
     openRate(taxRate());
