@@ -159,6 +159,7 @@ QList<SeedRecord> seedRecords()
 
 // The ledger's demo records, kept beside the handlers that act on them.
 void seedAccountingLedgerRecords(SandboxStore &store, const QDateTime &now);
+void seedAccountingTaxRecords(SandboxStore &store, const QDateTime &now);
 
 const QList<DemoTenant> &demoTenants()
 {
@@ -325,6 +326,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
 {
     store.transaction();
     seedAccountingLedgerRecords(store, now);
+    seedAccountingTaxRecords(store, now);
     for (const DemoTenant &t : demoTenants()) {
         const Json profile{{"country", t.country.toStdString()},
                            {"currency", t.currency.toStdString()},

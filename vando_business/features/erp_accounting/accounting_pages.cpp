@@ -6,6 +6,7 @@
 #include "vando_business/features/erp_accounting/budget_pages.h"
 #include "vando_business/features/erp_accounting/chart_of_accounts_pages.h"
 #include "vando_business/features/erp_accounting/cost_center_pages.h"
+#include "vando_business/features/erp_accounting/tax_detail_pages.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_form_page.h"
@@ -51,7 +52,8 @@ void registerAccountingReportPages(PageRegistry &registry)
         return new ErpFormPage(CostCenterAddPage::config(), parent);
     });
     registry.add(QStringLiteral("accounting/CostCenterDetailPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
-        return new ErpDetailPage(CostCenterDetailPage::config(accountingReportId(args)), parent);
+        const QString id = accountingReportId(args);
+        return new TaxDetailScaffold(id, CostCenterDetailPage::spec(id), parent);
     });
     registry.add(QStringLiteral("accounting/CostCenterEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ErpFormPage(CostCenterEditPage::config(accountingReportId(args)), parent);

@@ -1,7 +1,7 @@
 #include "vando_business/features/erp_accounting/cost_center_pages.h"
 
 #include "vando_business/features/erp_accounting/cost_center_activity_panel.h"
-#include "vando_business/shared/erp/erp_detail_page.h"
+#include "vando_business/features/erp_accounting/tax_detail_pages.h"
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 
@@ -76,21 +76,46 @@ ErpFormConfig CostCenterEditPage::config(const QString &id)
     return cfg;
 }
 
-ErpDetailConfig CostCenterDetailPage::config(const QString &id)
+TaxDetailSpec CostCenterDetailPage::spec(const QString &id)
 {
-    QList<ErpField> fields = _kCostCenterFields();
-    for (ErpField &field : fields)
-        field.required = false;
+    const QString route = QStringLiteral("/accounting/cost-centers");
+    const TaxLabelMap modules{
+        {"general", {"General", "Général", "Jumla"}},
+        {"construction", {"Construction", "Construction", "Ujenzi"}},
+        {"agriculture", {"Agriculture", "Agriculture", "Kilimo"}},
+        {"hrm", {"HRM", "HRM", "HRM"}},
+    };
     return {
-        .module = "accounting",
         .resource = "cost-centers",
-        .recordId = id,
-        .title = {"Cost Center", "Centre de coûts", "Kituo cha Gharama"},
+        .title = {"Cost Center", "Centre de Coût", "Kituo cha Gharama"},
         .breadcrumbs = {kCostCenterAccountingCrumb, kCostCentersTitle, {"Detail", "Détail", "Maelezo"}},
-        .fields = fields,
-        .recordRoute = "/accounting/cost-centers",
-        .backRoute = "/accounting/cost-centers",
-        .extraSections = {[id](QWidget *parent) -> QWidget * { return new CostCenterActivityPanel(id, parent); }},
+        .listRoute = route,
+        .editRouteBase = route,
+        .sectionsBuilder = [modules](const Json &r) -> QList<TaxDetailSection> {
+            const auto value = [&r](std::string_view key) {
+                const Json *found = json::find(r, key);
+                return found ? *found : Json();
+            };
+            return {
+                {Tr3{"Identity", "Identité", "Utambulisho"}.text(),
+                 {{{Tr3{"Code", "Code", "Msimbo"}.text(), value("code")}, {Tr3{"Name", "Nom", "Jina"}.text(), value("name")}}}},
+                {Tr3{"Hierarchy", "Hiérarchie", "Mpangilio wa Ngazi"}.text(),
+                 {{{Tr3{"Parent Cost Center", "Centre de coûts parent", "Kituo Kuu cha Gharama"}.text(),
+                    Json(_accountLabel(value("parent_name"), value("parent_code"), value("parent_id")).toStdString())}}}},
+                {Tr3{"Module Linkage", "Liaison au module", "Muunganisho wa Moduli"}.text(),
+                 {{{Tr3{"Module", "Module", "Moduli"}.text(), Json(_humanType(value("module"), modules).toStdString())},
+                   {Tr3{"Module Ref ID", "ID de référence du module", "Kitambulisho cha Rejea ya Moduli"}.text(), value("module_ref_id")}}}},
+            };
+        },
+        .statusSubtitle = [](const Json &r) -> QString {
+            QString line = json::text(r, "code") + QStringLiteral(" · ") + json::text(r, "name");
+            const QString module = json::text(r, "module");
+            if (!module.isEmpty())
+                line += QStringLiteral(" • ") + module;
+            return line;
+        },
+        .showStatus = true,
+        .extraViewBuilder = [id](const Json &, QWidget *parent) -> QWidget * { return new CostCenterActivityPanel(id, parent); },
     };
 }
 

@@ -7,10 +7,11 @@ namespace vando {
 struct ErpField;
 struct ErpFormConfig;
 struct ErpListConfig;
-struct ErpDetailConfig;
 } // namespace vando
 
 namespace vando::accounting {
+
+struct TaxDetailSpec;
 
 // The cost-centre record's form fields, in order.
 QList<ErpField> _kCostCenterFields();
@@ -24,9 +25,10 @@ struct CostCenterAddPage {
 struct CostCenterEditPage {
     static ErpFormConfig config(const QString &id);
 };
-// The cost centre's own page: its values with the activity panel below them.
+// The cost centre's own page, on the tax records' detail frame: its values with the activity
+// panel below them.
 struct CostCenterDetailPage {
-    static ErpDetailConfig config(const QString &id);
+    static TaxDetailSpec spec(const QString &id);
 };
 
 } // namespace vando::accounting

@@ -130,6 +130,9 @@ struct ErpField {
     std::optional<QString> manageRoute;
     bool acknowledgement = false;
     bool useThousands = false;
+    // A number that is not an amount although its key reads like one (a tax "rate" of 0.075):
+    // shown and sent with every decimal it holds, never grouped or rounded to cents.
+    bool exactDecimals = false;
     bool commaList = false;
     bool showAsImage = false;
     // A secret (credentials, tokens): its input hides the text behind bullets until the user

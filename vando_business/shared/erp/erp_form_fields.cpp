@@ -317,7 +317,7 @@ public:
                 m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
             if (f.type == ErpFieldType::number) {
                 m_edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-                if (f.useThousands || isMoneyKey(f.key))
+                if (!f.exactDecimals && (f.useThousands || isMoneyKey(f.key)))
                     ThousandsSeparatorInputFormatter::attach(m_edit);
             }
             m_lock = erpAddLockIcon(m_edit);

@@ -297,7 +297,7 @@ void ErpFormPage::seed()
             break;
         default: {
             QString text = initialText;
-            if (field.type == ErpFieldType::number && (field.useThousands || isMoneyKey(key)) && !text.isEmpty())
+            if (field.type == ErpFieldType::number && !field.exactDecimals && (field.useThousands || isMoneyKey(key)) && !text.isEmpty())
                 text = erp_values::groupedNumberText(text);
             else if (field.type == ErpFieldType::datetime && !text.isEmpty())
                 text = erp_values::loadedDateTimeText(text, zone);
@@ -496,7 +496,7 @@ QCoro::Task<> ErpFormPage::loadRecord()
                 shown = shown.left(10);
             } else if (field.type == ErpFieldType::datetime && !shown.isEmpty()) {
                 shown = erp_values::loadedDateTimeText(shown, zone);
-            } else if (field.type == ErpFieldType::number && (field.useThousands || isMoneyKey(field.key))
+            } else if (field.type == ErpFieldType::number && !field.exactDecimals && (field.useThousands || isMoneyKey(field.key))
                        && !shown.isEmpty()) {
                 shown = erp_values::groupedNumberText(shown);
             }
@@ -1562,6 +1562,12 @@ QCoro::Task<> ErpFormPage::submitAndWait()
 QCoro::Task<> ErpFormPage::runSubmit()
 {
     QPointer<ErpFormPage> self(this);
+    // An edit form whose record has not loaded holds nothing of it: saving would overwrite the
+    // record with empty fields. It waits, with the load's error and Retry, for a load to succeed.
+    if (m_config.recordId && (m_loadingRecord || m_loadError)) {
+        Q_EMIT submitFinished();
+        co_return;
+    }
     if (!validateAll()) {
         render();
         Q_EMIT submitFinished();

@@ -6,6 +6,7 @@
 #include "vando_business/features/erp_accounting/chart_of_accounts_pages.h"
 #include "vando_business/features/erp_accounting/cost_center_activity_panel.h"
 #include "vando_business/features/erp_accounting/cost_center_pages.h"
+#include "vando_business/features/erp_accounting/tax_detail_pages.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
 
 #include <QSettings>
@@ -60,7 +61,7 @@ TEST_F(AccountingStatementsSandboxTest, TheDemoLedgerBalancesOnEveryStatement)
 
 TEST_F(AccountingStatementsSandboxTest, ACostCentresPageShowsItsYearToDateActivity)
 {
-    auto *page = show<ErpDetailPage>(CostCenterDetailPage::config("cc-1001"));
+    auto *page = show<TaxDetailScaffold>(QStringLiteral("cc-1001"), CostCenterDetailPage::spec(QStringLiteral("cc-1001")));
     // The panel has no meta-object of its own: it is found by name.
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>("costCenterActivityPanel") != nullptr; }));
     auto *panel = static_cast<CostCenterActivityPanel *>(page->findChild<QWidget *>("costCenterActivityPanel"));
