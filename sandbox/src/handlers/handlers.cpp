@@ -25,6 +25,7 @@ void registerAccountingFxHandlers(HandlerTable &table);
 void registerUserAdminHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
+void registerAccountingPayablesHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -52,6 +53,7 @@ void registerAllHandlers(HandlerTable &table)
     registerUserAdminHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
+    registerAccountingPayablesHandlers(table);
 }
 
 } // namespace vando::sandbox
