@@ -179,6 +179,19 @@ void billFormGo(const QString &location)
         router->go(location);
 }
 
+// A card of the form whose border and ground follow a change of theme.
+QFrame *billFormCard(QWidget *parent, QVBoxLayout **layout, const QString &name)
+{
+    QFrame *card = accountingCard(QString(), parent, layout);
+    card->setObjectName(name);
+    VandoTheme::onChange(card, [card] {
+        const VandoPalette &palette = VandoTheme::current().palette;
+        card->setStyleSheet(QStringLiteral("QFrame[accountingCard=\"true\"] { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                .arg(palette.border.name(), palette.card.name()));
+    });
+    return card;
+}
+
 QLabel *billFormCaption(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -190,7 +203,7 @@ QLabel *billFormFieldError(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::error().name()));
+    VandoTheme::follow(label, [label] { label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(erptone::error().name())); });
     label->setVisible(false);
     return label;
 }
@@ -825,20 +838,23 @@ void VendorBillFormPage::buildForm()
     // 2. Error box.
     m_errorBox = new QFrame(m_form);
     m_errorBox->setObjectName(QStringLiteral("vendorBillErrorBox"));
-    const QColor red = erptone::error();
-    m_errorBox->setStyleSheet(QStringLiteral("#vendorBillErrorBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                  .arg(erptone::css(QColor(red.red(), red.green(), red.blue(), 26)),
-                                       erptone::css(QColor(red.red(), red.green(), red.blue(), 90))));
     auto *eh = new QHBoxLayout(m_errorBox);
     eh->setContentsMargins(12, 10, 12, 10);
     auto *errorIcon = new QLabel(m_errorBox);
-    errorIcon->setPixmap(VandoIcons::icon(QStringLiteral("error_outline"), red, 20).pixmap(20, 20));
     eh->addWidget(errorIcon, 0, Qt::AlignTop);
     m_errorLabel = new QLabel(m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("vendorBillError"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
+    // The red panel and its text follow a change of theme.
+    VandoTheme::follow(m_errorBox, [this, errorIcon] {
+        const QColor red = erptone::error();
+        m_errorBox->setStyleSheet(QStringLiteral("#vendorBillErrorBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                                      .arg(erptone::css(QColor(red.red(), red.green(), red.blue(), 26)),
+                                           erptone::css(QColor(red.red(), red.green(), red.blue(), 90))));
+        errorIcon->setPixmap(VandoIcons::icon(QStringLiteral("error_outline"), red, 20).pixmap(20, 20));
+        m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
+    });
     eh->addWidget(m_errorLabel, 1);
     m_retryButton = accountingButton(QString(), palette.primary, false, m_errorBox, QStringLiteral("refresh"));
     m_retryButton->setObjectName(QStringLiteral("vendorBillRetry"));
@@ -849,12 +865,14 @@ void VendorBillFormPage::buildForm()
 
     // 3. Header card.
     QVBoxLayout *card = nullptr;
-    QFrame *headerCard = accountingCard(QString(), m_form, &card);
-    headerCard->setObjectName(QStringLiteral("vendorBillHeaderCard"));
+    QFrame *headerCard = billFormCard(m_form, &card, QStringLiteral("vendorBillHeaderCard"));
     const auto sectionTitle = [&](QWidget *parent, const Tr3 &text) {
         auto *title = new QLabel(parent);
         title->setObjectName(QStringLiteral("vendorBillSectionTitle"));
-        title->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; letter-spacing: 1px; color: %1;").arg(palette.textSecondary.name()));
+        VandoTheme::follow(title, [title] {
+            title->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; letter-spacing: 1px; color: %1;")
+                                     .arg(VandoTheme::current().palette.textSecondary.name()));
+        });
         tr([title, text] { title->setText(text.text().toUpper()); });
         return title;
     };
@@ -904,7 +922,7 @@ void VendorBillFormPage::buildForm()
         tr([input] { input->setPlaceholderText(vbt::dateHint.text()); });
         auto *pick = new QToolButton(box);
         pick->setObjectName(name + QStringLiteral("Pick"));
-        pick->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), palette.textSecondary, 18));
+        VandoTheme::follow(pick, [pick] { pick->setIcon(VandoIcons::icon(QStringLiteral("calendar_today"), VandoTheme::current().palette.textSecondary, 18)); });
         connect(pick, &QToolButton::clicked, this, [this, field] { _pickDate(field); });
         h->addWidget(input, 1);
         h->addWidget(pick);
@@ -937,7 +955,9 @@ void VendorBillFormPage::buildForm()
     card->addWidget(m_costCenter);
     auto *centreNote = new QLabel(headerCard);
     centreNote->setWordWrap(true);
-    centreNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(palette.textSecondary.name()));
+    VandoTheme::follow(centreNote, [centreNote] {
+        centreNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(VandoTheme::current().palette.textSecondary.name()));
+    });
     tr([centreNote] { centreNote->setText(vbt::costCenterNote.text()); });
     card->addWidget(centreNote);
     QLabel *notesCaption = billFormCaption(headerCard);
@@ -951,14 +971,13 @@ void VendorBillFormPage::buildForm()
 
     // 4. Lines card.
     QVBoxLayout *linesLayout = nullptr;
-    QFrame *linesCard = accountingCard(QString(), m_form, &linesLayout);
-    linesCard->setObjectName(QStringLiteral("vendorBillLinesCard"));
+    QFrame *linesCard = billFormCard(m_form, &linesLayout, QStringLiteral("vendorBillLinesCard"));
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(sectionTitle(linesCard, vbt::lineItems));
     titleRow->addStretch(1);
     auto *addLineButton = new QPushButton(linesCard);
     addLineButton->setObjectName(QStringLiteral("vendorBillAddLine"));
-    addLineButton->setIcon(VandoIcons::icon(QStringLiteral("add"), palette.primary, 18));
+    VandoTheme::follow(addLineButton, [addLineButton] { addLineButton->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::on(VandoTheme::current().palette.primary), 18)); });
     VandoTheme::setStyleProperty(addLineButton, "vandoVariant", QStringLiteral("text"));
     tr([addLineButton] { addLineButton->setText(vbt::addLine.text()); });
     connect(addLineButton, &QPushButton::clicked, this, &VendorBillFormPage::_addLine);
@@ -970,7 +989,9 @@ void VendorBillFormPage::buildForm()
     const Tr3 *headTexts[] = {&vbt::description, &vbt::qty, &vbt::unitPrice, &vbt::taxRate, &vbt::lineTotal};
     for (int i = 0; i < 5; ++i) {
         auto *head = new QLabel(heads);
-        head->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 12px; color: %1;").arg(palette.textSecondary.name()));
+        VandoTheme::follow(head, [head] {
+            head->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 12px; color: %1;").arg(VandoTheme::current().palette.textSecondary.name()));
+        });
         head->setAlignment((i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         const Tr3 *text = headTexts[i];
         tr([head, text] { head->setText(text->text()); });
@@ -988,8 +1009,7 @@ void VendorBillFormPage::buildForm()
 
     // 5. Totals card.
     QVBoxLayout *totals = nullptr;
-    QFrame *totalsCard = accountingCard(QString(), m_form, &totals);
-    totalsCard->setObjectName(QStringLiteral("vendorBillTotalsCard"));
+    QFrame *totalsCard = billFormCard(m_form, &totals, QStringLiteral("vendorBillTotalsCard"));
     const auto totalRow = [&](const Tr3 &caption, const QString &name, bool strong) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
@@ -1012,7 +1032,7 @@ void VendorBillFormPage::buildForm()
     m_taxLabel = totalRow(vbt::tax, QStringLiteral("vendorBillTaxTotal"), false);
     auto *divider = new QFrame(totalsCard);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(palette.border.name()));
+    VandoTheme::follow(divider, [divider] { divider->setStyleSheet(QStringLiteral("color: %1;").arg(VandoTheme::current().palette.border.name())); });
     totals->addWidget(divider);
     m_totalLabel = totalRow(vbt::total, QStringLiteral("vendorBillTotal"), true);
     column->addWidget(totalsCard);
