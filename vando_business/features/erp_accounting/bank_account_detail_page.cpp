@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -106,6 +107,30 @@ void bankAccountSnack(QWidget *view, const QString &message, bool error)
     }
     host->showBar(spec);
 }
+
+// One line of text cut with an ellipsis to the width it is given; the whole text is its tooltip.
+class PayablesElidedLabel : public QLabel {
+public:
+    PayablesElidedLabel(QString text, QWidget *parent) : QLabel(parent), m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setToolTip(m_full);
+        setMinimumWidth(40);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(m_full);
+    }
+    const QString &fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
 
 // Keeps the page's busy flag for the length of one action, however it ends.
 struct BankAccountBusyScope {
@@ -250,14 +275,8 @@ QWidget *payablesStatusBanner(const QString &name, const QColor &tone, const QSt
     status->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1px;").arg(chip.text.name()));
     h->addWidget(status);
     if (!detail.isEmpty()) {
-        auto *more = new QLabel(banner);
+        auto *more = new PayablesElidedLabel(detail, banner);
         more->setObjectName(name + QStringLiteral("Detail"));
-        more->setTextFormat(Qt::PlainText);
-        more->setToolTip(detail);
-        more->setMinimumWidth(40);
-        more->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        more->setProperty("fullText", detail);
-        more->setText(detail);
         // The detail at 85 % of the status colour's strength, still readable on the tint.
         const QColor soft = VandoTheme::readableOn(QColor(chip.text.red(), chip.text.green(), chip.text.blue(), 217), chip.fill);
         more->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::css(soft)));

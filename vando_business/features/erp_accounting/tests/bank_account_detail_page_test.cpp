@@ -112,7 +112,7 @@ TEST_F(BankAccountDetailPageTest, AnAccountThatIsNotActiveOffersReactivateOnly)
         BankAccountDetailPage *page = open(FakeReply::json(200, record));
         EXPECT_EQ(page->actionNames(), QStringList({"bankAccountBack", "bankAccountReactivate"})) << state.dump();
         EXPECT_EQ(child<QLabel>(page, "bankAccountBannerWord")->text(), "DEACTIVATED");
-        EXPECT_EQ(child<QLabel>(page, "bankAccountBannerDetail")->text(), "Hidden from pickers. History is preserved.");
+        EXPECT_EQ(child<QLabel>(page, "bankAccountBannerDetail")->toolTip(), "Hidden from pickers. History is preserved.");
         EXPECT_EQ(tileText(page, "tileStatus"), "Inactive");
         EXPECT_EQ(tileText(page, "tileCurrentBalance"), "USD 2,500.50");
         EXPECT_EQ(tileText(page, "tileAccountType"), "Fixed Deposit");

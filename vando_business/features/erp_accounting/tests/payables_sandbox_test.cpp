@@ -116,7 +116,7 @@ TEST_F(PayablesSandboxTest, ABillWithTwoTaxedLinesIsPaidFromABankAccountAndVoide
     dialog->findChild<QPlainTextEdit *>(VendorPaymentDetailPage::kVoidReason)->setPlainText(QStringLiteral("Paid twice"));
     dialog->findChild<QPushButton *>(VendorPaymentDetailPage::kVoidConfirm)->click();
     ASSERT_TRUE(waitUntil([&] { return labelText(detail, "vendorPaymentBannerWord") == "VOIDED" && !detail->isBusy(); }));
-    EXPECT_TRUE(labelText(detail, "vendorPaymentBannerDetail").startsWith("Reason: Paid twice • "));
+    EXPECT_TRUE(child<QLabel>(detail, "vendorPaymentBannerDetail")->toolTip().startsWith("Reason: Paid twice • "));
     EXPECT_EQ(stored(QStringLiteral("vendor-bills"), billId)->value("amount_due", Json()), 464);
     EXPECT_EQ((*stored(QStringLiteral("bank-accounts"), QStringLiteral("ba-1001")))["current_balance"], 230000);
 }

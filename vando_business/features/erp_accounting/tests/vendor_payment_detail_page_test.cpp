@@ -81,10 +81,21 @@ TEST_F(VendorPaymentDetailPageTest, TheBannerFollowsTheStatusAndOnlyAPostedPayme
         EXPECT_EQ(child<QLabel>(page, "vendorPaymentBannerWord")->text(), c.word) << c.extra.dump();
         EXPECT_EQ(child<QLabel>(page, "vendorPaymentBannerIcon")->property("icon").toString(), c.icon) << c.extra.dump();
         auto *detail = page->findChild<QLabel *>("vendorPaymentBannerDetail");
-        EXPECT_EQ(detail ? detail->text() : QString(), c.detail ? QString::fromUtf8(c.detail) : QString()) << c.extra.dump();
+        // The detail is cut to the banner's width; its tooltip holds it whole.
+        EXPECT_EQ(detail ? detail->toolTip() : QString(), c.detail ? QString::fromUtf8(c.detail) : QString()) << c.extra.dump();
         EXPECT_EQ(page->actionNames().contains("vendorPaymentVoid"), c.voidable) << c.extra.dump();
         delete page;
     }
+}
+
+TEST_F(VendorPaymentDetailPageTest, ALongReasonIsCutToTheBannersLine)
+{
+    const QString reason = QString("The cheque bounced twice and the vendor asked for a transfer instead. ").repeated(6);
+    VendorPaymentDetailPage *page = open(payment({{"status", "voided"}, {"void_reason", reason}, {"voided_at", "2026-12-02"}}));
+    auto *detail = child<QLabel>(page, "vendorPaymentBannerDetail");
+    ASSERT_TRUE(waitUntil([&] { return detail->text().endsWith(QChar(0x2026)); })) << detail->text().toStdString();
+    EXPECT_LT(detail->text().size(), detail->toolTip().size());
+    EXPECT_EQ(detail->toolTip(), QString("Reason: " + reason + " • 2026-12-02"));
 }
 
 TEST_F(VendorPaymentDetailPageTest, AReversalNamesThePaymentItReverses)
