@@ -2,6 +2,7 @@
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
 #include "vando_business/shared/erp/erp_form_sections.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_l10n/src/locale_controller.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -373,6 +374,32 @@ TEST_F(VendorBillFormPageTest, DatesKeepTheBillInThePastAndTheDueDateAfterIt)
     // A bill dated after its due date moves the due date with it.
     page->pickBillDate(today.addDays(-2));
     EXPECT_EQ(page->dueDate(), today.addDays(-2).toString("yyyy-MM-dd"));
+}
+
+TEST_F(VendorBillFormPageTest, TheFormSpeaksTheActiveLanguageAndKeepsWhatWasTyped)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    VendorBillFormPage *page = openNew();
+    fill(page, {{"Vitabu", "3", "100", "16"}});
+    const struct {
+        const char *tag, *save, *addLine, *total, *required;
+    } cases[] = {
+        {"fr", "Enregistrer", "Ajouter une ligne", "Total", "Requis"},
+        {"sw", "Hifadhi", "Ongeza mstari", "Jumla", "Inahitajika"},
+        {"en", "Save", "Add line", "Total", "Required"},
+    };
+    for (const auto &c : cases) {
+        runTask(locale.setLocale(c.tag));
+        ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(page, "vendorBillSave")->text() == QString::fromUtf8(c.save); })) << c.tag;
+        EXPECT_EQ(child<QPushButton>(page, "vendorBillAddLine")->text(), QString::fromUtf8(c.addLine));
+        EXPECT_EQ(child<QLabel>(page, "vendorBillVendorError")->text(), QString::fromUtf8(c.required));
+        EXPECT_EQ(page->lines()[0].description, "Vitabu");
+        EXPECT_EQ(page->findChild<QLineEdit *>("vendorBillLine_description")->text(), "Vitabu");
+        EXPECT_EQ(page->vendorId(), "ven-1");
+        EXPECT_EQ(shownTotal(page, "vendorBillTotal"), "KES 348");
+    }
+    AppServices::remove<LocaleController>();
 }
 
 TEST_F(VendorBillFormPageTest, TheLastLineCannotBeRemoved)
