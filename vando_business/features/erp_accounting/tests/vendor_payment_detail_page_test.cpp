@@ -102,7 +102,6 @@ TEST_F(VendorPaymentDetailPageTest, AReversalNamesThePaymentItReverses)
 {
     VendorPaymentDetailPage *page = open(payment({{"status", "reversal"}, {"reverses_payment_id", "vp-0"}, {"amount", -800.25}}));
     EXPECT_EQ(child<QLabel>(page, "vendorPaymentReversalText")->text(), "This row is an automatic reversal of payment vp-0.");
-    EXPECT_EQ(tileText(page, "tileAmount"), "-KES 800.25");
 }
 
 TEST_F(VendorPaymentDetailPageTest, TheCardShowsTheRecordInItsCurrency)
@@ -113,10 +112,12 @@ TEST_F(VendorPaymentDetailPageTest, TheCardShowsTheRecordInItsCurrency)
         const char *method;
     } cases[] = {
         {{{"currency", "UGX"}, {"amount", 12500.6}}, "UGX 12,501", "Bank Transfer"},
-        {{{"method", "card"}}, "KES 12,500", "Card"},
-        {{{"method", ""}}, "KES 12,500", "—"},
+        // Without a currency of its own a payment reads in the tenant's, never a fixed one.
+        {{{"method", "card"}}, "EUR 12,500", "Card"},
+        {{{"method", ""}, {"amount", -800.25}}, "-EUR 800.25", "—"},
         {{{"method", "barter"}, {"amount", "lots"}}, "lots", "barter"},
     };
+    setCurrency("EUR");
     for (const auto &c : cases) {
         VendorPaymentDetailPage *page = open(payment(c.extra));
         EXPECT_EQ(tileText(page, "tileAmount"), c.amount);
