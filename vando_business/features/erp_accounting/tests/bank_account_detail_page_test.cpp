@@ -121,6 +121,15 @@ TEST_F(BankAccountDetailPageTest, AnAccountThatIsNotActiveOffersReactivateOnly)
     }
 }
 
+TEST_F(BankAccountDetailPageTest, ServerTextIsShownAsPlainText)
+{
+    const std::string hostile = kHostileText.toStdString();
+    BankAccountDetailPage *page =
+        open(FakeReply::json(200, account({{"account_name", hostile}, {"branch", hostile}, {"notes", hostile}, {"account_type", hostile}})));
+    EXPECT_TRUE(labelsRenderingMarkup(page).isEmpty());
+    EXPECT_EQ(tileText(page, "tileAccountType"), kHostileText);
+}
+
 TEST_F(BankAccountDetailPageTest, AFailedLoadShowsWhyWithRetry)
 {
     const struct {

@@ -265,6 +265,16 @@ TEST_F(VendorBillFormPageTest, AnswersOfTheSaveAreToldApart)
     }
 }
 
+TEST_F(VendorBillFormPageTest, TheServersWordsAreShownAsPlainText)
+{
+    gw.on("POST", kBillsPath, FakeReply::json(422, {{"message", kHostileText.toStdString()}}));
+    VendorBillFormPage *page = openNew();
+    fill(page, {{"Books", "1", "10", "0"}});
+    runTask(page->_save());
+    EXPECT_EQ(page->errorText(), kHostileText);
+    EXPECT_TRUE(labelsRenderingMarkup(page).isEmpty());
+}
+
 TEST_F(VendorBillFormPageTest, AnEditWhoseBillDidNotLoadShowsRetryAndNeverSaves)
 {
     const struct {

@@ -98,6 +98,15 @@ TEST_F(VendorPaymentDetailPageTest, ALongReasonIsCutToTheBannersLine)
     EXPECT_EQ(detail->toolTip(), QString("Reason: " + reason + " • 2026-12-02"));
 }
 
+TEST_F(VendorPaymentDetailPageTest, ServerTextIsShownAsPlainText)
+{
+    const std::string hostile = kHostileText.toStdString();
+    VendorPaymentDetailPage *page = open(payment({{"status", "voided"}, {"vendor_name", hostile}, {"reference", hostile}, {"notes", hostile},
+                                                  {"void_reason", hostile}, {"reverses_payment_id", hostile}}));
+    EXPECT_TRUE(labelsRenderingMarkup(page).isEmpty());
+    EXPECT_EQ(tileText(page, "tileVendor"), kHostileText);
+}
+
 TEST_F(VendorPaymentDetailPageTest, AReversalNamesThePaymentItReverses)
 {
     VendorPaymentDetailPage *page = open(payment({{"status", "reversal"}, {"reverses_payment_id", "vp-0"}, {"amount", -800.25}}));
