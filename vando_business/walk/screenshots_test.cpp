@@ -9,6 +9,7 @@
 #include "vando_business/features/chat/chat_page_state.h"
 #include "vando_business/features/chat/chat_views_input.h"
 #include "vando_business/features/erp_accounting/invoice_form_page.h"
+#include "vando_business/features/erp_accounting/vendor_bill_form_page.h"
 #include "vando_business/features/erp_approvals/mc_overview_page.h"
 #include "vando_business/features/erp_documents/document_storage_settings_page.h"
 #include "vando_business/features/erp_lms/lms_institution_controller.h"
@@ -443,6 +444,27 @@ bool invoiceWithLines(Scene &s)
     form->setLineText(2, QStringLiteral("unit_price"), QStringLiteral("1500"));
     if (!waitUntil([form] { return !form->isCreditLoading(); }))
         return s.fail(QStringLiteral("the customer's credit did not load"));
+    return s.app.settle();
+}
+
+bool vendorBillWithLines(Scene &s)
+{
+    auto *form = s.waitFor<accounting::VendorBillFormPage>();
+    if (!form || !waitUntil([form] { return !form->isLoading() && form->selectedCurrency().has_value(); }))
+        return s.fail(QStringLiteral("the vendor bill form did not load"));
+    form->chooseVendor(QStringLiteral("ven-1001"));
+    form->chooseCostCenter(QStringLiteral("cc-1001"));
+    form->setHeaderText(QStringLiteral("bill_number"), QStringLiteral("LT-2240"));
+    form->setHeaderText(QStringLiteral("reference"), QStringLiteral("PO-0047"));
+    form->pickBillDate(QDate::currentDate().addDays(-2));
+    form->pickDueDate(QDate::currentDate().addDays(28));
+    form->setLineText(0, QStringLiteral("description"), QStringLiteral("Exercise books (carton)"));
+    form->setLineText(0, QStringLiteral("quantity"), QStringLiteral("20"));
+    form->setLineText(0, QStringLiteral("unit_price"), QStringLiteral("1500"));
+    form->setLineText(0, QStringLiteral("tax_rate"), QStringLiteral("16"));
+    form->_addLine();
+    form->setLineText(1, QStringLiteral("description"), QStringLiteral("Delivery to Westlands"));
+    form->setLineText(1, QStringLiteral("unit_price"), QStringLiteral("2500"));
     return s.app.settle();
 }
 
@@ -1056,6 +1078,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/balance_sheet.png", "admin", false, {1200, 800}, "/accounting/reports", nullptr, openBalanceSheet},
     {"vando_business/features/erp_accounting/screenshots/expense_claim_detail.png", "admin", false, {1100, 800}, "/accounting/expense-claims", submittedClaim},
     {"vando_business/features/erp_accounting/screenshots/invoice_form.png", "admin", false, {1100, 1250}, "/accounting/invoices/add", nullptr, invoiceWithLines},
+    {"vando_business/features/erp_accounting/screenshots/vendor_bill_form.png", "admin", false, {1100, 1250}, "/accounting/vendor-bills/add", nullptr, vendorBillWithLines},
     {"vando_business/features/erp_accounting/screenshots/invoice_detail.png", "admin", false, {1100, 1400}, "", partlyPaidInvoice},
     {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},

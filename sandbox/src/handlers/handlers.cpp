@@ -26,6 +26,7 @@ void registerUserAdminHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
 void registerAccountingEtimsHandlers(HandlerTable &table);
+void registerAccountingPayablesHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -54,6 +55,7 @@ void registerAllHandlers(HandlerTable &table)
     registerChatHandlers(table);
     registerBranchHandlers(table);
     registerAccountingEtimsHandlers(table);
+    registerAccountingPayablesHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -78,7 +78,9 @@ TEST_F(AccountingStatementsSandboxTest, AnAccountListsItsChildAccounts)
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("acc-1000"));
     ASSERT_TRUE(waitUntil([&] { return !page->childAccounts().isEmpty(); }));
     EXPECT_EQ(json::text(page->childAccounts().first(), "name"), "Petty Cash");
-    EXPECT_TRUE(page->linkedBanks().isEmpty());
+    // The demo's operating bank account is kept on this ledger account.
+    ASSERT_EQ(page->linkedBanks().size(), 1);
+    EXPECT_EQ(json::text(page->linkedBanks().first(), "account_name"), "Main Operating Account");
 }
 
 } // namespace
