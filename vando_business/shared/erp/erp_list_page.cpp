@@ -1317,21 +1317,27 @@ void ErpListPage::layoutTable()
     const int scrollbar = needed > available ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(kErpListHeaderHeight + kErpListRowHeight * m_model->rowCount() + scrollbar + 2);
 
-    auto *grid = static_cast<QGridLayout *>(m_pager->layout());
-    while (grid->count() > 0)
-        grid->takeAt(0);
-    if (available >= (m_config.pagerStackBelow > 0 ? m_config.pagerStackBelow : kErpListPagerNarrow)) {
-        grid->addWidget(m_showing, 0, 0);
-        grid->setColumnStretch(0, 1);
-        grid->addWidget(m_prev, 0, 1);
-        grid->addWidget(m_pageText, 0, 2);
-        grid->addWidget(m_next, 0, 3);
-    } else {
-        grid->setColumnStretch(0, 0);
-        grid->addWidget(m_showing, 0, 0, 1, 3);
-        grid->addWidget(m_prev, 1, 0);
-        grid->addWidget(m_pageText, 1, 1);
-        grid->addWidget(m_next, 1, 2);
+    // The pager is arranged again only when its arrangement changes: every arrangement lays the
+    // whole page out anew on the next paint.
+    const bool pagerInline = available >= (m_config.pagerStackBelow > 0 ? m_config.pagerStackBelow : kErpListPagerNarrow);
+    if (m_pagerInline != pagerInline) {
+        auto *grid = static_cast<QGridLayout *>(m_pager->layout());
+        while (QLayoutItem *item = grid->takeAt(0))
+            delete item;
+        if (pagerInline) {
+            grid->addWidget(m_showing, 0, 0);
+            grid->setColumnStretch(0, 1);
+            grid->addWidget(m_prev, 0, 1);
+            grid->addWidget(m_pageText, 0, 2);
+            grid->addWidget(m_next, 0, 3);
+        } else {
+            grid->setColumnStretch(0, 0);
+            grid->addWidget(m_showing, 0, 0, 1, 3);
+            grid->addWidget(m_prev, 1, 0);
+            grid->addWidget(m_pageText, 1, 1);
+            grid->addWidget(m_next, 1, 2);
+        }
+        m_pagerInline = pagerInline;
     }
 
     auto *searchLayout = static_cast<QBoxLayout *>(m_searchBar->layout());

@@ -263,6 +263,7 @@ private:
     QToolButton *m_prev = nullptr;
     QToolButton *m_next = nullptr;
     QWidget *m_pager = nullptr;
+    std::optional<bool> m_pagerInline; // how the pager is arranged now
 };
 
 } // namespace vando
