@@ -14,6 +14,8 @@ void seedPartyDemo(SandboxStore &store, const QDateTime &now);
 void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
 void seedChatDemo(SandboxStore &store, const QDateTime &now);
+void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
+void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -373,6 +375,8 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedNotificationsDemo(store, now);
     seedDocumentsDemo(store, now);
     seedChatDemo(store, now);
+    seedAccountingReconciliation(store, now);
+    seedAccountingCaptures(store, now);
     store.commit();
 }
 

@@ -13,6 +13,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_lms/lms_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
+#include "vando_business/features/erp_accounting/reconciliation_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -42,6 +43,7 @@ void registerFeaturePages(PageRegistry &registry)
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
     lms::registerLmsPages(registry);
+    accounting::registerReconciliationPages(registry);
 }
 
 } // namespace vando

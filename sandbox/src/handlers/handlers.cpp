@@ -25,6 +25,8 @@ void registerAccountingFxHandlers(HandlerTable &table);
 void registerUserAdminHandlers(HandlerTable &table);
 void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
+void registerAccountingReconciliationHandlers(HandlerTable &table);
+void registerAccountingCaptureHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -52,6 +54,8 @@ void registerAllHandlers(HandlerTable &table)
     registerUserAdminHandlers(table);
     registerChatHandlers(table);
     registerBranchHandlers(table);
+    registerAccountingReconciliationHandlers(table);
+    registerAccountingCaptureHandlers(table);
 }
 
 } // namespace vando::sandbox
