@@ -40,6 +40,10 @@ constexpr qint64 kReconHalfCent = 50;
 
 double reconAsNum(const Json *value)
 {
+    // Read as the money helper reads it first, so that the figure shown and the balanced test
+    // agree on a grouped text such as "1,200.50".
+    if (const std::optional<Money> amount = Money::fromJson(value, Money::kMaxDecimals))
+        return amount->toDouble();
     return _toDouble(value);
 }
 
