@@ -15,6 +15,7 @@
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/number_format.h"
 #include "vando_ui/src/kit/page_header.h"
@@ -1135,12 +1136,13 @@ QWidget *BankReconciliationDetailPage::buildBanner(QWidget *parent)
     value->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: 700; color: %1;").arg(tone.name()));
     h->addWidget(value);
     if (!balanced) {
-        QLabel *hint = reconLabel(statusText == u"in_progress" ? rt::inProgressHint.text() : rt::closedHint.text(), banner,
-                                  QStringLiteral("reconDifferenceHint"));
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::on(kReconOrange).name()));
+        auto *hint = new ElidedLabel(statusText == u"in_progress" ? rt::inProgressHint.text() : rt::closedHint.text(), 1, banner);
+        hint->setObjectName(QStringLiteral("reconDifferenceHint"));
+        QPalette ink = hint->palette();
+        ink.setColor(QPalette::WindowText, erptone::on(kReconOrange));
+        hint->setPalette(ink);
         hint->setMinimumWidth(40);
-        hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        h->addWidget(hint, 1);
+        h->addWidget(hint, 1, Qt::AlignVCenter);
     } else {
         h->addStretch(1);
     }

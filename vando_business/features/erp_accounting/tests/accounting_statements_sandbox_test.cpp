@@ -77,7 +77,9 @@ TEST_F(AccountingStatementsSandboxTest, AnAccountListsItsChildAccounts)
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("acc-1000"));
     ASSERT_TRUE(waitUntil([&] { return !page->childAccounts().isEmpty(); }));
     EXPECT_EQ(json::text(page->childAccounts().first(), "name"), "Petty Cash");
-    EXPECT_TRUE(page->linkedBanks().isEmpty());
+    // The demo's operations account is kept on Cash at Bank.
+    ASSERT_TRUE(waitUntil([&] { return !page->linkedBanks().isEmpty(); }));
+    EXPECT_EQ(json::text(page->linkedBanks().first(), "account_name"), "Equity Bank Operations");
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(BankReconciliationDetailPageTest, HeaderActionsFollowTheStatusAndTheBalan
             EXPECT_EQ(complete->text(), c.completeEnabled ? "Complete" : "Complete (clear difference first)");
         }
         EXPECT_EQ(child<QLabel>(page, "reconDifferenceValue")->text(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(shown<QLabel>(page, "reconDifferenceHint") != nullptr, c.hint) << c.status;
+        EXPECT_EQ(shown(page, "reconDifferenceHint") != nullptr, c.hint) << c.status;
         // Only "in_progress" opens the workbench, though every unknown status reads "In Progress".
         EXPECT_EQ(shown<QLabel>(page, "reconReadOnly") != nullptr, QLatin1String(c.status) != QLatin1String("in_progress"));
         delete page;
