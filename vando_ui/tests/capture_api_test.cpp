@@ -91,15 +91,15 @@ TEST_F(CaptureApiTest, UploadChecksFilesBeforeSendingAnything)
 
 TEST_F(CaptureApiTest, AnUploadWaitsLongerForItsAnswerThanOtherRequests)
 {
-    // With the client's limit cut short, a list answered late is a lost connection while an
-    // upload answered as late still arrives: a large body takes a while to go up.
+    // With the client's limit cut short, an upload answered after it still arrives while a list
+    // that keeps the client waiting is a lost connection: a large body takes a while to go up.
     ConnectionAwareClient &transport = ApiClient::instance().transport();
     const std::chrono::milliseconds usual = transport.startLimit();
     transport.setStartLimit(std::chrono::milliseconds(150));
-    gw.on("GET", capturePath(), FakeReply::json(200, {{"data", Json::array()}}).after(600));
+    gw.on("GET", capturePath(), FakeReply::hanging());
     gw.on("POST", capturePath(), FakeReply::json(201, {{"data", captureJson("late", "processing")}}).after(600));
-    EXPECT_THROW(runTask(api.list()), ConnectionFailure);
     const DocumentCapture created = runTask(api.upload({{"r.jpg", "image/jpeg", QByteArray("x")}}, "bill"));
+    EXPECT_THROW(runTask(api.list()), ConnectionFailure);
     transport.setStartLimit(usual);
     EXPECT_EQ(created.id, u"late");
     EXPECT_GT(DocumentCaptureApi::kUploadAnswerLimit, std::chrono::seconds(30));
