@@ -245,14 +245,34 @@ QLabel *reconLabel(const QString &text, QWidget *parent, const QString &name = {
 }
 
 // A tinted panel with an icon and a line of text: the live difference and the adjustment impact.
+// The text label carries the name; its icon is a sibling named after it.
+QLabel *reconPanel(QWidget *parent, const QString &name)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name + QStringLiteral("Panel"));
+    auto *h = new QHBoxLayout(frame);
+    h->setContentsMargins(12, 8, 12, 8);
+    h->setSpacing(8);
+    auto *icon = new QLabel(frame);
+    icon->setObjectName(name + QStringLiteral("Icon"));
+    h->addWidget(icon, 0, Qt::AlignTop);
+    QLabel *text = reconLabel(QString(), frame, name);
+    text->setWordWrap(true);
+    h->addWidget(text, 1);
+    return text;
+}
+
 void reconSetPanel(QLabel *panel, const QColor &tone, const QString &icon, const QString &text)
 {
     const VandoTheme::ChipColors colours = VandoTheme::chipColors(tone);
+    QWidget *frame = panel->parentWidget();
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }").arg(frame->objectName(), erptone::css(colours.fill)));
+    panel->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; background: transparent; }").arg(colours.text.name()));
+    if (auto *iconLabel = frame->findChild<QLabel *>(panel->objectName() + QStringLiteral("Icon")))
+        iconLabel->setPixmap(VandoIcons::pixmap(icon, 18, colours.text));
     panel->setText(text);
     panel->setProperty("tone", tone);
     panel->setProperty("icon", icon);
-    panel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 8px 12px; font-weight: 600; }")
-                             .arg(erptone::css(colours.fill), colours.text.name()));
 }
 
 QLabel *reconHint(const QString &text, QWidget *parent)
@@ -645,8 +665,8 @@ QCoro::Task<> BankReconciliationDetailPage::_editBalances()
     notes->setFixedHeight(notes->fontMetrics().lineSpacing() * 3 + 16);
     v->addWidget(notes);
     v->addWidget(reconHint(rt::notesHint.text(), dialog));
-    QLabel *live = reconLabel(QString(), dialog, QStringLiteral("reconLiveDifference"));
-    v->addWidget(live);
+    QLabel *live = reconPanel(dialog, QStringLiteral("reconLiveDifference"));
+    v->addWidget(live->parentWidget());
     const auto recompute = [statement, book, live, places, currency] {
         const std::optional<Money> s = Money::parse(statement.edit->text(), places);
         const std::optional<Money> b = Money::parse(book.edit->text(), places);
@@ -812,7 +832,18 @@ QCoro::Task<> BankReconciliationDetailPage::_addAdjustment()
         group->addButton(segment);
         directions->addWidget(segment);
     }
+    // The chosen direction stands out from the other.
+    const auto markDirection = [charge, credit] {
+        for (QPushButton *segment : {charge, credit}) {
+            const bool on = segment->isChecked();
+            VandoTheme::setStyleProperty(segment, "vandoVariant", on ? QStringLiteral("tonal") : QStringLiteral("outlined"));
+            const QString icon = segment == charge ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward");
+            segment->setIcon(VandoIcons::icon(icon, on ? erptone::onFilled() : VandoTheme::current().palette.primaryText, 18));
+        }
+    };
+    QObject::connect(group, &QButtonGroup::buttonToggled, dialog, markDirection);
     (d.isPositive() ? credit : charge)->setChecked(true);
+    markDirection();
     v->addLayout(directions);
 
     v->addWidget(reconLabel(rt::amount.text(), content));
@@ -862,9 +893,8 @@ QCoro::Task<> BankReconciliationDetailPage::_addAdjustment()
     v->addWidget(descriptionEdit);
     v->addWidget(reconHint(rt::descriptionHint.text(), content));
 
-    QLabel *impact = reconLabel(QString(), content, QStringLiteral("reconAdjustmentImpact"));
-    impact->setWordWrap(true);
-    v->addWidget(impact);
+    QLabel *impact = reconPanel(content, QStringLiteral("reconAdjustmentImpact"));
+    v->addWidget(impact->parentWidget());
     const auto rebuildImpact = [=] {
         const Money typed = Money::parse(amount->text(), places).value_or(Money(places));
         const Money after = charge->isChecked() ? d + typed : d - typed;
