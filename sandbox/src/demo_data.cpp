@@ -16,6 +16,8 @@ void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
 void seedChatDemo(SandboxStore &store, const QDateTime &now);
 void seedAccountingEtims(SandboxStore &store, const QDateTime &now);
+void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
+void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -379,6 +381,8 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedDocumentsDemo(store, now);
     seedChatDemo(store, now);
     seedAccountingEtims(store, now);
+    seedAccountingReconciliation(store, now);
+    seedAccountingCaptures(store, now);
     store.commit();
 }
 

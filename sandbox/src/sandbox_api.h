@@ -46,8 +46,8 @@ public:
     SandboxApi(SandboxStore &store, const JwtSigner &signer, const SandboxOptions &options);
 
     // Larger bodies are refused before they are read as JSON: the largest real ones are document
-    // uploads of a few images.
-    static constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
+    // captures, up to five files of 8 MB each in Base64.
+    static constexpr qsizetype kMaxBodyBytes = 64 * 1024 * 1024;
 
     SandboxReply handle(const SandboxRequest &request);
     // The session of an access token, checked as a bearer token is (the chat's WebSocket).

@@ -16,6 +16,7 @@
 #include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/erp_accounting/tax_pages.h"
 #include "vando_business/features/erp_accounting/payables_pages.h"
+#include "vando_business/features/erp_accounting/reconciliation_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -48,6 +49,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerTaxPages(registry);
     accounting::registerPayablesPages(registry);
     lms::registerLmsPages(registry);
+    accounting::registerReconciliationPages(registry);
 }
 
 } // namespace vando

@@ -400,6 +400,21 @@ bool submittedClaim(Scene &s)
     return s.location.endsWith(QLatin1String("claims")) ? s.fail(QStringLiteral("no submitted claim")) : true;
 }
 
+// The reconciliation under way with two of its open bank lines ticked, ready to be marked cleared.
+bool reconciliationTicked(Scene &s)
+{
+    QList<QCheckBox *> boxes;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (QCheckBox *box : top->findChildren<QCheckBox *>(QStringLiteral("reconCandidateTick")))
+            if (box->isVisible())
+                boxes << box;
+    if (boxes.size() < 2)
+        return s.fail(QStringLiteral("no open bank lines to tick"));
+    boxes[0]->click();
+    boxes[1]->click();
+    return s.app.settle();
+}
+
 // An invoice with lines, paid in part and credited in part.
 bool partlyPaidInvoice(Scene &s)
 {
@@ -1081,6 +1096,8 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/vendor_bill_form.png", "admin", false, {1100, 1250}, "/accounting/vendor-bills/add", nullptr, vendorBillWithLines},
     {"vando_business/features/erp_accounting/screenshots/invoice_detail.png", "admin", false, {1100, 1400}, "", partlyPaidInvoice},
     {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
+    {"vando_business/features/erp_accounting/screenshots/reconciliation_workspace.png", "admin", false, {1100, 1250},
+     "/accounting/bank-reconciliations/recon-2001", nullptr, reconciliationTicked},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"
      "&description=Shop%20rent%20for%20November",

@@ -1,5 +1,6 @@
 #include "capture_fixture.h"
 
+#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/errors/connection_failure.h"
 
 namespace vando::capturetest {
@@ -86,6 +87,22 @@ TEST_F(CaptureApiTest, UploadChecksFilesBeforeSendingAnything)
     ASSERT_EQ(body["files"].size(), 2u);
     EXPECT_EQ(body["files"][1].dump(), R"({"filename":"b.png","mime_type":"image/png","data_base64":"//4B"})");
     EXPECT_EQ(body.begin().key(), "kind");
+}
+
+TEST_F(CaptureApiTest, AnUploadWaitsLongerForItsAnswerThanOtherRequests)
+{
+    // With the client's limit cut short, an upload answered after it still arrives while a list
+    // that keeps the client waiting is a lost connection: a large body takes a while to go up.
+    ConnectionAwareClient &transport = ApiClient::instance().transport();
+    const std::chrono::milliseconds usual = transport.startLimit();
+    transport.setStartLimit(std::chrono::milliseconds(150));
+    gw.on("GET", capturePath(), FakeReply::hanging());
+    gw.on("POST", capturePath(), FakeReply::json(201, {{"data", captureJson("late", "processing")}}).after(600));
+    const DocumentCapture created = runTask(api.upload({{"r.jpg", "image/jpeg", QByteArray("x")}}, "bill"));
+    EXPECT_THROW(runTask(api.list()), ConnectionFailure);
+    transport.setStartLimit(usual);
+    EXPECT_EQ(created.id, u"late");
+    EXPECT_GT(DocumentCaptureApi::kUploadAnswerLimit, std::chrono::seconds(30));
 }
 
 TEST_F(CaptureApiTest, RecordOperationsUseTheBasePathAndEncodedIds)

@@ -27,6 +27,8 @@ void registerChatHandlers(HandlerTable &table);
 void registerBranchHandlers(HandlerTable &table);
 void registerAccountingEtimsHandlers(HandlerTable &table);
 void registerAccountingPayablesHandlers(HandlerTable &table);
+void registerAccountingReconciliationHandlers(HandlerTable &table);
+void registerAccountingCaptureHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -56,6 +58,8 @@ void registerAllHandlers(HandlerTable &table)
     registerBranchHandlers(table);
     registerAccountingEtimsHandlers(table);
     registerAccountingPayablesHandlers(table);
+    registerAccountingReconciliationHandlers(table);
+    registerAccountingCaptureHandlers(table);
 }
 
 } // namespace vando::sandbox

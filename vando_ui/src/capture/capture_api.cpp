@@ -3,6 +3,13 @@
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/api/path_encoding.h"
+#include "vando_core/src/server/server_config.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <QUrl>
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 
@@ -72,13 +79,56 @@ Json DocumentCaptureApi::uploadBody(const QList<CaptureUpload> &files, const QSt
     return body;
 }
 
+namespace {
+
+// Five photos of 8 MB make a body of some 55 MB: encoded and written on a worker thread, so the
+// window keeps drawing meanwhile.
+QFuture<QByteArray> captureEncodeOffThread(QList<CaptureUpload> files, QString kind)
+{
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, files = std::move(files), kind = std::move(kind)] {
+        promise->addResult(QByteArray::fromStdString(DocumentCaptureApi::uploadBody(files, kind).dump()));
+        promise->finish();
+    });
+    return future;
+}
+
+// The body takes a while to go up before the server can begin to answer: the usual 30-second
+// wait for an answer would cut a large upload off on a slow line.
+QCoro::Task<RawResponse> captureSendBody(ApiClient *api, QString path, QByteArray body)
+{
+    HeaderList headers = co_await api->headers(true);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(ServerConfig::instance().apiBaseUrl() + path);
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    request.hasBody = true;
+    request.startLimit = DocumentCaptureApi::kUploadAnswerLimit;
+    const RawResponse raw = co_await api->transport().send(std::move(request));
+    co_return raw;
+}
+
+} // namespace
+
 QCoro::Task<DocumentCapture> DocumentCaptureApi::upload(QList<CaptureUpload> files, QString kind) const
 {
     if (std::optional<CaptureApiException> refused = checkUploads(files))
         throw *refused;
     const QString path = QString::fromLatin1(kCapturesPath);
-    Json body = uploadBody(files, kind);
-    const ApiResponse answer = co_await client().post(path, std::move(body));
+    ApiClient &api = client();
+    QFuture<QByteArray> encoding = captureEncodeOffThread(std::move(files), std::move(kind));
+    co_await encoding;
+    const QByteArray body = encoding.result();
+    RawResponse raw = co_await captureSendBody(&api, path, body);
+    if (raw.statusCode == 401 || raw.statusCode == 403) {
+        const bool renewed = co_await api.renewTokens();
+        if (renewed)
+            raw = co_await captureSendBody(&api, path, body);
+    }
+    const ApiResponse answer = ApiResponse::fromRaw(raw);
     co_return _capture(answer, QStringLiteral("Upload failed"));
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 namespace vando {
@@ -51,6 +52,8 @@ public:
 
     static constexpr qsizetype kMaxFiles = 5;
     static constexpr qsizetype kMaxFileBytes = 8 * 1024 * 1024;
+    // How long an upload waits for the server to begin its answer, the sending included.
+    static constexpr std::chrono::milliseconds kUploadAnswerLimit{std::chrono::seconds(120)};
 
     // Refuses an upload before anything is sent; nothing when the files may go.
     static std::optional<CaptureApiException> checkUploads(const QList<CaptureUpload> &files);

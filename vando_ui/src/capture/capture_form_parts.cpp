@@ -165,7 +165,10 @@ void CaptureFieldBox::setMessage(const std::optional<QString> &message, bool isE
         m_message->hide();
         return;
     }
-    const QColor shown = color.isValid() ? color : (isError ? captureColors::red : captureColors::orange);
+    const VandoPalette &palette = VandoTheme::current().palette;
+    // Readable on the card and on the page behind it, whichever the box stands on.
+    const QColor tone = color.isValid() ? color : (isError ? captureColors::red : captureColors::orange);
+    const QColor shown = VandoTheme::readableOn(VandoTheme::readableOn(tone, palette.scaffoldBackground), palette.card);
     m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(captureCss(shown)));
     m_message->setText(*message);
     m_message->show();

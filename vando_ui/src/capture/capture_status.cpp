@@ -2,6 +2,7 @@
 
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ CaptureStatusChip::CaptureStatusChip(const QString &status, QWidget *parent)
     row->addWidget(m_spinner);
     row->addWidget(m_label);
     setStatus(status);
+    VandoTheme::onChange(this, [this] { render(); });
 }
 
 void CaptureStatusChip::setStatus(const QString &status)
@@ -77,9 +79,11 @@ void CaptureStatusChip::render()
     const auto [label, color] = captureStatusStyle(m_status);
     m_color = color;
     m_label->setText(label);
+    // The status colour made readable on the chip's tint, in either theme.
+    const QColor ink = VandoTheme::chipColors(color).text;
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;")
-                               .arg(color.name()));
-    m_spinner->setColor(color);
+                               .arg(ink.name()));
+    m_spinner->setColor(ink);
     m_spinner->setVisible(m_status == u"processing");
     update();
 }
@@ -88,8 +92,7 @@ void CaptureStatusChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(0.12f);
+    const QColor fill = VandoTheme::chipColors(m_color).fill;
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 12, 12);

@@ -78,9 +78,13 @@ TEST_F(AccountingStatementsSandboxTest, AnAccountListsItsChildAccounts)
     auto *page = show<ChartOfAccountDetailPage>(QStringLiteral("acc-1000"));
     ASSERT_TRUE(waitUntil([&] { return !page->childAccounts().isEmpty(); }));
     EXPECT_EQ(json::text(page->childAccounts().first(), "name"), "Petty Cash");
-    // The demo's operating bank account is kept on this ledger account.
-    ASSERT_EQ(page->linkedBanks().size(), 1);
-    EXPECT_EQ(json::text(page->linkedBanks().first(), "account_name"), "Main Operating Account");
+    // The demo's operating bank accounts are kept on this ledger account.
+    ASSERT_TRUE(waitUntil([&] { return page->linkedBanks().size() == 2; }));
+    QStringList banks;
+    for (const Json &bank : page->linkedBanks())
+        banks.append(json::text(bank, "account_name"));
+    EXPECT_TRUE(banks.contains(QStringLiteral("Main Operating Account"))) << banks.join(", ").toStdString();
+    EXPECT_TRUE(banks.contains(QStringLiteral("Equity Bank Operations"))) << banks.join(", ").toStdString();
 }
 
 } // namespace
