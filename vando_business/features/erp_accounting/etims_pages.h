@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_core/src/json/json.h"
 #include "vando_l10n/src/tr3.h"
 
