@@ -80,7 +80,7 @@ const Tr3 kTargetTill{"Till", "Caisse", "Till"};
 const Tr3 kTargetPaybill{"Paybill", "Paybill", "Paybill"};
 const Tr3 kTargetLabel{"M-Pesa payment method", "Mode de paiement M-Pesa", "Njia ya malipo ya M-Pesa"};
 const Tr3 kTillChip{"Till no.", "N° de caisse", "Nambari ya till"};
-const Tr3 kBusinessChip{"Divoruza no.", "N° d'entreprise", "Nambari ya biashara"};
+const Tr3 kBusinessChip{"Business no.", "N° d'entreprise", "Nambari ya biashara"};
 const Tr3 kAccountChip{"Account no.", "N° de compte", "Nambari ya akaunti"};
 
 // A label and a number the user can select and copy; the label is set by setChipLabel.
@@ -407,7 +407,7 @@ void MpesaCollectInstructions::render()
 
     const QStringList steps = paybill
         ? QStringList{QStringLiteral("Open M-PESA → Lipa na M-PESA → Pay Bill"),
-                      QStringLiteral("Enter the Divoruza number, then the Account number shown below"),
+                      QStringLiteral("Enter the Business number, then the Account number shown below"),
                       QStringLiteral("Enter the exact amount and confirm with PIN")}
         : QStringList{QStringLiteral("Open M-PESA → Lipa na M-PESA → Buy Goods and Services"),
                       QStringLiteral("Enter the Till number shown below"),
