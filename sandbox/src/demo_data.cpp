@@ -10,6 +10,7 @@ namespace vando::sandbox {
 
 // Kept beside the handlers that act on these records.
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+void seedAccountingPayments(SandboxStore &store, const QDateTime &now);
 void seedPartyDemo(SandboxStore &store, const QDateTime &now);
 void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
@@ -356,6 +357,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
             store.insertMembership(u.id, {m.tenantId, m.roles});
     }
     seedAccountingInvoices(store, now);
+    seedAccountingPayments(store, now);
     // Staggered creation times, so that a list sorted by "created_at" has a visible order.
     const QList<SeedRecord> records = seedRecords();
     QDateTime stamp = now.addSecs(-60 * records.size());
