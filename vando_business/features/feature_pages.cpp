@@ -13,6 +13,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_lms/lms_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
+#include "vando_business/features/erp_accounting/payment_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -39,6 +40,7 @@ void registerFeaturePages(PageRegistry &registry)
     dashboard::registerModuleDashboardPages(registry);
     accounting::registerLedgerPages(registry);
     accounting::registerInvoicePages(registry);
+    accounting::registerPaymentPages(registry);
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
     lms::registerLmsPages(registry);
