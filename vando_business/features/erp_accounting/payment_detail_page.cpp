@@ -501,7 +501,8 @@ QCoro::Task<> AccountingPaymentDetailPage::_load()
         Q_EMIT loadFinished();
         co_return;
     }
-    const Json payment = paymentAnswer->data().is_object() ? paymentAnswer->data() : Json::object();
+    // The payment as sent, or under "data" where the server wraps it.
+    const Json payment = paymentAnswer->body().is_object() ? paymentAnswer->body() : Json::object();
     QList<Json> allocations;
     const Json allocationsData = allocationsAnswer->data().is_object() ? allocationsAnswer->data() : Json::object();
     const Json &rows = json::list(allocationsData, "data");

@@ -52,8 +52,10 @@ TEST_F(PaymentDetailPageTest, TheStatusChipAndTheProviderQuestionFollowTheStatus
         EXPECT_EQ(shown(page, "paymentAskProvider") != nullptr, c.ask) << c.status.dump();
         delete page;
     }
-    // Pending without a gateway intent: nothing to ask.
-    AccountingPaymentDetailPage *page = open({{"id", "p/1"}, {"status", "pending"}});
+    // Pending without a gateway intent: nothing to ask. The payment may come wrapped in "data".
+    AccountingPaymentDetailPage *page = open({{"data", {{"id", "p/1"}, {"status", "pending"}, {"reference", "RC-9"}}}});
+    EXPECT_EQ(child<QLabel>(page, "paymentStatusChip")->text(), "Pending");
+    EXPECT_EQ(rowValue(page, "paymentRowReference"), "RC-9");
     EXPECT_FALSE(shown(page, "paymentAskProvider"));
     delete page;
 }
