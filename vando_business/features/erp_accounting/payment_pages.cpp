@@ -721,8 +721,10 @@ QWidget *AccountingPaymentAddPage::_sharedInvoicePaymentForm(QWidget *parent)
         const bool recorded = dialog->answer().has_value() && !dialog->answer()->isFailure();
         QTimer::singleShot(0, this, [this, recorded] { leave(recorded); });
     });
-    v->addWidget(dialog, 0, Qt::AlignHCenter);
-    v->addStretch(1);
+    // The dialog's form column is 420 wide with room for its scroll bar; as a body it takes the
+    // page's height.
+    dialog->setMinimumWidth(440);
+    v->addWidget(dialog, 1, Qt::AlignHCenter);
     // Each build of the form fetches the connections afresh.
     m_channels.reset();
     return holder;
