@@ -174,6 +174,11 @@ AccountingPaymentAddPage::AccountingPaymentAddPage(std::optional<QString> invoic
     m_column->setContentsMargins(0, 0, 0, 0);
     m_currency = tenantCurrencyCode();
     start();
+    // The selector and the picker set theme colours in code: they are drawn again for another theme.
+    VandoTheme::onChange(this, [this] {
+        if (m_content)
+            render();
+    });
 }
 
 QString AccountingPaymentAddPage::_today()
