@@ -59,6 +59,8 @@ const Tr3 splitExplained{"How this payment has been split across invoices. Each 
                          "Jinsi malipo haya yalivyogawanywa kwa ankara. Kila ugawaji hupunguza salio linalodaiwa la ankara husika."};
 const Tr3 noAllocations{"No allocations.", "Aucune allocation.", "Hakuna ugawaji."};
 const Tr3 invoiceLine{"Invoice total %1 • outstanding %2", "Total facture %1 • restant dû %2", "Jumla ya ankara %1 • inayodaiwa %2"};
+const Tr3 invoiceLineNarrow{"Invoice total %1 - outstanding %2", "Total facture %1 - restant dû %2", "Jumla ya ankara %1 - inayodaiwa %2"};
+const Tr3 allocatedColon{"Allocated: ", "Alloué : ", "Imegawiwa: "};
 const Tr3 allocatedOn{"Allocated on ", "Alloué le ", "Imegawiwa tarehe "};
 const Tr3 openInvoice{"Open invoice", "Ouvrir la facture", "Fungua ankara"};
 const Tr3 removeAllocation{"Remove allocation", "Supprimer l'allocation", "Ondoa ugawaji"};
@@ -675,6 +677,18 @@ void AccountingPaymentDetailPage::changeEvent(QEvent *event)
         render();
 }
 
+bool AccountingPaymentDetailPage::isNarrow() const
+{
+    return window()->width() < kNarrowWidth;
+}
+
+void AccountingPaymentDetailPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isNarrow() != m_narrow)
+        render();
+}
+
 void AccountingPaymentDetailPage::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
@@ -732,9 +746,13 @@ QWidget *AccountingPaymentDetailPage::_summaryCard(QWidget *parent)
     }
     v->addLayout(head);
     v->addSpacing(12);
+    const bool narrow = isNarrow();
     const auto row = [&](const char *name, const Tr3 &label, const QString &value, std::optional<QColor> color = std::nullopt, bool bold = false) {
         QWidget *w = _row(label.text(), value, card, color, bold);
         w->setObjectName(QLatin1String(name));
+        if (narrow)
+            if (auto *caption = w->findChild<QLabel *>(QStringLiteral("detailRowLabel")))
+                caption->setFixedWidth(104);
         v->addWidget(w);
     };
     const Money available = availableAmount();
@@ -778,24 +796,37 @@ QWidget *AccountingPaymentDetailPage::_allocationTile(const Json &allocation, QW
     const QString date = paymentDetailDate(allocation, "created_at");
     const QString notes = paymentDetailText(allocation, "notes");
 
+    const bool narrow = isNarrow();
     auto *tile = new QFrame(parent);
     tile->setObjectName(QStringLiteral("paymentAllocationTile"));
     tile->setProperty("allocationId", paymentDetailText(allocation, "id"));
-    auto *h = new QHBoxLayout(tile);
-    h->setContentsMargins(4, 8, 4, 8);
+    // Wide: icon, texts and the two actions in one row. Narrow: the texts stacked, the actions
+    // under them and a rule below.
+    auto *outer = new QVBoxLayout(tile);
+    outer->setContentsMargins(4, 8, 4, narrow ? 0 : 8);
+    auto *h = new QHBoxLayout;
+    outer->addLayout(h);
     auto *icon = new QLabel(tile);
     icon->setPixmap(VandoIcons::pixmap(QStringLiteral("receipt"), 22, erptone::hint()));
     h->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(paymentDetailLabel(_invoiceLabel(invoice, invoiceId), tile, QStringLiteral("allocationLabel"), QStringLiteral("font-weight: 600;")), 1);
-    titleRow->addWidget(paymentDetailLabel(money(amount), tile, QStringLiteral("allocationAmount"), QStringLiteral("font-weight: 600;")));
-    texts->addLayout(titleRow);
+    QLabel *label = paymentDetailLabel(_invoiceLabel(invoice, invoiceId), tile, QStringLiteral("allocationLabel"), QStringLiteral("font-weight: 600;"));
+    if (narrow) {
+        texts->addWidget(label);
+        texts->addWidget(paymentDetailLabel(pdt::allocatedColon.text() + money(amount), tile, QStringLiteral("allocationAmount"),
+                                            QStringLiteral("font-weight: 600;")));
+    } else {
+        auto *titleRow = new QHBoxLayout;
+        titleRow->addWidget(label, 1);
+        titleRow->addWidget(paymentDetailLabel(money(amount), tile, QStringLiteral("allocationAmount"), QStringLiteral("font-weight: 600;")));
+        texts->addLayout(titleRow);
+    }
     if (invoice) {
         const QString currency = accountingCurrency(*invoice);
-        texts->addWidget(paymentDetailLabel(pdt::invoiceLine.text().arg(paymentDetailMoney(currency, _invoiceTotal(invoice)),
-                                                                         paymentDetailMoney(currency, _invoiceOutstanding(invoice))),
+        const Tr3 &line = narrow ? pdt::invoiceLineNarrow : pdt::invoiceLine;
+        texts->addWidget(paymentDetailLabel(line.text().arg(paymentDetailMoney(currency, _invoiceTotal(invoice)),
+                                                            paymentDetailMoney(currency, _invoiceOutstanding(invoice))),
                                             tile, QStringLiteral("allocationInvoiceLine"), QStringLiteral("font-size: 12px;")));
     }
     if (!date.isEmpty())
@@ -804,6 +835,13 @@ QWidget *AccountingPaymentDetailPage::_allocationTile(const Json &allocation, QW
     if (!notes.isEmpty())
         texts->addWidget(paymentDetailLabel(notes, tile, QStringLiteral("allocationNotes"), QStringLiteral("font-size: 11px; font-style: italic;")));
     h->addLayout(texts, 1);
+    QBoxLayout *actions = h;
+    if (narrow) {
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        outer->addLayout(row);
+        actions = row;
+    }
     if (!invoiceId.isEmpty()) {
         auto *open = new QToolButton(tile);
         open->setObjectName(QStringLiteral("allocationOpenInvoice"));
@@ -815,7 +853,7 @@ QWidget *AccountingPaymentDetailPage::_allocationTile(const Json &allocation, QW
             if (isAddressableSegment(invoiceId))
                 go(pathWithId(QStringLiteral("/accounting/invoices"), invoiceId));
         });
-        h->addWidget(open, 0, Qt::AlignTop);
+        actions->addWidget(open, 0, Qt::AlignTop);
     }
     auto *remove = new QToolButton(tile);
     remove->setObjectName(QStringLiteral("allocationRemove"));
@@ -825,7 +863,13 @@ QWidget *AccountingPaymentDetailPage::_allocationTile(const Json &allocation, QW
     remove->setCursor(Qt::PointingHandCursor);
     const Json copy = allocation;
     connect(remove, &QToolButton::clicked, this, [this, copy] { _deleteAllocation(copy); });
-    h->addWidget(remove, 0, Qt::AlignTop);
+    actions->addWidget(remove, 0, Qt::AlignTop);
+    if (narrow) {
+        auto *rule = new QFrame(tile);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::border().name()));
+        outer->addWidget(rule);
+    }
     return tile;
 }
 
@@ -834,17 +878,25 @@ QWidget *AccountingPaymentDetailPage::_allocationsCard(QWidget *parent)
     QVBoxLayout *v = nullptr;
     QFrame *card = accountingCard(QString(), parent, &v);
     card->setObjectName(QStringLiteral("paymentAllocationsCard"));
-    auto *head = new QHBoxLayout;
-    head->addWidget(paymentDetailLabel(pdt::allocations.text(), card, QStringLiteral("paymentAllocationsTitle"),
-                                       QStringLiteral("font-size: 18px; font-weight: 600;")),
-                    1);
+    if (isNarrow())
+        v->setContentsMargins(12, 12, 12, 12);
+    QLabel *title = paymentDetailLabel(pdt::allocations.text(), card, QStringLiteral("paymentAllocationsTitle"),
+                                       QStringLiteral("font-size: 18px; font-weight: 600;"));
     QPushButton *allocate = accountingButton(pdt::allocateToInvoice.text(), VandoTheme::current().palette.primary, true, card,
                                              QStringLiteral("call_split"));
     allocate->setObjectName(QStringLiteral("paymentAllocate"));
     allocate->setEnabled(availableAmount().isPositive());
     connect(allocate, &QPushButton::clicked, this, [this] { _allocate(); });
-    head->addWidget(allocate);
-    v->addLayout(head);
+    if (isNarrow()) {
+        // Narrow: the button under the title, the card's full width.
+        v->addWidget(title);
+        v->addWidget(allocate);
+    } else {
+        auto *head = new QHBoxLayout;
+        head->addWidget(title, 1);
+        head->addWidget(allocate);
+        v->addLayout(head);
+    }
     v->addSpacing(4);
     v->addWidget(paymentDetailLabel(m_allocations.isEmpty() ? pdt::notApplied.text() : pdt::splitExplained.text(), card,
                                     QStringLiteral("paymentAllocationsExplanation"),
@@ -866,7 +918,8 @@ void AccountingPaymentDetailPage::render()
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("paymentDetailBody"));
     auto *v = new QVBoxLayout(body);
-    const int side = width() < 400 ? 6 : 20;
+    m_narrow = isNarrow();
+    const int side = m_narrow ? 6 : 20;
     v->setContentsMargins(side, 20, side, 24);
     v->setSpacing(16);
     if (m_loading && !m_payment) {

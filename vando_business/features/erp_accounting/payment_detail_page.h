@@ -58,6 +58,9 @@ public:
     QCoro::Task<> _allocate();
 
     static constexpr const char *kAllocateDialog = "paymentAllocateDialog";
+    // Below this window width the rows, the allocations' header and tiles stack.
+    static constexpr int kNarrowWidth = 400;
+    bool isNarrow() const;
 
 Q_SIGNALS:
     void loadFinished();
@@ -66,6 +69,7 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void render();
@@ -86,6 +90,7 @@ private:
     QString m_currency;
     bool m_refreshingGateway = false;
     int m_generation = 0;
+    bool m_narrow = false;
 
     QVBoxLayout *m_column = nullptr;
     QScrollArea *m_scroll = nullptr;

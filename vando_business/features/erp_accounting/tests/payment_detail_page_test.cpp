@@ -128,6 +128,29 @@ TEST_F(PaymentDetailPageTest, AllocationsShowTheirInvoicesFetchedOnce)
     // A reload asks for no invoice it already holds.
     runTask(page->_load());
     EXPECT_EQ(invoiceRequests, 1);
+
+    // A narrow window stacks the tile: the amount on a line of its own, the invoice line with a dash.
+    const struct {
+        int width;
+        const char *amount;
+        const char *invoiceLine;
+        int rowCaption;
+    } widths[] = {
+        {399, "Allocated: KES 100", "Invoice total KES 500 - outstanding KES 0", 104},
+        {400, "KES 100", "Invoice total KES 500 • outstanding KES 0", 160},
+    };
+    for (const auto &w : widths) {
+        host.resize(w.width, 800);
+        page->resize(w.width, 800);
+        ASSERT_TRUE(waitUntil([&] { return page->isNarrow() == (w.width < 400); }));
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QWidget *> now = page->findChildren<QWidget *>("paymentAllocationTile");
+            return !now.isEmpty() && now[0]->findChild<QLabel *>("allocationAmount")->text() == QString::fromUtf8(w.amount);
+        })) << w.width;
+        QWidget *tile = page->findChildren<QWidget *>("paymentAllocationTile").first();
+        EXPECT_EQ(tile->findChild<QLabel *>("allocationInvoiceLine")->text(), QString::fromUtf8(w.invoiceLine)) << w.width;
+        EXPECT_EQ(child<QWidget>(page, "paymentRowAmount")->findChild<QLabel *>("detailRowLabel")->width(), w.rowCaption) << w.width;
+    }
     delete page;
 }
 
