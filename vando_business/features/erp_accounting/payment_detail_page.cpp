@@ -196,6 +196,16 @@ public:
 
     std::optional<QString> result() const { return m_result; }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange && m_column) {
+            setWindowTitle(pdt::allocateToInvoice.text());
+            render();
+        }
+    }
+
 private:
     QCoro::Task<> loadInvoices()
     {
