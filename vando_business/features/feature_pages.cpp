@@ -17,6 +17,7 @@
 #include "vando_business/features/erp_accounting/tax_pages.h"
 #include "vando_business/features/erp_accounting/payables_pages.h"
 #include "vando_business/features/erp_accounting/reconciliation_pages.h"
+#include "vando_business/features/erp_accounting/payment_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
@@ -44,6 +45,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerLedgerPages(registry);
     accounting::registerInvoicePages(registry);
     accounting::registerEtimsPages(registry);
+    accounting::registerPaymentPages(registry);
     chat::registerChatPages(registry);
     accounting::registerAccountingReportPages(registry);
     accounting::registerTaxPages(registry);

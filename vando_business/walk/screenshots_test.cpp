@@ -439,6 +439,26 @@ bool partlyPaidInvoice(Scene &s)
     return true;
 }
 
+// A bank receipt split across two of the customer's invoices, with part of it still held as credit.
+bool allocatedPayment(Scene &s)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto invoice = s.send("POST", QStringLiteral("/accounting/invoices"),
+                                Json{{"invoice_number", "INV-0006"}, {"customer_id", "cus-1001"}, {"status", "sent"}, {"currency", "KES"},
+                                     {"invoice_date", today.toStdString()}, {"total_amount", 18000}});
+    const auto payment = s.send("POST", QStringLiteral("/accounting/payments"),
+                                Json{{"amount", 60000}, {"customer_id", "cus-1001"}, {"reference", "EQ-TRF-2291"}, {"method", "bank_transfer"},
+                                     {"payment_date", today.toStdString()}, {"notes", "Transfer from Equity Bank, Nairobi"}});
+    if (!invoice || !payment)
+        return false;
+    const QString allocations = QStringLiteral("/accounting/payments/") + s.idOf(payment) + QStringLiteral("/allocations");
+    if (!s.send("POST", allocations, Json{{"invoice_id", "inv-1001"}, {"amount", 30000}, {"notes", "November delivery, part payment"}})
+        || !s.send("POST", allocations, Json{{"invoice_id", s.idOf(invoice).toStdString()}, {"amount", 18000}}))
+        return false;
+    s.location = QStringLiteral("/accounting/payments/") + s.idOf(payment);
+    return true;
+}
+
 bool invoiceWithLines(Scene &s)
 {
     auto *form = s.waitFor<accounting::InvoiceFormPage>();
@@ -1098,6 +1118,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
     {"vando_business/features/erp_accounting/screenshots/reconciliation_workspace.png", "admin", false, {1100, 1250},
      "/accounting/bank-reconciliations/recon-2001", nullptr, reconciliationTicked},
+    {"vando_business/features/erp_accounting/screenshots/payment_detail.png", "admin", false, {1100, 1150}, "", allocatedPayment},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"
      "&description=Shop%20rent%20for%20November",

@@ -19,6 +19,7 @@ void registerMapsHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
+void registerAccountingPaymentHandlers(HandlerTable &table);
 void registerRolePermissionHandlers(HandlerTable &table);
 void registerAccountingReportHandlers(HandlerTable &table);
 void registerAccountingFxHandlers(HandlerTable &table);
@@ -50,6 +51,7 @@ void registerAllHandlers(HandlerTable &table)
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingInvoiceHandlers(table);
+    registerAccountingPaymentHandlers(table);
     registerRolePermissionHandlers(table);
     registerAccountingReportHandlers(table);
     registerAccountingFxHandlers(table);

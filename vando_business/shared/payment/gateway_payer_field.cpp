@@ -80,7 +80,7 @@ const Tr3 kTargetTill{"Till", "Caisse", "Till"};
 const Tr3 kTargetPaybill{"Paybill", "Paybill", "Paybill"};
 const Tr3 kTargetLabel{"M-Pesa payment method", "Mode de paiement M-Pesa", "Njia ya malipo ya M-Pesa"};
 const Tr3 kTillChip{"Till no.", "N° de caisse", "Nambari ya till"};
-const Tr3 kBusinessChip{"Divoruza no.", "N° d'entreprise", "Nambari ya biashara"};
+const Tr3 kBusinessChip{"Business no.", "N° d'entreprise", "Nambari ya biashara"};
 const Tr3 kAccountChip{"Account no.", "N° de compte", "Nambari ya akaunti"};
 
 // A label and a number the user can select and copy; the label is set by setChipLabel.
@@ -267,12 +267,17 @@ MpesaTargetPicker::MpesaTargetPicker(MpesaTarget target, std::function<void(Mpes
         button->setObjectName(QString::fromLatin1(entries[i].first));
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIcon(VandoIcons::icon(QString::fromLatin1(entries[i].second), QColor(0x44, 0x47, 0x4E), 18));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumHeight(36);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid #79747E; padding: 4px 10px; background: transparent; }"
-            "QToolButton:checked { background: #E8E9FD; }"));
+        // The theme's colours, so that the chosen segment reads in the dark theme too.
+        const QString icon = QString::fromLatin1(entries[i].second);
+        VandoTheme::follow(button, [button, icon] {
+            const VandoPalette &p = VandoTheme::current().palette;
+            button->setIcon(VandoIcons::icon(icon, p.textMain, 18));
+            button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; padding: 4px 10px; background: transparent; color: %2; }"
+                                                 "QToolButton:checked { background: %3; color: %4; }")
+                                      .arg(p.border.name(), p.textMain.name(), p.primaryContainer.name(), p.onPrimaryContainer.name()));
+        });
         group->addButton(button);
         segments->addWidget(button);
         m_buttons << button;
@@ -369,8 +374,12 @@ MpesaCollectInstructions::MpesaCollectInstructions(QString shortCode, std::optio
       m_target(target)
 {
     setObjectName(QStringLiteral("mpesaCollectInstructions"));
-    setStyleSheet(QStringLiteral("#mpesaCollectInstructions { background: #F1F8F4; border: 1px solid #C8E6D2;"
-                                 " border-radius: 12px; }"));
+    // A green tint over the theme's card, so that the theme's text reads on it in either theme.
+    VandoTheme::follow(this, [this] {
+        const QColor green(0x1B, 0x8B, 0x4B);
+        setStyleSheet(QStringLiteral("#mpesaCollectInstructions { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                          .arg(erptone::tintOnCard(green, 20).name(), erptone::tintOnCard(green, 90).name()));
+    });
     render();
 }
 
@@ -383,7 +392,7 @@ void MpesaCollectInstructions::render()
 
     auto *head = new QHBoxLayout;
     auto *icon = new QLabel;
-    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("info"), 18, QColor(0x1B, 0x8B, 0x4B)));
+    icon->setPixmap(VandoIcons::pixmap(QStringLiteral("info"), 18, erptone::on(QColor(0x1B, 0x8B, 0x4B))));
     m_heading = new QLabel(paybill ? QStringLiteral("Ask the customer to pay to your Paybill")
                                    : QStringLiteral("Ask the customer to pay to your Till"));
     m_heading->setObjectName(QStringLiteral("mpesaInstructionsHeading"));
@@ -407,7 +416,7 @@ void MpesaCollectInstructions::render()
 
     const QStringList steps = paybill
         ? QStringList{QStringLiteral("Open M-PESA → Lipa na M-PESA → Pay Bill"),
-                      QStringLiteral("Enter the Divoruza number, then the Account number shown below"),
+                      QStringLiteral("Enter the Business number, then the Account number shown below"),
                       QStringLiteral("Enter the exact amount and confirm with PIN")}
         : QStringList{QStringLiteral("Open M-PESA → Lipa na M-PESA → Buy Goods and Services"),
                       QStringLiteral("Enter the Till number shown below"),

@@ -11,6 +11,7 @@
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QBoxLayout>
 #include <QCoro/QCoroSignal>
@@ -257,12 +258,16 @@ QWidget *GatewayPaymentDialog::buildForm()
         button->setObjectName(QString::fromLatin1(objectName));
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIcon(VandoIcons::icon(icon, QColor(0x44, 0x47, 0x4E), 18));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumHeight(36);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid #79747E; padding: 4px 12px; background: transparent; }"
-            "QToolButton:checked { background: #E8E9FD; }"));
+        // The theme's colours, so that the chosen segment reads in the dark theme too.
+        VandoTheme::follow(button, [button, icon] {
+            const VandoPalette &p = VandoTheme::current().palette;
+            button->setIcon(VandoIcons::icon(icon, p.textMain, 18));
+            button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; padding: 4px 12px; background: transparent; color: %2; }"
+                                                 "QToolButton:checked { background: %3; color: %4; }")
+                                      .arg(p.border.name(), p.textMain.name(), p.primaryContainer.name(), p.onPrimaryContainer.name()));
+        });
         group->addButton(button);
         segments->addWidget(button);
         return button;

@@ -170,10 +170,10 @@ TEST_F(PayerWidgetsTest, CollectInstructionsFollowTheTarget)
     }
     MpesaCollectInstructions paybill("400200", QString("A1"), MpesaTarget::paybill);
     const auto chips = paybill.findChildren<QLabel *>("mpesaNumberChip");
-    EXPECT_EQ(chips[0]->property("chipLabel").toString(), u"Divoruza no.");
+    EXPECT_EQ(chips[0]->property("chipLabel").toString(), u"Business no.");
     EXPECT_EQ(chips[1]->property("chipLabel").toString(), u"Account no.");
     EXPECT_EQ(paybill.findChildren<QLabel *>("mpesaStep")[1]->text(),
-              u"2. Enter the Divoruza number, then the Account number shown below");
+              u"2. Enter the Business number, then the Account number shown below");
 }
 
 } // namespace vando::payertest
