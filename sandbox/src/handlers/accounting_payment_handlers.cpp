@@ -11,13 +11,13 @@ namespace vando::sandbox {
 namespace {
 
 const QString kPayAccounting = QStringLiteral("accounting");
-const QString kPayPayments = QStringLiteral("payments");
+const QString kCustomerPayments = QStringLiteral("payments");
 const QString kPayInvoices = QStringLiteral("invoices");
 const QString kPayAllocations = QStringLiteral("payment-allocations");
 const QString kPayGateway = QStringLiteral("payment-gateway");
 const QString kPayConnections = QStringLiteral("provider-connections");
 
-std::string payTime(const HandlerContext &c)
+std::string customerPayTime(const HandlerContext &c)
 {
     return c.now.toUTC().toString(Qt::ISODateWithMs).toStdString();
 }
@@ -33,12 +33,12 @@ QString payTenantCurrency(HandlerContext &c)
     return tenant ? jsonText(tenant->profile, "currency") : QString();
 }
 
-int payDecimals(const Json &doc)
+int customerPayDecimals(const Json &doc)
 {
     return vando::currencyDecimals(jsonText(doc, "currency"));
 }
 
-vando::Money payAmount(const Json &doc, const char *key, int decimals)
+vando::Money customerPayAmount(const Json &doc, const char *key, int decimals)
 {
     return vando::Money::fromJson(vando::json::find(doc, key), decimals).value_or(vando::Money(decimals));
 }
@@ -46,11 +46,11 @@ vando::Money payAmount(const Json &doc, const char *key, int decimals)
 // What an invoice still asks: its total less what was paid and credited.
 vando::Money payInvoiceDue(const Json &invoice)
 {
-    const int decimals = payDecimals(invoice);
+    const int decimals = customerPayDecimals(invoice);
     if (const auto due = vando::Money::fromJson(vando::json::find(invoice, "amount_due"), decimals))
         return *due;
-    return payAmount(invoice, "total_amount", decimals) - payAmount(invoice, "amount_paid", decimals)
-           - payAmount(invoice, "amount_credited", decimals);
+    return customerPayAmount(invoice, "total_amount", decimals) - customerPayAmount(invoice, "amount_paid", decimals)
+           - customerPayAmount(invoice, "amount_credited", decimals);
 }
 
 // Moves money onto (or back off) an invoice: its paid amount, its balance and its status follow.
@@ -59,11 +59,11 @@ void payAdjustInvoice(HandlerContext &c, const QString &invoiceId, const vando::
     auto invoice = c.store.record(c.tenantId(), kPayAccounting, kPayInvoices, invoiceId);
     if (!invoice)
         return;
-    const int decimals = payDecimals(*invoice);
-    const vando::Money total = payAmount(*invoice, "total_amount", decimals);
-    const vando::Money credited = payAmount(*invoice, "amount_credited", decimals);
+    const int decimals = customerPayDecimals(*invoice);
+    const vando::Money total = customerPayAmount(*invoice, "total_amount", decimals);
+    const vando::Money credited = customerPayAmount(*invoice, "amount_credited", decimals);
     // An invoice seeded with a balance but no paid amount has been paid the difference.
-    vando::Money paid = vando::json::has(*invoice, "amount_paid") ? payAmount(*invoice, "amount_paid", decimals)
+    vando::Money paid = vando::json::has(*invoice, "amount_paid") ? customerPayAmount(*invoice, "amount_paid", decimals)
                                                                   : total - credited - payInvoiceDue(*invoice);
     paid += delta.withDecimals(decimals);
     if (paid.isNegative())
@@ -80,7 +80,7 @@ void payAdjustInvoice(HandlerContext &c, const QString &invoiceId, const vando::
         (*invoice)["status"] = "partially_paid";
     else if (status == QLatin1String("paid") || status == QLatin1String("partially_paid"))
         (*invoice)["status"] = "sent";
-    (*invoice)["updated_at"] = payTime(c);
+    (*invoice)["updated_at"] = customerPayTime(c);
     c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayInvoices, invoiceId, *invoice);
 }
 
@@ -92,12 +92,12 @@ Json payRecordAllocation(HandlerContext &c, Json &payment, const QString &invoic
     const QString id = payNewId("alloc-");
     Json allocation{{"id", id.toStdString()},          {"payment_id", paymentId.toStdString()}, {"invoice_id", invoiceId.toStdString()},
                     {"amount", amount.toJson()},        {"notes", notes.toStdString()},          {"idempotency_key", key.toStdString()},
-                    {"created_at", payTime(c)},         {"updated_at", payTime(c)}};
+                    {"created_at", customerPayTime(c)},         {"updated_at", customerPayTime(c)}};
     c.store.insertRecord(c.tenantId(), kPayAccounting, kPayAllocations, id, allocation);
-    const vando::Money allocated = payAmount(payment, "amount_allocated", payDecimals(payment)) + amount;
+    const vando::Money allocated = customerPayAmount(payment, "amount_allocated", customerPayDecimals(payment)) + amount;
     payment["amount_allocated"] = allocated.toJson();
-    payment["updated_at"] = payTime(c);
-    c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayPayments, paymentId, payment);
+    payment["updated_at"] = customerPayTime(c);
+    c.store.replaceRecord(c.tenantId(), kPayAccounting, kCustomerPayments, paymentId, payment);
     payAdjustInvoice(c, invoiceId, amount);
     return allocation;
 }
@@ -108,8 +108,8 @@ void payApplyToInvoice(HandlerContext &c, Json &payment, const QString &invoiceI
     const auto invoice = c.store.record(c.tenantId(), kPayAccounting, kPayInvoices, invoiceId);
     if (!invoice)
         return;
-    const int decimals = payDecimals(payment);
-    const vando::Money available = payAmount(payment, "amount", decimals) - payAmount(payment, "amount_allocated", decimals);
+    const int decimals = customerPayDecimals(payment);
+    const vando::Money available = customerPayAmount(payment, "amount", decimals) - customerPayAmount(payment, "amount_allocated", decimals);
     const vando::Money due = payInvoiceDue(*invoice).withDecimals(decimals);
     const vando::Money amount = available < due ? available : due;
     if (amount.isPositive())
@@ -129,8 +129,8 @@ std::optional<Json> payEarlier(HandlerContext &c, const QString &resource, const
 Json payWithAmounts(HandlerContext &c, const Json &payment)
 {
     Json doc = payment;
-    const int decimals = payDecimals(doc);
-    doc["amount_allocated"] = payAmount(doc, "amount_allocated", decimals).toJson();
+    const int decimals = customerPayDecimals(doc);
+    doc["amount_allocated"] = customerPayAmount(doc, "amount_allocated", decimals).toJson();
     return doc;
 }
 
@@ -147,8 +147,8 @@ Json payNewPayment(HandlerContext &c, const Json &body, const char *status)
     const auto invoice = invoiceId.isEmpty() ? std::nullopt : c.store.record(c.tenantId(), kPayAccounting, kPayInvoices, invoiceId);
     if (jsonText(doc, "currency").isEmpty())
         doc["currency"] = (invoice && !jsonText(*invoice, "currency").isEmpty() ? jsonText(*invoice, "currency") : payTenantCurrency(c)).toStdString();
-    const int decimals = payDecimals(doc);
-    doc["amount"] = payAmount(body, "amount", decimals).toJson();
+    const int decimals = customerPayDecimals(doc);
+    doc["amount"] = customerPayAmount(body, "amount", decimals).toJson();
     if (invoice) {
         doc["invoice_number"] = jsonText(*invoice, "invoice_number").toStdString();
         if (jsonText(doc, "customer_id").isEmpty())
@@ -162,9 +162,9 @@ Json payNewPayment(HandlerContext &c, const Json &body, const char *status)
         doc["reference"] = QString(QStringLiteral("RC-") + id.mid(4, 6).toUpper()).toStdString();
     doc["status"] = status;
     doc["amount_allocated"] = vando::Money(decimals).toJson();
-    doc["created_at"] = payTime(c);
-    doc["updated_at"] = payTime(c);
-    c.store.insertRecord(c.tenantId(), kPayAccounting, kPayPayments, id, doc);
+    doc["created_at"] = customerPayTime(c);
+    doc["updated_at"] = customerPayTime(c);
+    c.store.insertRecord(c.tenantId(), kPayAccounting, kCustomerPayments, id, doc);
     return doc;
 }
 
@@ -178,7 +178,7 @@ SandboxReply payCreate(HandlerContext &c)
 {
     if (!payAmountIsPositive(c.body))
         return SandboxReply::error(422, QStringLiteral("amount must be greater than zero"));
-    if (const auto earlier = payEarlier(c, kPayPayments, jsonText(c.body, "idempotency_key")))
+    if (const auto earlier = payEarlier(c, kCustomerPayments, jsonText(c.body, "idempotency_key")))
         return {200, Json{{"data", *earlier}}};
     Json payment = payNewPayment(c, c.body, "completed");
     const QString invoiceId = jsonText(payment, "invoice_id");
@@ -194,7 +194,7 @@ SandboxReply payList(HandlerContext &c)
     const QString customer = c.query().queryItemValue(QStringLiteral("customer_id"));
     const QString search = c.query().queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed().toLower();
     Json rows = Json::array();
-    for (const Json &payment : c.store.records(c.tenantId(), kPayAccounting, kPayPayments)) {
+    for (const Json &payment : c.store.records(c.tenantId(), kPayAccounting, kCustomerPayments)) {
         if (unlinked && !jsonText(payment, "invoice_id").isEmpty())
             continue;
         if (!customer.isEmpty() && jsonText(payment, "customer_id") != customer)
@@ -209,7 +209,7 @@ SandboxReply payList(HandlerContext &c)
 
 SandboxReply payLinkInvoice(HandlerContext &c)
 {
-    auto payment = c.store.record(c.tenantId(), kPayAccounting, kPayPayments, c.param(QStringLiteral("id")));
+    auto payment = c.store.record(c.tenantId(), kPayAccounting, kCustomerPayments, c.param(QStringLiteral("id")));
     if (!payment)
         return SandboxReply::error(404, QStringLiteral("Payment not found"));
     if (!jsonText(*payment, "invoice_id").isEmpty())
@@ -220,8 +220,8 @@ SandboxReply payLinkInvoice(HandlerContext &c)
         return SandboxReply::error(422, QStringLiteral("Invoice not found"));
     (*payment)["invoice_id"] = invoiceId.toStdString();
     (*payment)["invoice_number"] = jsonText(*invoice, "invoice_number").toStdString();
-    (*payment)["updated_at"] = payTime(c);
-    c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayPayments, jsonText(*payment, "id"), *payment);
+    (*payment)["updated_at"] = customerPayTime(c);
+    c.store.replaceRecord(c.tenantId(), kPayAccounting, kCustomerPayments, jsonText(*payment, "id"), *payment);
     payApplyToInvoice(c, *payment, invoiceId);
     return {200, Json{{"data", payWithAmounts(c, *payment)}}};
 }
@@ -233,13 +233,13 @@ QList<Json> payAllocationsOf(HandlerContext &c, const QString &paymentId)
 
 SandboxReply payAllocationsAnswer(HandlerContext &c, const Json &payment, int status, const Json &extra = Json::object())
 {
-    const int decimals = payDecimals(payment);
+    const int decimals = customerPayDecimals(payment);
     Json rows = Json::array();
     for (const Json &a : payAllocationsOf(c, jsonText(payment, "id")))
         rows.push_back(a);
     Json answer{{"data", rows},
-                {"payment_amount", payAmount(payment, "amount", decimals).toJson()},
-                {"allocated_amount", payAmount(payment, "amount_allocated", decimals).toJson()}};
+                {"payment_amount", customerPayAmount(payment, "amount", decimals).toJson()},
+                {"allocated_amount", customerPayAmount(payment, "amount_allocated", decimals).toJson()}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         answer[it.key()] = it.value();
     return {status, answer};
@@ -247,7 +247,7 @@ SandboxReply payAllocationsAnswer(HandlerContext &c, const Json &payment, int st
 
 SandboxReply payAllocations(HandlerContext &c)
 {
-    const auto payment = c.store.record(c.tenantId(), kPayAccounting, kPayPayments, c.param(QStringLiteral("id")));
+    const auto payment = c.store.record(c.tenantId(), kPayAccounting, kCustomerPayments, c.param(QStringLiteral("id")));
     if (!payment)
         return SandboxReply::error(404, QStringLiteral("Payment not found"));
     return payAllocationsAnswer(c, payWithAmounts(c, *payment), 200);
@@ -255,7 +255,7 @@ SandboxReply payAllocations(HandlerContext &c)
 
 SandboxReply payAllocate(HandlerContext &c)
 {
-    auto payment = c.store.record(c.tenantId(), kPayAccounting, kPayPayments, c.param(QStringLiteral("id")));
+    auto payment = c.store.record(c.tenantId(), kPayAccounting, kCustomerPayments, c.param(QStringLiteral("id")));
     if (!payment)
         return SandboxReply::error(404, QStringLiteral("Payment not found"));
     const QString key = jsonText(c.body, "idempotency_key");
@@ -265,11 +265,11 @@ SandboxReply payAllocate(HandlerContext &c)
     const auto invoice = invoiceId.isEmpty() ? std::nullopt : c.store.record(c.tenantId(), kPayAccounting, kPayInvoices, invoiceId);
     if (!invoice)
         return SandboxReply::error(422, QStringLiteral("Invoice not found"));
-    const int decimals = payDecimals(*payment);
+    const int decimals = customerPayDecimals(*payment);
     const auto amount = vando::Money::fromJson(vando::json::find(c.body, "amount"), decimals);
     if (!amount || !amount->isPositive())
         return SandboxReply::error(422, QStringLiteral("amount must be greater than zero"));
-    const vando::Money available = payAmount(*payment, "amount", decimals) - payAmount(*payment, "amount_allocated", decimals);
+    const vando::Money available = customerPayAmount(*payment, "amount", decimals) - customerPayAmount(*payment, "amount_allocated", decimals);
     if (*amount > available)
         return SandboxReply::error(422, QStringLiteral("Amount exceeds the payment's available balance"));
     if (*amount > payInvoiceDue(*invoice).withDecimals(decimals))
@@ -280,22 +280,22 @@ SandboxReply payAllocate(HandlerContext &c)
 
 SandboxReply payUnallocate(HandlerContext &c)
 {
-    auto payment = c.store.record(c.tenantId(), kPayAccounting, kPayPayments, c.param(QStringLiteral("id")));
+    auto payment = c.store.record(c.tenantId(), kPayAccounting, kCustomerPayments, c.param(QStringLiteral("id")));
     if (!payment)
         return SandboxReply::error(404, QStringLiteral("Payment not found"));
     const QString allocationId = c.param(QStringLiteral("allocationId"));
     const auto allocation = c.store.record(c.tenantId(), kPayAccounting, kPayAllocations, allocationId);
     if (!allocation || jsonText(*allocation, "payment_id") != jsonText(*payment, "id"))
         return SandboxReply::error(404, QStringLiteral("Allocation not found"));
-    const int decimals = payDecimals(*payment);
-    const vando::Money amount = payAmount(*allocation, "amount", decimals);
+    const int decimals = customerPayDecimals(*payment);
+    const vando::Money amount = customerPayAmount(*allocation, "amount", decimals);
     Json removed = *allocation;
-    removed["deleted_at"] = payTime(c);
-    c.store.softDeleteRecord(c.tenantId(), kPayAccounting, kPayAllocations, allocationId, removed, QString::fromStdString(payTime(c)));
-    vando::Money left = payAmount(*payment, "amount_allocated", decimals) - amount;
+    removed["deleted_at"] = customerPayTime(c);
+    c.store.softDeleteRecord(c.tenantId(), kPayAccounting, kPayAllocations, allocationId, removed, QString::fromStdString(customerPayTime(c)));
+    vando::Money left = customerPayAmount(*payment, "amount_allocated", decimals) - amount;
     (*payment)["amount_allocated"] = (left.isNegative() ? vando::Money(decimals) : left).toJson();
-    (*payment)["updated_at"] = payTime(c);
-    c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayPayments, jsonText(*payment, "id"), *payment);
+    (*payment)["updated_at"] = customerPayTime(c);
+    c.store.replaceRecord(c.tenantId(), kPayAccounting, kCustomerPayments, jsonText(*payment, "id"), *payment);
     payAdjustInvoice(c, jsonText(*allocation, "invoice_id"), -amount);
     return payAllocationsAnswer(c, *payment, 200);
 }
@@ -304,7 +304,7 @@ SandboxReply payUnallocate(HandlerContext &c)
 // provider is asked. The same key sent again is the same collection.
 SandboxReply payInitiateGateway(HandlerContext &c)
 {
-    if (const auto earlier = payEarlier(c, kPayPayments, jsonText(c.body, "idempotency_key")))
+    if (const auto earlier = payEarlier(c, kCustomerPayments, jsonText(c.body, "idempotency_key")))
         return {200, Json{{"data", *earlier}, {"gateway", {{"checkout_url", earlier->value("checkout_url", Json())}, {"intent_status", "pending"}}}}};
     const QString connectionId = jsonText(c.body, "provider_connection_id");
     const auto connection = connectionId.isEmpty() ? std::nullopt : c.store.record(c.tenantId(), kPayGateway, kPayConnections, connectionId);
@@ -323,7 +323,7 @@ SandboxReply payInitiateGateway(HandlerContext &c)
     const QString method = jsonText(payment, "payment_method");
     if (method == QLatin1String("card") || method == QLatin1String("paypal")) {
         payment["checkout_url"] = QString(QStringLiteral("https://checkout.sandbox.invalid/pay/") + jsonText(payment, "id")).toStdString();
-        c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayPayments, jsonText(payment, "id"), payment);
+        c.store.replaceRecord(c.tenantId(), kPayAccounting, kCustomerPayments, jsonText(payment, "id"), payment);
     }
     // The money reaches the invoice only once the provider confirms it.
     return {201, Json{{"data", payment}, {"gateway", {{"checkout_url", payment.value("checkout_url", Json())}, {"intent_status", "pending"}}}}};
@@ -333,7 +333,7 @@ SandboxReply payInitiateGateway(HandlerContext &c)
 // "failed" for the test payers (a phone ending in 0000, an e-mail starting with "fail").
 SandboxReply payRefreshGateway(HandlerContext &c)
 {
-    auto payment = c.store.record(c.tenantId(), kPayAccounting, kPayPayments, c.param(QStringLiteral("id")));
+    auto payment = c.store.record(c.tenantId(), kPayAccounting, kCustomerPayments, c.param(QStringLiteral("id")));
     if (!payment)
         return SandboxReply::error(404, QStringLiteral("Payment not found"));
     if (jsonText(*payment, "gateway_intent_id").isEmpty())
@@ -342,8 +342,8 @@ SandboxReply payRefreshGateway(HandlerContext &c)
         const bool fails = jsonText(*payment, "payer_phone").endsWith(QLatin1String("0000"))
                            || jsonText(*payment, "payer_email").toLower().startsWith(QLatin1String("fail"));
         (*payment)["status"] = fails ? "failed" : "paid";
-        (*payment)["updated_at"] = payTime(c);
-        c.store.replaceRecord(c.tenantId(), kPayAccounting, kPayPayments, jsonText(*payment, "id"), *payment);
+        (*payment)["updated_at"] = customerPayTime(c);
+        c.store.replaceRecord(c.tenantId(), kPayAccounting, kCustomerPayments, jsonText(*payment, "id"), *payment);
         const QString invoiceId = jsonText(*payment, "invoice_id");
         if (!fails && !invoiceId.isEmpty())
             payApplyToInvoice(c, *payment, invoiceId);
