@@ -12,8 +12,9 @@
 namespace vando::accounting::recontest {
 namespace {
 
-// The reconciliation half of paying a vendor bill from the bank and reconciling the account,
-// against the local back end signed in as its demo administrator.
+// Paying a vendor bill from the bank and reconciling the account against the local back end,
+// signed in as its demo administrator: the bill and its payment as the back end records them,
+// the reconciliation through its pages.
 class BankReconciliationSandboxTest : public ReconTest {
 protected:
     void SetUp() override
@@ -36,21 +37,14 @@ protected:
             return runTask(ApiClient::instance().get(path));
         return runTask(ApiClient::instance().post(path, std::move(body)));
     }
-    // The bank transaction a vendor payment wrote; when the back end does not write one, the test
-    // writes it as the payment would.
-    static QString transactionOf(const QString &paymentId, const Json &payment)
+    // The bank transaction the back end wrote for a vendor payment.
+    static QString transactionOf(const QString &paymentId)
     {
         const ApiResponse listed = ask("GET", QStringLiteral("/accounting/bank-transactions?bank_account_id=bacc-2001"));
         for (const Json &t : listed.list())
             if (json::text(t, "source_id") == paymentId)
                 return json::text(t, "id");
-        const ApiResponse written = ask("POST", QStringLiteral("/accounting/bank-transactions"),
-                                        Json{{"bank_account_id", "bacc-2001"}, {"date", payment["payment_date"]},
-                                             {"amount", payment["amount"]}, {"description", "Payment to Jumbo Stationers Ltd"},
-                                             {"reference", payment["reference"]}, {"source_type", "vendor_payment"},
-                                             {"source_id", paymentId.toStdString()}});
-        EXPECT_TRUE(written.isSuccess()) << written.message().toStdString();
-        return json::text(written.body(), "id");
+        return {};
     }
     sandbox::SandboxServer server;
     AuthController auth;
@@ -59,13 +53,21 @@ protected:
 TEST_F(BankReconciliationSandboxTest, TickingTheVendorPaymentBringsTheDifferenceToZeroAndCompletes)
 {
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
-    // Two lines of 5,000 with 16 % VAT, paid in full from the operations account.
-    const Json payment{{"vendor_id", "ven-e2e"}, {"bank_account_id", "bacc-2001"}, {"payment_date", today}, {"amount", 11600},
+    // A bill of two lines of 5,000 with 16 % VAT, paid in full from the operations account.
+    const ApiResponse billed = ask(
+        "POST", QStringLiteral("/accounting/vendor-bills"),
+        Json{{"vendor_id", "ven-1001"}, {"currency", "KES"}, {"bill_date", today}, {"due_date", today},
+             {"lines", Json::array({Json{{"description", "Printer paper"}, {"quantity", 10}, {"unit_price", 500}, {"tax_rate", 16}, {"tax_amount", 800}, {"line_total", 5800}},
+                                    Json{{"description", "Toner"}, {"quantity", 2}, {"unit_price", 2500}, {"tax_rate", 16}, {"tax_amount", 800}, {"line_total", 5800}}})},
+             {"subtotal", 10000}, {"tax_amount", 1600}, {"total_amount", 11600}});
+    ASSERT_TRUE(billed.isSuccess()) << billed.message().toStdString();
+    const Json payment{{"vendor_id", "ven-1001"}, {"vendor_bill_id", json::text(billed.body(), "id").toStdString()},
+                       {"bank_account_id", "bacc-2001"}, {"payment_date", today}, {"amount", 11600},
                        {"payment_method", "bank_transfer"}, {"reference", "VP-E2E-1"}};
     const ApiResponse paid = ask("POST", QStringLiteral("/accounting/vendor-payments"), payment);
     ASSERT_TRUE(paid.isSuccess()) << paid.message().toStdString();
     const QString paymentId = json::text(paid.body(), "id");
-    const QString transactionId = transactionOf(paymentId, payment);
+    const QString transactionId = transactionOf(paymentId);
     ASSERT_FALSE(transactionId.isEmpty());
 
     // The statement shows the books' balance less the payment.
