@@ -5,48 +5,9 @@
 // json::fastParse: simdjson cannot tell "-0" from "0", so the integer zero may be signed on one
 // path and unsigned on the other (both read as 0).
 #include "fuzz/fuzz_input.h"
+#include "fuzz/json_same.h"
 #include "vando_core/src/api/api_response.h"
 #include "vando_core/src/json/json_rows.h"
-
-#include <cstring>
-
-namespace {
-
-bool jsonRowsSame(const vando::Json &a, const vando::Json &b)
-{
-    using Kind = vando::Json::value_t;
-    if (a.is_number_integer() && b.is_number_integer() && a == 0 && b == 0)
-        return true;
-    if (a.type() != b.type())
-        return false;
-    switch (a.type()) {
-    case Kind::object: {
-        if (a.size() != b.size())
-            return false;
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-            if (x.key() != y.key() || !jsonRowsSame(*x, *y))
-                return false;
-        return true;
-    }
-    case Kind::array: {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!jsonRowsSame(a[i], b[i]))
-                return false;
-        return true;
-    }
-    case Kind::number_float: {
-        const double x = a.get<double>();
-        const double y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    default:
-        return a == b;
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -67,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             expected.append(item);
     VANDO_FUZZ_CHECK(rows->size() == expected.size());
     for (qsizetype i = 0; i < rows->size(); ++i) {
-        VANDO_FUZZ_CHECK(jsonRowsSame(rows->row(i), expected.at(i)));
+        VANDO_FUZZ_CHECK(fuzz::sameJson(rows->row(i), expected.at(i)));
         Json walked = Json::object();
         rows->forEachField(i, [&walked](const JsonRowField &field) {
             walked[std::string(field.key)] = field.isString ? Json(std::string(field.string)) : *field.value;
         });
-        VANDO_FUZZ_CHECK(jsonRowsSame(walked, expected.at(i)));
+        VANDO_FUZZ_CHECK(fuzz::sameJson(walked, expected.at(i)));
     }
     return 0;
 }

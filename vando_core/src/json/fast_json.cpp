@@ -1,14 +1,11 @@
 #include "vando_core/src/json/fast_json.h"
 
+#include "vando_core/src/json/fast_json_build.h"
 #include "vando_core/src/json/json_limits.h"
-
-#include <simdjson.h>
 
 #include <cmath>
 
 namespace vando::json {
-
-namespace {
 
 namespace sj = simdjson::dom;
 
@@ -83,8 +80,6 @@ bool fastBuild(const sj::element &value, Json &out)
     }
     return false;
 }
-
-} // namespace
 
 std::optional<Json> fastParse(QByteArrayView utf8)
 {

@@ -1,11 +1,11 @@
 #include "vando_core/src/json/json_rows.h"
 
+#include "vando_core/src/json/fast_json_build.h"
 #include "vando_core/src/json/json_limits.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -19,72 +19,14 @@ namespace sj = simdjson::dom;
 // bound goes the ordinary way, so both ways refuse the same texts.
 constexpr size_t kRowsMaxDepth = size_t(json::kMaxDepth) - 2;
 
-
-// simdjson reads "-0" as a decimal, the ordinary parser as the integer 0; both spellings end as
-// -0.0 here, so a row holding one is read the ordinary way.
+// A value that simdjson may read otherwise than the ordinary parser (a decimal -0.0): the row
+// holding it is read the ordinary way.
 struct NeedsOrdinaryReading {};
 
 void build(const sj::element &value, Json &out)
 {
-    switch (value.type()) {
-    case sj::element_type::OBJECT: {
-        const sj::object fields(value);
-        out = Json::object();
-        Json::object_t &members = out.get_ref<Json::object_t &>();
-        members.reserve(fields.size());
-        for (const sj::key_value_pair field : fields) {
-            // A repeated key keeps its first place and takes the last value, as the ordinary
-            // parser does; keys are few, so the scan is cheaper than a map.
-            Json *slot = nullptr;
-            for (auto &member : members)
-                if (member.first == field.key) {
-                    slot = &member.second;
-                    break;
-                }
-            if (!slot)
-                slot = &members.emplace_back(std::string(field.key), Json()).second;
-            build(field.value, *slot);
-        }
-        return;
-    }
-    case sj::element_type::ARRAY: {
-        const sj::array items(value);
-        out = Json::array();
-        for (const sj::element item : items) {
-            out.push_back(Json());
-            build(item, out.back());
-        }
-        return;
-    }
-    case sj::element_type::STRING:
-        out = std::string(std::string_view(value));
-        return;
-    case sj::element_type::BOOL:
-        out = bool(value);
-        return;
-    case sj::element_type::NULL_VALUE:
-        out = nullptr;
-        return;
-    case sj::element_type::INT64: {
-        // The ordinary parser files every integer without a sign as unsigned.
-        const std::int64_t i = std::int64_t(value);
-        if (i >= 0)
-            out = std::uint64_t(i);
-        else
-            out = i;
-        return;
-    }
-    case sj::element_type::UINT64:
-        out = std::uint64_t(value);
-        return;
-    case sj::element_type::DOUBLE: {
-        const double d = double(value);
-        if (d == 0 && std::signbit(d))
-            throw NeedsOrdinaryReading();
-        out = d;
-        return;
-    }
-    }
+    if (!json::fastBuild(value, out))
+        throw NeedsOrdinaryReading();
 }
 
 // The fields of a decoded object, as a walk gives them.
