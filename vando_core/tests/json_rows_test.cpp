@@ -65,6 +65,8 @@ TEST(JsonRows, AnAnswerKeptAsTextGivesTheRowsTheOrdinaryParserGives)
         R"({"data": [{"s": "a]}{[\"\\", "q": "\\\"", "t": "\"}"}, {"after": true}]})",
         R"({"data": [{"n": {"deep": [{"x": [1, 2, {"y": "}"}]}]}, "tags": ["a", "b"]}]})",
         R"({"data": [{"k": 1, "k": 2, "j": 3}]})", // first place, last value
+        R"({"meta": [{"id": 1}], "meta": {"total": 1}})", // a repeated key's last value counts
+        R"({"data": [{"id": 1}], "data": null, "items": [{"id": 2}]})",
         R"({"data": [{"z": 3.0, "u": 18446744073709551615, "i": -9223372036854775808, "e": 1e2, "neg0": -0, "negdec": -0.0}]})",
         R"({"data": [{"big": 123456789012345678901234567890}]})",
         "\xEF\xBB\xBF{\"data\": [{\"bom\": 1}]}",

@@ -249,8 +249,13 @@ bool JsonRows::read(size_t size)
         p = list.end;
     } else if (*p == '{') {
         // The list: "data", "items" or "results" when a list, else the first list-valued entry.
-        std::optional<ListScan> named[3];
-        std::optional<ListScan> firstList;
+        // Each key in the order it first stands, with its last value's list: a repeated key keeps
+        // its first place and its last value, as in the decoded answer.
+        struct Entry {
+            std::string key;
+            std::optional<ListScan> list;
+        };
+        std::vector<Entry> entries;
         p = skipSpace(p + 1);
         if (*p == '}') {
             ++p;
@@ -268,23 +273,21 @@ bool JsonRows::read(size_t size)
                 if (*p != ':')
                     return false;
                 p = skipSpace(p + 1);
-                const int slot = *key == "data" ? 0 : *key == "items" ? 1 : *key == "results" ? 2 : -1;
+                auto entry = std::find_if(entries.begin(), entries.end(), [&key](const Entry &e) { return e.key == *key; });
+                if (entry == entries.end())
+                    entry = entries.insert(entries.end(), Entry{*key, std::nullopt});
                 if (*p == '[') {
                     ListScan scanned = scanList(base, p, end);
                     if (!scanned.end)
                         return false;
                     p = scanned.end;
-                    if (!firstList)
-                        firstList = scanned;
-                    if (slot >= 0)
-                        named[slot] = std::move(scanned);
+                    entry->list = std::move(scanned);
                 } else {
                     const char *valueEnd = skipValue(p, end);
                     sj::element value;
                     if (valueEnd >= end || parser.parse(p, size_t(valueEnd - p), true).get(value) != simdjson::SUCCESS)
                         return false;
-                    if (slot >= 0)
-                        named[slot].reset(); // a repeated key: its last value counts
+                    entry->list.reset();
                     p = valueEnd;
                 }
                 p = skipSpace(p);
@@ -297,13 +300,21 @@ bool JsonRows::read(size_t size)
                 p = skipSpace(p + 1);
             }
         }
-        for (std::optional<ListScan> &candidate : named)
-            if (candidate) {
-                list = std::move(*candidate);
-                break;
-            }
-        if (!list.end && firstList)
-            list = std::move(*firstList);
+        const auto listOf = [&entries](const char *name) -> Entry * {
+            for (Entry &e : entries)
+                if (e.list && (!name || e.key == name))
+                    return &e;
+            return nullptr;
+        };
+        Entry *chosen = listOf("data");
+        if (!chosen)
+            chosen = listOf("items");
+        if (!chosen)
+            chosen = listOf("results");
+        if (!chosen)
+            chosen = listOf(nullptr); // the first list-valued entry
+        if (chosen)
+            list = std::move(*chosen->list);
     } else {
         return false; // a bare value: the ordinary way says there are no rows
     }
