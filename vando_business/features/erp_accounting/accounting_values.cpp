@@ -1,6 +1,8 @@
 #include "vando_business/features/erp_accounting/accounting_values.h"
 
 #include "vando_business/core/utils/tenant_currency.h"
+#include "vando_core/src/errors/connection_failure.h"
+#include "vando_core/src/services/erp_service.h"
 #include "vando_core/src/tenant/tenant_profile_cache.h"
 
 #include <cmath>
@@ -182,6 +184,29 @@ QCoro::Task<QString> loadTenantCurrencyCode()
         co_await std::move(profile);
     }
     co_return tenantCurrencyCode();
+}
+
+QCoro::Task<AccountingRecordLoad> loadAccountingRecord(QString resource, QString id, QString notFound)
+{
+    AccountingRecordLoad out;
+    std::optional<Json> record;
+    try {
+        co_await loadTenantCurrencyCode();
+        const ErpService service(QStringLiteral("accounting"), resource);
+        record = co_await service.getById(id);
+    } catch (const std::exception &error) {
+        out.error = userFacingConnectionError(error);
+        co_return out;
+    } catch (...) {
+        out.error = ConnectionFailure::sentence();
+        co_return out;
+    }
+    out.answered = true;
+    if (record && record->is_object())
+        out.record = std::move(record);
+    else
+        out.error = notFound;
+    co_return out;
 }
 
 } // namespace vando::accounting

@@ -34,6 +34,16 @@ QString tenantCurrencyCode();
 // throws (a failed load leaves the code empty and is tried again next time).
 QCoro::Task<QString> loadTenantCurrencyCode();
 
+// The record of a hand-written detail page of module "accounting", read once the tenant's
+// currency is known (amounts of a record without its own read in it): the record, or the
+// sentence the page shows instead (notFound when the server has no such record).
+struct AccountingRecordLoad {
+    bool answered = false; // the server answered (false: the request failed on the way)
+    std::optional<Json> record;
+    std::optional<QString> error;
+};
+QCoro::Task<AccountingRecordLoad> loadAccountingRecord(QString resource, QString id, QString notFound);
+
 // Decimals of the currency an answer's amounts are in: accountingCurrency(answer)'s, 2 when no
 // currency is known.
 int accountingDecimals(const Json &answer = Json());

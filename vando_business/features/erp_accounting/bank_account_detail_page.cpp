@@ -342,29 +342,15 @@ QCoro::Task<> BankAccountDetailPage::_load()
     _loading = true;
     _error.reset();
     render();
-    std::optional<Json> record;
-    std::optional<QString> failure;
-    try {
-        // Amounts of an account without its own currency read in the tenant's.
-        co_await loadTenantCurrencyCode();
-        const ErpService accounts(QStringLiteral("accounting"), QStringLiteral("bank-accounts"));
-        record = co_await accounts.getById(m_id);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    } catch (...) {
-        failure = ConnectionFailure::sentence();
-    }
+    const QString notFound = bat::notFound.text();
+    const AccountingRecordLoad loaded = co_await loadAccountingRecord(QStringLiteral("bank-accounts"), m_id, notFound);
     // Only the newest load may set what the page shows.
     if (!self || generation != m_generation)
         co_return;
     _loading = false;
-    if (failure) {
-        _error = failure;
-    } else {
-        _data = record && record->is_object() ? record : std::nullopt;
-        if (!_data)
-            _error = bat::notFound.text();
-    }
+    _error = loaded.error;
+    if (loaded.answered) // a failed request keeps what the page showed
+        _data = loaded.record;
     render();
     Q_EMIT loadFinished();
 }

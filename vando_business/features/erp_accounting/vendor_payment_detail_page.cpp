@@ -163,28 +163,14 @@ QCoro::Task<> VendorPaymentDetailPage::_load()
     _loading = true;
     _error.reset();
     render();
-    std::optional<Json> record;
-    std::optional<QString> failure;
-    try {
-        // The amount of a payment without its own currency reads in the tenant's.
-        co_await loadTenantCurrencyCode();
-        const ErpService payments(QStringLiteral("accounting"), QStringLiteral("vendor-payments"));
-        record = co_await payments.getById(m_id);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    } catch (...) {
-        failure = ConnectionFailure::sentence();
-    }
+    const QString notFound = vpt::notFound.text();
+    const AccountingRecordLoad loaded = co_await loadAccountingRecord(QStringLiteral("vendor-payments"), m_id, notFound);
     if (!self || generation != m_generation)
         co_return;
     _loading = false;
-    if (failure) {
-        _error = failure;
-    } else {
-        _data = record && record->is_object() ? record : std::nullopt;
-        if (!_data)
-            _error = vpt::notFound.text();
-    }
+    _error = loaded.error;
+    if (loaded.answered) // a failed request keeps what the page showed
+        _data = loaded.record;
     render();
     Q_EMIT loadFinished();
 }

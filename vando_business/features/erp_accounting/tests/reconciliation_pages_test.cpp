@@ -23,8 +23,9 @@ TEST(ReconBalancedRule, HalfACentEitherWayIsStillAGap)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(reconIsBalanced(&c.difference), c.balanced) << c.difference.dump();
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(reconDifferenceText(&c.difference), QString::fromUtf8(c.shown)) << c.difference.dump();
+        }
     }
     // A typed difference is judged the same way, whatever the currency's decimals.
     EXPECT_TRUE(reconIsBalanced(*Money::fromJson(Json(0.004), 4)));
