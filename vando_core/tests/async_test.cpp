@@ -2,6 +2,7 @@
 #include "vando_core/src/async/page_action.h"
 #include "vando_core/src/async/shared_task.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_core/src/errors/refusal.h"
 
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
@@ -78,6 +79,15 @@ TEST(PageAction, BusyClearedOnEveryPathAndFailureTurnedIntoTheSentence)
     load.run([] { return later(3, 1ms); }, [&](int) { throw std::runtime_error("bug"); });
     ASSERT_TRUE(test::waitUntil([&] { return !load.isBusy(); }));
     EXPECT_EQ(shown.size(), 2);
+
+    // A refusal keeps its own sentence; it is not a lost connection.
+    load.run([]() -> QCoro::Task<int> {
+        co_await QCoro::sleepFor(1ms);
+        throw Refusal(QStringLiteral("Request failed 404"));
+    }, [&](int v) { applied << v; });
+    ASSERT_TRUE(test::waitUntil([&] { return !load.isBusy(); }));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.last(), QStringLiteral("Request failed 404"));
     PageAction::setFailureSink(nullptr);
 }
 

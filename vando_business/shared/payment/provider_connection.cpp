@@ -12,6 +12,12 @@ QString providerConnectionText(const Json &record, std::string_view key)
     return value ? json::textForm(*value).value_or(QString()) : QString();
 }
 
+bool exactlyTrue(const Json &record, std::string_view key)
+{
+    const Json *value = json::find(record, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
 } // namespace
 
 ProviderConnection ProviderConnection::fromJson(const Json &record)
@@ -22,9 +28,18 @@ ProviderConnection ProviderConnection::fromJson(const Json &record)
     c.label = providerConnectionText(record, "label");
     c.provider = providerConnectionText(record, "provider");
     c.providerCode = providerConnectionText(record, "provider_code");
+    c.providerName = providerConnectionText(record, "provider_name");
+    c.category = providerConnectionText(record, "category");
     c.environment = providerConnectionText(record, "environment");
     c.status = providerConnectionText(record, "status");
-    c.isDefault = json::boolean(record, "is_default").value_or(false);
+    c.createdAt = providerConnectionText(record, "created_at");
+    c.c2bRegisteredAt = providerConnectionText(record, "c2b_registered_at");
+    c.c2bConfirmationUrl = providerConnectionText(record, "c2b_confirmation_url").trimmed();
+    c.c2bValidationUrl = providerConnectionText(record, "c2b_validation_url").trimmed();
+    c.supportsCollections = exactlyTrue(record, "supports_collections");
+    c.supportsDisbursement = exactlyTrue(record, "supports_disbursement");
+    c.supportsHostedPay = exactlyTrue(record, "supports_hosted_pay");
+    c.isDefault = exactlyTrue(record, "is_default");
     const Json &config = json::object(record, "credential_config");
     if (config.is_object())
         c.credentialConfig = config;
@@ -52,6 +67,27 @@ bool ProviderConnection::isActive() const
 QString ProviderConnection::code() const
 {
     return providerCode.trimmed().toLower();
+}
+
+QString ProviderConnection::environmentOrDefault() const
+{
+    return environment.isEmpty() ? QStringLiteral("sandbox") : environment;
+}
+
+QString ProviderConnection::statusOrDefault() const
+{
+    return status.isEmpty() ? QStringLiteral("active") : status;
+}
+
+QString ProviderConnection::pickerLabel() const
+{
+    return !name.isEmpty() ? name : providerCode;
+}
+
+QString ProviderConnection::b2cInitiatorName() const
+{
+    const QString initiator = providerConnectionText(credentialConfig, "initiator_name");
+    return !initiator.isEmpty() ? initiator : providerConnectionText(credentialConfig, "b2c_initiator_name");
 }
 
 GatewayPaymentChannel ProviderConnection::channel(const QString &fallbackLabel) const

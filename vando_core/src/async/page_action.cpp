@@ -1,6 +1,7 @@
 #include "page_action.h"
 
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_core/src/errors/refusal.h"
 
 namespace vando {
 
@@ -10,6 +11,19 @@ std::function<void(const QString &)> &failureSink()
     static std::function<void(const QString &)> sink;
     return sink;
 }
+// A refusal carries the sentence its page shows; anything else reads as the connection sentence.
+QString failureSentence(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const Refusal &refusal) {
+        return refusal.text();
+    } catch (...) {
+    }
+    return userFacingConnectionError(error);
+}
+
 } // namespace
 
 PageAction::PageAction(QObject *owner, Mode mode) : QObject(owner), m_mode(mode) {}
@@ -35,7 +49,7 @@ void PageAction::setBusy(bool busy)
 void PageAction::report(const QPointer<PageAction> &self, quint64 generation, std::exception_ptr error)
 {
     // Logged even when the page is gone, so that a failure never disappears silently.
-    const QString sentence = userFacingConnectionError(error);
+    const QString sentence = failureSentence(error);
     if (!self || !self->isCurrent(generation))
         return;
     Q_EMIT self->failed(sentence);
