@@ -41,7 +41,8 @@ const QHash<QString, ProviderVisual> &providerVisuals()
 
 QCoro::Task<Json> _get(QString path)
 {
-    const ApiResponse answer = co_await ApiClient::instance().get(absolute(path));
+    QString target = absolute(path);
+    const ApiResponse answer = co_await ApiClient::instance().get(std::move(target));
     if (!answer.isSuccess())
         throw Refusal(QStringLiteral("Request failed %1").arg(answer.statusCode()));
     const Json &data = answer.data();
@@ -59,11 +60,12 @@ QCoro::Task<Json> write(bool put, QString path, Json body)
 {
     ApiClient &api = ApiClient::instance();
     // Two awaits in one conditional expression miscompile with GCC 12; keep them apart.
+    QString target = absolute(path);
     ApiResponse answer;
     if (put)
-        answer = co_await api.put(absolute(path), std::move(body));
+        answer = co_await api.put(std::move(target), std::move(body));
     else
-        answer = co_await api.post(absolute(path), std::move(body));
+        answer = co_await api.post(std::move(target), std::move(body));
     if (answer.isSuccess())
         co_return answer.data();
     const Json &data = answer.data();
@@ -89,7 +91,8 @@ QCoro::Task<Json> _put(QString path, Json body)
 
 QCoro::Task<> _apiDelete(QString path)
 {
-    const ApiResponse answer = co_await ApiClient::instance().del(absolute(path));
+    QString target = absolute(path);
+    const ApiResponse answer = co_await ApiClient::instance().del(std::move(target));
     if (!answer.isSuccess())
         throw Refusal(QStringLiteral("Delete failed %1").arg(answer.statusCode()));
 }
