@@ -34,6 +34,7 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -161,6 +162,13 @@ QLabel *payoutBatchLabel(const QString &name, QWidget *parent, bool wrap = true)
     return label;
 }
 
+// A change of theme or language reaches every widget of the application in one pass, which
+// must not meet widgets made or dropped on the way: the rows are drawn again once it is over.
+void payoutBatchLater(QWidget *page, std::function<void()> redraw)
+{
+    QTimer::singleShot(0, page, std::move(redraw));
+}
+
 // A row redrawn is out of the page at once (so nothing finds it any more), deleted once the
 // event loop is back: the click that redraws may be running inside it.
 void payoutBatchDrop(QWidget *widget)
@@ -263,7 +271,7 @@ public:
             });
         connect(m_template, &PageAction::failed, this,
                 [this](const QString &text) { VandoSnack::error(this, QStringLiteral("Template download failed: ") + text); });
-        VandoTheme::onChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { payoutBatchLater(this, [this] { render(); }); });
         load();
     }
 
@@ -271,7 +279,7 @@ protected:
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange)
-            render();
+            payoutBatchLater(this, [this] { render(); });
         QWidget::changeEvent(event);
     }
 
@@ -1129,6 +1137,7 @@ private:
                 connect(check, &QPushButton::clicked, this, [this, rowNumber] { checkStatus(rowNumber); });
                 block->right()->addWidget(check, 0, Qt::AlignLeft);
             }
+            block->left()->addStretch(1);
             block->right()->addStretch(1);
             m_rowsLayout->addWidget(block);
         }
@@ -1200,7 +1209,7 @@ public:
             m_error = QStringLiteral("Could not load payout batch history: ") + text;
             render();
         });
-        VandoTheme::onChange(this, [this] { render(); });
+        VandoTheme::onChange(this, [this] { payoutBatchLater(this, [this] { render(); }); });
         load();
     }
 
@@ -1208,7 +1217,7 @@ protected:
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange)
-            render();
+            payoutBatchLater(this, [this] { render(); });
         QWidget::changeEvent(event);
     }
 
@@ -1306,6 +1315,8 @@ private:
             const QString id = payoutBatchText(batch, "id");
             row->setProperty("batchId", id);
             auto *h = new QHBoxLayout(row);
+            // A push button sizes itself by its own text: the row's labels set its height.
+            h->setSizeConstraint(QLayout::SetMinimumSize);
             h->setContentsMargins(12, 10, 12, 10);
             auto *icon = new QLabel(row);
             icon->setPixmap(VandoIcons::pixmap(QStringLiteral("playlist_add_check"), 22, erptone::hint()));
@@ -1336,7 +1347,6 @@ private:
             auto *chevron = new QLabel(row);
             chevron->setPixmap(VandoIcons::pixmap(QStringLiteral("chevron_right"), 20, erptone::hint()));
             h->addWidget(chevron);
-            row->setMinimumHeight(row->sizeHint().height());
             connect(row, &QPushButton::clicked, this, [id] {
                 AppRouter *router = AppServices::find<AppRouter>();
                 if (!router)

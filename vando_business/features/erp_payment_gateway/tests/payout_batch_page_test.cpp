@@ -11,6 +11,7 @@
 #include "vando_business/shared/documents/file_picker.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_snack.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -490,6 +491,13 @@ TEST_F(PayoutBatchPageTest, AStoredBatchResumesWithTheRowsNeverSentUnderTheManif
     }
     EXPECT_EQ(numbers, (QList<int>{7, 8, 9, 10}));
     EXPECT_TRUE(posts(kBatches).isEmpty());
+
+    // A change of theme reaches every widget in one pass: the rows are drawn again after it, in
+    // the new colours, and nothing is made or dropped while it runs.
+    VandoTheme::apply(VandoTheme::dark());
+    ASSERT_TRUE(waitUntil([&] { return states().size() == 10; }));
+    VandoTheme::apply(VandoTheme::light());
+    ASSERT_TRUE(waitUntil([&] { return states().size() == 10; }));
 
     // "New batch" forgets the stored one and keeps the channel and currency.
     child<QPushButton>("payoutBatchNew")->click();
