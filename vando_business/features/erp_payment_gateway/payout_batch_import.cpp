@@ -1,6 +1,8 @@
 #include "vando_business/features/erp_payment_gateway/payout_batch_import.h"
 
+#include "vando_business/features/erp_payment_gateway/payout_record.h"
 #include "vando_core/src/export/xlsx_writer.h"
+#include "vando_core/src/money/money.h"
 #include "vando_core/src/tabular/import_table.h"
 
 #include <QHash>
@@ -139,22 +141,19 @@ std::optional<qint64> PayoutBatchRow::amountCents() const
 Json PayoutBatchRow::toRequest(const std::optional<QString> &batchId, std::optional<int> batchRowNumber,
                                const QString &currency, const QString &providerConnectionId) const
 {
-    Json body = Json::object();
-    body["provider_connection_id"] = providerConnectionId.toStdString();
-    body["reference"] = reference.toStdString();
-    // From the cents, so the number on the wire is the shortest decimal of the amount (100.1,
-    // never 100.09999999999999); a double always prints with its fraction (1500.0).
-    const std::optional<qint64> cents = amountCents();
-    body["amount"] = cents ? double(*cents) / 100.0 : amount;
-    body["currency"] = currency.toStdString();
-    body["destination_type"] = destinationType.toStdString();
-    body["destination_reference"] = destinationReference.toStdString();
-    body["notes"] = notes.toStdString();
-    if (batchId)
-        body["batch_id"] = batchId->toStdString();
-    if (batchRowNumber)
-        body["batch_row_number"] = *batchRowNumber;
-    return body;
+    PayoutRequest request;
+    request.providerConnectionId = providerConnectionId;
+    // From the cents, so the number on the wire is the amount's own decimal (100.1, never
+    // 100.09999999999999). A row that breaks the amount rules is never sent; it goes as zero.
+    request.amount = Money::fromMinor(amountCents().value_or(0), 2);
+    request.currency = currency;
+    request.destinationType = destinationType;
+    request.destinationReference = destinationReference;
+    request.reference = reference;
+    request.notes = notes;
+    request.batchId = batchId;
+    request.batchRowNumber = batchRowNumber;
+    return payoutRequestBody(request);
 }
 
 PayoutBatchFile parsePayoutBatchFile(const QByteArray &bytes, const QString &fileName)

@@ -32,8 +32,8 @@ struct PayoutBatchRow {
     // The amount in cents, absent when it is no finite positive number with at most two decimals.
     std::optional<qint64> amountCents() const;
 
-    // The body of POST "/payment-gateway/payouts" for this row. The amount is written from its
-    // cents, always with a fractional part (1500 goes as 1500.0); the batch keys only when given.
+    // The body of POST "/payment-gateway/payouts" for this row (the payout record's body, its
+    // reference also the idempotency key); the batch keys only when given.
     Json toRequest(const std::optional<QString> &batchId, std::optional<int> batchRowNumber, const QString &currency,
                    const QString &providerConnectionId) const;
 };

@@ -4,6 +4,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_payment_gateway/payment_gateway_toolkit.h"
 #include "vando_business/features/erp_payment_gateway/payout_batch_import.h"
+#include "vando_business/features/erp_payment_gateway/payout_record.h"
 #include "vando_business/shared/documents/confirm_dialog.h"
 #include "vando_business/shared/documents/file_picker.h"
 #include "vando_business/shared/erp/erp_theme.h"
@@ -24,20 +25,19 @@
 #include "vando_ui/src/theme/vando_theme.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -135,11 +135,11 @@ QString payoutBatchFailureText(std::exception_ptr error)
     return userFacingConnectionError(error);
 }
 
-// "PB-" + microseconds since the epoch + "-" + a secure random number below 2^31 - 1 in hex.
+// "PB-" + microseconds since the epoch + "-" + a draw of the system's secure generator in hex.
 QString payoutBatchNewReference()
 {
-    const quint32 random = QRandomGenerator::system()->bounded(quint32(2147483647));
-    return QStringLiteral("PB-%1-%2").arg(QDateTime::currentMSecsSinceEpoch() * 1000).arg(random, 0, 16);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    return payoutReference(QStringLiteral("PB-"), qint64(micros.count()), securePayoutDraw());
 }
 
 BatchItemState payoutBatchStateForStatus(const QString &status)
@@ -779,28 +779,29 @@ private:
             self->render();
             co_return;
         }
-        const int status = answer.statusCode();
-        const Json &data = json::object(answer.data(), "data");
-        const QString payoutStatus = payoutBatchText(data, "status");
+        const PayoutAnswer read = readPayoutAnswer(answer.statusCode(), answer.data());
         QString fallback;
-        if ((status == 200 || status == 201) && payoutStatus == QLatin1String("processed")) {
+        switch (read.outcome) {
+        case PayoutOutcome::processed:
             item->state = BatchItemState::processed;
             fallback = QStringLiteral("Provider confirmed payment.");
-        } else if (status == 200 || status == 201 || status == 202) {
+            break;
+        case PayoutOutcome::pending:
             item->state = BatchItemState::pending;
             fallback = QStringLiteral("Payout submitted; provider confirmation is pending.");
-        } else if (status < 500) {
+            break;
+        case PayoutOutcome::rejected:
             item->state = BatchItemState::failed;
             fallback = QStringLiteral("Payout was rejected.");
-        } else {
+            break;
+        case PayoutOutcome::unknown:
             item->state = BatchItemState::retryable;
             fallback = QStringLiteral("Payout status could not be confirmed.");
+            break;
         }
-        const QString id = payoutBatchText(data, "id");
-        if (!id.isEmpty())
-            item->payoutId = id;
-        const QString message = payoutBatchText(answer.data(), "message");
-        item->message = message.isEmpty() ? fallback : message;
+        if (!read.id.isEmpty())
+            item->payoutId = read.id;
+        item->message = read.message.isEmpty() ? fallback : read.message;
         self->render();
     }
 
@@ -817,7 +818,7 @@ private:
         BatchItem *item = self->itemWithRow(rowNumber);
         if (!item || !item->payoutId)
             co_return;
-        const QString path = QStringLiteral("/payment-gateway/payouts/") + encodePathSegment(*item->payoutId) + QStringLiteral("/process");
+        const QString path = payoutProcessPath(*item->payoutId);
         item->state = BatchItemState::checking;
         item->message.reset();
         PayoutBatchBusy busy(self);
@@ -840,9 +841,7 @@ private:
             co_return;
         }
         const Json &body = answer.data();
-        const Json &payout = json::object(body, "payout").is_object() && !json::object(body, "payout").empty() ? json::object(body, "payout")
-                                                                                                                : json::object(body, "data");
-        const QString status = payoutBatchText(payout, "status");
+        const QString status = payoutBatchText(processedPayout(body), "status");
         item->state = status == QLatin1String("processed") ? BatchItemState::processed
                       : status == QLatin1String("failed")  ? BatchItemState::failed
                                                            : BatchItemState::pending;

@@ -216,12 +216,12 @@ TEST(PayoutBatchImport, RequestBodyAndTemplates)
     row.destinationType = QStringLiteral("mobile");
     row.destinationReference = QStringLiteral("254700000000");
     EXPECT_EQ(json::dump(row.toRequest(QStringLiteral("b9"), 3, QStringLiteral("KES"), QStringLiteral("c1"))),
-              QByteArray(R"({"provider_connection_id":"c1","reference":"R1","amount":1500.0,"currency":"KES",)"
-                         R"("destination_type":"mobile","destination_reference":"254700000000","notes":"","batch_id":"b9","batch_row_number":3})"));
+              QByteArray(R"({"provider_connection_id":"c1","amount":1500,"currency":"KES","destination_type":"mobile",)"
+                         R"("destination_reference":"254700000000","reference":"R1","notes":"","batch_id":"b9","batch_row_number":3,"idempotency_key":"R1"})"));
     row.amount = 100.1;
     EXPECT_EQ(json::dump(row.toRequest(std::nullopt, std::nullopt, QStringLiteral("KES"), QStringLiteral("c1"))),
-              QByteArray(R"({"provider_connection_id":"c1","reference":"R1","amount":100.1,"currency":"KES",)"
-                         R"("destination_type":"mobile","destination_reference":"254700000000","notes":""})"));
+              QByteArray(R"({"provider_connection_id":"c1","amount":100.1,"currency":"KES","destination_type":"mobile",)"
+                         R"("destination_reference":"254700000000","reference":"R1","notes":"","idempotency_key":"R1"})"));
 
     EXPECT_EQ(payoutBatchCsvTemplate(), QByteArray("reference,amount,destination_type,destination_reference,notes"));
     const auto sheet = readImportTable(payoutBatchXlsxTemplate(), QStringLiteral("t.xlsx"));
