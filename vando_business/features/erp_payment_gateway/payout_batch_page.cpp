@@ -616,8 +616,19 @@ private:
             bytes = payoutBatchCsvTemplate();
         }
         const QString name = QStringLiteral("payout_batch_template.") + (excel ? QStringLiteral("xlsx") : QStringLiteral("csv"));
-        const QString path = co_await saveOrShareBytes(std::move(bytes), name);
-        if (self)
+        QString path;
+        QString failure;
+        try {
+            path = co_await saveOrShareBytes(std::move(bytes), name);
+        } catch (const std::exception &error) {
+            // The file system's own reason, not the connection sentence: nothing went to the server.
+            failure = QString::fromUtf8(error.what());
+        }
+        if (!self)
+            co_return;
+        if (!failure.isEmpty())
+            VandoSnack::error(self, QStringLiteral("Template download failed: ") + failure);
+        else
             VandoSnack::success(self, path.isEmpty() ? QStringLiteral("Template saved") : QStringLiteral("Template saved: ") + path);
     }
 

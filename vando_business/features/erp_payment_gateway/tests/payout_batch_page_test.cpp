@@ -10,6 +10,7 @@
 #include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
 #include "vando_business/shared/documents/file_picker.h"
 #include "vando_core/src/services/app_services.h"
+#include "vando_core/src/tabular/import_table.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -529,6 +531,25 @@ TEST_F(PayoutBatchPageTest, CheckStatusAsksByTheEncodedIdAndHoldsTheOtherControl
     ASSERT_TRUE(waitUntil([&] { return states() == QStringList({"Processed", "Pending confirmation"}); }));
     EXPECT_EQ(rowTexts("payoutBatchRowMessage").first(), QStringLiteral("Payout status: processed"));
     EXPECT_TRUE(child<QPushButton>("payoutBatchNew")->isEnabled());
+}
+
+TEST_F(PayoutBatchPageTest, TemplatesAreSavedUnderTheirNamesWithTheHeaderRow)
+{
+    open();
+    for (const char *button : {"payoutBatchCsvTemplate", "payoutBatchXlsxTemplate"}) {
+        SCOPED_TRACE(button);
+        snacks->dismiss();
+        child<QPushButton>(button)->click();
+        ASSERT_TRUE(waitUntil([&] { return snacks->current() && snacks->current()->message().startsWith(QLatin1String("Template saved: ")); }));
+        const QString path = snacks->current()->message().mid(QStringLiteral("Template saved: ").size());
+        EXPECT_TRUE(path.endsWith(QLatin1String(button) == QLatin1String("payoutBatchCsvTemplate") ? "payout_batch_template.csv"
+                                                                                                   : "payout_batch_template.xlsx"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<QList<QStringList>> rows = readImportTable(file.readAll(), path);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(*rows, (QList<QStringList>{{"reference", "amount", "destination_type", "destination_reference", "notes"}}));
+    }
 }
 
 TEST_F(PayoutBatchPageTest, TheRoutesReachTheBatchPagesBeforeThePayoutDetail)
