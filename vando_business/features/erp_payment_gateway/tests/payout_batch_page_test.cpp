@@ -533,6 +533,44 @@ TEST_F(PayoutBatchPageTest, CheckStatusAsksByTheEncodedIdAndHoldsTheOtherControl
     EXPECT_TRUE(child<QPushButton>("payoutBatchNew")->isEnabled());
 }
 
+TEST_F(PayoutBatchPageTest, AFileThatCannotBeUsedSaysWhyAndClearsTheRows)
+{
+    open();
+    choose(0, QStringLiteral("KES"));
+    struct Case {
+        const char *name;
+        QString fileName;
+        QByteArray bytes;
+        qint64 size;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"over 5 MB", "big.csv", batchCsv(1), 5 * 1024 * 1024 + 1, "Files must be 5 MB or smaller."},
+        {"another format", "batch.xls", batchCsv(1), -1, "Choose a .csv or .xlsx file."},
+        {"a column missing", "batch.csv", "reference,amount\nA,1", -1, "Missing columns: destination_type, destination_reference, notes."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        readFile(batchCsv(2), QStringLiteral("good.csv"));
+        ASSERT_EQ(states().size(), 2);
+        PickedFile file;
+        file.name = c.fileName;
+        file.bytes = c.bytes;
+        file.size = c.size < 0 ? c.bytes.size() : c.size;
+        batchChosen() = {file};
+        child<QPushButton>("payoutBatchChooseFile")->click();
+        ASSERT_TRUE(waitUntil([&] { return visible("payoutBatchMessage"); }));
+        EXPECT_EQ(text("payoutBatchMessage"), c.message);
+        EXPECT_EQ(text("payoutBatchFile"), QStringLiteral("File: ") + c.fileName);
+        EXPECT_TRUE(states().isEmpty());
+        EXPECT_FALSE(visible("payoutBatchSubmit"));
+    }
+    // A good file again clears the message.
+    readFile(batchCsv(2), QStringLiteral("again.csv"));
+    EXPECT_EQ(states().size(), 2);
+    EXPECT_FALSE(visible("payoutBatchMessage"));
+}
+
 TEST_F(PayoutBatchPageTest, TemplatesAreSavedUnderTheirNamesWithTheHeaderRow)
 {
     open();
