@@ -12,6 +12,7 @@ namespace vando::sandbox {
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayables(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayments(SandboxStore &store, const QDateTime &now);
+void seedPayoutBatches(SandboxStore &store, const QDateTime &now);
 void seedPartyDemo(SandboxStore &store, const QDateTime &now);
 void seedNotificationsDemo(SandboxStore &store, const QDateTime &now);
 void seedDocumentsDemo(SandboxStore &store, const QDateTime &now);
@@ -365,6 +366,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingInvoices(store, now);
     seedAccountingPayables(store, now);
     seedAccountingPayments(store, now);
+    seedPayoutBatches(store, now);
     // Staggered creation times, so that a list sorted by "created_at" has a visible order.
     const QList<SeedRecord> records = seedRecords();
     QDateTime stamp = now.addSecs(-60 * records.size());

@@ -20,6 +20,7 @@
 #include "vando_business/features/erp_accounting/payment_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
+#include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -38,6 +39,7 @@ void registerFeaturePages(PageRegistry &registry)
     launchpad::registerLaunchpadPages(registry);
     party::registerPartyPages(registry);
     approvals::registerApprovalsPages(registry);
+    gateway::registerPayoutBatchPages(registry);
     authpages::registerAuthAdminPages(registry);
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);

@@ -1118,6 +1118,8 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
     {"vando_business/features/erp_accounting/screenshots/reconciliation_workspace.png", "admin", false, {1100, 1250},
      "/accounting/bank-reconciliations/recon-2001", nullptr, reconciliationTicked},
+    {"vando_business/features/erp_payment_gateway/screenshots/payout_batch.png", "admin", false, {1200, 900},
+     "/payment-gateway/payouts/batch/pb-demo-1"},
     {"vando_business/features/erp_accounting/screenshots/payment_detail.png", "admin", false, {1100, 1150}, "", allocatedPayment},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"

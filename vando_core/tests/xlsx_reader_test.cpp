@@ -131,7 +131,7 @@ TEST(XlsxReader, RefusesWhatIsNotAReadableWorkbook)
         QString error;
     } cases[] = {
         {"not a zip", "name,qty\r\nAmina,3\r\n", {}, "The file is not an XLSX workbook"},
-        {"no sheet", zipOf({{"docProps/app.xml", "<a/>"}}), {}, "The workbook has no worksheet"},
+        {"no sheet", zipOf({{"docProps/app.xml", "<a/>"}}), {}, "The workbook does not contain a worksheet."},
         {"shared string out of range", workbook(R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)", "<si><t>a</t></si>"), {},
          "The worksheet refers to a missing shared string"},
         {"broken XML", workbook(R"(<row r="1"><c r="A1"><v>1</v></row>)"), {}, "not well-formed"},

@@ -96,9 +96,19 @@ void CsvWriter::addRow(const QStringList &texts)
 
 QList<QStringList> csvRead(const QByteArray &bytes)
 {
+    return csvRead(bytes, u',');
+}
+
+QList<QStringList> csvRead(const QByteArray &bytes, QChar delimiter)
+{
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    return csvReadText(text, delimiter);
+}
+
+QList<QStringList> csvReadText(QStringView text, QChar delimiter)
+{
     QList<QStringList> rows;
     QStringList row;
     QString field;
@@ -123,7 +133,7 @@ QList<QStringList> csvRead(const QByteArray &bytes)
         if (c == u'"' && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
-        } else if (c == u',') {
+        } else if (c == delimiter) {
             row.append(field);
             field.clear();
             fieldStarted = false;

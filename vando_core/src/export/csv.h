@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace vando {
 
@@ -59,5 +60,10 @@ private:
 // embedded separators, line breaks and doubled quotes). A blank line is a row of no fields; a
 // trailing line end adds no row.
 QList<QStringList> csvRead(const QByteArray &bytes);
+// The same with another field delimiter (";", a tab, "|"): what spreadsheets write in locales
+// whose decimal mark is the comma.
+QList<QStringList> csvRead(const QByteArray &bytes, QChar delimiter);
+// The same over text already decoded (no BOM handling).
+QList<QStringList> csvReadText(QStringView text, QChar delimiter);
 
 } // namespace vando

@@ -201,7 +201,7 @@ std::optional<QList<QStringList>> XlsxReader::readFirstSheet(const QByteArray &b
         const QStringList shared = sharedBytes ? xlsxSharedStrings(*sharedBytes, limits.maxCells) : QStringList{};
         const std::optional<QByteArray> sheet = xlsxPart(zip, sheetPath, limits.maxPartBytes);
         if (!sheet)
-            throw XlsxFailure{QStringLiteral("The workbook has no worksheet")};
+            throw XlsxFailure{QStringLiteral("The workbook does not contain a worksheet.")};
 
         // Rows stay sparse while the sheet is read: a cell far to the right costs one entry, not
         // the empty cells before it. The cells the answer expands to (each row as wide as its last
