@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QCoro/QCoroTask>
 
@@ -229,7 +230,9 @@ LiquidityPositionPage::LiquidityPositionPage(QWidget *parent) : QWidget(parent)
     m_header = buildVandoPageHeader(QString(), {m_snapshotButton, m_snapshotsButton}, QStringList(), std::nullopt, content);
     m_column->addWidget(m_header);
     m_column->addStretch(1);
-    VandoTheme::onChange(this, [this] { render(); });
+    // Drawn again on the next turn: the theme is still being applied to every widget now, and the
+    // redraw replaces some of them.
+    VandoTheme::onChange(this, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
     render();
     _load();
 }
@@ -400,7 +403,9 @@ RecurringForecastTemplatesPage::RecurringForecastTemplatesPage(QWidget *parent) 
     m_header = buildVandoPageHeader(QString(), {add}, std::nullopt, std::nullopt, content);
     m_column->addWidget(m_header);
     m_column->addStretch(1);
-    VandoTheme::onChange(this, [this] { render(); });
+    // Drawn again on the next turn: the theme is still being applied to every widget now, and the
+    // redraw replaces some of them.
+    VandoTheme::onChange(this, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
     render();
     _load();
 }

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QUuid>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QCoro/QCoroSignal>
 
@@ -172,6 +173,21 @@ QPushButton *treasuryHeaderButton(const QString &name, const QString &text, cons
         VandoTheme::setStyleProperty(button, "vandoVariant", QStringLiteral("outlined"));
         button->setIcon(VandoIcons::icon(icon, VandoTheme::current().palette.primaryText, 18));
     }
+    return button;
+}
+
+// A filled button in the primary container's colours: a lesser action beside a filled one.
+QPushButton *treasuryTonalButton(const QString &name, const QString &text, const QString &icon, QWidget *parent)
+{
+    const VandoPalette &p = VandoTheme::current().palette;
+    const QColor ink = VandoTheme::readableOn(p.onPrimaryContainer, p.primaryContainer);
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(VandoIcons::icon(icon, ink, 18));
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; }"
+                                         "QPushButton:disabled { color: %3; }")
+                              .arg(p.primaryContainer.name(), ink.name(), erptone::css(erptone::hint())));
     return button;
 }
 
@@ -374,6 +390,9 @@ TreasuryRecordPage::TreasuryRecordPage(QString id, TreasuryRecordSpec spec, QWid
 
     m_scaffold = new TreasuryDetailScaffold(m_spec.resource, m_id, this);
     outer->addWidget(m_scaffold);
+    // The cards and buttons carry the theme's colours in their own style. Drawn again on the next
+    // turn: the theme is still being applied to every widget now, and the redraw replaces some.
+    VandoTheme::onChange(this, [this] { QTimer::singleShot(0, this, [this] { render(); }); });
     render();
     load();
 }
@@ -717,8 +736,7 @@ TreasuryRecordSpec ICNettingRunDetailPage::spec()
                 out.append(execute);
             }
             if (status != QLatin1String("executed") && status != QLatin1String("cancelled")) {
-                QPushButton *cancel = treasuryHeaderButton(QStringLiteral("nettingCancel"), tt::cancel.text(), QStringLiteral("cancel"), false, &page);
-                VandoTheme::setStyleProperty(cancel, "vandoVariant", QStringLiteral("tonal"));
+                QPushButton *cancel = treasuryTonalButton(QStringLiteral("nettingCancel"), tt::cancel.text(), QStringLiteral("cancel"), &page);
                 QObject::connect(cancel, &QPushButton::clicked, &page, [guard] {
                     if (guard)
                         guard->act(guard->recordPath(QStringLiteral("/cancel")), Json::object(), tt::runCancelled, tt::cancelFailed);

@@ -6,7 +6,10 @@
 #include "test_support/src/hostile_text.h"
 #include "vando_core/src/errors/connection_failure.h"
 
+#include "vando_ui/src/theme/vando_theme.h"
+
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 
 namespace vando::accounting::reporttest {
@@ -311,6 +314,23 @@ TEST_F(TreasuryDetailTest, AMissingRecordSaysSoAndAnUnansweredLoadOffersRetry)
     retry->click();
     ASSERT_TRUE(waitUntil([&] { return page->record().has_value(); }));
     EXPECT_TRUE(page->scaffold()->isVisibleTo(page));
+}
+
+TEST_F(TreasuryDetailTest, ASwitchOfThemeRedrawsTheRecordInTheNewColours)
+{
+    gw.on("GET", kForecastPath, FakeReply::json(200, {{"data", forecast()}}));
+    open(QStringLiteral("cf/1"), CashForecastDetailPage::spec());
+    const auto cardStyle = [&] {
+        auto *card = page->scaffold()->findChild<QFrame *>(QStringLiteral("treasurySection"));
+        return card ? card->styleSheet() : QString();
+    };
+    const QString dark = VandoTheme::dark().palette.card.name();
+    ASSERT_FALSE(cardStyle().contains(dark));
+    VandoTheme::apply(VandoTheme::dark());
+    const bool redrawn = waitUntil([&] { return cardStyle().contains(dark); });
+    VandoTheme::apply(VandoTheme::light());
+    EXPECT_TRUE(redrawn);
+    EXPECT_EQ(value("Opening cash"), "530000.5");
 }
 
 TEST_F(TreasuryDetailTest, ASnapshotShowsItsTotalsAndAccountsWithoutRates)
