@@ -5,6 +5,9 @@
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_core/src/errors/connection_failure.h"
+#include "vando_l10n/src/locale_controller.h"
+#include "vando_business/features/erp_accounting/treasury_detail_pages.h"
+#include "vando_ui/src/kit/page_header.h"
 #include "test_support/src/hostile_text.h"
 
 #include <QComboBox>
@@ -260,6 +263,40 @@ TEST_F(TreasuryPagesTest, ANewTemplateIsCheckedWhenCreatedAndKeepsWhatWasTypedWh
         }
         delete page;
     }
+}
+
+TEST_F(TreasuryPagesTest, OpenPagesRelabelThemselvesWhenTheLanguageChanges)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    gw.on("GET", "/api/v1/accounting/treasury/liquidity", FakeReply::json(200, {{"data", {{"total_cash", 5}}}}));
+    gw.on("GET", kTemplatesPath, FakeReply::json(200, Json::array()));
+    gw.on("GET", "/api/v1/accounting/treasury/ic-netting-runs/n1", FakeReply::json(200, {{"data", {{"id", "n1"}, {"run_date", "2026-12-31"}, {"status", "draft"}}}}));
+    auto *position = show<LiquidityPositionPage>();
+    auto *templates = show<RecurringForecastTemplatesPage>();
+    auto *run = show<TreasuryRecordPage>(QStringLiteral("n1"), ICNettingRunDetailPage::spec());
+    ASSERT_TRUE(waitUntil([&] { return !position->isLoading() && !templates->isLoading() && run->record().has_value(); }));
+    const struct {
+        const char *tag;
+        const char *snapshot;
+        const char *empty;
+        const char *title;
+        const char *execute;
+    } cases[] = {
+        {"fr", "Prendre un instantané", "Aucun modèle récurrent", "Cycle de compensation interentreprises · 2026-12-31", "Exécuter"},
+        {"sw", "Piga picha ya hali", "Hakuna violezo vinavyojirudia", "Awamu ya kufidia madeni kati ya kampuni · 2026-12-31", "Tekeleza"},
+        {"en", "Take Snapshot", "No recurring templates", "IC Netting Run · 2026-12-31", "Execute"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        runTask(locale.setLocale(QString::fromLatin1(c.tag)));
+        ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(position, "liquidityTakeSnapshot")->text() == QString::fromUtf8(c.snapshot); }));
+        EXPECT_EQ(labelText(templates, "treasuryPageMessage"), QString::fromUtf8(c.empty));
+        EXPECT_EQ(run->scaffold()->header()->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(run->scaffold()->header()->findChild<QPushButton *>(QStringLiteral("nettingExecute"))->text(), QString::fromUtf8(c.execute));
+    }
+    // Still the figures the server sent.
+    EXPECT_EQ(labelText(position, "kpiTotalCashValue"), "5");
 }
 
 } // namespace
