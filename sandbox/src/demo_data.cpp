@@ -20,6 +20,7 @@ void seedChatDemo(SandboxStore &store, const QDateTime &now);
 void seedAccountingEtims(SandboxStore &store, const QDateTime &now);
 void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
 void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
+void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -387,6 +388,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingEtims(store, now);
     seedAccountingReconciliation(store, now);
     seedAccountingCaptures(store, now);
+    seedAccountingTreasury(store, now);
     store.commit();
 }
 

@@ -18,6 +18,7 @@
 #include "vando_business/features/erp_accounting/payables_pages.h"
 #include "vando_business/features/erp_accounting/reconciliation_pages.h"
 #include "vando_business/features/erp_accounting/payment_pages.h"
+#include "vando_business/features/erp_accounting/treasury_pages.h"
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
@@ -54,6 +55,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerPayablesPages(registry);
     lms::registerLmsPages(registry);
     accounting::registerReconciliationPages(registry);
+    accounting::registerTreasuryPages(registry);
 }
 
 } // namespace vando

@@ -1125,6 +1125,7 @@ const Shot kShots[] = {
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"
      "&description=Shop%20rent%20for%20November",
      nullptr, journalEntryAccounts},
+    {"vando_business/features/erp_accounting/screenshots/liquidity_position.png", "admin", false, {1300, 800}, "/accounting/treasury/liquidity"},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
     {"vando_ui/screenshots/page-header-dark.png", "admin", true, kWide, "/accounting/expense-claims"},

@@ -31,6 +31,7 @@ void registerAccountingEtimsHandlers(HandlerTable &table);
 void registerAccountingPayablesHandlers(HandlerTable &table);
 void registerAccountingReconciliationHandlers(HandlerTable &table);
 void registerAccountingCaptureHandlers(HandlerTable &table);
+void registerAccountingTreasuryHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -64,6 +65,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingPayablesHandlers(table);
     registerAccountingReconciliationHandlers(table);
     registerAccountingCaptureHandlers(table);
+    registerAccountingTreasuryHandlers(table);
 }
 
 } // namespace vando::sandbox
