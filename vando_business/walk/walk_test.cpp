@@ -59,6 +59,8 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/accounting/etims/invoices/:id"), QStringLiteral("/accounting/etims-invoices")},
         {QStringLiteral("/accounting/etims/transmissions/:id"), QStringLiteral("/accounting/etims-transmissions")},
         {QStringLiteral("/accounting/etims/transmissions/:id/retry"), QStringLiteral("/accounting/etims-transmissions")},
+        {QStringLiteral("/payment-gateway/channels/:id"), QStringLiteral("/payment-gateway/provider-connections")},
+        {QStringLiteral("/payment-gateway/channels/:id/edit"), QStringLiteral("/payment-gateway/provider-connections")},
     };
     return sources;
 }

@@ -8,6 +8,7 @@ void registerLookupHandlers(HandlerTable &table);
 void registerTenantProfileHandlers(HandlerTable &table);
 void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
+void registerPaymentGatewayConnectionHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
@@ -40,6 +41,7 @@ void registerAllHandlers(HandlerTable &table)
     registerTenantProfileHandlers(table);
     registerPartyHandlers(table);
     registerPaymentGatewayHandlers(table);
+    registerPaymentGatewayConnectionHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
     registerImportHandlers(table);
