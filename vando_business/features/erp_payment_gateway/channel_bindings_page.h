@@ -46,6 +46,7 @@ QString _key(const QString &context, const QString &method);
 // a method without a binding is refused by the server, which never falls back to another
 // connection. Embedded (the point-of-sale "Payments" tab) it draws no header of its own.
 class ChannelBindingsPage : public QWidget {
+    Q_OBJECT
 public:
     ChannelBindingsPage(QString context, QString contextLabel, QStringList breadcrumbs, bool embedded, QWidget *parent = nullptr);
 

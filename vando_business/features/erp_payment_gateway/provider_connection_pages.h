@@ -61,6 +61,7 @@ private:
 // The home of the payment gateway: the tenant's provider connections as cards, with connect,
 // edit, test, C2B registration and removal.
 class PaymentChannelsPage : public QWidget {
+    Q_OBJECT
 public:
     explicit PaymentChannelsPage(QWidget *parent = nullptr);
 
@@ -118,6 +119,7 @@ struct ProviderConnectionDetailPage {
 // Creates a provider connection in two steps: a provider from the server's catalogue, then the
 // form its credential descriptors describe.
 class AddPaymentChannelPage : public QWidget {
+    Q_OBJECT
 public:
     explicit AddPaymentChannelPage(QWidget *parent = nullptr);
 
@@ -179,6 +181,7 @@ private:
 // ---- editing a connection ----
 
 class EditPaymentChannelPage : public QWidget {
+    Q_OBJECT
 public:
     explicit EditPaymentChannelPage(QString id, QWidget *parent = nullptr);
 
@@ -229,6 +232,7 @@ private:
 
 // "/payment-gateway/channels/:id/edit": the edit form of the path's connection.
 class ProviderConnectionEditPage : public QWidget {
+    Q_OBJECT
 public:
     explicit ProviderConnectionEditPage(QString id, QWidget *parent = nullptr);
     EditPaymentChannelPage *form() const { return m_form; }
