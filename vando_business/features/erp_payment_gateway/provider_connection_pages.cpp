@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWidgetAction>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -322,6 +324,71 @@ bool connExactlyTrue(const Json &record, const char *key)
     return value && value->is_boolean() && value->get<bool>();
 }
 
+// A menu entry of two lines (or with its title in red): the icon, the title and a small grey line.
+class ChannelMenuEntry : public QWidget {
+public:
+    ChannelMenuEntry(QAction *action, QMenu *menu, const QString &icon, QRgb iconTone, const QString &title, const QString &subtitle,
+                     bool danger)
+        : QWidget(menu), m_action(action), m_menu(menu)
+    {
+        setAttribute(Qt::WA_Hover);
+        setAutoFillBackground(true);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 6, 16, 6);
+        row->setSpacing(10);
+        auto *glyph = new QLabel(this);
+        row->addWidget(glyph, 0, Qt::AlignTop);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        auto *name = connPlainLabel(title, this);
+        column->addWidget(name);
+        QLabel *line = subtitle.isEmpty() ? nullptr : connPlainLabel(subtitle, this);
+        if (line) {
+            QFont small = line->font();
+            if (small.pixelSize() > 0)
+                small.setPixelSize(small.pixelSize() - 2);
+            else
+                small.setPointSizeF(small.pointSizeF() - 1.5);
+            line->setFont(small);
+            column->addWidget(line);
+        }
+        row->addLayout(column, 1);
+        VandoTheme::follow(this, [glyph, name, line, icon, iconTone, danger] {
+            glyph->setPixmap(VandoIcons::pixmap(icon, 18, erptone::on(QColor::fromRgba(iconTone))));
+            name->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                    .arg(erptone::css(danger ? erptone::on(QColor::fromRgba(tone::red)) : erptone::text())));
+            if (line)
+                line->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(erptone::css(erptone::hint())));
+        });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+            QPalette p = palette();
+            p.setColor(QPalette::Window, event->type() == QEvent::HoverEnter ? erptone::tintOnCard(VandoTheme::current().palette.primary, 24)
+                                                                              : VandoTheme::current().palette.card);
+            setPalette(p);
+        }
+        return QWidget::event(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QWidget::mouseReleaseEvent(event);
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        QPointer<QAction> action(m_action);
+        m_menu->close();
+        if (action)
+            action->trigger();
+    }
+
+private:
+    QAction *m_action;
+    QMenu *m_menu;
+};
+
 } // namespace
 
 void closeConnectionPage()
@@ -387,11 +454,22 @@ _ChannelCard::_ChannelCard(const ProviderConnection &connection, Actions actions
     VandoTheme::follow(more, [more] { more->setIcon(VandoIcons::icon(QStringLiteral("more_vert"), erptone::text(), 22)); });
     auto *menu = new QMenu(more);
     menu->setToolTipsVisible(true);
-    auto add = [&](const Tr3 &label, const char *entry, std::function<void()> run, const QString &icon = QString(), QRgb iconTone = 0) {
-        QAction *action = menu->addAction(label.text());
-        action->setObjectName(QLatin1String(entry));
-        if (!icon.isEmpty())
+    auto add = [&](const Tr3 &label, const char *entry, std::function<void()> run, const QString &icon, QRgb iconTone,
+                   const std::optional<Tr3> &subtitle = std::nullopt, bool danger = false) {
+        QAction *action = nullptr;
+        if (subtitle || danger) {
+            // A second line or a red title is more than a plain menu entry draws.
+            auto *wide = new QWidgetAction(menu);
+            wide->setText(label.text());
+            wide->setDefaultWidget(new ChannelMenuEntry(wide, menu, icon, iconTone, label.text(),
+                                                        subtitle ? subtitle->text() : QString(), danger));
+            menu->addAction(wide);
+            action = wide;
+        } else {
+            action = menu->addAction(label.text());
             action->setIcon(VandoIcons::icon(icon, erptone::on(QColor::fromRgba(iconTone)), 18));
+        }
+        action->setObjectName(QLatin1String(entry));
         QObject::connect(action, &QAction::triggered, this, [run] {
             if (run)
                 run();
@@ -403,13 +481,10 @@ _ChannelCard::_ChannelCard(const ProviderConnection &connection, Actions actions
     add(ct::testConnection, "channelTest", actions.test, QStringLiteral("wifi_tethering"), 0xFF616161);
     if (mpesa && hasUrls)
         add(ct::viewUrls, "channelViewC2B", actions.viewUrls, QStringLiteral("visibility"), 0xFF616161);
-    if (mpesa) {
-        QAction *reg = add(registered ? ct::reregisterUrl : ct::registerUrl, "channelRegisterC2B", actions.registerC2B,
-                           QStringLiteral("link"), tone::mpesa);
-        reg->setToolTip(ct::offlinePayments.text());
-        reg->setStatusTip(ct::offlinePayments.text());
-    }
-    add(ct::remove, "channelRemove", actions.remove, QStringLiteral("delete_outline"), tone::red);
+    if (mpesa)
+        add(registered ? ct::reregisterUrl : ct::registerUrl, "channelRegisterC2B", actions.registerC2B, QStringLiteral("link"), tone::mpesa,
+            ct::offlinePayments);
+    add(ct::remove, "channelRemove", actions.remove, QStringLiteral("delete_outline"), tone::red, std::nullopt, true);
     more->setMenu(menu);
     row->addWidget(more, 0, Qt::AlignTop);
 }
