@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_payment_gateway/tests/connection_page_fixture.h"
 
 #include "vando_business/features/erp_payment_gateway/provider_connection_pages.h"
+#include "test_support/src/hostile_text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -151,6 +152,15 @@ TEST_F(EditPaymentChannelPageTest, AFailedLoadNeverSavesUntilALoadSucceeds)
     page->_save();
     pumpEvents(50);
     EXPECT_EQ(gw.count("PUT", kRecord), 0);
+}
+
+TEST_F(EditPaymentChannelPageTest, ServerTextIsShownAsItIsWritten)
+{
+    const QString hostile = test::kHostileText;
+    EditPaymentChannelPage *page = open(FakeReply::json(200, {{"data", {{"name", hostile}, {"provider_code", "mpesa"},
+                                                                       {"provider_name", hostile}, {"category", hostile}}}}));
+    ASSERT_TRUE(page->hasRecord());
+    EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "vando_business/features/erp_payment_gateway/provider_connection_pages.h"
 #include "vando_business/shared/erp/erp_detail_page.h"
+#include "test_support/src/hostile_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -125,7 +126,8 @@ TEST_F(PaymentChannelsPageTest, ASecondPressOfARunningTestSendsNothingMore)
 
 TEST_F(PaymentChannelsPageTest, RemovalAsksFirstAndReportsARefusalAlone)
 {
-    PaymentChannelsPage *page = open(FakeReply::json(200, Json::array({mpesaRecord({{"name", "<b>Till</b>"}})})));
+    PaymentChannelsPage *page = open(FakeReply::json(200, Json::array({mpesaRecord({{"name", "<b>Till</b>"}, {"environment", test::kHostileText}})})));
+    EXPECT_EQ(test::labelsRenderingMarkup(page), QStringList());
     ASSERT_TRUE(page->card(QStringLiteral("pc/1"))->trigger("channelRemove"));
     QDialog *dialog = openDialog("confirmDialog");
     ASSERT_TRUE(dialog);
