@@ -240,6 +240,19 @@ QPushButton *connButton(const QString &text, const char *name, bool outlined, QW
     return button;
 }
 
+// While its save runs, a filled button shows a small white spinner in place of its label.
+void connShowSaving(QPushButton *button)
+{
+    button->setText(QString());
+    button->setEnabled(false);
+    auto *box = new QHBoxLayout(button);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto *spinner = new VandoSpinner(18, 2, button);
+    spinner->setObjectName(QStringLiteral("savingSpinner"));
+    spinner->setColor(QColor(Qt::white));
+    box->addWidget(spinner, 0, Qt::AlignCenter);
+}
+
 // Two buttons side by side from 360 pixels (the first, then the second filling the row); one
 // above the other below, the second on top.
 class ConnButtonRow : public QWidget {
@@ -1132,8 +1145,9 @@ void AddPaymentChannelPage::buildConfigForm(QVBoxLayout *into)
 
     QPushButton *back = connButton(add_text::backArrow.text(), "addChannelBack", true, nullptr);
     connect(back, &QPushButton::clicked, this, [this] { _back(); });
-    QPushButton *save = connButton(m_saving ? QStringLiteral("…") : conn_text::connectChannel.text(), "addChannelSave", false, nullptr);
-    save->setEnabled(!m_saving);
+    QPushButton *save = connButton(conn_text::connectChannel.text(), "addChannelSave", false, nullptr);
+    if (m_saving)
+        connShowSaving(save);
     connect(save, &QPushButton::clicked, this, [this] { _save(); });
     form->addWidget(new ConnButtonRow(back, save, card));
     into->addWidget(card);
@@ -1375,8 +1389,10 @@ void EditPaymentChannelPage::render()
 
     QPushButton *cancel = connButton(edit_text::cancel.text(), "editChannelCancel", true, nullptr);
     connect(cancel, &QPushButton::clicked, this, [] { closeConnectionPage(); });
-    QPushButton *save = connButton(m_saving ? QStringLiteral("…") : edit_text::save.text(), "editChannelSave", false, nullptr);
-    save->setEnabled(!m_saving && !m_loading && !m_loadFailed);
+    QPushButton *save = connButton(edit_text::save.text(), "editChannelSave", false, nullptr);
+    save->setEnabled(!m_loading && !m_loadFailed);
+    if (m_saving)
+        connShowSaving(save);
     connect(save, &QPushButton::clicked, this, [this] { _save(); });
     form->addWidget(new ConnButtonRow(cancel, save, card));
 
