@@ -9,6 +9,7 @@
 #include "vando_business/features/erp_accounting/accounting_pages.h"
 #include "vando_business/features/erp_accounting/etims_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_payment_gateway/payment_gateway_pages.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
@@ -56,6 +57,7 @@ void registerFeaturePages(PageRegistry &registry)
     lms::registerLmsPages(registry);
     accounting::registerReconciliationPages(registry);
     accounting::registerTreasuryPages(registry);
+    gateway::registerPaymentGatewayConnectionPages(registry);
 }
 
 } // namespace vando

@@ -400,6 +400,13 @@ bool submittedClaim(Scene &s)
     return s.location.endsWith(QLatin1String("claims")) ? s.fail(QStringLiteral("no submitted claim")) : true;
 }
 
+// The demo M-Pesa paybill with its C2B callback addresses registered, as after "Register C2B URL".
+bool registeredPaybill(Scene &s)
+{
+    return s.send("POST", QStringLiteral("/payment-gateway/provider-connections/pc-mpesa/register-c2b")).has_value()
+           || s.fail(QStringLiteral("the paybill's C2B addresses could not be registered"));
+}
+
 // The reconciliation under way with two of its open bank lines ticked, ready to be marked cleared.
 bool reconciliationTicked(Scene &s)
 {
@@ -1126,6 +1133,8 @@ const Shot kShots[] = {
      "&description=Shop%20rent%20for%20November",
      nullptr, journalEntryAccounts},
     {"vando_business/features/erp_accounting/screenshots/liquidity_position.png", "admin", false, {1300, 800}, "/accounting/treasury/liquidity"},
+    {"vando_business/features/erp_payment_gateway/screenshots/payment_channels.png", "admin", false, {1200, 760}, "/payment-gateway/channels",
+     registeredPaybill},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
     {"vando_ui/screenshots/page-header-dark.png", "admin", true, kWide, "/accounting/expense-claims"},

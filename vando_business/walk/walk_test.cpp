@@ -60,6 +60,8 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/accounting/etims/transmissions/:id"), QStringLiteral("/accounting/etims-transmissions")},
         {QStringLiteral("/accounting/etims/transmissions/:id/retry"), QStringLiteral("/accounting/etims-transmissions")},
         {QStringLiteral("/payment-gateway/payouts/batch/:id"), QStringLiteral("/payment-gateway/payout-batches")},
+        {QStringLiteral("/payment-gateway/channels/:id"), QStringLiteral("/payment-gateway/provider-connections")},
+        {QStringLiteral("/payment-gateway/channels/:id/edit"), QStringLiteral("/payment-gateway/provider-connections")},
     };
     return sources;
 }

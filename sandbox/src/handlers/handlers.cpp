@@ -9,6 +9,7 @@ void registerTenantProfileHandlers(HandlerTable &table);
 void registerPartyHandlers(HandlerTable &table);
 void registerPaymentGatewayHandlers(HandlerTable &table);
 void registerPaymentGatewayBatchHandlers(HandlerTable &table);
+void registerPaymentGatewayConnectionHandlers(HandlerTable &table);
 void registerCustomFieldsHandlers(HandlerTable &table);
 void registerDocumentsHandlers(HandlerTable &table);
 void registerImportHandlers(HandlerTable &table);
@@ -43,6 +44,7 @@ void registerAllHandlers(HandlerTable &table)
     registerPartyHandlers(table);
     registerPaymentGatewayHandlers(table);
     registerPaymentGatewayBatchHandlers(table);
+    registerPaymentGatewayConnectionHandlers(table);
     registerCustomFieldsHandlers(table);
     registerDocumentsHandlers(table);
     registerImportHandlers(table);

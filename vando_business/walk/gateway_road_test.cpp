@@ -1,0 +1,128 @@
+#include "vando_business/testing/running_app.h"
+#include "test_support/src/run_task.h"
+
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_payment_gateway/provider_connection_pages.h"
+#include "vando_core/src/json/json.h"
+#include "vando_core/src/services/app_services.h"
+#include "vando_ui/src/kit/vando_snack.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vando::gatewayroad {
+namespace {
+
+using testing::RunningApp;
+using vando::test::waitUntil;
+
+template <class T>
+T *gatewayShownPage(RunningApp &app)
+{
+    T *found = nullptr;
+    waitUntil([&] {
+        QWidget *page = app.currentPage();
+        if (!page)
+            return false;
+        found = qobject_cast<T *>(page);
+        if (!found)
+            found = page->findChild<T *>();
+        return found != nullptr;
+    });
+    return found;
+}
+
+template <class T = QWidget>
+T *gatewayVisibleChild(QWidget *root, const QString &name)
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+bool gatewayPress(RunningApp &app, QWidget *root, const QString &name)
+{
+    QAbstractButton *button = nullptr;
+    if (!waitUntil([&] { return (button = gatewayVisibleChild<QAbstractButton>(root, name)) && button->isEnabled(); }))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return app.settle();
+}
+
+bool gatewayType(QWidget *root, const QString &name, const QString &text)
+{
+    QLineEdit *input = nullptr;
+    if (!waitUntil([&] { return (input = gatewayVisibleChild<QLineEdit>(root, name)) != nullptr; }))
+        return false;
+    input->selectAll();
+    QTest::keyClicks(input, text);
+    return input->text() == text;
+}
+
+QString gatewayLocation()
+{
+    auto *router = AppServices::find<AppRouter>();
+    return router ? router->location() : QString();
+}
+
+QString gatewaySnack()
+{
+    VandoSnackHost *host = VandoSnackHost::appHost();
+    return host && host->current() ? host->current()->message() : QString();
+}
+
+// An M-Pesa paybill connected from the provider gallery on "Connect Payment Channel", then
+// "Test Connection" chosen from its card's menu on the channels page, in the themed window.
+TEST(GatewayRoad, AnMpesaChannelIsConnectedAndItsConnectionTested)
+{
+    RunningApp app;
+    QString why;
+    ASSERT_TRUE(app.start(&why)) << why.toStdString();
+    ASSERT_TRUE(app.signIn(QStringLiteral("admin"), QStringLiteral("Admin#2024"), &why)) << why.toStdString();
+
+    {
+        const testing::PageVisit visit = app.open(QStringLiteral("/payment-gateway/channels/add"));
+        ASSERT_TRUE(visit.settled);
+        EXPECT_TRUE(visit.warnings.isEmpty()) << visit.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    auto *add = gatewayShownPage<gateway::AddPaymentChannelPage>(app);
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(waitUntil([&] { return !add->isLoading(); }));
+    ASSERT_FALSE(add->error()) << add->error()->toStdString();
+    ASSERT_TRUE(gatewayPress(app, add, QStringLiteral("providerTile_mpesa")));
+    ASSERT_TRUE(waitUntil([&] { return add->step() == 1; }));
+    ASSERT_TRUE(gatewayType(add, QStringLiteral("channelNameInput"), QStringLiteral("M-PESA Road Paybill")));
+    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_consumer_key"), QStringLiteral("road-consumer-key")));
+    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_consumer_secret"), QStringLiteral("road-consumer-secret")));
+    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_business_shortcode"), QStringLiteral("600777")));
+    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_passkey"), QStringLiteral("road-passkey")));
+    ASSERT_TRUE(gatewayPress(app, add, QStringLiteral("addChannelSave")));
+    ASSERT_TRUE(waitUntil([&] { return gatewayLocation() == QLatin1String("/payment-gateway/channels"); })) << gatewayLocation().toStdString();
+
+    QString id;
+    const ApiResponse listed = app.apiGet(QStringLiteral("/payment-gateway/provider-connections"));
+    for (const Json &row : listed.list())
+        if (json::text(row, "name") == QLatin1String("M-PESA Road Paybill"))
+            id = json::text(row, "id");
+    ASSERT_FALSE(id.isEmpty());
+    const ApiResponse read = app.apiGet(QStringLiteral("/payment-gateway/provider-connections/") + id);
+    const Json stored = read.body().is_object() && read.body().contains("data") ? read.body()["data"] : read.body();
+    EXPECT_EQ(stored.value("environment", std::string()), "sandbox");
+    // The secrets went to the server and do not come back.
+    EXPECT_FALSE(stored["credential_config"].contains("passkey"));
+    EXPECT_EQ(stored["credential_config"].value("business_shortcode", std::string()), "600777");
+
+    auto *channels = gatewayShownPage<gateway::PaymentChannelsPage>(app);
+    ASSERT_TRUE(channels);
+    gateway::_ChannelCard *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return !channels->isLoading() && (card = channels->card(id)) != nullptr; }));
+    ASSERT_TRUE(card->trigger(QStringLiteral("channelTest")));
+    EXPECT_TRUE(waitUntil([&] { return gatewaySnack() == QStringLiteral("✓ Connection test passed"); })) << gatewaySnack().toStdString();
+}
+
+} // namespace
+} // namespace vando::gatewayroad
