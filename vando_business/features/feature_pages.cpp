@@ -8,6 +8,7 @@
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_accounting/accounting_pages.h"
 #include "vando_business/features/erp_accounting/etims_pages.h"
+#include "vando_business/features/erp_accounting/fx_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
@@ -52,6 +53,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerPayablesPages(registry);
     lms::registerLmsPages(registry);
     accounting::registerReconciliationPages(registry);
+    accounting::registerFxPages(registry);
 }
 
 } // namespace vando
