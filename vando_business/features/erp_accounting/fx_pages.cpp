@@ -331,8 +331,11 @@ void FxRatesPage::build()
     m_sources->setObjectName(QStringLiteral("fxOtherSources"));
     m_sources->setPopupMode(QToolButton::InstantPopup);
     m_sources->setAutoRaise(true);
+    m_sources->setIconSize(QSize(28, 28));
+    // The arrow is the button: no second indicator under it.
+    m_sources->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     VandoTheme::follow(m_sources, [this] {
-        m_sources->setIcon(VandoIcons::icon(QStringLiteral("arrow_drop_down"), VandoTheme::current().palette.primaryText, 22));
+        m_sources->setIcon(VandoIcons::icon(QStringLiteral("arrow_drop_down"), VandoTheme::current().palette.primaryText, 28));
     });
     auto *menu = new QMenu(m_sources);
     menu->setObjectName(QStringLiteral("fxOtherSourcesMenu"));

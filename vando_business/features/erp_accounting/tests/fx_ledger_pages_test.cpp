@@ -176,7 +176,12 @@ protected:
                  {{"old_functional", "KES"}, {"new_functional", "USD"}, {"spot_rate", 0.0077}, {"effective_date", "2024-06-01"}, {"accounts", accounts},
                   {"total_old_ccy", 1000}, {"total_new_ccy", "7.7"}, {"cta_adjustment", -0.004}}}};
     }
-    QPushButton *commitButton(QWidget *page) { return shown<QPushButton>(page, "fxRestateCommit"); }
+    // The preview card is built anew on each redraw; its widgets show once the event loop turns.
+    static QPushButton *commitButton(QWidget *page)
+    {
+        waitUntil([&] { return shown<QPushButton>(page, "fxRestateCommit") != nullptr; }, 2000);
+        return shown<QPushButton>(page, "fxRestateCommit");
+    }
     void preview(FxRestatementPage *page, int expectedRequests)
     {
         page->_runPreview();
@@ -216,7 +221,8 @@ TEST_F(FxRestatementPageTest, APreviewNeedsANewCurrencyAndACommitNeedsTheParamet
 
     // Clearing the old currency does the same; a chosen one is sent upper-cased.
     pick(page, "fxRestateOld", "kes");
-    ASSERT_TRUE(waitUntil([&] { return !commitButton(page)->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return shown(page, "fxRestateChanged") != nullptr; }));
+    EXPECT_FALSE(commitButton(page)->isEnabled());
     preview(page, 3);
     EXPECT_EQ(lastBody("POST", "/accounting/fx/restate/preview"), Json({{"new_functional", "USD"}, {"as_of", "2024-06-01"}, {"old_functional", "KES"}}));
     child<QToolButton>(page, "fxRestateClearOld")->click();
@@ -267,7 +273,8 @@ TEST_F(FxRestatementPageTest, ACommitAfterConfirmationFlipsTheTenantsCurrencyEve
     ASSERT_TRUE(waitUntil([&] { return page->commitResult().has_value() && !page->isCommitting(); }));
     EXPECT_EQ(lastBody("POST", "/accounting/fx/restate/commit"), Json({{"new_functional", "USD"}, {"as_of", _todayISO().toStdString()}}));
     EXPECT_EQ(snackText(), "Functional currency restated to USD. New bookings will use it going forward.");
-    EXPECT_TRUE(shown<QLabel>(page, "fxCommittedTitle"));
+    // The card's widgets are shown once the event loop turns.
+    EXPECT_TRUE(waitUntil([&] { return shown<QLabel>(page, "fxCommittedTitle") != nullptr; }));
     EXPECT_FALSE(commitButton(page)->isEnabled());
     EXPECT_TRUE(waitUntil([] { return TenantCurrency::cachedCode() == "USD"; }));
 
