@@ -21,6 +21,7 @@ void seedAccountingEtims(SandboxStore &store, const QDateTime &now);
 void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
 void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
+void seedAccountingFx(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -389,6 +390,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingReconciliation(store, now);
     seedAccountingCaptures(store, now);
     seedAccountingTreasury(store, now);
+    seedAccountingFx(store, now);
     store.commit();
 }
 

@@ -8,6 +8,7 @@
 #include "vando_business/features/employee/employee_select_page.h"
 #include "vando_business/features/erp_accounting/accounting_pages.h"
 #include "vando_business/features/erp_accounting/etims_pages.h"
+#include "vando_business/features/erp_accounting/fx_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
 #include "vando_business/features/erp_payment_gateway/payment_gateway_pages.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
@@ -58,6 +59,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerReconciliationPages(registry);
     accounting::registerTreasuryPages(registry);
     gateway::registerPaymentGatewayConnectionPages(registry);
+    accounting::registerFxPages(registry);
 }
 
 } // namespace vando

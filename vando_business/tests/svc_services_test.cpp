@@ -216,6 +216,27 @@ TEST_F(ServicesTest, TenantCurrencyPerTenant)
     EXPECT_EQ(gw.count("GET", "/api/v1/accounting/fx/settings"), 2);
 }
 
+TEST_F(ServicesTest, TenantCurrencyReloadForgetsTheOldCodeAndALoadStillOnItsWay)
+{
+    runTask(TokenStorage::saveTenantId("t1"));
+    gw.on("GET", "/api/v1/accounting/fx/settings", FakeReply::json(200, {{"functional_currency", "KES"}}));
+    EXPECT_EQ(runTask(TenantCurrency::load()), "KES");
+
+    // A slow answer from before the change, then the reload's own answer after it.
+    TenantCurrency::resetForTests();
+    runTask(TokenStorage::saveTenantId("t1"));
+    gw.reset();
+    gw.on("GET", "/api/v1/accounting/fx/settings", FakeReply::json(200, {{"functional_currency", "KES"}}).after(300));
+    gw.on("GET", "/api/v1/accounting/fx/settings", FakeReply::json(200, {{"functional_currency", "USD"}}));
+    auto stale = TenantCurrency::load();
+    ASSERT_TRUE(gw.waitForRequests(1));
+    EXPECT_EQ(runTask(TenantCurrency::reload()), "USD");
+    EXPECT_EQ(runTask(std::move(stale)), "KES");
+    EXPECT_EQ(TenantCurrency::cachedCode(), "USD");
+    EXPECT_EQ(runTask(TenantCurrency::load()), "USD");
+    EXPECT_EQ(gw.count("GET", "/api/v1/accounting/fx/settings"), 2);
+}
+
 TEST(AiServiceErrorTest, MessageFromTheErrorBody)
 {
     struct Case {

@@ -1123,6 +1123,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/vendor_bill_form.png", "admin", false, {1100, 1250}, "/accounting/vendor-bills/add", nullptr, vendorBillWithLines},
     {"vando_business/features/erp_accounting/screenshots/invoice_detail.png", "admin", false, {1100, 1400}, "", partlyPaidInvoice},
     {"vando_business/features/erp_accounting/screenshots/etims_dashboard.png", "admin", false, {1200, 900}, "/accounting/etims"},
+    {"vando_business/features/erp_accounting/screenshots/fx_rates.png", "admin", false, {1200, 820}, "/accounting/fx/rates"},
     {"vando_business/features/erp_accounting/screenshots/reconciliation_workspace.png", "admin", false, {1100, 1250},
      "/accounting/bank-reconciliations/recon-2001", nullptr, reconciliationTicked},
     {"vando_business/features/erp_payment_gateway/screenshots/payout_batch.png", "admin", false, {1200, 900},

@@ -34,7 +34,8 @@ QCoro::Task<QString> fetch(QString key, quint64 loadId)
             s.pending = {};
         throw;
     }
-    if (s.key == key)
+    // A load begun before a reload must not put back the code the reload forgot.
+    if (s.key == key && s.loadId == loadId)
         s.code = code;
     if (code.isEmpty() && s.loadId == loadId)
         s.pending = {};
@@ -79,6 +80,15 @@ QString TenantCurrency::format(double amount)
 QString TenantCurrency::cachedCode()
 {
     return tenant_currency_detail::state().code;
+}
+
+QCoro::Task<QString> TenantCurrency::reload()
+{
+    tenant_currency_detail::State &s = tenant_currency_detail::state();
+    s.code.clear();
+    s.pending = {};
+    ++s.loadId;
+    co_return co_await load();
 }
 
 void TenantCurrency::resetForTests()

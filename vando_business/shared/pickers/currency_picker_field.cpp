@@ -1,4 +1,5 @@
 #include "vando_business/shared/pickers/currency_picker_field.h"
+#include "vando_ui/src/theme/vando_theme.h"
 
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/floating_list.h"
@@ -105,12 +106,19 @@ void CurrencyPickerField::buildUi()
     outer->setSpacing(4);
     m_label = new QLabel;
     auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setObjectName(QStringLiteral("currencyFrame"));
     auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(8, 2, 4, 2);
+    row->setContentsMargins(8, 2, 8, 2);
     m_box = new QLineEdit;
     m_box->setObjectName(QStringLiteral("currencyBox"));
     m_box->setFrame(false);
+    // The frame is the input; the application style sheet would draw a second box inside it.
+    VandoTheme::follow(frame, [frame] {
+        const VandoPalette &p = VandoTheme::current().palette;
+        frame->setStyleSheet(QStringLiteral("QFrame#currencyFrame { background-color: %1; border: 1px solid %2; border-radius: 8px; }"
+                                            " QLineEdit#currencyBox { border: none; background: transparent; padding: 12px 8px; }")
+                                 .arg(p.inputFill.name(QColor::HexArgb), p.border.name(QColor::HexArgb)));
+    });
     m_box->installEventFilter(this);
     const QColor iconColor = palette().color(QPalette::Text);
     m_showAll = new QToolButton;
