@@ -14,6 +14,7 @@
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/services/erp_service.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/kit/vando_spinner.h"
