@@ -19,6 +19,7 @@ void seedChatDemo(SandboxStore &store, const QDateTime &now);
 void seedAccountingEtims(SandboxStore &store, const QDateTime &now);
 void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
 void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
+void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -385,6 +386,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingEtims(store, now);
     seedAccountingReconciliation(store, now);
     seedAccountingCaptures(store, now);
+    seedPaymentGatewayMoney(store, now);
     store.commit();
 }
 

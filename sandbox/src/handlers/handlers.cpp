@@ -30,6 +30,7 @@ void registerAccountingEtimsHandlers(HandlerTable &table);
 void registerAccountingPayablesHandlers(HandlerTable &table);
 void registerAccountingReconciliationHandlers(HandlerTable &table);
 void registerAccountingCaptureHandlers(HandlerTable &table);
+void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -62,6 +63,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingPayablesHandlers(table);
     registerAccountingReconciliationHandlers(table);
     registerAccountingCaptureHandlers(table);
+    registerPaymentGatewayMoneyHandlers(table);
 }
 
 } // namespace vando::sandbox
