@@ -13,6 +13,7 @@
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_lms/lms_pages.h"
+#include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/erp_accounting/tax_pages.h"
 #include "vando_business/features/erp_accounting/payables_pages.h"
@@ -52,6 +53,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerPayablesPages(registry);
     lms::registerLmsPages(registry);
     accounting::registerReconciliationPages(registry);
+    gateway::registerPaymentGatewayMoneyPages(registry);
 }
 
 } // namespace vando

@@ -1,0 +1,16 @@
+#include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
+
+#include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
+
+namespace vando::gateway {
+
+void registerPaymentGatewayMoneyPages(PageRegistry &registry)
+{
+    const auto add = [&registry](const char *page, PageFactory factory) {
+        registry.add(QStringLiteral("payment-gateway/") + QLatin1String(page), std::move(factory));
+    };
+    add("ReceivePaymentPage", [](const PageArgs &, QWidget *parent) -> QWidget * { return new ReceivePaymentPage(parent); });
+}
+
+} // namespace vando::gateway
