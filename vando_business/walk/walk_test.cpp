@@ -59,6 +59,7 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/accounting/etims/invoices/:id"), QStringLiteral("/accounting/etims-invoices")},
         {QStringLiteral("/accounting/etims/transmissions/:id"), QStringLiteral("/accounting/etims-transmissions")},
         {QStringLiteral("/accounting/etims/transmissions/:id/retry"), QStringLiteral("/accounting/etims-transmissions")},
+        {QStringLiteral("/payment-gateway/requests/:id"), QStringLiteral("/payment-gateway/payment-intents")},
     };
     return sources;
 }

@@ -1,7 +1,9 @@
 #include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_payment_gateway/payment_request_pages.h"
 #include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
+#include "vando_business/shared/erp/erp_list_page.h"
 
 namespace vando::gateway {
 
@@ -11,6 +13,10 @@ void registerPaymentGatewayMoneyPages(PageRegistry &registry)
         registry.add(QStringLiteral("payment-gateway/") + QLatin1String(page), std::move(factory));
     };
     add("ReceivePaymentPage", [](const PageArgs &, QWidget *parent) -> QWidget * { return new ReceivePaymentPage(parent); });
+    add("PaymentTransactionsPage",
+        [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(PaymentTransactionsPage::config(), parent); });
+    add("PaymentIntentDetailPage",
+        [](const PageArgs &args, QWidget *parent) -> QWidget * { return new PaymentIntentDetailPage(args.textOr(QStringLiteral("id")), parent); });
 }
 
 } // namespace vando::gateway
