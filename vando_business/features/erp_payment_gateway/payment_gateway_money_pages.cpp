@@ -2,7 +2,11 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/erp_payment_gateway/payment_request_pages.h"
+#include "vando_business/features/erp_payment_gateway/payout_pages.h"
+#include "vando_business/features/erp_payment_gateway/payout_record.h"
 #include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
+#include "vando_business/shared/erp/erp_form_config.h"
+#include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 
 namespace vando::gateway {
@@ -17,6 +21,12 @@ void registerPaymentGatewayMoneyPages(PageRegistry &registry)
         [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(PaymentTransactionsPage::config(), parent); });
     add("PaymentIntentDetailPage",
         [](const PageArgs &args, QWidget *parent) -> QWidget * { return new PaymentIntentDetailPage(args.textOr(QStringLiteral("id")), parent); });
+    add("PayoutsListPage", [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(PayoutsListPage::config(), parent); });
+    // Each visit of the form is one payout, with a reference of its own.
+    add("PayoutAddPage",
+        [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpFormPage(PayoutAddPage::config(makePayoutReference()), parent); });
+    add("PayoutDetailPage",
+        [](const PageArgs &args, QWidget *parent) -> QWidget * { return new PayoutDetailPage(args.textOr(QStringLiteral("id")), parent); });
 }
 
 } // namespace vando::gateway
