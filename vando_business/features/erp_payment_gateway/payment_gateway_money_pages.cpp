@@ -5,6 +5,8 @@
 #include "vando_business/features/erp_payment_gateway/payout_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_record.h"
 #include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
+#include "vando_business/features/erp_payment_gateway/webhook_event_pages.h"
+#include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
@@ -27,6 +29,11 @@ void registerPaymentGatewayMoneyPages(PageRegistry &registry)
         [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpFormPage(PayoutAddPage::config(makePayoutReference()), parent); });
     add("PayoutDetailPage",
         [](const PageArgs &args, QWidget *parent) -> QWidget * { return new PayoutDetailPage(args.textOr(QStringLiteral("id")), parent); });
+    add("WebhookEventsListPage",
+        [](const PageArgs &, QWidget *parent) -> QWidget * { return new ErpListPage(WebhookEventsListPage::config(), parent); });
+    add("WebhookEventDetailPage", [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpDetailPage(WebhookEventDetailPage::config(args.textOr(QStringLiteral("id"))), parent);
+    });
 }
 
 } // namespace vando::gateway
