@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_payment_gateway/offline_payments_page.h"
 #include "vando_business/features/erp_payment_gateway/payment_request_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_record.h"
@@ -34,6 +35,7 @@ void registerPaymentGatewayMoneyPages(PageRegistry &registry)
     add("WebhookEventDetailPage", [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ErpDetailPage(WebhookEventDetailPage::config(args.textOr(QStringLiteral("id"))), parent);
     });
+    add("OfflinePaymentsPage", [](const PageArgs &, QWidget *parent) -> QWidget * { return new OfflinePaymentsPage(parent); });
 }
 
 } // namespace vando::gateway
