@@ -3,6 +3,7 @@
 #include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
 #include "vando_business/shared/pickers/phone_field.h"
 #include "vando_core/src/services/checkout_launcher.h"
+#include "vando_l10n/src/locale_controller.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -341,6 +342,36 @@ TEST_F(ReceivePaymentPageTest, CurrencyAndAmountStandSideBySideFromTheirWidth)
     ASSERT_TRUE(waitUntil([&] { return page->isSideBySide(); }));
     page->resize(420, 800);
     EXPECT_TRUE(waitUntil([&] { return !page->isSideBySide(); }));
+}
+
+TEST_F(ReceivePaymentPageTest, AChangeOfLanguageRedrawsTheTextsAndKeepsWhatWasTyped)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    ReceivePaymentPage *page = open();
+    fill(page, "75", "x@example.com", "Deposit");
+    page->selectConnection(QStringLiteral("m-1"));
+    const struct {
+        const char *tag;
+        const char *submit;
+        const char *caption;
+        const char *note;
+    } cases[] = {
+        {"fr", "Créer une demande de paiement", "Téléphone du client (obligatoire)",
+         "Le client recevra une invite de paiement directement sur son téléphone."},
+        {"sw", "Unda Ombi la Malipo", "Simu ya Mteja (inahitajika)", "Mteja atapokea ombi la malipo moja kwa moja kwenye simu yake."},
+        {"en", "Create Payment Request", "Customer Phone (required)", "The customer will receive a payment prompt directly on their phone."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        runTask(locale.setLocale(QLatin1String(c.tag)));
+        ASSERT_TRUE(waitUntil([&] { return child<QPushButton>(page, "receiveSubmit")->text() == QString::fromUtf8(c.submit); }));
+        EXPECT_EQ(labelText(page, "receiveCustomerCaption"), QString::fromUtf8(c.caption));
+        EXPECT_EQ(labelText(page, "receiveMobileNoteText"), QString::fromUtf8(c.note));
+        EXPECT_EQ(child<QLineEdit>(page, "receiveAmount")->text(), "75");
+        EXPECT_EQ(child<QLineEdit>(page, "receiveDescription")->text(), "Deposit");
+    }
+    AppServices::remove<LocaleController>();
 }
 
 } // namespace
