@@ -22,6 +22,7 @@ void seedAccountingReconciliation(SandboxStore &store, const QDateTime &now);
 void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
 void seedAccountingFx(SandboxStore &store, const QDateTime &now);
+void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -391,6 +392,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingCaptures(store, now);
     seedAccountingTreasury(store, now);
     seedAccountingFx(store, now);
+    seedPaymentGatewayMoney(store, now);
     store.commit();
 }
 

@@ -71,7 +71,8 @@ TEST_F(PickerHandlersTest, PaymentIntentSettlesOverAFewStatusChecks)
               "completed");
     EXPECT_EQ(call("POST", "/payment-gateway/payment-intents/nope/check-status", Json::object()).status, 404);
     // A method the handlers do not take: the generic list answers it, or it is refused.
-    EXPECT_EQ(call("GET", "/payment-gateway/payment-intents").body["data"].size(), 1u);
+    const Json listed = call("GET", "/payment-gateway/payment-intents").body["data"];
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [&id](const Json &row) { return row.value("id", std::string()) == id; }), 1);
     EXPECT_EQ(call("GET", check).status, 405);
 }
 

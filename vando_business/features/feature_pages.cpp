@@ -15,6 +15,7 @@
 #include "vando_business/features/erp_accounting/ledger_pages.h"
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_lms/lms_pages.h"
+#include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/erp_accounting/tax_pages.h"
 #include "vando_business/features/erp_accounting/payables_pages.h"
@@ -60,6 +61,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerTreasuryPages(registry);
     gateway::registerPaymentGatewayConnectionPages(registry);
     accounting::registerFxPages(registry);
+    gateway::registerPaymentGatewayMoneyPages(registry);
 }
 
 } // namespace vando

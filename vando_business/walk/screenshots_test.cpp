@@ -1087,6 +1087,22 @@ bool dismissSnack(Scene &s)
     return waitUntil([&s] { return s.find(QStringLiteral("vandoSnackBar")) == nullptr; }) || s.fail(QStringLiteral("the snack bar stays"));
 }
 
+// The receive-payment form as a cashier fills it for an M-Pesa prompt.
+bool receivePaymentFilled(Scene &s)
+{
+    auto *amount = s.waitFor<QLineEdit>(QStringLiteral("receiveAmount"));
+    auto *description = s.find<QLineEdit>(QStringLiteral("receiveDescription"));
+    auto *phone = s.find<PhoneField>(QStringLiteral("receivePhone"));
+    if (!amount || !description || !phone)
+        return s.fail(QStringLiteral("the receive-payment form is not shown"));
+    amount->setText(QStringLiteral("2,500"));
+    description->setText(QStringLiteral("Deposit for order 1042"));
+    if (!waitUntil([phone] { return phone->isSeeded(); }))
+        return s.fail(QStringLiteral("the phone field did not settle"));
+    phone->typeNumber(QStringLiteral("712345678"));
+    return s.app.settle();
+}
+
 // ---- the table -------------------------------------------------------------------------------
 
 const QSize kWide(1280, 800);
@@ -1128,6 +1144,8 @@ const Shot kShots[] = {
      "/accounting/bank-reconciliations/recon-2001", nullptr, reconciliationTicked},
     {"vando_business/features/erp_payment_gateway/screenshots/payout_batch.png", "admin", false, {1200, 900},
      "/payment-gateway/payouts/batch/pb-demo-1"},
+    {"vando_business/features/erp_payment_gateway/screenshots/receive_payment.png", "admin", false, {1100, 860}, "/payment-gateway/receive",
+     nullptr, receivePaymentFilled},
     {"vando_business/features/erp_accounting/screenshots/payment_detail.png", "admin", false, {1100, 1150}, "", allocatedPayment},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"

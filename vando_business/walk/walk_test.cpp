@@ -62,6 +62,7 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/payment-gateway/payouts/batch/:id"), QStringLiteral("/payment-gateway/payout-batches")},
         {QStringLiteral("/payment-gateway/channels/:id"), QStringLiteral("/payment-gateway/provider-connections")},
         {QStringLiteral("/payment-gateway/channels/:id/edit"), QStringLiteral("/payment-gateway/provider-connections")},
+        {QStringLiteral("/payment-gateway/requests/:id"), QStringLiteral("/payment-gateway/payment-intents")},
     };
     return sources;
 }

@@ -33,6 +33,7 @@ void registerAccountingPayablesHandlers(HandlerTable &table);
 void registerAccountingReconciliationHandlers(HandlerTable &table);
 void registerAccountingCaptureHandlers(HandlerTable &table);
 void registerAccountingTreasuryHandlers(HandlerTable &table);
+void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -68,6 +69,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingReconciliationHandlers(table);
     registerAccountingCaptureHandlers(table);
     registerAccountingTreasuryHandlers(table);
+    registerPaymentGatewayMoneyHandlers(table);
 }
 
 } // namespace vando::sandbox

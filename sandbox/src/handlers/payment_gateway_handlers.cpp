@@ -12,10 +12,11 @@ const QString kModule = QStringLiteral("payment-gateway");
 const QString kIntents = QStringLiteral("payment-intents");
 
 // The status an intent shows after its n-th status check: a payment that settles over a few
-// polls, as a gateway callback would make it.
-const char *statusAfterChecks(int checks)
+// polls, as a gateway callback would make it. A request staff follow by hand (sent without a
+// method, from the receive-payment page) settles at the first check, since nothing polls it.
+const char *statusAfterChecks(int checks, int checksToSettle)
 {
-    return checks < 3 ? "processing" : "completed";
+    return checks < checksToSettle ? "processing" : "completed";
 }
 
 std::string isoOf(const QDateTime &time)
@@ -52,7 +53,10 @@ SandboxReply createIntent(HandlerContext &ctx)
                 {"checks", 0},
                 {"created_at", isoOf(ctx.now)},
                 {"updated_at", isoOf(ctx.now)}};
-    for (const char *copied : {"provider_connection_id", "payer_name", "payer_email", "payer_phone", "reference_note"})
+    if (!body.contains("method"))
+        intent["checks_to_settle"] = 1;
+    for (const char *copied : {"provider_connection_id", "payer_name", "payer_email", "payer_phone", "reference_note", "direction", "purpose",
+                               "description", "payer_reference", "beneficiary_type", "metadata"})
         if (body.contains(copied))
             intent[copied] = body[copied];
     if (method == "card" || method == "pesapal" || method == "flutterwave")
@@ -71,8 +75,9 @@ SandboxReply checkIntent(HandlerContext &ctx)
     if (status == "pending" || status == "processing") {
         const int checks = intent->value("checks", 0) + 1;
         (*intent)["checks"] = checks;
-        (*intent)["status"] = statusAfterChecks(checks);
-        if (checks >= 3)
+        const int toSettle = intent->value("checks_to_settle", 3);
+        (*intent)["status"] = statusAfterChecks(checks, toSettle);
+        if (checks >= toSettle)
             (*intent)["message"] = "Payment received";
         (*intent)["updated_at"] = isoOf(ctx.now);
         ctx.store.replaceRecord(ctx.tenantId(), kModule, kIntents, id, *intent);
