@@ -2,7 +2,11 @@
 #include "test_support/src/run_task.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_payment_gateway/payment_request_pages.h"
 #include "vando_business/features/erp_payment_gateway/provider_connection_pages.h"
+#include "vando_business/features/erp_payment_gateway/receive_payment_page.h"
+#include "vando_business/shared/erp/erp_detail_page.h"
+#include "vando_business/shared/pickers/phone_field.h"
 #include "vando_core/src/json/json.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -10,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -27,9 +35,13 @@ T *gatewayShownPage(RunningApp &app)
         QWidget *page = app.currentPage();
         if (!page)
             return false;
-        found = qobject_cast<T *>(page);
-        if (!found)
-            found = page->findChild<T *>();
+        // Not every page is a Q_OBJECT, so the page is looked for by its C++ type.
+        found = dynamic_cast<T *>(page);
+        for (QWidget *child : page->findChildren<QWidget *>()) {
+            if (found)
+                break;
+            found = dynamic_cast<T *>(child);
+        }
         return found != nullptr;
     });
     return found;
@@ -67,6 +79,18 @@ QString gatewayLocation()
 {
     auto *router = AppServices::find<AppRouter>();
     return router ? router->location() : QString();
+}
+
+QDialog *gatewayDialog(const QString &name)
+{
+    QDialog *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                found = qobject_cast<QDialog *>(w);
+        return found != nullptr;
+    });
+    return found;
 }
 
 QString gatewaySnack()
@@ -122,6 +146,65 @@ TEST(GatewayRoad, AnMpesaChannelIsConnectedAndItsConnectionTested)
     ASSERT_TRUE(waitUntil([&] { return !channels->isLoading() && (card = channels->card(id)) != nullptr; }));
     ASSERT_TRUE(card->trigger(QStringLiteral("channelTest")));
     EXPECT_TRUE(waitUntil([&] { return gatewaySnack() == QStringLiteral("✓ Connection test passed"); })) << gatewaySnack().toStdString();
+}
+
+// A cashier asks a customer for money on "Receive Payment" through the demo M-Pesa paybill, follows
+// "View Payment Requests", opens the request and checks it with the provider until it reads
+// "Completed", in the themed window.
+TEST(GatewayRoad, APaymentRequestIsCreatedOnReceivePaymentAndCheckedToCompleted)
+{
+    RunningApp app;
+    QString why;
+    ASSERT_TRUE(app.start(&why)) << why.toStdString();
+    ASSERT_TRUE(app.signIn(QStringLiteral("admin"), QStringLiteral("Admin#2024"), &why)) << why.toStdString();
+
+    {
+        const testing::PageVisit visit = app.open(QStringLiteral("/payment-gateway/receive"));
+        ASSERT_TRUE(visit.settled);
+        EXPECT_TRUE(visit.warnings.isEmpty()) << visit.warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    auto *receive = gatewayShownPage<gateway::ReceivePaymentPage>(app);
+    ASSERT_TRUE(receive);
+    ASSERT_TRUE(waitUntil([&] { return !receive->isLoading() && !receive->connections().isEmpty(); }));
+    auto *channel = gatewayVisibleChild<QComboBox>(receive, QStringLiteral("receiveChannel"));
+    ASSERT_TRUE(channel);
+    const int mpesa = channel->findData(QStringLiteral("pc-mpesa"));
+    ASSERT_GE(mpesa, 0);
+    channel->setCurrentIndex(mpesa);
+    Q_EMIT channel->activated(mpesa);
+    ASSERT_TRUE(waitUntil([&] { return receive->selectedConnectionId() == QStringLiteral("pc-mpesa"); }));
+    ASSERT_TRUE(gatewayType(receive, QStringLiteral("receiveAmount"), QStringLiteral("250")));
+    ASSERT_TRUE(gatewayType(receive, QStringLiteral("receiveDescription"), QStringLiteral("Deposit for order 1042")));
+    auto *phone = receive->findChild<PhoneField *>(QStringLiteral("receivePhone"));
+    ASSERT_TRUE(phone && waitUntil([&] { return phone->isSeeded(); }));
+    phone->typeNumber(QStringLiteral("712345678"));
+    ASSERT_TRUE(gatewayPress(app, receive, QStringLiteral("receiveSubmit")));
+
+    QDialog *created = gatewayDialog(QStringLiteral("paymentCreatedDialog"));
+    ASSERT_TRUE(created) << receive->errorText().value_or(QString()).toStdString();
+    auto *referenceLabel = created->findChild<QLabel *>(QStringLiteral("paymentCreatedReference"));
+    ASSERT_TRUE(referenceLabel);
+    const QString reference = referenceLabel->text();
+    ASSERT_FALSE(reference.isEmpty());
+    ASSERT_TRUE(gatewayPress(app, created, QStringLiteral("paymentCreatedViewRequests")));
+    ASSERT_TRUE(waitUntil([&] { return gatewayLocation() == QLatin1String("/payment-gateway/requests"); })) << gatewayLocation().toStdString();
+
+    QString id;
+    const ApiResponse listed = app.apiGet(QStringLiteral("/payment-gateway/payment-intents"));
+    for (const Json &row : listed.list())
+        if (json::text(row, "reference") == reference)
+            id = json::text(row, "id");
+    ASSERT_FALSE(id.isEmpty()) << reference.toStdString();
+
+    ASSERT_TRUE(app.open(QStringLiteral("/payment-gateway/requests/") + id).settled);
+    auto *detail = gatewayShownPage<gateway::PaymentIntentDetailPage>(app);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->detail()->record().has_value(); }));
+    ASSERT_TRUE(gatewayPress(app, detail, QStringLiteral("intentCheckStatus")));
+    ASSERT_TRUE(waitUntil([&] { return !detail->isChecking() && detail->bannerMessage().has_value(); }));
+    EXPECT_TRUE(detail->isCompleted()) << detail->bannerMessage().value_or(QString()).toStdString();
+    detail->detail()->reload();
+    EXPECT_TRUE(waitUntil([&] { return detail->detail()->tileText(QStringLiteral("status")) == QLatin1String("completed"); }));
 }
 
 } // namespace

@@ -125,8 +125,8 @@ void seedPayoutBatches(SandboxStore &store, const QDateTime &now)
         const char *status;
         const char *notes;
     } payouts[] = {
-        {"po-demo-1", "SAL-001", 12500, "254712345678", "processed", "December allowance"},
-        {"po-demo-2", "SAL-002", 8000, "254722334455", "queued", ""},
+        {"po-batch-demo-1", "SAL-001", 12500, "254712345678", "processed", "December allowance"},
+        {"po-batch-demo-2", "SAL-002", 8000, "254722334455", "queued", ""},
     };
     int row = 0;
     for (const auto &p : payouts)
