@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace sandbox_gateway_connection_tests {
 
 using Json = nlohmann::ordered_json;
@@ -120,6 +122,17 @@ TEST_F(PaymentGatewayConnectionHandlersTest, OneBindingPerContextAndMethod)
 
 TEST_F(PaymentGatewayConnectionHandlersTest, ReportsSumPaymentsInCents)
 {
+    // The demo workspace holds payment requests of its own; what this test adds is counted on top.
+    const auto cents = [](const Json &value) { return value.is_number() ? std::llround(value.get<double>() * 100) : 0LL; };
+    const auto entryOf = [](const Json &rows, const char *key, const char *name) {
+        for (const Json &row : rows)
+            if (row.value(key, std::string()) == name)
+                return row;
+        return Json::object();
+    };
+    const Json before = call("GET", "/payment-gateway/reports/summary").body["data"];
+    const Json providersBefore = call("GET", "/payment-gateway/reports/volume-by-provider").body["data"];
+    const Json statusesBefore = call("GET", "/payment-gateway/reports/payments-by-status").body["data"];
     for (const double amount : {0.1, 0.2, 100.0})
         EXPECT_EQ(call("POST", "/payment-gateway/payment-intents", {{"amount", amount}, {"currency", "KES"}, {"method", "mpesa"},
                                                                     {"provider_connection_id", "pc-mpesa"}})
@@ -127,12 +140,14 @@ TEST_F(PaymentGatewayConnectionHandlersTest, ReportsSumPaymentsInCents)
                   201);
     const Json summary = call("GET", "/payment-gateway/reports/summary").body["data"];
     EXPECT_EQ(summary["active_connections"], 2);
-    EXPECT_EQ(summary["total_payments"], 3);
-    EXPECT_EQ(summary["pending_payments"], 3);
-    EXPECT_EQ(summary["mtd_volume"], Json(100.3));
-    EXPECT_EQ(call("GET", "/payment-gateway/reports/volume-by-provider").body["data"],
-              Json::array({{{"provider", "mpesa"}, {"volume", 100.3}}}));
-    EXPECT_EQ(call("GET", "/payment-gateway/reports/payments-by-status").body["data"], Json::array({{{"status", "pending"}, {"count", 3}}}));
+    EXPECT_EQ(summary["total_payments"].get<int>() - before.value("total_payments", 0), 3);
+    EXPECT_EQ(summary["pending_payments"].get<int>() - before.value("pending_payments", 0), 3);
+    // Summed in cents: 0.1 + 0.2 adds exactly 30 cents, and the total is the cents over 100.
+    EXPECT_EQ(summary["mtd_volume"], Json((cents(before["mtd_volume"]) + 10030) / 100.0));
+    const Json mpesa = entryOf(call("GET", "/payment-gateway/reports/volume-by-provider").body["data"], "provider", "mpesa");
+    EXPECT_EQ(mpesa["volume"], Json((cents(entryOf(providersBefore, "provider", "mpesa")["volume"]) + 10030) / 100.0));
+    const Json pending = entryOf(call("GET", "/payment-gateway/reports/payments-by-status").body["data"], "status", "pending");
+    EXPECT_EQ(pending["count"].get<int>() - entryOf(statusesBefore, "status", "pending").value("count", 0), 3);
     EXPECT_EQ(call("GET", "/payment-gateway/reports/monthly").body["data"].size(), 6u);
     const GwcReply csv = call("GET", "/payment-gateway/reports/export?type=payments&format=csv");
     EXPECT_EQ(csv.status, 200);

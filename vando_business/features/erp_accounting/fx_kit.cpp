@@ -467,6 +467,35 @@ QWidget *fxNoticeBox(const QString &name, const QString &icon, QLabel **text, QW
     return box;
 }
 
+void fxConfirmButtons(QDialog *dialog, QVBoxLayout *column, const QString &cancelName, const QString &cancelText,
+                      const QString &confirmName, const QString &confirmText, const char *colour)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *cancel = fxTextButton(cancelName, dialog);
+    cancel->setText(cancelText);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    auto *confirm = new QPushButton(confirmText, dialog);
+    confirm->setObjectName(confirmName);
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 6px; padding: 6px 14px; }")
+                               .arg(QLatin1String(colour)));
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+}
+
+std::optional<QString> fxPairProblem(const QString &base, const QString &quote)
+{
+    if (base.isEmpty())
+        return fx_text::chooseBase.text();
+    if (quote.isEmpty())
+        return fx_text::chooseQuote.text();
+    if (base == quote)
+        return fx_text::mustDiffer.text();
+    return std::nullopt;
+}
+
 bool fxIsIsoDateShape(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));

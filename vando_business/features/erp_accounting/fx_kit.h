@@ -115,6 +115,12 @@ QWidget *fxSpinnerRow(const QString &name, QWidget *parent);
 QWidget *fxNoticeBox(const QString &name, const QString &icon, QLabel **text, QWidget *parent);
 // A one-line rule: "YYYY-MM-DD" in shape only.
 bool fxIsIsoDateShape(const QString &text);
+// Cancel and a filled confirming button in a fixed colour, right-aligned at the foot of a
+// confirmation dialog; they reject and accept it.
+void fxConfirmButtons(QDialog *dialog, QVBoxLayout *column, const QString &cancelName, const QString &cancelText,
+                      const QString &confirmName, const QString &confirmText, const char *colour);
+// Why a chosen pair cannot be sent (no base, no quote, the same code twice), or nothing.
+std::optional<QString> fxPairProblem(const QString &base, const QString &quote);
 // A currency picker of the FX pages: never required, no options of its own.
 CurrencyPickerField *fxPicker(const QString &name, QWidget *parent);
 void fxConfigurePicker(CurrencyPickerField *picker, const QString &label, const std::optional<QString> &code, QStringList codes,

@@ -260,18 +260,8 @@ QCoro::Task<> ledgerConfirmCommit(QPointer<FxRestatementPage> page)
     lines->addSpacing(6);
     lines->addWidget(note);
     column->addWidget(body);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton *cancel = fxTextButton(QStringLiteral("fxConfirmCancel"), dialog);
-    cancel->setText(lt::cancel.text());
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto *commit = new QPushButton(kLgCommit.text(), dialog);
-    commit->setObjectName(QStringLiteral("fxConfirmCommit"));
-    commit->setStyleSheet(QStringLiteral("QPushButton { background-color: #F57C00; color: white; border: none; border-radius: 6px; padding: 6px 14px; }"));
-    QObject::connect(commit, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(commit);
-    column->addLayout(buttons);
+    fxConfirmButtons(dialog, column, QStringLiteral("fxConfirmCancel"), lt::cancel.text(), QStringLiteral("fxConfirmCommit"),
+                     kLgCommit.text(), "#F57C00");
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
     dialog->deleteLater();

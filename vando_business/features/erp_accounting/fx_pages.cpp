@@ -150,18 +150,8 @@ QCoro::Task<bool> fxConfirmOverrideDelete(QPointer<QWidget> parent, QString base
     text->setText(kFxDeleteText.text().arg(base, quote));
     text->setMinimumWidth(360);
     column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton *cancel = fxTextButton(QStringLiteral("fxOverrideDeleteCancel"), dialog);
-    cancel->setText(ft::cancel.text());
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    buttons->addWidget(cancel);
-    auto *confirm = new QPushButton(kFxDelete.text(), dialog);
-    confirm->setObjectName(QStringLiteral("fxOverrideDeleteConfirm"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: #D32F2F; color: white; border: none; border-radius: 6px; padding: 6px 14px; }"));
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
+    fxConfirmButtons(dialog, column, QStringLiteral("fxOverrideDeleteCancel"), ft::cancel.text(),
+                     QStringLiteral("fxOverrideDeleteConfirm"), kFxDelete.text(), "#D32F2F");
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
     dialog->deleteLater();
@@ -724,13 +714,8 @@ void FxRateAddDialog::_save()
         return;
     const QString base = m_base.value_or(QString()).trimmed().toUpper();
     const QString quote = m_quote.value_or(QString()).trimmed().toUpper();
-    if (base.isEmpty())
-        m_error = ft::chooseBase.text();
-    else if (quote.isEmpty())
-        m_error = ft::chooseQuote.text();
-    else if (base == quote)
-        m_error = ft::mustDiffer.text();
-    if (base.isEmpty() || quote.isEmpty() || base == quote) {
+    if (const std::optional<QString> problem = fxPairProblem(base, quote)) {
+        m_error = *problem;
         render();
         return;
     }
@@ -1143,13 +1128,8 @@ void FxOverrideDialog::_save()
         return;
     const QString base = m_base.value_or(QString()).trimmed().toUpper();
     const QString quote = m_quote.value_or(QString()).trimmed().toUpper();
-    if (base.isEmpty())
-        m_error = ft::chooseBase.text();
-    else if (quote.isEmpty())
-        m_error = ft::chooseQuote.text();
-    else if (base == quote)
-        m_error = ft::mustDiffer.text();
-    if (base.isEmpty() || quote.isEmpty() || base == quote) {
+    if (const std::optional<QString> problem = fxPairProblem(base, quote)) {
+        m_error = *problem;
         render();
         return;
     }

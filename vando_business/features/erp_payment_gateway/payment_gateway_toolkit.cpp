@@ -2,9 +2,14 @@
 
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/errors/refusal.h"
+#include "vando_ui/src/kit/vando_icons.h"
+#include "vando_ui/src/kit/vando_spinner.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
+#include <QHBoxLayout>
 #include <QHash>
+#include <QPushButton>
+#include <QStackedWidget>
 
 namespace vando::gateway {
 
@@ -138,6 +143,25 @@ void Badge::restyle()
     const VandoTheme::ChipColors chip = VandoTheme::chipColors(m_colour);
     setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 2px 8px; }")
                       .arg(chip.text.name(QColor::HexArgb), chip.fill.name(QColor::HexArgb)));
+}
+
+QStackedWidget *checkStatusAction(QWidget *parent, const QString &prefix, const QString &label, bool checking,
+                                  std::function<void()> check)
+{
+    auto *stack = new QStackedWidget(parent);
+    stack->setObjectName(prefix + QStringLiteral("CheckAction"));
+    auto *button = new QPushButton(label, stack);
+    button->setObjectName(prefix + QStringLiteral("CheckStatus"));
+    VandoTheme::setStyleProperty(button, "vandoVariant", QStringLiteral("outlined"));
+    button->setIcon(VandoIcons::icon(QStringLiteral("sync"), VandoTheme::current().palette.primaryText, 18));
+    QObject::connect(button, &QPushButton::clicked, stack, std::move(check));
+    stack->addWidget(button);
+    auto *spinnerBox = new QWidget(stack);
+    auto *spinnerRow = new QHBoxLayout(spinnerBox);
+    spinnerRow->addWidget(new VandoSpinner(20, 2.5, spinnerBox), 0, Qt::AlignCenter);
+    stack->addWidget(spinnerBox);
+    stack->setCurrentIndex(checking ? 1 : 0);
+    return stack;
 }
 
 SectionLabel::SectionLabel(const QString &text, QWidget *parent) : QLabel(parent)

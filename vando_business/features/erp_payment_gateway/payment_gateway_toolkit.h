@@ -7,6 +7,10 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
+class QStackedWidget;
+
 // The small toolkit every payment-gateway page shares: request helpers that turn a refused answer
 // into a raised Refusal with a fixed sentence (so a page writes each request as one attempt and
 // shows the failure's text through its PageAction), and each provider's icon and colour.
@@ -45,6 +49,12 @@ private:
     void restyle();
     QColor m_colour;
 };
+
+// The "Check Status" action of a gateway record page: an outlined button that runs `check`, and a
+// spinner in its place while a check runs (page 1 of the stack; page 0 is the button). Named
+// `prefix` + "CheckAction" and `prefix` + "CheckStatus".
+QStackedWidget *checkStatusAction(QWidget *parent, const QString &prefix, const QString &label, bool checking,
+                                  std::function<void()> check);
 
 // A 13 pt semi-bold caption above a group of form fields.
 class SectionLabel : public QLabel {

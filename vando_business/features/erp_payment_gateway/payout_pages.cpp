@@ -265,22 +265,10 @@ ErpDetailConfig PayoutDetailPage::withActions(ErpDetailConfig cfg)
     cfg.extraActions = [self](QWidget *parent) -> QList<QWidget *> {
         if (!self)
             return {};
-        auto *stack = new QStackedWidget(parent);
-        stack->setObjectName(QStringLiteral("payoutCheckAction"));
-        auto *button = new QPushButton(pt::checkStatus.text(), stack);
-        button->setObjectName(QStringLiteral("payoutCheckStatus"));
-        VandoTheme::setStyleProperty(button, "vandoVariant", QStringLiteral("outlined"));
-        button->setIcon(VandoIcons::icon(QStringLiteral("sync"), VandoTheme::current().palette.primaryText, 18));
-        QObject::connect(button, &QPushButton::clicked, self, [self] {
+        QStackedWidget *stack = checkStatusAction(parent, QStringLiteral("payout"), pt::checkStatus.text(), self->m_checking, [self] {
             if (self)
                 self->_checkStatus();
         });
-        stack->addWidget(button);
-        auto *spinnerBox = new QWidget(stack);
-        auto *spinnerRow = new QHBoxLayout(spinnerBox);
-        spinnerRow->addWidget(new VandoSpinner(20, 2.5, spinnerBox), 0, Qt::AlignCenter);
-        stack->addWidget(spinnerBox);
-        stack->setCurrentIndex(self->m_checking ? 1 : 0);
         self->m_action = stack;
         return {stack};
     };
