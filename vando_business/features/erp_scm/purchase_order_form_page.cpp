@@ -1128,6 +1128,8 @@ void PurchaseOrderFormPage::renderLines()
         VandoTheme::follow(total, [total] {
             total->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 5px 6px;").arg(erptone::border().name()));
         });
+        // As tall as the inputs beside it, so that the row's boxes line up.
+        total->setFixedHeight(priceEdit->sizeHint().height());
         tv->addWidget(total);
         tv->addStretch(1);
         h->addWidget(totalCell, 0, Qt::AlignTop);
