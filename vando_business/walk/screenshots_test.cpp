@@ -1146,6 +1146,8 @@ const Shot kShots[] = {
      "/payment-gateway/payouts/batch/pb-demo-1"},
     {"vando_business/features/erp_payment_gateway/screenshots/receive_payment.png", "admin", false, {1100, 860}, "/payment-gateway/receive",
      nullptr, receivePaymentFilled},
+    {"vando_business/features/erp_scm/screenshots/purchase_order_form.png", "admin", false, {1200, 1000},
+     "/scm/purchase-orders/scm-po-1/edit"},
     {"vando_business/features/erp_accounting/screenshots/payment_detail.png", "admin", false, {1100, 1150}, "", allocatedPayment},
     {"vando_business/features/erp_accounting/screenshots/journal_entry_form.png", "admin", false, {1100, 1000},
      "/accounting/journal-entries/add?entry_date=2026-11-30&amount=45000&credit_account_id=acc-1000&reference=BR-2026-11"

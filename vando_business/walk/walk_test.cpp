@@ -63,6 +63,8 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/payment-gateway/channels/:id"), QStringLiteral("/payment-gateway/provider-connections")},
         {QStringLiteral("/payment-gateway/channels/:id/edit"), QStringLiteral("/payment-gateway/provider-connections")},
         {QStringLiteral("/payment-gateway/requests/:id"), QStringLiteral("/payment-gateway/payment-intents")},
+        {QStringLiteral("/scm/purchase-orders/:id"), QStringLiteral("/scm/purchase-orders")},
+        {QStringLiteral("/scm/purchase-orders/:id/edit"), QStringLiteral("/scm/purchase-orders")},
     };
     return sources;
 }
