@@ -85,6 +85,8 @@ TEST_F(ScmStockHandlersTest, TheDemoStockAgreesWithItsMovements)
     const Json level = levels(QStringLiteral("product_id=scm-prod-1&warehouse_id=scm-wh-1"));
     ASSERT_EQ(level.size(), 1u);
     EXPECT_EQ(level[0]["quantity"].get<double>(), 117);
+    // Whole stock reads whole, as the inventory list shows it.
+    EXPECT_TRUE(level[0]["quantity"].is_number_integer());
 }
 
 } // namespace sandbox_scm_stock_tests

@@ -47,6 +47,14 @@ double scmStockNumber(const Json &object, const char *key)
     return 0;
 }
 
+// Whole quantities are kept whole, as a stock-keeping server answers them ("12", not "12.0").
+Json scmStockQuantity(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return Json(static_cast<qint64>(value));
+    return Json(value);
+}
+
 bool scmStockSameLevel(const Json &level, const QString &product, const QString &warehouse, const QString &variant)
 {
     return scmStockIdText(level, "product_id") == product && scmStockIdText(level, "warehouse_id") == warehouse
@@ -109,7 +117,7 @@ SandboxReply scmStockAdjust(HandlerContext &ctx)
     const Json level = scmBookStock(ctx.store, ctx.tenantId(), movement, ctx.now);
     const double onHand = scmStockNumber(level, "quantity");
     const double available = onHand - scmStockNumber(level, "reserved_quantity");
-    return {201, Json{{"message", "Stock adjusted"}, {"data", movement}, {"availability", {{"on_hand", onHand}, {"available", available}}}}};
+    return {201, Json{{"message", "Stock adjusted"}, {"data", movement}, {"availability", {{"on_hand", scmStockQuantity(onHand)}, {"available", scmStockQuantity(available)}}}}};
 }
 
 } // namespace
@@ -130,7 +138,7 @@ Json scmBookStock(SandboxStore &store, const QString &tenant, const Json &moveme
         }
     if (level) {
         const double quantity = scmStockNumber(*level, "quantity") + delta;
-        (*level)["quantity"] = quantity;
+        (*level)["quantity"] = scmStockQuantity(quantity);
         (*level)["updated_at"] = at;
         store.replaceRecord(tenant, kScmStockModule, kScmStockLevels, scmStockIdText(*level, "id"), *level);
     } else {
@@ -138,7 +146,7 @@ Json scmBookStock(SandboxStore &store, const QString &tenant, const Json &moveme
         level = Json{{"id", id.toStdString()}, {"product_id", movement["product_id"]}, {"warehouse_id", movement["warehouse_id"]}};
         if (!variant.isEmpty())
             (*level)["product_variant_id"] = movement["product_variant_id"];
-        (*level)["quantity"] = delta;
+        (*level)["quantity"] = scmStockQuantity(delta);
         (*level)["reserved_quantity"] = 0;
         (*level)["created_at"] = at;
         (*level)["updated_at"] = at;
