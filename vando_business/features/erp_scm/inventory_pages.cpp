@@ -2,6 +2,7 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_scm/stock_adjust_page.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
@@ -419,6 +420,7 @@ void registerStockPages(PageRegistry &registry)
 {
     registry.add(QStringLiteral("scm/InventoryListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new InventoryListPage(parent); });
     registry.add(QStringLiteral("scm/StockMovementsPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new StockMovementsPage(parent); });
+    registry.add(QStringLiteral("scm/StockAdjustPage"), [](const PageArgs &, QWidget *parent) -> QWidget * { return new StockAdjustPage(parent); });
 }
 
 } // namespace vando::scm
