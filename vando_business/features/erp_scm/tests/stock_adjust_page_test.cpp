@@ -276,12 +276,14 @@ TEST_F(StockAdjustPageTest, ASavedAdjustmentReportsTheNewStockAndARefusalKeepsTh
     save(page);
     EXPECT_EQ(page->errorText().value_or(QString()), "Quantity must be a non-zero number.");
     EXPECT_TRUE(page->successText());
-    gw.on("POST", kAdjustments, FakeReply::json(422, {{"message", "Warehouse is closed"}}));
+    gw.on("POST", kAdjustments, FakeReply::json(422, {{"message", "<b>Warehouse</b> is closed"}}));
     typeQuantity(page, "3");
     notes->setPlainText("late");
     save(page);
     ASSERT_TRUE(waitUntil([&] { return sent().size() == 2 && !page->isSaving(); }));
-    EXPECT_EQ(page->errorText().value_or(QString()), "Warehouse is closed");
+    EXPECT_EQ(page->errorText().value_or(QString()), "<b>Warehouse</b> is closed");
+    // The server's words are shown as written, never as markup.
+    EXPECT_EQ(child<QLabel>(page, "adjustError")->textFormat(), Qt::PlainText);
     EXPECT_FALSE(page->successText());
     EXPECT_EQ(page->quantityText(), "3");
     EXPECT_EQ(page->notesText(), "late");
