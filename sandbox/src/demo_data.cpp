@@ -24,6 +24,7 @@ void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
 void seedAccountingFx(SandboxStore &store, const QDateTime &now);
 void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
 void seedScmPurchaseOrders(SandboxStore &store, const QDateTime &now);
+void seedScmStock(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -395,6 +396,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingFx(store, now);
     seedPaymentGatewayMoney(store, now);
     seedScmPurchaseOrders(store, now);
+    seedScmStock(store, now);
     store.commit();
 }
 

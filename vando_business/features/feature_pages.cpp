@@ -16,6 +16,7 @@
 #include "vando_business/features/erp_documents/documents_module.h"
 #include "vando_business/features/erp_lms/lms_pages.h"
 #include "vando_business/features/erp_payment_gateway/payment_gateway_money_pages.h"
+#include "vando_business/features/erp_scm/inventory_pages.h"
 #include "vando_business/features/erp_accounting/invoice_pages.h"
 #include "vando_business/features/erp_accounting/tax_pages.h"
 #include "vando_business/features/erp_accounting/payables_pages.h"
@@ -64,6 +65,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerFxPages(registry);
     gateway::registerPaymentGatewayMoneyPages(registry);
     scm::registerPurchaseOrderPages(registry);
+    scm::registerStockPages(registry);
 }
 
 } // namespace vando

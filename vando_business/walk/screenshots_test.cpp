@@ -888,6 +888,33 @@ bool manageMembers(Scene &s)
 }
 
 // Messages the log lists: sent, failed and waiting.
+// Stock of a few named products in a named store, booked as adjustments so that the journal
+// agrees with the levels.
+bool stockOnHand(Scene &s)
+{
+    static QString madeFor;
+    if (!firstTimeFor(s, &madeFor))
+        return true;
+    const QString store = s.idOf(s.send("POST", QStringLiteral("/scm/warehouses"), {{"name", "Nairobi main store"}, {"code", "NBO-1"}}));
+    if (store.isEmpty())
+        return false;
+    const struct {
+        const char *name;
+        const char *sku;
+        double quantity;
+    } stock[] = {{"Hex bolt M8", "HB-M8", 240}, {"Cable ties 200 mm", "CT-200", 1500}, {"Gloss paint 4 L", "GP-4L", 36.5}};
+    for (const auto &item : stock) {
+        const QString product = s.idOf(s.send("POST", QStringLiteral("/scm/products"), {{"name", item.name}, {"sku", item.sku}}));
+        if (product.isEmpty())
+            return false;
+        const Json adjustment{{"product_id", product}, {"warehouse_id", store}, {"quantity_delta", item.quantity}, {"reason", "initial_stock"},
+                              {"reference_type", "manual"}, {"reference_id", ""}, {"notes", ""}};
+        if (!s.send("POST", QStringLiteral("/scm/inventory/adjustments"), adjustment))
+            return false;
+    }
+    return true;
+}
+
 bool sentNotifications(Scene &s)
 {
     static QString madeFor;
@@ -1193,6 +1220,8 @@ const Shot kShots[] = {
     {"vando_business/features/notifications/screenshots/email_template_preview.png", "admin", false, {1000, 720}, "/notifications/email-templates", nullptr, templatePreview},
     {"vando_business/features/notifications/screenshots/group_manage_dialog.png", "admin", false, {1000, 720}, "", driversGroup, manageMembers},
     {"vando_business/features/notifications/screenshots/notification_log_narrow.png", "admin", false, {480, 820}, "/notifications", sentNotifications},
+
+    {"vando_business/features/erp_scm/screenshots/inventory_list.png", "admin", false, {1200, 760}, "/scm/inventory", stockOnHand},
 
     {"vando_business/features/settings/screenshots/settings_hub.png", "admin", false, {1280, 860}, "/settings"},
     {"vando_business/features/settings/screenshots/audit_log.png", "admin", false, {1280, 860}, "/logs/audit"},

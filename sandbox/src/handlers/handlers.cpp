@@ -35,6 +35,7 @@ void registerAccountingCaptureHandlers(HandlerTable &table);
 void registerAccountingTreasuryHandlers(HandlerTable &table);
 void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
 void registerScmPurchaseHandlers(HandlerTable &table);
+void registerScmStockHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -72,6 +73,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingTreasuryHandlers(table);
     registerPaymentGatewayMoneyHandlers(table);
     registerScmPurchaseHandlers(table);
+    registerScmStockHandlers(table);
 }
 
 } // namespace vando::sandbox
