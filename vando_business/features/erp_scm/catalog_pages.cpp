@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_scm/product_list_page.h"
+#include "vando_business/features/erp_scm/requisition_pages.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/media/product_photo_section.h"
 #include "vando_core/src/services/app_services.h"
@@ -285,6 +286,15 @@ void registerCatalogPages(PageRegistry &registry)
     });
     registry.add(prefix + QStringLiteral("ScmProductsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new ScmProductsListPage(parent);
+    });
+    registry.add(prefix + QStringLiteral("RequisitionsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpListPage(RequisitionsListPage::config(), parent);
+    });
+    registry.add(prefix + QStringLiteral("RequisitionAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new RequisitionFormPage(std::nullopt, parent);
+    });
+    registry.add(prefix + QStringLiteral("RequisitionEditPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new RequisitionFormPage(args.textOr(QStringLiteral("id")), parent);
     });
 }
 
