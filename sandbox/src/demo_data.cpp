@@ -25,6 +25,7 @@ void seedAccountingFx(SandboxStore &store, const QDateTime &now);
 void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
 void seedScmPurchaseOrders(SandboxStore &store, const QDateTime &now);
 void seedScmStock(SandboxStore &store, const QDateTime &now);
+void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -397,6 +398,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedPaymentGatewayMoney(store, now);
     seedScmPurchaseOrders(store, now);
     seedScmStock(store, now);
+    seedScmCatalog(store, now);
     store.commit();
 }
 

@@ -26,6 +26,7 @@
 #include "vando_business/features/launchpad/launchpad_page.h"
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
+#include "vando_business/features/erp_scm/catalog_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -66,6 +67,7 @@ void registerFeaturePages(PageRegistry &registry)
     gateway::registerPaymentGatewayMoneyPages(registry);
     scm::registerPurchaseOrderPages(registry);
     scm::registerStockPages(registry);
+    scm::registerCatalogPages(registry);
 }
 
 } // namespace vando

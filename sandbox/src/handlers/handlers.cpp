@@ -36,6 +36,7 @@ void registerAccountingTreasuryHandlers(HandlerTable &table);
 void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
 void registerScmPurchaseHandlers(HandlerTable &table);
 void registerScmStockHandlers(HandlerTable &table);
+void registerScmCatalogHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -74,6 +75,7 @@ void registerAllHandlers(HandlerTable &table)
     registerPaymentGatewayMoneyHandlers(table);
     registerScmPurchaseHandlers(table);
     registerScmStockHandlers(table);
+    registerScmCatalogHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -3,6 +3,8 @@
 
 #include "vando_business/shared/documents/documents_api.h"
 #include "vando_business/shared/documents/file_picker.h"
+#include "vando_business/shared/erp/erp_theme.h"
+#include "vando_ui/src/theme/vando_theme.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -381,7 +383,11 @@ void ProductPhotoSection::render()
         zone->setObjectName(QStringLiteral("ppsDropZone"));
         zone->setAlignment(Qt::AlignCenter);
         zone->setFixedHeight(120);
-        zone->setStyleSheet(QStringLiteral("border: 1.5px dashed #bdbdbd; border-radius: 8px; color: #757575; font-size: 13px;"));
+        // The hint reads on the card of either theme (a fixed grey fell below contrast on the dark one).
+        VandoTheme::follow(zone, [zone] {
+            zone->setStyleSheet(QStringLiteral("border: 1.5px dashed %1; border-radius: 8px; color: %2; font-size: 13px;")
+                                    .arg(erptone::css(erptone::border()), erptone::css(erptone::hint())));
+        });
         zone->setCursor(Qt::PointingHandCursor);
         zone->onClick = [this] { pickPhotos(); };
         column->addWidget(zone);
