@@ -38,10 +38,11 @@ public:
     QString chosenStorefrontId() const;
     void chooseStorefront(const QString &storefrontId);
     void _submit();
+    // Closing is held off while the publication is being sent.
+    void reject() override;
 
 protected:
     void changeEvent(QEvent *event) override;
-    void reject() override;
 
 private:
     QCoro::Task<> loadInitial();
