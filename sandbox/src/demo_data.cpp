@@ -26,6 +26,7 @@ void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
 void seedScmPurchaseOrders(SandboxStore &store, const QDateTime &now);
 void seedScmStock(SandboxStore &store, const QDateTime &now);
 void seedScmCatalog(SandboxStore &store, const QDateTime &now);
+void seedScmVariants(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -399,6 +400,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmPurchaseOrders(store, now);
     seedScmStock(store, now);
     seedScmCatalog(store, now);
+    seedScmVariants(store, now);
     store.commit();
 }
 

@@ -27,6 +27,7 @@
 #include "vando_business/features/erp_party/party_pages.h"
 #include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
 #include "vando_business/features/erp_scm/catalog_pages.h"
+#include "vando_business/features/erp_scm/warehouse_pages.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -60,6 +61,7 @@ void registerFeaturePages(PageRegistry &registry)
     accounting::registerTaxPages(registry);
     accounting::registerPayablesPages(registry);
     lms::registerLmsPages(registry);
+    scm::registerVariantAndWarehousePages(registry);
     accounting::registerReconciliationPages(registry);
     accounting::registerTreasuryPages(registry);
     gateway::registerPaymentGatewayConnectionPages(registry);

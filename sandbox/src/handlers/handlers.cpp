@@ -37,6 +37,7 @@ void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
 void registerScmPurchaseHandlers(HandlerTable &table);
 void registerScmStockHandlers(HandlerTable &table);
 void registerScmCatalogHandlers(HandlerTable &table);
+void registerScmVariantHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -76,6 +77,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmPurchaseHandlers(table);
     registerScmStockHandlers(table);
     registerScmCatalogHandlers(table);
+    registerScmVariantHandlers(table);
 }
 
 } // namespace vando::sandbox
