@@ -29,6 +29,7 @@
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
 #include "vando_business/features/chat/chat_page.h"
+#include "vando_business/features/erp_scm/supplier_pages.h"
 
 namespace vando {
 
@@ -62,6 +63,7 @@ void registerFeaturePages(PageRegistry &registry)
     gateway::registerPaymentGatewayConnectionPages(registry);
     accounting::registerFxPages(registry);
     gateway::registerPaymentGatewayMoneyPages(registry);
+    scm::registerSupplierPages(registry);
 }
 
 } // namespace vando
