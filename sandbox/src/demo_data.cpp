@@ -27,6 +27,7 @@ void seedScmPurchaseOrders(SandboxStore &store, const QDateTime &now);
 void seedScmStock(SandboxStore &store, const QDateTime &now);
 void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 void seedScmVariants(SandboxStore &store, const QDateTime &now);
+void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -401,6 +402,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmStock(store, now);
     seedScmCatalog(store, now);
     seedScmVariants(store, now);
+    seedScmSuppliers(store, now);
     store.commit();
 }
 

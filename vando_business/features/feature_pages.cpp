@@ -33,6 +33,7 @@
 #include "vando_business/features/settings/settings_pages.h"
 #include "vando_business/features/chat/chat_page.h"
 #include "vando_business/features/erp_scm/purchase_order_pages.h"
+#include "vando_business/features/erp_scm/supplier_pages.h"
 
 namespace vando {
 
@@ -70,6 +71,7 @@ void registerFeaturePages(PageRegistry &registry)
     scm::registerPurchaseOrderPages(registry);
     scm::registerStockPages(registry);
     scm::registerCatalogPages(registry);
+    scm::registerSupplierPages(registry);
 }
 
 } // namespace vando

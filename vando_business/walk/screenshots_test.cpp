@@ -1183,6 +1183,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_accounting/screenshots/liquidity_position.png", "admin", false, {1300, 800}, "/accounting/treasury/liquidity"},
     {"vando_business/features/erp_payment_gateway/screenshots/payment_channels.png", "admin", false, {1200, 760}, "/payment-gateway/channels",
      registeredPaybill},
+    {"vando_business/features/erp_scm/screenshots/supplier_detail.png", "admin", false, {1100, 900}, "/scm/suppliers/scm-sup-1"},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
     {"vando_ui/screenshots/page-header-dark.png", "admin", true, kWide, "/accounting/expense-claims"},

@@ -38,6 +38,7 @@ void registerScmPurchaseHandlers(HandlerTable &table);
 void registerScmStockHandlers(HandlerTable &table);
 void registerScmCatalogHandlers(HandlerTable &table);
 void registerScmVariantHandlers(HandlerTable &table);
+void registerScmSupplierHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -78,6 +79,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmStockHandlers(table);
     registerScmCatalogHandlers(table);
     registerScmVariantHandlers(table);
+    registerScmSupplierHandlers(table);
 }
 
 } // namespace vando::sandbox
