@@ -23,6 +23,7 @@ void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
 void seedAccountingFx(SandboxStore &store, const QDateTime &now);
 void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
+void seedScmProducts(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -393,6 +394,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingTreasury(store, now);
     seedAccountingFx(store, now);
     seedPaymentGatewayMoney(store, now);
+    seedScmProducts(store, now);
     store.commit();
 }
 

@@ -34,6 +34,7 @@ void registerAccountingReconciliationHandlers(HandlerTable &table);
 void registerAccountingCaptureHandlers(HandlerTable &table);
 void registerAccountingTreasuryHandlers(HandlerTable &table);
 void registerPaymentGatewayMoneyHandlers(HandlerTable &table);
+void registerScmProductHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -70,6 +71,7 @@ void registerAllHandlers(HandlerTable &table)
     registerAccountingCaptureHandlers(table);
     registerAccountingTreasuryHandlers(table);
     registerPaymentGatewayMoneyHandlers(table);
+    registerScmProductHandlers(table);
 }
 
 } // namespace vando::sandbox
