@@ -1107,6 +1107,12 @@ bool receivePaymentFilled(Scene &s)
 
 const QSize kWide(1280, 800);
 
+// The demo product's barcode card, with the pricing above it in view.
+bool productBarcode(Scene &s)
+{
+    return s.scrollTo(s.waitFor(QStringLiteral("scmProductBarcodeCard")), 24);
+}
+
 const Shot kShots[] = {
     {"vando_business/features/auth/screenshots/connect.png", "connect", false, {900, 720}, "/connect", nullptr, serverAddress},
 
@@ -1152,6 +1158,7 @@ const Shot kShots[] = {
      "&description=Shop%20rent%20for%20November",
      nullptr, journalEntryAccounts},
     {"vando_business/features/erp_accounting/screenshots/liquidity_position.png", "admin", false, {1300, 800}, "/accounting/treasury/liquidity"},
+    {"vando_business/features/erp_scm/screenshots/product_form.png", "admin", false, {1200, 1100}, "/scm/products/scm-prod-1", nullptr, productBarcode},
     {"vando_business/features/erp_payment_gateway/screenshots/payment_channels.png", "admin", false, {1200, 760}, "/payment-gateway/channels",
      registeredPaybill},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},

@@ -87,8 +87,8 @@ void seedScmProducts(SandboxStore &store, const QDateTime &now)
         const char *name;
         const char *sku;
         const char *barcode;
-        double price;
-        double buyPrice;
+        int price;
+        int buyPrice;
         const char *category;
         const char *type;
     } products[] = {

@@ -791,14 +791,21 @@ void ScmProductAddPage::build()
     m_costingLine->setSpacing(16);
     m_unitCost = _priceField(m_costingLine, pt::unitCost, pt::unitCostLinked, QStringLiteral("unit_cost"),
                              QColor(0x51, 0x2d, 0xa8), &m_unitCostHelp);
-    m_unitCostNote = scmProductPlainLabel(this, QStringLiteral("unitCostNote"));
-    m_unitCostNote->setStyleSheet(QStringLiteral("font-style: italic;"));
-    addText([this] { m_unitCostNote->setText(QStringLiteral("✨ ") + pt::unitCostNote.text()); });
-    m_styles.append([this] {
+    auto *noteRow = new QWidget(this);
+    auto *noteLine = new QHBoxLayout(noteRow);
+    noteLine->setContentsMargins(0, 0, 0, 0);
+    noteLine->setSpacing(4);
+    auto *sparkle = new QLabel(noteRow);
+    noteLine->addWidget(sparkle);
+    m_unitCostNote = scmProductPlainLabel(noteRow, QStringLiteral("unitCostNote"));
+    noteLine->addWidget(m_unitCostNote, 1);
+    addText([this] { m_unitCostNote->setText(pt::unitCostNote.text()); });
+    m_styles.append([this, sparkle] {
+        sparkle->setPixmap(VandoIcons::pixmap(QStringLiteral("auto_awesome"), 14, erptone::hint()));
         m_unitCostNote->setStyleSheet(QStringLiteral("font-style: italic; font-size: 12px; color: %1;").arg(erptone::css(erptone::hint())));
     });
     if (auto *block = qobject_cast<QVBoxLayout *>(m_unitCost->parentWidget()->layout()))
-        block->addWidget(m_unitCostNote);
+        block->addWidget(noteRow);
     const auto menuBlock = [this](const Tr3 &label, const Tr3 &help, const QString &name) {
         auto *block = new QWidget(this);
         auto *v = new QVBoxLayout(block);
@@ -1101,7 +1108,7 @@ void ScmProductAddPage::render()
     m_choicesProgress->setVisible(m_loadingChoices);
     m_choicesBox->setVisible(!m_loadingChoices);
     m_unitCostHelp->setText((m_unitCostLinked ? pt::unitCostLinked : pt::unitCostUnlinked).text());
-    m_unitCostNote->setVisible(m_unitCostLinked);
+    m_unitCostNote->parentWidget()->setVisible(m_unitCostLinked);
     const QString code = m_barcode->text().trimmed();
     m_barcodeCard->setVisible(known && !code.isEmpty());
     m_symbol->setText(code);
@@ -1119,7 +1126,8 @@ void ScmProductAddPage::render()
 
 void ScmProductAddPage::relayout()
 {
-    const int width = m_barcodeCard->parentWidget()->width() - 48 - 32;
+    // The page less the form's and the card's margins.
+    const int width = this->width() - 48 - 32;
     const bool wide = width >= kScmProductWide;
     m_pricesLine->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_costingLine->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
