@@ -28,6 +28,7 @@ void seedScmStock(SandboxStore &store, const QDateTime &now);
 void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 void seedScmVariants(SandboxStore &store, const QDateTime &now);
 void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
+void seedScmProducts(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -403,6 +404,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmCatalog(store, now);
     seedScmVariants(store, now);
     seedScmSuppliers(store, now);
+    seedScmProducts(store, now);
     store.commit();
 }
 

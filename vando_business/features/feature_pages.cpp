@@ -28,6 +28,7 @@
 #include "vando_business/features/erp_payment_gateway/payout_batch_page.h"
 #include "vando_business/features/erp_scm/catalog_pages.h"
 #include "vando_business/features/erp_scm/warehouse_pages.h"
+#include "vando_business/features/erp_scm/product_form_page.h"
 #include "vando_business/features/settings/custom_fields_settings_page.h"
 #include "vando_business/features/notifications/notifications_module.h"
 #include "vando_business/features/settings/settings_pages.h"
@@ -49,6 +50,7 @@ void registerFeaturePages(PageRegistry &registry)
     party::registerPartyPages(registry);
     approvals::registerApprovalsPages(registry);
     gateway::registerPayoutBatchPages(registry);
+    scm::registerProductFormPages(registry);
     authpages::registerAuthAdminPages(registry);
     notifications::registerNotificationsPages(registry);
     settings::registerSettingsPages(registry);

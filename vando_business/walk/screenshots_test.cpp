@@ -1134,6 +1134,12 @@ bool receivePaymentFilled(Scene &s)
 
 const QSize kWide(1280, 800);
 
+// The demo product's barcode card, with the pricing above it in view.
+bool productBarcode(Scene &s)
+{
+    return s.scrollTo(s.waitFor(QStringLiteral("scmProductBarcodeCard")), 24);
+}
+
 const Shot kShots[] = {
     {"vando_business/features/auth/screenshots/connect.png", "connect", false, {900, 720}, "/connect", nullptr, serverAddress},
 
@@ -1181,6 +1187,7 @@ const Shot kShots[] = {
      "&description=Shop%20rent%20for%20November",
      nullptr, journalEntryAccounts},
     {"vando_business/features/erp_accounting/screenshots/liquidity_position.png", "admin", false, {1300, 800}, "/accounting/treasury/liquidity"},
+    {"vando_business/features/erp_scm/screenshots/product_form.png", "admin", false, {1200, 1100}, "/scm/products/scm-prod-1", nullptr, productBarcode},
     {"vando_business/features/erp_payment_gateway/screenshots/payment_channels.png", "admin", false, {1200, 760}, "/payment-gateway/channels",
      registeredPaybill},
     {"vando_business/features/erp_scm/screenshots/supplier_detail.png", "admin", false, {1100, 900}, "/scm/suppliers/scm-sup-1"},

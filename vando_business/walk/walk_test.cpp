@@ -47,6 +47,8 @@ const QHash<QString, QString> &idSources()
 {
     static const QHash<QString, QString> sources{
         {QStringLiteral("/accounting/chart-of-accounts/:id"), QStringLiteral("/accounting/accounts")},
+        {QStringLiteral("/scm/products/:id"), QStringLiteral("/scm/products")},
+        {QStringLiteral("/scm/products/:id/edit"), QStringLiteral("/scm/products")},
         {QStringLiteral("/accounting/chart-of-accounts/:id/edit"), QStringLiteral("/accounting/accounts")},
         {QStringLiteral("/documents/:id/view"), QStringLiteral("/documents/documents")},
         {QStringLiteral("/documents/:id/edit"), QStringLiteral("/documents/documents")},

@@ -39,6 +39,7 @@ void registerScmStockHandlers(HandlerTable &table);
 void registerScmCatalogHandlers(HandlerTable &table);
 void registerScmVariantHandlers(HandlerTable &table);
 void registerScmSupplierHandlers(HandlerTable &table);
+void registerScmProductHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -80,6 +81,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmCatalogHandlers(table);
     registerScmVariantHandlers(table);
     registerScmSupplierHandlers(table);
+    registerScmProductHandlers(table);
 }
 
 } // namespace vando::sandbox
