@@ -1,3 +1,5 @@
+// The table's handlers answer SandboxReply, which the back end's API header completes.
+#include "sandbox/src/sandbox_api.h"
 #include "sandbox/src/handlers/handler_table.h"
 
 #include <gtest/gtest.h>

@@ -439,35 +439,12 @@ private:
 
 } // namespace
 
-QString _generateBarcode()
-{
-    std::mt19937 generator(std::random_device{}());
-    std::uniform_int_distribution<int> digit(0, 9);
-    QString digits;
-    for (int i = 0; i < 12; ++i)
-        digits += QString::number(digit(generator));
-    return digits + QString::number(ean13CheckDigit(digits));
-}
-
-int ean13CheckDigit(const QString &twelveDigits)
-{
-    if (twelveDigits.size() != 12)
-        return -1;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i) {
-        const int value = twelveDigits.at(i).digitValue();
-        if (value < 0 || !twelveDigits.at(i).isDigit() || twelveDigits.at(i).unicode() > 0x7F)
-            return -1;
-        sum += value * (i % 2 == 0 ? 1 : 3);
-    }
-    return (10 - sum % 10) % 10;
-}
-
 bool isValidEan13(const QString &code)
 {
     if (code.size() != 13 || code.at(12).unicode() > 0x7F || !code.at(12).isDigit())
         return false;
-    return ean13CheckDigit(code.left(12)) == code.at(12).digitValue();
+    const std::optional<int> check = ean13CheckDigit(code.left(12));
+    return check && *check == code.at(12).digitValue();
 }
 
 struct VariantsPanel::State {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vando_business/features/erp_scm/barcode.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -11,10 +13,7 @@ class PageRegistry;
 
 namespace vando::scm {
 
-// A fresh EAN-13 number: twelve random digits (any first digit) and their check digit.
-QString _generateBarcode();
-// The EAN-13 check digit of twelve digits, or -1 when the text is not twelve digits.
-int ean13CheckDigit(const QString &twelveDigits);
+// Barcode numbers come from the product barcode helpers (`_generateBarcode`, `ean13CheckDigit`).
 // Whether the text is thirteen digits whose last is the check digit of the first twelve.
 bool isValidEan13(const QString &code);
 

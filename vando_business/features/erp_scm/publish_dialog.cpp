@@ -62,7 +62,7 @@ const Tr3 loadFailed{"Failed to load: ", "Échec du chargement : ", "Imeshindwa 
 
 namespace {
 
-namespace pt = publish_text;
+namespace pubt = publish_text;
 
 constexpr QRgb kPublishOrange = 0xFFFF9800;
 constexpr QRgb kPublishGreen = 0xFF4CAF50;
@@ -87,7 +87,7 @@ QString publishId(const Json &record)
 QString publishName(const Json &record)
 {
     const std::optional<QString> name = json::optText(record, "name");
-    return name ? *name : pt::unnamed.text();
+    return name ? *name : pubt::unnamed.text();
 }
 
 QString publishFailureText(std::exception_ptr failure)
@@ -183,7 +183,7 @@ PublishToStorefrontDialog::PublishToStorefrontDialog(PublishDialogInput input, Q
     loadingColumn->addWidget(new VandoSpinner(32, 3, d->loadingBox), 0, Qt::AlignCenter);
     outer->addWidget(d->loadingBox);
 
-    d->noStorefronts = new QLabel(pt::noStorefronts, this);
+    d->noStorefronts = new QLabel(pubt::noStorefronts, this);
     d->noStorefronts->setObjectName(QStringLiteral("publishNoStorefronts"));
     d->noStorefronts->setWordWrap(true);
     QFont nf = d->noStorefronts->font();
@@ -212,7 +212,7 @@ PublishToStorefrontDialog::PublishToStorefrontDialog(PublishDialogInput input, Q
     column->addWidget(d->storefrontChoice);
     column->addWidget(d->storefrontError);
 
-    d->notice = new QLabel(pt::alreadyPublished, body);
+    d->notice = new QLabel(pubt::alreadyPublished, body);
     d->notice->setObjectName(QStringLiteral("publishAlreadyNotice"));
     d->notice->setWordWrap(true);
     QFont small = d->notice->font();
@@ -382,7 +382,7 @@ QCoro::Task<> PublishToStorefrontDialog::loadInitial()
     if (!self)
         co_return;
     if (failure) {
-        self->d->error = pt::loadFailed.text() + publishFailureText(failure);
+        self->d->error = pubt::loadFailed.text() + publishFailureText(failure);
     } else if (self->d->storefrontId) {
         const QString chosen = *self->d->storefrontId;
         co_await self->loadCategories(chosen);
@@ -426,7 +426,7 @@ void PublishToStorefrontDialog::fillChoices()
         d->storefrontChoice->addItem(publishName(storefront), publishId(storefront));
     d->storefrontChoice->setCurrentIndex(d->storefrontId ? d->storefrontChoice->findData(*d->storefrontId) : -1);
     d->warehouseChoice->clear();
-    d->warehouseChoice->addItem(pt::any.text(), QVariant());
+    d->warehouseChoice->addItem(pubt::any.text(), QVariant());
     for (const Json &warehouse : std::as_const(d->warehouses))
         d->warehouseChoice->addItem(publishName(warehouse), publishId(warehouse));
     d->warehouseChoice->setCurrentIndex(d->warehouseId ? std::max(0, d->warehouseChoice->findData(*d->warehouseId)) : 0);
@@ -476,7 +476,7 @@ void PublishToStorefrontDialog::renderCategories()
         d->categoriesBody->deleteLater();
     }
     if (d->categories.isEmpty()) {
-        auto *none = new QLabel(pt::noCategories.text(), d->categoriesBox);
+        auto *none = new QLabel(pubt::noCategories.text(), d->categoriesBox);
         none->setObjectName(QStringLiteral("publishNoCategories"));
         QFont f = none->font();
         f.setPointSize(12);
@@ -530,7 +530,7 @@ void PublishToStorefrontDialog::refresh()
     d->error_->setVisible(!d->error.isEmpty());
     d->cancel->setEnabled(!d->submitting);
     d->submit->setEnabled(!d->submitting && !d->loading && !d->storefronts.isEmpty());
-    d->submit->setText(d->submitting ? QString() : (_alreadyPublishedHere() ? pt::update : pt::publish).text());
+    d->submit->setText(d->submitting ? QString() : (_alreadyPublishedHere() ? pubt::update : pubt::publish).text());
     d->submitSpinner->setVisible(d->submitting);
     if (ready && !d->categoriesBody)
         renderCategories();
@@ -538,22 +538,22 @@ void PublishToStorefrontDialog::refresh()
 
 void PublishToStorefrontDialog::retranslate()
 {
-    setWindowTitle(pt::title.text());
-    d->title->setText(pt::title.text());
-    d->storefrontLabel->setText(pt::storefront.text());
-    d->storefrontError->setText(pt::pickStorefront.text());
-    d->priceLabel->setText(pt::price.text());
-    d->priceError->setText(pt::badPrice.text());
-    d->currencyLabel->setText(pt::currency.text());
-    d->currencyError->setText(pt::badCurrency.text());
-    d->warehouseLabel->setText(pt::warehouse.text());
+    setWindowTitle(pubt::title.text());
+    d->title->setText(pubt::title.text());
+    d->storefrontLabel->setText(pubt::storefront.text());
+    d->storefrontError->setText(pubt::pickStorefront.text());
+    d->priceLabel->setText(pubt::price.text());
+    d->priceError->setText(pubt::badPrice.text());
+    d->currencyLabel->setText(pubt::currency.text());
+    d->currencyError->setText(pubt::badCurrency.text());
+    d->warehouseLabel->setText(pubt::warehouse.text());
     if (d->warehouseChoice->count() > 0)
-        d->warehouseChoice->setItemText(0, pt::any.text());
-    d->categoriesLabel->setText(pt::categories.text());
-    d->visibilityLabel->setText(pt::visibility.text());
-    d->publishedButton->setText(pt::published.text());
-    d->hiddenButton->setText(pt::hidden.text());
-    d->cancel->setText(pt::cancel.text());
+        d->warehouseChoice->setItemText(0, pubt::any.text());
+    d->categoriesLabel->setText(pubt::categories.text());
+    d->visibilityLabel->setText(pubt::visibility.text());
+    d->publishedButton->setText(pubt::published.text());
+    d->hiddenButton->setText(pubt::hidden.text());
+    d->cancel->setText(pubt::cancel.text());
 }
 
 void PublishToStorefrontDialog::changeEvent(QEvent *event)
@@ -630,13 +630,13 @@ QCoro::Task<> PublishToStorefrontDialog::post(Json body, bool updating)
     self->d->submitting = false;
     if (answer && answer->isSuccess()) {
         QWidget *host = self->parentWidget() ? self->parentWidget() : self.data();
-        const QString done = (updating ? pt::updatedDone : pt::publishedDone).text();
+        const QString done = (updating ? pubt::updatedDone : pubt::publishedDone).text();
         self->accept();
         if (VandoSnackHost *snacks = VandoSnackHost::of(host))
             snacks->showBar({.tone = SnackTone::success, .message = done, .background = QColor::fromRgba(kPublishGreen)});
         co_return;
     }
-    self->d->error = answer ? answer->message() : pt::publishFailed.text() + publishFailureText(failure);
+    self->d->error = answer ? answer->message() : pubt::publishFailed.text() + publishFailureText(failure);
     self->refresh();
 }
 

@@ -20,16 +20,16 @@ TEST(Ean13Test, CheckDigitsFollowTheStandardWeights)
 {
     const struct {
         const char *digits;
-        int check;
+        std::optional<int> check;
     } cases[] = {
         {"400638133393", 1}, // 4006381333931
         {"590123412345", 7}, // 5901234123457
         {"978014300723", 4}, // 9780143007234
         {"000000000000", 0},
         {"100000000009", 2}, // 1 + 3 × 9 = 28
-        {"12345", -1},
-        {"12345678901a", -1},
-        {"1234567890123", -1},
+        {"12345", std::nullopt},
+        {"12345678901a", std::nullopt},
+        {"1234567890123", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.digits);
