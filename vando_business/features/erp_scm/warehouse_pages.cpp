@@ -6,8 +6,8 @@
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 #include "vando_business/shared/map/map_picker_buttons.h"
-#include "vando_ui/src/kit/flow_layout.h"
 
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace vando::scm {
@@ -21,17 +21,24 @@ QWidget *warehouseLocationControls(QWidget *parent, ErpFieldActions &actions)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("warehouseLocationControls"));
-    auto *flow = new FlowLayout(row, 8, 8);
+    // One control a line: the form's field cell keeps the height its extra first asked for, so a
+    // row that wraps later would be cut off.
+    auto *flow = new QVBoxLayout(row);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(8);
     flow->addWidget(new MapPickerButton({.latitudeKey = QStringLiteral("latitude"),
                                          .longitudeKey = QStringLiteral("longitude"),
                                          .addressKey = QStringLiteral("location"),
                                          .actions = &actions},
-                                        row));
+                                        row),
+                    0, Qt::AlignLeft);
     flow->addWidget(new GetCoordinatesButton({.addressKey = QStringLiteral("location"),
                                               .latitudeKey = QStringLiteral("latitude"),
                                               .longitudeKey = QStringLiteral("longitude"),
                                               .actions = &actions},
-                                             row));
+                                             row),
+                    0, Qt::AlignLeft);
+    row->setMinimumHeight(flow->sizeHint().height());
     return row;
 }
 
