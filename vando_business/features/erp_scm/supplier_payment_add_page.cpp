@@ -206,6 +206,7 @@ SupplierPaymentAddPage::SupplierPaymentAddPage(QWidget *parent) : QWidget(parent
     layout->setContentsMargins(24, 16, 24, 24);
     auto *cancel = new QPushButton(Tr3{"Cancel", "Annuler", "Ghairi"}.text(), content);
     cancel->setObjectName(QStringLiteral("paymentAddCancel"));
+    VandoTheme::setStyleProperty(cancel, "vandoVariant", QStringLiteral("outlined"));
     connect(cancel, &QPushButton::clicked, this, [] {
         if (AppRouter *router = AppServices::find<AppRouter>())
             router->go(QStringLiteral("/scm/payments"));
@@ -304,6 +305,7 @@ void SupplierPaymentAddPage::_load()
         self->m_suppliers = std::move(loaded.suppliers);
         self->m_error = loaded.error;
         self->m_loading = false;
+        self->showOptions();
         self->refresh();
         Q_EMIT self->loadFinished();
     });
