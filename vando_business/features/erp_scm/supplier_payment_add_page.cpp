@@ -42,8 +42,10 @@ QString spaMoney(double value)
 QCoro::Task<GatewayPaymentResult> spaSubmit(Json purchaseOrderId, GatewayPaymentRequest request)
 {
     const bool manual = request.mode == GatewayPaymentMode::manual;
+    // Sent with the shilling's two decimals, never as the binary fraction the dialog holds.
+    const std::optional<Money> amount = Money::fromJson(Json(request.amount), currencyDecimals(QStringLiteral("KES")));
     Json body{{"purchase_order_id", purchaseOrderId},
-              {"amount", request.amount},
+              {"amount", amount ? amount->toJson() : Json(request.amount)},
               {"payment_date", QDate::currentDate().toString(Qt::ISODate)},
               {"method", request.method ? Json(*request.method) : Json()},
               {"status", manual ? "Completed" : "Pending"},
