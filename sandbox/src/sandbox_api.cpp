@@ -745,10 +745,13 @@ SandboxReply SandboxApi::listRecords(const Session &session, const QString &modu
         if (!name.endsWith(QLatin1String("_id")) || !isValidField(name) || value.isEmpty())
             continue;
         const std::string key = name.toStdString();
+        // A record asked for by its source belongs to that source only: one without a source is
+        // no answer.
+        const bool strict = name == QLatin1String("source_id");
         rows.removeIf([&](const Json &row) {
             const auto it = row.find(key);
             if (it == row.end() || it->is_null())
-                return false;
+                return strict;
             const QString text = it->is_string() ? QString::fromStdString(it->get<std::string>())
                                                  : QString::fromStdString(it->dump());
             return text != value;

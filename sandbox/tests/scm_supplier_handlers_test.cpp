@@ -102,11 +102,12 @@ TEST_F(ScmSupplierHandlersTest, APaymentAttemptIsOnePaymentAndReachesTheLedger)
     EXPECT_EQ(again.body["data"]["amount"], Json(1250.5));
 
     const auto ledger = [&] {
+        // Asked for by its source, accounting answers this payment's row alone.
         const SupReply rows = call("GET", "/accounting/vendor-payments?source_module=scm&source_id=" + id);
-        for (const Json &row : rows.body["data"])
-            if (row.value("source_id", std::string()) == id.toStdString())
-                return row;
-        return Json();
+        EXPECT_EQ(rows.body["data"].size(), 1u);
+        const Json first = rows.body["data"].empty() ? Json() : rows.body["data"][0];
+        EXPECT_EQ(first.value("source_id", std::string()), id.toStdString());
+        return first;
     };
     EXPECT_EQ(ledger()["status"], "Pending");
     EXPECT_EQ(ledger()["amount"], Json(1250.5));

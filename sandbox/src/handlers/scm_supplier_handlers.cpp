@@ -253,10 +253,8 @@ void seedScmSuppliers(SandboxStore &store, const QDateTime &now)
         if (std::string(p.source) == "gateway")
             payment["payment_intent_id"] = QString(QStringLiteral("pi-") + id).toStdString();
         store.insertRecord(tenant, kScmSupModule, kScmPayResource, id, payment);
-        if (std::string(p.status) == "Completed") {
-            const Json mirror = scmPayVendorMirror(payment, id);
-            store.insertRecord(tenant, QStringLiteral("accounting"), kScmPayVendorPayments, jsonText(mirror, "id"), mirror);
-        }
+        const Json mirror = scmPayVendorMirror(payment, id);
+        store.insertRecord(tenant, QStringLiteral("accounting"), kScmPayVendorPayments, jsonText(mirror, "id"), mirror);
     }
 }
 

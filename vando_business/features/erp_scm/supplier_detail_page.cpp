@@ -497,6 +497,7 @@ void SupplierDetailPage::render()
         auto *edit = new QPushButton(VandoIcons::icon(QStringLiteral("edit"), VandoTheme::current().palette.primary, 18),
                                      Tr3{"Edit", "Modifier", "Hariri"}.text(), content);
         edit->setObjectName(QStringLiteral("editSupplier"));
+        VandoTheme::setStyleProperty(edit, "vandoVariant", QStringLiteral("outlined"));
         const QString route = basePath() + QStringLiteral("/edit");
         connect(edit, &QPushButton::clicked, this, [route] {
             if (AppRouter *router = AppServices::find<AppRouter>())

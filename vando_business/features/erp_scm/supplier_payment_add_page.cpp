@@ -42,8 +42,10 @@ QString spaMoney(double value)
 QCoro::Task<GatewayPaymentResult> spaSubmit(Json purchaseOrderId, GatewayPaymentRequest request)
 {
     const bool manual = request.mode == GatewayPaymentMode::manual;
+    // Sent with the shilling's two decimals, never as the binary fraction the dialog holds.
+    const std::optional<Money> amount = Money::fromJson(Json(request.amount), currencyDecimals(QStringLiteral("KES")));
     Json body{{"purchase_order_id", purchaseOrderId},
-              {"amount", request.amount},
+              {"amount", amount ? amount->toJson() : Json(request.amount)},
               {"payment_date", QDate::currentDate().toString(Qt::ISODate)},
               {"method", request.method ? Json(*request.method) : Json()},
               {"status", manual ? "Completed" : "Pending"},
@@ -206,6 +208,7 @@ SupplierPaymentAddPage::SupplierPaymentAddPage(QWidget *parent) : QWidget(parent
     layout->setContentsMargins(24, 16, 24, 24);
     auto *cancel = new QPushButton(Tr3{"Cancel", "Annuler", "Ghairi"}.text(), content);
     cancel->setObjectName(QStringLiteral("paymentAddCancel"));
+    VandoTheme::setStyleProperty(cancel, "vandoVariant", QStringLiteral("outlined"));
     connect(cancel, &QPushButton::clicked, this, [] {
         if (AppRouter *router = AppServices::find<AppRouter>())
             router->go(QStringLiteral("/scm/payments"));
@@ -304,6 +307,7 @@ void SupplierPaymentAddPage::_load()
         self->m_suppliers = std::move(loaded.suppliers);
         self->m_error = loaded.error;
         self->m_loading = false;
+        self->showOptions();
         self->refresh();
         Q_EMIT self->loadFinished();
     });

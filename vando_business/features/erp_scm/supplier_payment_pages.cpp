@@ -511,6 +511,7 @@ void SupplierPaymentDetailPage::render()
     auto *back = new QPushButton(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.primary, 16),
                                  Tr3{"Back", "Retour", "Rudi"}.text(), content);
     back->setObjectName(QStringLiteral("paymentBack"));
+    VandoTheme::setStyleProperty(back, "vandoVariant", QStringLiteral("outlined"));
     connect(back, &QPushButton::clicked, this, [this] { go(kSpRoute); });
     actions.append(back);
     if (m_payment) {
@@ -519,12 +520,14 @@ void SupplierPaymentDetailPage::render()
             auto *check = new QPushButton(VandoIcons::icon(QStringLiteral("refresh"), VandoTheme::current().palette.primary, 16),
                                           m_checking ? QStringLiteral("…") : Tr3{"Check payment", "Vérifier le paiement", "Kagua malipo"}.text(), content);
             check->setObjectName(QStringLiteral("checkPayment"));
+            VandoTheme::setStyleProperty(check, "vandoVariant", QStringLiteral("outlined"));
             check->setEnabled(!m_checking);
             connect(check, &QPushButton::clicked, this, [this] { _checkGatewayStatus(); });
             actions.append(check);
         }
         auto *edit = new QPushButton(Tr3{"Edit", "Modifier", "Hariri"}.text(), content);
         edit->setObjectName(QStringLiteral("paymentEdit"));
+        VandoTheme::setStyleProperty(edit, "vandoVariant", QStringLiteral("outlined"));
         connect(edit, &QPushButton::clicked, this, [this] { go(paymentPath() + QStringLiteral("/edit")); });
         actions.append(edit);
         auto *del = new QPushButton(m_deleting ? QStringLiteral("…") : Tr3{"Delete", "Supprimer", "Futa"}.text(), content);

@@ -116,7 +116,7 @@ TEST_F(SupplierPaymentAddTest, TheDialogPaysOutAndEveryRetryOfAnAttemptCarriesIt
 
     gw.on("POST", "/api/v1/scm/payments", FakeReply::json(500, {{"message", "ledger down"}}));
     GatewayPaymentRequest request{.idempotencyKey = "key-1", .mode = GatewayPaymentMode::manual, .direction = GatewayPaymentDirection::payout,
-                                  .method = QString("cash"), .amount = 450.5, .beneficiaryAccount = QString("+254700000123"), .reference = QString("R1")};
+                                  .method = QString("cash"), .amount = 450.4999999999, .beneficiaryAccount = QString("+254700000123"), .reference = QString("R1")};
     EXPECT_ANY_THROW(runTask(config.onSubmit(request)));
     gw.on("POST", "/api/v1/scm/payments", FakeReply::json(201, {{"data", {{"id", "scm-pay-9"}, {"status", "Completed"}}}}));
     const GatewayPaymentResult made = runTask(config.onSubmit(request));
