@@ -407,13 +407,15 @@ TEST_F(SandboxServerTest, FileDatabaseKeepsRecordsAndTokensAcrossRestarts)
     const std::string token = session["access_token"];
     const Answer created = call("POST", "/scm/products", {{"name", "Kept"}}, token);
     ASSERT_EQ(created.status, 201);
+    // Other areas' demo seeds add products too: what matters is that a restart adds none.
+    const Json seeded = call("GET", "/scm/products", nullptr, token).body["total"];
 
     m_server.reset();
     start(file);
     const Answer list = call("GET", "/scm/products?search=kept", nullptr, token);
     EXPECT_EQ(list.status, 200) << "the signing key lives in the database";
     EXPECT_EQ(list.body["total"], 1);
-    EXPECT_EQ(call("GET", "/scm/products", nullptr, token).body["total"], 7) << "seeded once";
+    EXPECT_EQ(call("GET", "/scm/products", nullptr, token).body["total"], seeded) << "seeded once";
 }
 
 } // namespace sandbox_tests

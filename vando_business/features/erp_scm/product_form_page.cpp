@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_scm/barcode.h"
+#include "vando_business/features/erp_scm/scm_pickers.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/media/product_photo_section.h"
@@ -56,9 +57,6 @@ const Tr3 barcode{"Barcode", "Code-barres", "Msimbo pau"};
 const Tr3 barcodeHelp{"Auto-generated EAN-13. You can change it.", "EAN-13 généré automatiquement. Vous pouvez le modifier.",
                       "EAN-13 iliyotengenezwa kiotomatiki. Unaweza kuibadilisha."};
 const Tr3 newBarcode{"New", "Nouveau", "Mpya"};
-const Tr3 category{"Category", "Catégorie", "Kategoria"};
-const Tr3 unit{"Unit of Measure", "Unité de mesure", "Kipimo"};
-const Tr3 noChoice{"— None —", "— Aucun —", "— Hakuna —"};
 const Tr3 description{"Description", "Description", "Maelezo"};
 const Tr3 pricing{"Pricing", "Tarification", "Bei"};
 const Tr3 pricingNote{"Set the different prices for this product.", "Set the different prices for this product.",
@@ -744,26 +742,13 @@ void ScmProductAddPage::build()
     m_choicesBox = new QWidget(this);
     auto *choices = new QVBoxLayout(m_choicesBox);
     choices->setContentsMargins(0, 0, 0, 0);
-    const auto addChoice = [this, choices](const Tr3 &label, const QString &name) {
-        auto *caption = scmProductPlainLabel(m_choicesBox, name + QStringLiteral("Label"));
-        addText([caption, label] { caption->setText(label.text()); });
-        choices->addWidget(caption);
-        auto *box = new QComboBox(m_choicesBox);
-        box->setObjectName(name);
-        choices->addWidget(box);
-        return box;
-    };
-    // Stand-ins for the type-ahead pickers of categories and units, which take their place.
-    m_category = addChoice(pt::category, QStringLiteral("category_id"));
-    connect(m_category, &QComboBox::activated, this, [this](int index) {
-        const QVariant data = m_category->itemData(index);
-        chooseCategory(data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
-    });
-    m_unit = addChoice(pt::unit, QStringLiteral("unit_id"));
-    connect(m_unit, &QComboBox::activated, this, [this](int index) {
-        const QVariant data = m_unit->itemData(index);
-        chooseUnit(data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
-    });
+    m_category = new CategorySearchField({}, std::nullopt, [this](std::optional<QString> id) { chooseCategory(std::move(id)); },
+                                         m_choicesBox);
+    m_category->setObjectName(QStringLiteral("category_id"));
+    choices->addWidget(m_category);
+    m_unit = new UomSearchField({}, std::nullopt, [this](std::optional<QString> id) { chooseUnit(std::move(id)); }, m_choicesBox);
+    m_unit->setObjectName(QStringLiteral("unit_id"));
+    choices->addWidget(m_unit);
     body->addWidget(m_choicesBox);
     auto *descriptionCaption = scmProductPlainLabel(this, QStringLiteral("descriptionLabel"));
     addText([descriptionCaption] { descriptionCaption->setText(pt::description.text()); });
@@ -1043,23 +1028,26 @@ void ScmProductAddPage::renderChoices()
             m_taxClass->addItem(*m_choices.taxRateId, *m_choices.taxRateId);
         scmProductSelectData(m_taxClass, m_choices.taxRateId);
     });
-    const auto fillRecords = [this](QComboBox *box, const QList<Json> &rows, const std::optional<QString> &selected) {
-        box->addItem(pt::noChoice.text());
-        for (const Json &row : rows) {
-            const Json *id = json::find(row, "id");
-            if (!id || id->is_null())
-                continue;
-            QString label = json::text(row, "name");
-            if (label.isEmpty())
-                label = json::textForm(*id).value_or(QString());
-            box->addItem(label, json::textForm(*id).value_or(QString()));
-        }
-        if (selected && box->findData(*selected) < 0)
-            box->addItem(*selected, *selected);
-        scmProductSelectData(box, selected);
-    };
-    refill(m_category, [&] { fillRecords(m_category, m_categories, m_choices.categoryId); });
-    refill(m_unit, [&] { fillRecords(m_unit, m_units, m_choices.unitId); });
+    // A picker shows the selection it was made with: a loaded record's category or unit needs a
+    // picker of its own.
+    if (m_category->records() != m_categories || m_category->rememberedId() != m_choices.categoryId) {
+        auto *picker = new CategorySearchField(m_categories, m_choices.categoryId,
+                                               [this](std::optional<QString> id) { chooseCategory(std::move(id)); }, m_choicesBox);
+        picker->setObjectName(QStringLiteral("category_id"));
+        delete m_choicesBox->layout()->replaceWidget(m_category, picker);
+        m_category->setObjectName(QString());
+        m_category->deleteLater();
+        m_category = picker;
+    }
+    if (m_unit->records() != m_units || m_unit->rememberedId() != m_choices.unitId) {
+        auto *picker = new UomSearchField(m_units, m_choices.unitId, [this](std::optional<QString> id) { chooseUnit(std::move(id)); },
+                                          m_choicesBox);
+        picker->setObjectName(QStringLiteral("unit_id"));
+        delete m_choicesBox->layout()->replaceWidget(m_unit, picker);
+        m_unit->setObjectName(QString());
+        m_unit->deleteLater();
+        m_unit = picker;
+    }
 }
 
 void ScmProductAddPage::renderPublications()

@@ -31,7 +31,9 @@ class VandoSpinner;
 
 namespace vando::scm {
 
+class CategorySearchField;
 class Code128View;
+class UomSearchField;
 
 // What the storefront publish dialog is handed for a product.
 struct ScmPublishRequest {
@@ -141,8 +143,8 @@ private:
     QBoxLayout *m_barcodeLine = nullptr;
     QProgressBar *m_choicesProgress = nullptr;
     QWidget *m_choicesBox = nullptr;
-    QComboBox *m_category = nullptr;
-    QComboBox *m_unit = nullptr;
+    CategorySearchField *m_category = nullptr;
+    UomSearchField *m_unit = nullptr;
     QPlainTextEdit *m_description = nullptr;
     QBoxLayout *m_pricesLine = nullptr;
     QLineEdit *m_price = nullptr;

@@ -6,6 +6,7 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/sign_in_snapshot.h"
 #include "vando_business/features/erp_scm/barcode.h"
+#include "vando_business/features/erp_scm/scm_pickers.h"
 #include "vando_business/shared/erp/erp_form_sections.h"
 #include "vando_core/src/services/app_services.h"
 #include "vando_core/src/tenant/tenant_profile_cache.h"
@@ -224,11 +225,12 @@ TEST_F(ScmProductFormTest, FailedLoadOffersRetryAndNeverSaves)
     pumpEvents(50);
     EXPECT_TRUE(gw.requests("PUT", QStringLiteral("/api/v1/scm/products/p-1")).isEmpty());
 
-    gw.on("GET", "/api/v1/scm/products/p-1", FakeReply::json(200, {{"data", {{"id", "p-1"}, {"name", "Tea"}, {"version", "7"}}}}));
+    gw.on("GET", "/api/v1/scm/products/p-1", FakeReply::json(200, {{"data", {{"id", "p-1"}, {"name", "Tea"}, {"category_id", "cat-1"}, {"version", "7"}}}}));
     find<QPushButton>(page, QStringLiteral("scmProductRetry"))->click();
     ASSERT_TRUE(waitUntil([&] { return !page->hasLoadFailed() && !page->isLoadingProduct(); }));
     EXPECT_FALSE(isShown(page, QStringLiteral("scmProductLoadError")));
     EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(find<ScmRecordPicker>(page, QStringLiteral("category_id"))->text(), QStringLiteral("Food"));
     gw.on("PUT", "/api/v1/scm/products/p-1", FakeReply::json(200, {{"data", {{"id", "p-1"}, {"version", 8}}}}));
     const std::optional<RecordedRequest> put = saveAndWait(page, "PUT", QStringLiteral("/api/v1/scm/products/p-1"));
     ASSERT_TRUE(put);
@@ -308,6 +310,22 @@ TEST_F(ScmProductFormTest, ChoicesAndTheirEffects)
     EXPECT_FALSE(pos->isChecked());
     page->chooseCostMethod(QString());
     EXPECT_EQ(page->record().costMethod, QStringLiteral("standard"));
+
+    // The pickers hand the chosen record's id, a number's included, as text.
+    const struct {
+        const char *picker;
+        const char *key;
+        const char *id;
+    } pickers[] = {{"category_id", "category_id", "cat-1"}, {"unit_id", "unit_id", "5"}};
+    for (const auto &p : pickers) {
+        SCOPED_TRACE(p.picker);
+        auto *picker = find<ScmRecordPicker>(page, QLatin1String(p.picker));
+        ASSERT_EQ(picker->options().size(), 1);
+        picker->chooseOption(0);
+        EXPECT_EQ(page->record().payload(std::nullopt)[p.key], p.id);
+        picker->clearChoice();
+        EXPECT_TRUE(page->record().payload(std::nullopt)[p.key].is_null());
+    }
 }
 
 TEST_F(ScmProductFormTest, PublicationsAndServerTextShowAsPlainText)
