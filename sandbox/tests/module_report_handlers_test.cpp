@@ -64,8 +64,8 @@ TEST_F(ModuleReportHandlersTest, GroupedSectionsCountSumAndRankTheirRecords)
         {"/marketing/reports/campaign-roi", Json::parse(R"([{"campaign_name":"Radio","roi":50,"spent":1000},
                                                             {"campaign_name":"Flyers","roi":-50,"spent":400}])")},
         {"/marketing/reports/leads-by-channel", Json::parse(R"([{"channel":"radio","count":12},{"channel":"print","count":3}])")},
-        // Nothing stored: no rows, not a failure.
-        {"/scm/reports/pos-by-supplier", Json::array()},
+        // Nothing in the range: no rows, not a failure (the purchasing demo keeps recent orders).
+        {"/scm/reports/pos-by-supplier?from=2000-01-01&to=2000-01-31", Json::array()},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rows(QString::fromLatin1(c.path)), c.expected) << c.path;
