@@ -70,7 +70,7 @@ TEST_F(ScmPurchaseHandlersTest, ActionsFollowTheStatusAndReceivingBooksTheStock)
     EXPECT_EQ(received.body["data"]["status"], "received");
     EXPECT_DOUBLE_EQ(onHand("po-test-prod-c"), before + 10);
     bool moved = false;
-    const Json movements = call("GET", "/scm/stock-movements?limit=1000").body["data"];
+    const Json movements = call("GET", "/scm/inventory/movements?limit=1000").body["data"];
     for (const Json &m : movements)
         moved = moved || (m.value("product_id", std::string()) == "po-test-prod-c" && m.value("quantity_delta", 0.0) == 10);
     EXPECT_TRUE(moved);

@@ -1,3 +1,4 @@
+#include "sandbox/src/handlers/scm_stock_book.h"
 #include "sandbox/src/handlers/handler_table.h"
 
 #include "sandbox/src/sandbox_api.h"
@@ -13,8 +14,6 @@ namespace {
 const QString kScmPoModule = QStringLiteral("scm");
 const QString kScmPoOrders = QStringLiteral("purchase-orders");
 const QString kScmPoItems = QStringLiteral("purchase-order-items");
-const QString kScmPoLevels = QStringLiteral("inventory");
-const QString kScmPoMovements = QStringLiteral("stock-movements");
 const QString kScmPoWarehouses = QStringLiteral("warehouses");
 // A number that starts so is held for a checker instead of being written.
 const QString kScmPoHoldPrefix = QStringLiteral("HOLD-");
@@ -153,30 +152,11 @@ SandboxReply scmPoSave(HandlerContext &ctx, const QString &existingId)
 }
 
 // Stock comes in: the level of the product in the warehouse rises and the movement is written.
+// Goods received go through the same booking as a stock adjustment, so the inventory list and the
+// stock journal show them as they show any other movement.
 void scmPoBookReceipt(HandlerContext &ctx, const Json &movement)
 {
-    const QString product = jsonText(movement, "product_id");
-    const QString warehouse = jsonText(movement, "warehouse_id");
-    std::optional<Json> level;
-    for (const Json &row : ctx.store.recordsWhere(ctx.tenantId(), kScmPoModule, kScmPoLevels, QStringLiteral("$.product_id"), product))
-        if (jsonText(row, "warehouse_id") == warehouse && jsonText(row, "product_variant_id").isEmpty())
-            level = row;
-    const double delta = scmPoNumber(movement, "quantity_delta");
-    if (level) {
-        (*level)["quantity"] = scmPoNumber(*level, "quantity") + delta;
-        (*level)["updated_at"] = scmPoIso(ctx.now);
-        ctx.store.replaceRecord(ctx.tenantId(), kScmPoModule, kScmPoLevels, jsonText(*level, "id"), *level);
-    } else {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        ctx.store.insertRecord(ctx.tenantId(), kScmPoModule, kScmPoLevels, id,
-                               Json{{"id", id.toStdString()}, {"product_id", product.toStdString()}, {"warehouse_id", warehouse.toStdString()},
-                                    {"quantity", delta}, {"updated_at", scmPoIso(ctx.now)}});
-    }
-    const QString movementId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Json written = movement;
-    written["id"] = movementId.toStdString();
-    written["created_at"] = scmPoIso(ctx.now);
-    ctx.store.insertRecord(ctx.tenantId(), kScmPoModule, kScmPoMovements, movementId, written);
+    scmBookStock(ctx.store, ctx.tenantId(), movement, ctx.now);
 }
 
 struct ScmPoAction {
