@@ -3,6 +3,8 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_scm/barcode.h"
+#include "vando_business/features/erp_scm/product_variants.h"
+#include "vando_business/features/erp_scm/publish_dialog.h"
 #include "vando_business/features/erp_scm/scm_pickers.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_theme.h"
@@ -348,8 +350,28 @@ void ScmProductAddPage::_openPublishDialog()
 {
     if (!m_productId)
         return;
-    // The storefront publish dialog joins here; it is handed publishRequest() and, when it
-    // closes with a publication made, the list loads again.
+    runPublishDialog();
+}
+
+QCoro::Task<> ScmProductAddPage::runPublishDialog()
+{
+    QPointer<ScmProductAddPage> self(this);
+    const ScmPublishRequest request = publishRequest();
+    PublishDialogInput input{.productId = request.productId,
+                             .title = request.title,
+                             .shortDescription = request.shortDescription,
+                             .initialPrice = request.price,
+                             .publications = request.publications};
+    QCoro::Task<std::optional<bool>> dialog = scm::_openPublishDialog(this, std::move(input));
+    const std::optional<bool> published = co_await std::move(dialog);
+    if (self && published.value_or(false))
+        _loadPublications();
+}
+
+void ScmProductAddPage::loadVariantsFor(const QString &productId)
+{
+    m_variants->setProductId(productId);
+    m_variants->_loadVariants();
 }
 
 // ---- loading -------------------------------------------------------------------------------
@@ -409,8 +431,10 @@ QCoro::Task<> ScmProductAddPage::_loadProduct(QString id)
     }
     render();
     Q_EMIT productLoaded();
-    if (loaded)
+    if (loaded) {
+        loadVariantsFor(id);
         _loadPublications();
+    }
 }
 
 QCoro::Task<> ScmProductAddPage::retryLoad()
@@ -530,6 +554,7 @@ QCoro::Task<> ScmProductAddPage::_save()
     m_saving = false;
     render();
     if (savedId) {
+        loadVariantsFor(*savedId);
         QStringList issues;
         for (ProductPhotoSection *section : {m_featurePhoto, m_gallery}) {
             if (!section)
@@ -869,8 +894,6 @@ void ScmProductAddPage::build()
     addText([this] { m_publishButton->setText(pt::publish.text()); });
     m_styles.append([this] { m_publishButton->setIcon(VandoIcons::icon(QStringLiteral("storefront"), erptone::text(), 18)); });
     connect(m_publishButton, &QPushButton::clicked, this, [this] { _openPublishDialog(); });
-    // Shown once the storefront publish dialog is joined to the form.
-    m_publishButton->setVisible(false);
     body->addWidget(m_publishButton, 0, Qt::AlignLeft);
 
     // 7. Barcode.
@@ -940,7 +963,7 @@ void ScmProductAddPage::build()
                                         this);
     body->addWidget(m_gallery);
 
-    // 10. Variants: the variants section of the product joins under this note.
+    // 10. Variants.
     column->addWidget(_sectionCard(pt::variants, QStringLiteral("scmProductVariants"), &body));
     note(body, {pt::variantsNote, pt::variantsNote, pt::variantsNote}, QStringLiteral("variantsNote"));
     m_variantsNotSaved = scmProductPlainLabel(this, QStringLiteral("scmProductVariantsNotSaved"));
@@ -949,6 +972,8 @@ void ScmProductAddPage::build()
         m_variantsNotSaved->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::css(erptone::on(QColor(0xf5, 0x7c, 0x00)))));
     });
     body->addWidget(m_variantsNotSaved);
+    m_variants = new VariantsPanel(VariantsPlace::ProductForm, this);
+    body->addWidget(m_variants);
 
     // 11. Custom fields.
     m_customFields = ErpFormSections::customFieldsFactory()(
@@ -1102,6 +1127,7 @@ void ScmProductAddPage::render()
     m_symbol->setText(code);
     m_barcodeNumber->setText(code);
     m_variantsNotSaved->setVisible(!known);
+    m_variants->setVisible(known);
     m_errorLabel->setVisible(m_error.has_value() && !m_error->isEmpty());
     m_errorLabel->setText(m_error.value_or(QString()));
     m_saveButton->setText(m_saving ? QString() : (known ? pt::updateProduct : pt::saveProduct).text());

@@ -34,6 +34,7 @@ namespace vando::scm {
 class CategorySearchField;
 class Code128View;
 class UomSearchField;
+class VariantsPanel;
 
 // What the storefront publish dialog is handed for a product.
 struct ScmPublishRequest {
@@ -87,6 +88,7 @@ public:
     QCoro::Task<> _loadPublications();
     QCoro::Task<> retryLoad();
     void _openPublishDialog();
+    VariantsPanel *variantsPanel() const { return m_variants; }
 
 Q_SIGNALS:
     void choicesLoaded();
@@ -98,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QCoro::Task<> runPublishDialog();
+    void loadVariantsFor(const QString &productId);
     QCoro::Task<> _loadDropdowns();
     void _syncUnitCostFromBuyPrice();
     void _detectManualUnitCostEdit();
@@ -174,6 +178,7 @@ private:
     ProductPhotoSection *m_featurePhoto = nullptr;
     ProductPhotoSection *m_gallery = nullptr;
     QLabel *m_variantsNotSaved = nullptr;
+    VariantsPanel *m_variants = nullptr;
     QFrame *m_loadErrorBox = nullptr;
     QLabel *m_loadErrorLabel = nullptr;
     QLabel *m_errorLabel = nullptr;

@@ -6,6 +6,8 @@
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/router/sign_in_snapshot.h"
 #include "vando_business/features/erp_scm/barcode.h"
+#include "vando_business/features/erp_scm/product_variants.h"
+#include "vando_business/features/erp_scm/publish_dialog.h"
 #include "vando_business/features/erp_scm/scm_pickers.h"
 #include "vando_business/shared/erp/erp_form_sections.h"
 #include "vando_core/src/services/app_services.h"
@@ -349,6 +351,45 @@ TEST_F(ScmProductFormTest, PublicationsAndServerTextShowAsPlainText)
     EXPECT_EQ(page->publishRequest().price, QStringLiteral("1200"));
     type(page, QStringLiteral("price"), QStringLiteral("1500.5"));
     EXPECT_EQ(page->publishRequest().price, QStringLiteral("1500.5"));
+}
+
+TEST_F(ScmProductFormTest, LoadedProductShowsItsVariantsAndPublishesThroughTheDialog)
+{
+    const QString publications = QStringLiteral("/api/v1/ecommerce/product-publications");
+    gw.on("GET", "/api/v1/scm/products/p-1/variants",
+          FakeReply::json(200, {{"data", Json::array({{{"id", "v-1"}, {"sku", "TEA-S"}, {"price_delta", 0}, {"is_active", true}}})}}));
+    gw.on("GET", "/api/v1/scm/product-attributes", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", publications, FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", "/api/v1/ecommerce/merchant/storefronts", FakeReply::json(200, {{"data", Json::array({{{"id", "s-1"}, {"name", "Shop"}}})}}));
+    gw.on("GET", "/api/v1/scm/warehouses", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("GET", "/api/v1/ecommerce/categories", FakeReply::json(200, {{"data", Json::array()}}));
+    gw.on("POST", publications, FakeReply::json(201, {{"data", {{"id", "pub-1"}}}}));
+    ScmProductAddPage *page = openLoaded({{"id", "p-1"}, {"name", " Tea "}, {"price", "1,500"}, {"available_in_ecommerce", true}});
+
+    VariantsPanel *variants = page->variantsPanel();
+    ASSERT_TRUE(variants);
+    ASSERT_TRUE(waitUntil([&] { return variants->variantCount() == 1 && !variants->isLoading(); }));
+    EXPECT_EQ(variants->productId(), QStringLiteral("p-1"));
+    EXPECT_FALSE(variants->isHidden());
+    EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("scmProductVariantsNotSaved"))->isHidden());
+
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoadingPublications(); }));
+    auto *publish = find<QPushButton>(page, QStringLiteral("scmProductPublish"));
+    ASSERT_FALSE(publish->isHidden());
+    const qsizetype loadsBefore = gw.requests("GET", publications).size();
+    publish->click();
+    PublishToStorefrontDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<PublishToStorefrontDialog *>(w); d && d->isVisible())
+                dialog = d;
+        return dialog && !dialog->isLoading();
+    }));
+    dialog->findChild<QPushButton *>(QStringLiteral("publishSubmit"))->click();
+    ASSERT_TRUE(waitUntil([&] { return gw.requests("GET", publications).size() > loadsBefore; }));
+    const Json sent = gw.requests("POST", publications).last().json();
+    EXPECT_EQ(json::text(sent, "product_id"), QStringLiteral("p-1"));
+    EXPECT_EQ(json::text(sent, "title"), QStringLiteral("Tea"));
 }
 
 } // namespace

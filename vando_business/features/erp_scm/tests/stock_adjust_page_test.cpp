@@ -219,8 +219,9 @@ TEST_F(StockAdjustPageTest, ThePreviewShowsTheDifferenceInItsTone)
         typeQuantity(page, c.entry);
         const auto shownPreview = page->preview();
         EXPECT_EQ(shownPreview.has_value(), c.text != nullptr) << c.entry;
-        if (shownPreview && c.text)
+        if (shownPreview && c.text) {
             EXPECT_EQ(shownPreview->first, c.text);
+        }
     }
     typeQuantity(page, "10");
     typeQuantity(page, "12");
