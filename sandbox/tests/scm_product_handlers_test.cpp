@@ -38,7 +38,23 @@ TEST_F(ScmProductHandlersTest, DemoProductsCarryWhatTheStockPagesRead)
         EXPECT_TRUE(product["unit_cost"].is_number());
         EXPECT_FALSE(product["category_id"].get<std::string>().empty());
         EXPECT_EQ(product["version"], Json(1));
+        // The category the product names is one the category pages list.
+        const QString category = QString::fromStdString(product["category_id"].get<std::string>());
+        EXPECT_EQ(call("GET", "/scm/product-categories/" + category).status, 200);
     }
+}
+
+TEST_F(ScmProductHandlersTest, ASavedProductIsAnsweredWithItsCategoryAndUnitNames)
+{
+    const ProductReply created =
+        call("POST", "/scm/products", Json{{"name", "Green Tea"}, {"category_id", "scm-cat-2"}, {"unit_id", "scm-uom-2"}});
+    ASSERT_EQ(created.status, 201);
+    EXPECT_EQ(created.body["data"]["category_name"], "Hot Drinks");
+    EXPECT_EQ(created.body["data"]["unit_of_measure"], "Kilogram");
+    const QString path = "/scm/products/" + QString::fromStdString(created.body["data"]["id"].get<std::string>());
+    const ProductReply moved = call("PUT", path, Json{{"name", "Green Tea"}, {"category_id", "scm-cat-none"}, {"version", 1}});
+    EXPECT_TRUE(moved.body["data"]["category_name"].is_null());
+    EXPECT_TRUE(moved.body["data"]["unit_of_measure"].is_null());
 }
 
 } // namespace sandbox_scm_product_tests

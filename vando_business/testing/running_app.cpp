@@ -286,6 +286,11 @@ ApiResponse RunningApp::apiGet(const QString &path)
     return test::runTask(ApiClient::instance().get(path));
 }
 
+ApiResponse RunningApp::apiPost(const QString &path, const Json &body)
+{
+    return test::runTask(ApiClient::instance().post(path, body));
+}
+
 QImage RunningApp::grabWindow() const
 {
     return d->window.grab().toImage();

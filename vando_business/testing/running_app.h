@@ -85,6 +85,8 @@ public:
     sandbox::SandboxServer &server() const;
     // A GET of the API as the signed-in user (the path under the API base, e.g. "/crm/leads").
     ApiResponse apiGet(const QString &path);
+    // A POST of the API as the signed-in user: what a road needs in place before its screens.
+    ApiResponse apiPost(const QString &path, const Json &body);
 
     // The whole window as drawn now, and the current page's part of it.
     QImage grabWindow() const;

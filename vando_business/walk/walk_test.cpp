@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 #include <cstdio>
 
@@ -128,6 +129,17 @@ QStringList faultsOf(RunningApp &running, const PageVisit &visit)
         faults << QStringLiteral("warning: ") + warning.left(200);
     for (const QString &state : testing::errorStates(running.window()))
         faults << QStringLiteral("error state: ") + state;
+    // A page that the shell gives the body's height must scroll by itself: squeezed below its
+    // least height, its parts overlap.
+    if (QWidget *page = running.currentPage(); page && page->isVisible()) {
+        const bool shellScrolls = page->parentWidget() && qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+        const int least = page->layout() && page->layout()->hasHeightForWidth() ? page->heightForWidth(page->width())
+                                                                                  : page->minimumSizeHint().height();
+        if (!shellScrolls && least > page->height() + 1)
+            faults << QStringLiteral("squeezed: the page needs %1 px of height and has %2; it must scroll by itself")
+                          .arg(least)
+                          .arg(page->height());
+    }
     const QImage shot = running.grabWindow();
     for (const testing::ShownText &t : testing::measureTexts(running.window(), shot)) {
         if (t.ink.ratio < kLeastContrast)

@@ -37,6 +37,20 @@ qint64 scmProdVersionOf(const Json &record)
     return 0;
 }
 
+// The server answers a product with the names of its category and unit, which the list shows.
+void scmProdNameLinks(HandlerContext &ctx, Json &doc)
+{
+    const auto nameOf = [&](const char *idKey, const QString &resource) -> Json {
+        const QString linked = jsonText(doc, idKey);
+        if (linked.isEmpty())
+            return nullptr;
+        const std::optional<Json> record = ctx.store.record(ctx.tenantId(), kScmProdModule, resource, linked);
+        return record ? record->value("name", Json()) : Json();
+    };
+    doc["category_name"] = nameOf("category_id", QStringLiteral("product-categories"));
+    doc["unit_of_measure"] = nameOf("unit_id", QStringLiteral("units-of-measure"));
+}
+
 SandboxReply scmProdCreate(HandlerContext &ctx)
 {
     if (!ctx.body.is_object())
@@ -49,6 +63,7 @@ SandboxReply scmProdCreate(HandlerContext &ctx)
     doc["version"] = 1;
     doc["created_at"] = scmProdIso(ctx.now);
     doc["updated_at"] = doc["created_at"];
+    scmProdNameLinks(ctx, doc);
     ctx.store.insertRecord(ctx.tenantId(), kScmProdModule, kScmProdResource, id, doc);
     return {201, Json{{"data", doc}}};
 }
@@ -71,6 +86,7 @@ SandboxReply scmProdUpdate(HandlerContext &ctx)
     doc["version"] = stored + 1;
     doc["created_at"] = existing->value("created_at", scmProdIso(ctx.now));
     doc["updated_at"] = scmProdIso(ctx.now);
+    scmProdNameLinks(ctx, doc);
     ctx.store.replaceRecord(ctx.tenantId(), kScmProdModule, kScmProdResource, id, doc);
     return {200, Json{{"data", doc}}};
 }
@@ -92,8 +108,8 @@ void seedScmProducts(SandboxStore &store, const QDateTime &now)
         const char *category;
         const char *type;
     } products[] = {
-        {"scm-prod-1", "Maize Flour 2kg", "MF-2KG", "6161101234566", 240, 180, "scm-cat-food", "goods"},
-        {"scm-prod-2", "Cooking Oil 1L", "CO-1L", "6161101234573", 350, 270, "scm-cat-food", "goods"},
+        {"scm-prod-1", "Black Tea 500g", "BT-500", "6161101234566", 240, 180, "scm-cat-2", "goods"},
+        {"scm-prod-2", "Ballpoint Pen Blue", "BP-BLU", "6161101234573", 35, 20, "scm-cat-3", "goods"},
         {"scm-prod-3", "Delivery Service", "SRV-DEL", "", 500, 0, "", "service"},
     };
     for (const auto &p : products) {
@@ -117,7 +133,10 @@ void seedScmProducts(SandboxStore &store, const QDateTime &now)
                  {"updated_at", scmProdIso(now.addDays(-30))}};
         if (*p.category) {
             doc["category_id"] = p.category;
+            doc["category_name"] = std::string(p.category) == "scm-cat-2" ? "Hot Drinks" : "Stationery";
             doc["unit_cost"] = p.buyPrice;
+            doc["unit_id"] = "scm-uom-1";
+            doc["unit_of_measure"] = "Piece";
         }
         store.insertRecord(tenant, kScmProdModule, kScmProdResource, QString::fromLatin1(p.id), doc);
     }

@@ -10,6 +10,8 @@
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/vando_theme.h"
 
+#include "vando_business/shared/widgets/scrolling_page.h"
+
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -276,7 +278,7 @@ void registerCatalogPages(PageRegistry &registry)
         });
     }
     registry.add(prefix + QStringLiteral("ScmProductCategoriesListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
-        return new ErpListPage(ScmProductCategoriesListPage::config(), parent);
+        return scrollingPage(new ErpListPage(ScmProductCategoriesListPage::config()), parent);
     });
     registry.add(prefix + QStringLiteral("ScmProductCategoryAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new ScmProductCategoryFormView(std::nullopt, parent);

@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_scm/product_list_page.h"
 
 #include "vando_business/shared/erp/erp_theme.h"
+#include "vando_business/shared/widgets/scrolling_page.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -111,8 +112,8 @@ ScmProductsListPage::ScmProductsListPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     ErpListConfig config = listConfig();
     config.topContent = [this](QWidget *p) { return _productFilterBar(p); };
-    m_list = new ErpListPage(std::move(config), this);
-    layout->addWidget(m_list);
+    m_list = new ErpListPage(std::move(config));
+    layout->addWidget(scrollingPage(m_list, this));
     _loadCategories();
 }
 

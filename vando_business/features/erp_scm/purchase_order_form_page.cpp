@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -883,7 +884,7 @@ void PurchaseOrderFormPage::buildUi()
             v->addWidget(error);
         }
         v->addStretch(1);
-        grid->addWidget(cell, row, col);
+        m_detailCells.append({cell, QPoint(col, row)});
     };
     m_number = new QLineEdit(details);
     m_number->setObjectName(QStringLiteral("poNumber"));
@@ -934,8 +935,8 @@ void PurchaseOrderFormPage::buildUi()
     fieldAt(2, 1, pot::dutyCost, m_duty, QStringLiteral("duty"));
     m_other = chargeInput(QStringLiteral("poOther"));
     fieldAt(2, 2, pot::otherCharges, m_other, QStringLiteral("other"));
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c, 1);
+    m_detailsGrid = grid;
+    arrangeDetails();
     body->addWidget(details);
 
     // 6. Line items heading.
@@ -990,10 +991,11 @@ void PurchaseOrderFormPage::buildUi()
     VandoTheme::follow(note, [note] { note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(erptone::hint().name())); });
     tr([note] { note->setText(pot::serverNote.text()); });
     totalsLayout->addWidget(note);
-    auto *totalsRow = new QHBoxLayout;
-    totalsRow->addStretch(1);
-    totalsRow->addWidget(totals);
-    body->addLayout(totalsRow);
+    m_totalsCard = totals;
+    m_totalsRow = new QHBoxLayout;
+    m_totalsRow->addStretch(1);
+    m_totalsRow->addWidget(totals);
+    body->addLayout(m_totalsRow);
 
     // 9. Custom fields, shown while loading too.
     m_customFields = ErpFormSections::customFieldsFactory()(
@@ -1072,17 +1074,34 @@ void PurchaseOrderFormPage::renderLines()
         }
         auto *row = new QWidget(card);
         row->setObjectName(QStringLiteral("poLine_%1").arg(i));
-        auto *h = new QHBoxLayout(row);
+        // Wide: one line. Narrow: the picker, then quantity and price, then total and remove.
+        auto *h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
+        auto *stack = new QVBoxLayout(row);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(8);
+        auto *second = new QHBoxLayout;
+        second->setSpacing(10);
+        auto *third = new QHBoxLayout;
+        third->setSpacing(10);
+        const auto place = [&](QWidget *w, int stretch, Qt::Alignment align, QHBoxLayout *narrowLine) {
+            if (!m_narrow)
+                h->addWidget(w, stretch, align);
+            else if (narrowLine)
+                narrowLine->addWidget(w, narrowLine == second ? 1 : 0, align);
+            else
+                stack->addWidget(w);
+        };
         auto *picker = new ProductPickerField(m_products, item.productId,
                                               [this, i](std::optional<QString> id) { pickProduct(i, std::move(id)); }, row);
         picker->setObjectName(QStringLiteral("poProduct_%1").arg(i));
         m_pickers.append(picker);
-        h->addWidget(picker, 1, Qt::AlignTop);
+        place(picker, 1, Qt::AlignTop, nullptr);
         const auto numberCell = [&](const Tr3 &label, const QString &name, const QString &text, int width, const QString &errorKey) {
             auto *cell = new QWidget(row);
-            cell->setFixedWidth(width);
+            if (!m_narrow)
+                cell->setFixedWidth(width);
             auto *v = new QVBoxLayout(cell);
             v->setContentsMargins(0, 0, 0, 0);
             v->setSpacing(4);
@@ -1096,7 +1115,7 @@ void PurchaseOrderFormPage::renderLines()
             m_fieldErrors.insert(errorKey, error);
             v->addWidget(error);
             v->addStretch(1);
-            h->addWidget(cell, 0, Qt::AlignTop);
+            place(cell, 0, Qt::AlignTop, second);
             return edit;
         };
         QLineEdit *qtyEdit = numberCell(pot::qty, QStringLiteral("poQty_%1").arg(i), item.quantity, 90, QStringLiteral("qty%1").arg(i));
@@ -1132,7 +1151,9 @@ void PurchaseOrderFormPage::renderLines()
         total->setFixedHeight(priceEdit->sizeHint().height());
         tv->addWidget(total);
         tv->addStretch(1);
-        h->addWidget(totalCell, 0, Qt::AlignTop);
+        if (m_narrow)
+            third->addStretch(1);
+        place(totalCell, 0, Qt::AlignTop, third);
         m_lineTotals.append(total);
         auto *removeButton = new QToolButton(row);
         removeButton->setObjectName(QStringLiteral("poRemove_%1").arg(i));
@@ -1143,7 +1164,16 @@ void PurchaseOrderFormPage::renderLines()
             // The row goes with its button: remove it once the click has finished.
             QMetaObject::invokeMethod(this, [this, i] { removeItem(i); }, Qt::QueuedConnection);
         });
-        h->addWidget(removeButton, 0, Qt::AlignVCenter);
+        place(removeButton, 0, Qt::AlignVCenter, third);
+        if (m_narrow) {
+            stack->addLayout(second);
+            stack->addLayout(third);
+            delete h;
+        } else {
+            stack->addLayout(h);
+            delete second;
+            delete third;
+        }
         cardLayout->addWidget(row);
     }
     m_linesLayout->addWidget(card);
@@ -1236,6 +1266,41 @@ void PurchaseOrderFormPage::retranslate()
     // The lines hold their own captions: rebuilt on the next turn, outside the language change.
     QMetaObject::invokeMethod(this, [this] { renderLines(); render(); }, Qt::QueuedConnection);
     render();
+}
+
+void PurchaseOrderFormPage::arrangeDetails()
+{
+    for (const auto &[cell, at] : std::as_const(m_detailCells))
+        m_detailsGrid->removeWidget(cell);
+    int next = 0;
+    for (const auto &[cell, at] : std::as_const(m_detailCells)) {
+        if (m_narrow)
+            m_detailsGrid->addWidget(cell, next++, 0);
+        else
+            m_detailsGrid->addWidget(cell, at.y(), at.x());
+    }
+    for (int c = 0; c < 3; ++c)
+        m_detailsGrid->setColumnStretch(c, m_narrow && c > 0 ? 0 : 1);
+    if (m_totalsRow) {
+        m_totalsRow->setStretch(0, m_narrow ? 0 : 1);
+        m_totalsRow->setStretch(1, m_narrow ? 1 : 0);
+    }
+}
+
+void PurchaseOrderFormPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < 600;
+    if (narrow == m_narrow || !m_detailsGrid)
+        return;
+    m_narrow = narrow;
+    // Rearranged on the next turn: the lines are rebuilt, which must not happen inside the
+    // resize that the layout is still delivering.
+    QMetaObject::invokeMethod(this, [this] {
+        arrangeDetails();
+        renderLines();
+        render();
+    }, Qt::QueuedConnection);
 }
 
 void PurchaseOrderFormPage::changeEvent(QEvent *event)

@@ -13,6 +13,9 @@
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QResizeEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -100,6 +103,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildUi();
@@ -121,6 +125,13 @@ private:
     bool m_acting = false;
     bool m_loadFailed = false;
     bool m_fieldChecks = false;
+    // Under 600 wide the details stand one under the other and each line takes three rows.
+    bool m_narrow = false;
+    void arrangeDetails();
+    QGridLayout *m_detailsGrid = nullptr;
+    QList<std::pair<QWidget *, QPoint>> m_detailCells; // each cell with its wide (row, column)
+    QHBoxLayout *m_totalsRow = nullptr;
+    QFrame *m_totalsCard = nullptr;
     std::optional<QString> m_error;
     std::optional<QString> m_supplierId;
     QString m_status = QStringLiteral("draft");

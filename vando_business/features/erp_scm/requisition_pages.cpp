@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -215,6 +216,16 @@ void RequisitionFormPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         scheduleRender();
+}
+
+void RequisitionFormPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < 600;
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    scheduleRender();
 }
 
 void RequisitionFormPage::scheduleRender()
@@ -742,7 +753,7 @@ QWidget *RequisitionFormPage::buildDetailsCard(QWidget *parent)
     layout->addWidget(heading);
     auto *grid = new FlowLayout;
     layout->addLayout(grid);
-    const bool narrow = width() > 0 && width() < 600;
+    const bool narrow = m_narrow;
     const int fieldWidth = narrow ? std::max(240, width() - 90) : 320;
     const auto field = [&](const QString &caption, QWidget *input, const QString &errorKey, const QString &errorName) {
         auto *box = new QWidget(card);
@@ -845,6 +856,7 @@ QWidget *RequisitionFormPage::buildItems(QWidget *parent)
         layout->addWidget(empty);
         return box;
     }
+    const bool narrow = m_narrow;
     QFrame *card = scmReqCard(box, QStringLiteral("requisitionItems"));
     auto *rowsLayout = new QVBoxLayout(card);
     rowsLayout->setContentsMargins(16, 16, 16, 16);
@@ -856,13 +868,21 @@ QWidget *RequisitionFormPage::buildItems(QWidget *parent)
         }
         auto *row = new QWidget(card);
         row->setObjectName(QStringLiteral("requisitionRow_%1").arg(i));
-        auto *h = new QHBoxLayout(row);
+        // Wide: one line. Narrow: the picker, then quantity and the remove icon, then remarks.
+        auto *h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
+        auto *stack = new QVBoxLayout(row);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(8);
+        auto *middle = new QHBoxLayout;
         auto *picker = new RequisitionProductPicker(m_products, m_rows[i].productId,
                                                     [this, i](std::optional<QString> id) { setRowProduct(i, std::move(id)); }, row);
         picker->setObjectName(QStringLiteral("requisitionProduct_%1").arg(i));
         m_pickers.append(picker);
-        h->addWidget(picker, 3, Qt::AlignTop);
+        if (narrow)
+            stack->addWidget(picker);
+        else
+            h->addWidget(picker, 3, Qt::AlignTop);
         auto *qtyBox = new QWidget(row);
         qtyBox->setFixedWidth(100);
         auto *qv = new QVBoxLayout(qtyBox);
@@ -877,7 +897,7 @@ QWidget *RequisitionFormPage::buildItems(QWidget *parent)
         const QString errorKey = QStringLiteral("qty.%1").arg(i);
         qv->addWidget(scmReqFieldError(m_fieldErrors.contains(errorKey) ? std::optional<QString>(m_fieldErrors.value(errorKey)) : std::nullopt, qtyBox,
                                        QStringLiteral("requisitionQtyError_%1").arg(i)));
-        h->addWidget(qtyBox, 0, Qt::AlignTop);
+        (narrow ? middle : h)->addWidget(qtyBox, 0, Qt::AlignTop);
         auto *remarksBox = new QWidget(row);
         auto *rv = new QVBoxLayout(remarksBox);
         rv->setContentsMargins(0, 0, 0, 0);
@@ -886,14 +906,25 @@ QWidget *RequisitionFormPage::buildItems(QWidget *parent)
         remarks->setObjectName(QStringLiteral("requisitionRemarks_%1").arg(i));
         connect(remarks, &QLineEdit::textEdited, this, [this, i](const QString &text) { setRowRemarks(i, text); });
         rv->addWidget(remarks);
-        h->addWidget(remarksBox, 2, Qt::AlignTop);
+        if (!narrow)
+            h->addWidget(remarksBox, 2, Qt::AlignTop);
         auto *remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("requisitionRemove_%1").arg(i));
         remove->setToolTip(Tr3{"Remove", "Supprimer", "Ondoa"}.text());
         remove->setAutoRaise(true);
         VandoTheme::follow(remove, [remove] { remove->setIcon(VandoIcons::icon(QStringLiteral("delete"), erptone::on(QColor(0xC6, 0x28, 0x28)), 20)); });
         connect(remove, &QToolButton::clicked, this, [this, i] { _removeItem(i); });
-        h->addWidget(remove, 0, Qt::AlignVCenter);
+        if (narrow) {
+            middle->addStretch(1);
+            middle->addWidget(remove, 0, Qt::AlignVCenter);
+            stack->addLayout(middle);
+            stack->addWidget(remarksBox);
+            delete h;
+        } else {
+            h->addWidget(remove, 0, Qt::AlignVCenter);
+            stack->addLayout(h);
+            delete middle;
+        }
         rowsLayout->addWidget(row);
     }
     layout->addWidget(card);

@@ -14,6 +14,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
+class QResizeEvent;
+
 namespace vando {
 class CustomFieldsSection;
 } // namespace vando
@@ -91,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> decide(bool approve);
@@ -122,6 +125,8 @@ private:
     QStringList m_storedItemIds;
     bool m_loading = true;
     bool m_loaded = false;
+    // Under 600 wide every input takes the full width and each item row stacks.
+    bool m_narrow = false;
     bool m_saving = false;
     bool m_approving = false;
     bool m_rejecting = false;

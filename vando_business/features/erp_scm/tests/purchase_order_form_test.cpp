@@ -409,5 +409,34 @@ TEST(PurchaseOrdersListPage, RowActionsFollowTheStatus)
     }
 }
 
+TEST_F(PurchaseOrderFormTest, ANarrowWindowStacksTheDetailsAndEachLineAndKeepsTheEntries)
+{
+    PurchaseOrderFormPage *page = open();
+    page->addItem();
+    auto *qty = page->findChild<QLineEdit *>(QStringLiteral("poQty_0"));
+    ASSERT_TRUE(qty);
+    qty->setText(QStringLiteral("7"));
+    Q_EMIT qty->textEdited(QStringLiteral("7"));
+    const auto top = [page](const char *name) {
+        QWidget *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+        return w ? w->mapTo(page, QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    ASSERT_TRUE(waitUntil([&] { return top("poQty_0").y() > 0; }));
+    EXPECT_EQ(top("poQty_0").y(), top("poPrice_0").y());
+    EXPECT_LT(top("poNumber").y() + 1, top("poStatus").y());
+    EXPECT_EQ(top("poNumber").y(), top("poSupplier").y()) << "wide: number and supplier share a line";
+
+    page->resize(480, 800);
+    ASSERT_TRUE(waitUntil([&] { return top("poSupplier").y() > top("poNumber").y(); }));
+    ASSERT_TRUE(waitUntil([&] { return top("poQty_0").y() > top("poProduct_0").y() + 10; }));
+    EXPECT_EQ(top("poQty_0").y(), top("poPrice_0").y());
+    EXPECT_GT(top("poLineTotal_0").y(), top("poQty_0").y());
+    EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("poQty_0"))->text(), QStringLiteral("7"));
+
+    page->resize(1100, 800);
+    ASSERT_TRUE(waitUntil([&] { return top("poSupplier").y() == top("poNumber").y(); }));
+    ASSERT_TRUE(waitUntil([&] { return top("poLineTotal_0").y() == top("poQty_0").y(); }));
+}
+
 } // namespace
 } // namespace vando::scm

@@ -321,5 +321,26 @@ TEST_F(RequisitionFormTest, TheListOpensNewestFirstWithEveryRowAction)
     EXPECT_EQ(list->rowActions(0), (QStringList{"view", "edit", "delete"}));
 }
 
+TEST_F(RequisitionFormTest, ANarrowWindowStacksEachItemRowAndKeepsWhatWasTyped)
+{
+    RequisitionFormPage *page = open(std::nullopt);
+    page->_addItem();
+    const auto top = [this, page](const QString &name) {
+        QWidget *w = shown<QWidget>(page, name);
+        return w ? w->mapTo(page, QPoint(0, 0)).y() : -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return top("requisitionQty_0") > 0; }));
+    QLineEdit *remarks = shown<QLineEdit>(page, "requisitionRemarks_0");
+    ASSERT_TRUE(remarks);
+    remarks->setText(QStringLiteral("urgent"));
+    Q_EMIT remarks->textEdited(QStringLiteral("urgent"));
+    EXPECT_EQ(top("requisitionQty_0"), top("requisitionRemarks_0")) << "wide: one line";
+
+    page->resize(480, 800);
+    ASSERT_TRUE(waitUntil([&] { return top("requisitionRemarks_0") > top("requisitionQty_0") + 10; }));
+    EXPECT_GT(top("requisitionQty_0"), top("requisitionProduct_0"));
+    EXPECT_EQ(shown<QLineEdit>(page, "requisitionRemarks_0")->text(), QStringLiteral("urgent"));
+}
+
 } // namespace
 } // namespace vando::scm::cattest
