@@ -2,6 +2,7 @@
 
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/erp_crm/interaction_form_page.h"
+#include "vando_business/features/erp_crm/interactions_list_page.h"
 
 namespace vando::crm {
 
@@ -9,6 +10,9 @@ void registerCrmActivityPages(PageRegistry &registry)
 {
     registry.add(QStringLiteral("crm/InteractionAddPage"), [](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new InteractionAddPage(args.text(QStringLiteral("entity_type")), args.text(QStringLiteral("entity_id")), parent);
+    });
+    registry.add(QStringLiteral("crm/InteractionsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new InteractionsListPage(parent);
     });
 }
 
