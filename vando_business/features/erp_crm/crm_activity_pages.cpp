@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 #include "vando_business/features/erp_crm/interactions_list_page.h"
+#include "vando_business/features/erp_crm/pipeline_board_page.h"
 
 namespace vando::crm {
 
@@ -13,6 +14,9 @@ void registerCrmActivityPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("crm/InteractionsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new InteractionsListPage(parent);
+    });
+    registry.add(QStringLiteral("crm/OpportunitiesKanbanPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new OpportunitiesKanbanPage(parent);
     });
 }
 
