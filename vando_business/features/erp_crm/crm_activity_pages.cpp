@@ -4,6 +4,7 @@
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 #include "vando_business/features/erp_crm/interactions_list_page.h"
 #include "vando_business/features/erp_crm/pipeline_board_page.h"
+#include "vando_business/features/erp_crm/reminder_settings_page.h"
 
 namespace vando::crm {
 
@@ -17,6 +18,9 @@ void registerCrmActivityPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("crm/OpportunitiesKanbanPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
         return new OpportunitiesKanbanPage(parent);
+    });
+    registry.add(QStringLiteral("crm/CrmRemindersSettingsPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new CrmRemindersSettingsPage(parent);
     });
 }
 
