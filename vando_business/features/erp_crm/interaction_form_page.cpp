@@ -246,7 +246,7 @@ void InteractionAddPage::build()
             chip->setIcon(VandoIcons::icon(icon, chip->isChecked() ? colors.text : erptone::hint(), 18));
             chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 14px; padding: 4px 10px; color: %2; background: transparent; }"
                                                "QToolButton:checked { background: %3; color: %4; border-color: %4; }")
-                                    .arg(p.border.name(), erptone::text().name(), colors.fill.name(), colors.text.name()));
+                                    .arg(p.border.name(), erptone::text().name(), colors.fill.name(QColor::HexArgb), colors.text.name()));
         });
         const QString key = type.key;
         connect(chip, &QToolButton::clicked, this, [this, key] {

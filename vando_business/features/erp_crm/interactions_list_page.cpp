@@ -9,6 +9,7 @@
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/card_button.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -414,6 +415,8 @@ QWidget *InteractionsListPage::_buildRow(const Json &row, QWidget *parent)
     button->setObjectName(QStringLiteral("interactionRow"));
     button->setProperty("route", entityType.isEmpty() || entityId.isEmpty() ? QString() : _entityRoute(entityType, entityId));
     auto *h = new QHBoxLayout(button);
+    // A push button's own size knows nothing of its content: the layout sets it.
+    h->setSizeConstraint(QLayout::SetMinimumSize);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(12);
     auto *avatar = new QLabel(button);
@@ -421,7 +424,7 @@ QWidget *InteractionsListPage::_buildRow(const Json &row, QWidget *parent)
     avatar->setAlignment(Qt::AlignCenter);
     VandoTheme::follow(avatar, [avatar, look] {
         const auto colors = VandoTheme::chipColors(look.tone);
-        avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(colors.fill.name()));
+        avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(colors.fill.name(QColor::HexArgb)));
         avatar->setPixmap(VandoIcons::pixmap(look.icon, 20, colors.text));
     });
     h->addWidget(avatar, 0, Qt::AlignTop);
@@ -439,21 +442,20 @@ QWidget *InteractionsListPage::_buildRow(const Json &row, QWidget *parent)
         VandoTheme::follow(tag, [tag] {
             const auto colors = VandoTheme::chipColors(QColor(0x5F, 0x63, 0xF2));
             tag->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
-                                   .arg(colors.fill.name(), colors.text.name()));
+                                   .arg(colors.fill.name(QColor::HexArgb), colors.text.name()));
         });
         titleLine->addWidget(tag);
     }
     titleLine->addStretch(1);
     text->addLayout(titleLine);
     if (!notes.isEmpty()) {
-        QLabel *notesLabel = interactionsLabel(button, QStringLiteral("interactionRowNotes"));
-        // Two lines at most: the rest of a long note is cut with an ellipsis.
+        auto *notesLabel = new ElidedLabel(notes, 2, button);
+        notesLabel->setObjectName(QStringLiteral("interactionRowNotes"));
+        // The row's own size does not follow a wrapping child: room for the second line is
+        // kept when the note will not fit on one.
         const QFontMetrics metrics(notesLabel->font());
-        const QStringList lines = notes.split(QLatin1Char('\n'));
-        QString shown = lines.mid(0, 2).join(QLatin1Char('\n'));
-        notesLabel->setText(lines.size() > 2 ? shown + QStringLiteral("…") : shown);
-        notesLabel->setWordWrap(true);
-        notesLabel->setMaximumHeight(metrics.lineSpacing() * 2 + 4);
+        const bool twoLines = notes.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(notes) > 640;
+        notesLabel->setMinimumHeight(metrics.lineSpacing() * (twoLines ? 2 : 1) + 2);
         text->addWidget(notesLabel);
     }
     QStringList meta{_formatDateTime(interactionsRowText(row, "created_at"))};

@@ -12,6 +12,7 @@
 #include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/card_button.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/number_format.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -154,7 +156,7 @@ void KanbanColumn::restyle()
 {
     const VandoPalette &p = VandoTheme::current().palette;
     QColor panel = p.dark ? p.card.lighter(115) : p.scaffoldBackground.darker(103);
-    setStyleSheet(QStringLiteral("KanbanColumn { background: %1; border-radius: 12px; }").arg(panel.name()));
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(objectName(), panel.name()));
     if (auto *area = findChild<QFrame *>(QStringLiteral("kanbanDropArea"))) {
         const QColor border = m_highlighted ? erptone::on(kBoardIndigo) : QColor(Qt::transparent);
         area->setStyleSheet(QStringLiteral("QFrame#kanbanDropArea { border: 2px solid %1; border-radius: 10px; background: transparent; }")
@@ -278,17 +280,25 @@ void OpportunitiesKanbanPage::build()
         apply();
         m_texts.append(std::move(apply));
     };
-    auto *outer = new QVBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *pageScroll = new QScrollArea(this);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    page->addWidget(pageScroll);
+    auto *content = new QWidget;
+    pageScroll->setWidget(content);
+    auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(24, 20, 24, 24);
     outer->setSpacing(12);
-    auto *header = buildPageHeader(bt::title.text(), {}, this);
+    auto *header = buildPageHeader(bt::title.text(), {}, content);
     tr([header] {
         header->setTitle(bt::title.text());
         header->setBreadcrumbs(QStringList{QStringLiteral("CRM"), bt::opportunities.text(), QStringLiteral("Kanban")});
     });
     outer->addWidget(header);
 
-    m_toolRow = new QWidget(this);
+    m_toolRow = new QWidget(content);
     auto *tools = new QBoxLayout(QBoxLayout::LeftToRight, m_toolRow);
     tools->setContentsMargins(0, 0, 0, 0);
     m_hint = boardLabel(m_toolRow, QStringLiteral("kanbanHint"));
@@ -316,7 +326,7 @@ void OpportunitiesKanbanPage::build()
     });
     outer->addWidget(m_toolRow);
 
-    m_body = new QStackedWidget(this);
+    m_body = new QStackedWidget(content);
     auto *spinnerPage = new QWidget(m_body);
     spinnerPage->setFixedHeight(300);
     auto *sv = new QVBoxLayout(spinnerPage);
@@ -345,9 +355,11 @@ void OpportunitiesKanbanPage::build()
     }
     row->addStretch(1);
     boardScroll->setWidget(strip);
-    boardScroll->setMinimumHeight(620);
+    // The columns' 600 and the sideways scroll bar under them.
+    boardScroll->setFixedHeight(600 + boardScroll->horizontalScrollBar()->sizeHint().height() + 4);
     m_body->addWidget(boardScroll);
-    outer->addWidget(m_body, 1);
+    outer->addWidget(m_body);
+    outer->addStretch(1);
     tr([this] { render(); });
 }
 
@@ -390,7 +402,7 @@ void OpportunitiesKanbanPage::_buildColumn(KanbanColumn *column)
     badge->setText(QString::number(cards.size()));
     const auto colors = VandoTheme::chipColors(kBoardIndigo);
     badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 1px 8px; font-size: 12px;")
-                             .arg(colors.fill.name(), colors.text.name()));
+                             .arg(colors.fill.name(QColor::HexArgb), colors.text.name()));
     heading->addWidget(badge);
     v->addWidget(headingHost);
     QLabel *total = boardLabel(column, QStringLiteral("kanbanTotal"));
@@ -439,19 +451,20 @@ QWidget *OpportunitiesKanbanPage::_buildCard(const Json &card, QWidget *parent)
             self->startDrag(button, id);
     });
     auto *v = new QVBoxLayout(button);
+    // A push button's own size knows nothing of its content: the layout sets it.
+    v->setSizeConstraint(QLayout::SetMinimumSize);
     v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(6);
-    QLabel *title = boardLabel(button, QStringLiteral("kanbanCardTitle"));
     const QString titleText = json::text(card, "title");
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    // Two lines at most, the rest cut with an ellipsis.
-    const QFontMetrics metrics(title->font());
-    QString shown = titleText.isEmpty() ? QStringLiteral("—") : titleText;
-    if (metrics.horizontalAdvance(shown) > 2 * 230)
-        shown = metrics.elidedText(shown, Qt::ElideRight, 2 * 230 - 20);
-    title->setText(shown);
-    title->setMaximumHeight(metrics.lineSpacing() * 2 + 4);
+    auto *title = new ElidedLabel(titleText.isEmpty() ? QStringLiteral("—") : titleText, 2, button);
+    title->setObjectName(QStringLiteral("kanbanCardTitle"));
+    QFont bold = title->font();
+    bold.setWeight(QFont::DemiBold);
+    title->setFont(bold);
+    // The card's own size does not follow a wrapping child: the title's two lines at most are
+    // measured at the width it has inside a column.
+    title->setFixedWidth(206);
+    title->setFixedHeight(title->heightForWidth(206));
     v->addWidget(title);
     auto *meta = new QHBoxLayout;
     meta->setSpacing(4);

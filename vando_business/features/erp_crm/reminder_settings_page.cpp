@@ -405,8 +405,9 @@ void CrmRemindersSettingsPage::renderChannels()
 
 void CrmRemindersSettingsPage::renderProviders()
 {
-    const auto fill = [this](QComboBox *box, const QList<Json> &providers, const QString &chosen) {
+    const auto fill = [](QComboBox *box, const QList<Json> &providers, const QString &chosen) {
         box->clear();
+        box->setPlaceholderText(rt::none.text());
         box->addItem(rt::none.text(), QString());
         int index = -1;
         for (const Json &provider : providers) {

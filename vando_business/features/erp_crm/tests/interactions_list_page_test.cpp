@@ -2,6 +2,8 @@
 #include "vando_business/features/erp_crm/tests/crm_activity_fixture.h"
 
 #include <QComboBox>
+#include "vando_ui/src/kit/elided_label.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -140,8 +142,8 @@ TEST_F(InteractionsListPageTest, RowsShowTheirTypeRecordAndAuthorAndOpenTheirRec
         EXPECT_EQ(row->findChild<QLabel *>("interactionRowMeta")->text(), expected[i].meta);
         EXPECT_EQ(row->property("route").toString(), expected[i].route);
     }
-    EXPECT_EQ(shown[0]->findChild<QLabel *>("interactionRowNotes")->text(), "Discussed renewal");
-    EXPECT_FALSE(shown[1]->findChild<QLabel *>("interactionRowNotes"));
+    EXPECT_EQ(shown[0]->findChild<ElidedLabel *>("interactionRowNotes")->text(), "Discussed renewal");
+    EXPECT_FALSE(shown[1]->findChild<ElidedLabel *>("interactionRowNotes"));
     const QString before = location();
     shown[2]->click();
     pumpEvents(30);

@@ -3,6 +3,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include "vando_ui/src/kit/elided_label.h"
+
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -112,7 +114,7 @@ TEST_F(PipelineBoardTest, CardsShowTitleValueAndCloseDate)
     for (const auto &c : cases) {
         auto *card = page->findChild<QPushButton *>(QStringLiteral("kanbanCard_") + c.id);
         ASSERT_TRUE(card) << c.id;
-        EXPECT_EQ(card->findChild<QLabel *>("kanbanCardTitle")->text(), c.title);
+        EXPECT_EQ(card->findChild<ElidedLabel *>("kanbanCardTitle")->text(), c.title);
         EXPECT_EQ(card->findChild<QLabel *>("kanbanCardValue")->text(), c.value);
         auto *date = card->findChild<QLabel *>("kanbanCardDate");
         EXPECT_EQ(date ? date->text() : QString(), c.date ? QString(c.date) : QString()) << c.id;
