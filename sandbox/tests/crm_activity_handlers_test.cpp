@@ -61,6 +61,7 @@ TEST_F(CrmActivityHandlersTest, InteractionsAreLoggedAgainstExistingRecordsAndLi
         {own + "&from=" + today + "&to=" + today, {"Follow up", "First call"}, 2},
         {own + "&from=" + tomorrow, {}, 0},
         {own + "&page=2&page_size=1", {"First call"}, 2},
+        {own + "&limit=1", {"Follow up"}, 2},
         {"/crm/activities?entity_type=customer&entity_id=" + customer, {"Quote sent"}, 1},
     };
     for (const auto &l : lists) {

@@ -70,7 +70,9 @@ SandboxReply crmActList(HandlerContext &c)
             return SandboxReply::error(400, QStringLiteral("from and to must be dates (YYYY-MM-DD)"));
     bool pageOk = true, sizeOk = true;
     const int page = q.hasQueryItem(QStringLiteral("page")) ? value("page").toInt(&pageOk) : 1;
-    const int pageSize = q.hasQueryItem(QStringLiteral("page_size")) ? value("page_size").toInt(&sizeOk) : 20;
+    // "limit" is what the record pages send for the same thing.
+    const char *sizeName = q.hasQueryItem(QStringLiteral("page_size")) ? "page_size" : "limit";
+    const int pageSize = q.hasQueryItem(QString::fromLatin1(sizeName)) ? value(sizeName).toInt(&sizeOk) : 20;
     if (!pageOk || !sizeOk || page < 1 || pageSize < 1)
         return SandboxReply::error(400, QStringLiteral("page and page_size must be positive whole numbers"));
 

@@ -238,6 +238,14 @@ OpportunitiesKanbanPage::OpportunitiesKanbanPage(QWidget *parent) : QWidget(pare
         m_columns.insert(stage, {});
     m_decimals = currencyDecimals(TenantCurrency::cachedCode());
     build();
+    // The cards take the theme's colours as they are built: they are built again, on the next
+    // turn, never inside the switch of theme itself.
+    VandoTheme::onChange(this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_dragging)
+                render();
+        });
+    });
     _load();
 }
 

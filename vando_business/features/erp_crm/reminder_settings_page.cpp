@@ -614,7 +614,6 @@ QCoro::Task<> CrmRemindersSettingsPage::_pickDigestTime()
 {
     QPointer<CrmRemindersSettingsPage> self(this);
     auto *dialog = new TimePickerDialog(m_digestTime, rt::digestTime.text(), this);
-    dialog->setObjectName(QStringLiteral("remindersTimePicker"));
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
     const QTime picked = dialog->selectedTime();

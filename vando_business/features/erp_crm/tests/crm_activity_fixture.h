@@ -72,6 +72,18 @@ protected:
         EXPECT_TRUE(widget) << name.toStdString();
         return widget;
     }
+    // The visible dialog of that name once it is open, or nullptr when none opens.
+    static QDialog *openDialog(const QString &name)
+    {
+        QDialog *dialog = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
     QString snackText() const { return snacks && snacks->current() ? snacks->current()->message() : QString(); }
     SnackTone snackTone() const { return snacks && snacks->current() ? snacks->current()->tone() : SnackTone::info; }
     QString location() const { return router ? router->location() : QString(); }

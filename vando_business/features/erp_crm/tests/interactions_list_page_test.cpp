@@ -182,6 +182,36 @@ TEST_F(InteractionsListPageTest, FailuresReplaceTheRowsUntilALoadSucceeds)
     EXPECT_TRUE(waitUntil([&] { return location() == "/crm/interactions/add"; }));
 }
 
+TEST_F(InteractionsListPageTest, ARangeIsPickedOnTheTenantCalendar)
+{
+    gw.on("GET", kActivities, FakeReply::json(200, {{"data", activityRows(2)}}));
+    InteractionsListPage *page = open();
+    const struct {
+        TenantDateRange picked;
+        bool accept;
+        const char *from;
+    } cases[] = {
+        {{QDate(2026, 2, 1), QDate(2026, 2, 28)}, true, "2026-02-01"},
+        {{QDate(2025, 1, 1), QDate(2025, 1, 2)}, false, "2026-02-01"},
+    };
+    for (const auto &c : cases) {
+        const int loads = gw.count("GET", kActivities);
+        child<QPushButton>(page, "interactionsDateRange")->click();
+        auto *dialog = qobject_cast<DateRangePickerDialog *>(openDialog("dateRangePickerDialog"));
+        ASSERT_TRUE(dialog);
+        dialog->setSelectedRange(c.picked);
+        c.accept ? dialog->accept() : dialog->reject();
+        ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+        if (c.accept)
+            ASSERT_TRUE(waitUntil([&] { return gw.count("GET", kActivities) == loads + 1 && !page->isLoading(); }));
+        else
+            pumpEvents(50);
+        EXPECT_EQ(gw.requests("GET", kActivities).last().query.queryItemValue("from"), c.from);
+        EXPECT_TRUE(child<QPushButton>(page, "interactionsDateRange")->text().contains(" → "));
+    }
+    EXPECT_EQ(gw.requests("GET", kActivities).last().query.queryItemValue("to"), "2026-02-28");
+}
+
 TEST_F(InteractionsListPageTest, OnlyTheLatestLoadFillsTheList)
 {
     gw.on("GET", kActivities, FakeReply::json(200, {{"data", Json::array()}}));

@@ -1,12 +1,14 @@
 #include "vando_business/core/services/app_date_format.h"
 #include "vando_business/features/erp_crm/reminder_settings_page.h"
 #include "vando_business/features/erp_crm/tests/crm_activity_fixture.h"
+#include "vando_business/shared/pickers/tenant_date_pickers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace vando::crm::acttest {
 namespace {
@@ -225,6 +227,25 @@ TEST_F(RemindersSettingsTest, AFailedLoadNeverSavesUntilARetryLoads)
     EXPECT_FALSE(page->hasLoadFailed());
     EXPECT_TRUE(page->findChild<QPushButton *>("remindersSave")->isEnabled());
     EXPECT_EQ(page->findChild<QComboBox *>("remindersEmailProvider")->count(), 1);
+}
+
+TEST_F(RemindersSettingsTest, TheDigestTimeIsPickedOnTheClock)
+{
+    CrmRemindersSettingsPage *page = open(FakeReply::json(200, {{"data", {{"daily_digest_time", "09:15"}}}}));
+    const struct {
+        QTime picked;
+        bool accept;
+        const char *shown;
+    } cases[] = {{QTime(18, 45), true, "18:45"}, {QTime(6, 0), false, "18:45"}, {QTime(0, 5), true, "00:05"}};
+    for (const auto &c : cases) {
+        page->findChild<QToolButton *>("remindersPickTime")->click();
+        auto *dialog = qobject_cast<TimePickerDialog *>(openDialog("timePickerDialog"));
+        ASSERT_TRUE(dialog);
+        dialog->setSelectedTime(c.picked);
+        c.accept ? dialog->accept() : dialog->reject();
+        ASSERT_TRUE(waitUntil([&] { return page->findChild<QLabel *>("remindersDigestTime")->text() == c.shown; })) << c.shown;
+    }
+    EXPECT_EQ(page->saveBody()["daily_digest_time"], "00:05");
 }
 
 } // namespace
