@@ -23,6 +23,7 @@ void seedAccountingCaptures(SandboxStore &store, const QDateTime &now);
 void seedAccountingTreasury(SandboxStore &store, const QDateTime &now);
 void seedAccountingFx(SandboxStore &store, const QDateTime &now);
 void seedPaymentGatewayMoney(SandboxStore &store, const QDateTime &now);
+void seedCrmActivities(SandboxStore &store, const QDateTime &now);
 void seedScmPurchaseOrders(SandboxStore &store, const QDateTime &now);
 void seedScmStock(SandboxStore &store, const QDateTime &now);
 void seedScmCatalog(SandboxStore &store, const QDateTime &now);
@@ -405,6 +406,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmVariants(store, now);
     seedScmSuppliers(store, now);
     seedScmProducts(store, now);
+    seedCrmActivities(store, now);
     store.commit();
 }
 

@@ -1140,6 +1140,30 @@ bool productBarcode(Scene &s)
     return s.scrollTo(s.waitFor(QStringLiteral("scmProductBarcodeCard")), 24);
 }
 
+// Deals across the open stages of the pipeline, made once per sandbox.
+bool pipelineDeals(Scene &s)
+{
+    static QString madeFor;
+    if (!firstTimeFor(s, &madeFor))
+        return true;
+    const struct {
+        const char *title, *stage, *close;
+        double value;
+    } deals[] = {
+        {"Fleet tracking for Savannah Logistics", "Prospecting", "2027-02-26", 420000},
+        {"Cold-room sensors, Nakuru depot", "Prospecting", "2027-03-15", 85000},
+        {"Payroll outsourcing renewal", "Qualification", "2027-01-29", 96000},
+        {"Staff canteen supplies", "Qualification", "", 18500.5},
+        {"Point-of-sale rollout, 12 branches", "Proposal", "2027-01-15T00:00:00Z", 1250000},
+        {"Annual support contract", "Negotiation", "2026-12-31", 300000},
+    };
+    for (const auto &d : deals)
+        if (!s.send("POST", QStringLiteral("/crm/opportunities"),
+                    Json{{"title", d.title}, {"stage", d.stage}, {"value", d.value}, {"expected_close", d.close}}))
+            return false;
+    return true;
+}
+
 const Shot kShots[] = {
     {"vando_business/features/auth/screenshots/connect.png", "connect", false, {900, 720}, "/connect", nullptr, serverAddress},
 
@@ -1190,6 +1214,7 @@ const Shot kShots[] = {
     {"vando_business/features/erp_scm/screenshots/product_form.png", "admin", false, {1200, 1100}, "/scm/products/scm-prod-1", nullptr, productBarcode},
     {"vando_business/features/erp_payment_gateway/screenshots/payment_channels.png", "admin", false, {1200, 760}, "/payment-gateway/channels",
      registeredPaybill},
+    {"vando_business/features/erp_crm/screenshots/pipeline_board.png", "admin", false, {1400, 900}, "/crm/opportunities/kanban", pipelineDeals},
     {"vando_business/features/erp_scm/screenshots/supplier_detail.png", "admin", false, {1100, 900}, "/scm/suppliers/scm-sup-1"},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
