@@ -1,7 +1,9 @@
 #include "vando_business/features/erp_crm/customer_pages.h"
 
 #include "vando_business/core/pages/page_registry.h"
+#include "vando_business/features/erp_crm/crm_conversion.h"
 #include "vando_business/features/erp_crm/crm_record_settings.h"
+#include "vando_business/features/erp_crm/lead_contact_pages.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_field.h"
 #include "vando_business/shared/erp/erp_form_config.h"
@@ -226,6 +228,25 @@ void registerCrmRecordPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("crm/CrmCustomerEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ErpFormPage(CrmCustomerEditPage::config(id(args)), parent);
+    });
+
+    registry.add(QStringLiteral("crm/LeadsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return LeadsListPage::create(parent);
+    });
+    registry.add(QStringLiteral("crm/LeadAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(LeadAddPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/LeadEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ConvertablePage(LeadEditPage::config(id(args)), parent);
+    });
+    registry.add(QStringLiteral("crm/ContactsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return ContactsListPage::create(parent);
+    });
+    registry.add(QStringLiteral("crm/ContactAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(ContactAddPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/ContactEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ConvertablePage(ContactEditPage::config(id(args)), parent);
     });
 }
 
