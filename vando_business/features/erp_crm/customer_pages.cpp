@@ -4,6 +4,8 @@
 #include "vando_business/features/erp_crm/crm_conversion.h"
 #include "vando_business/features/erp_crm/crm_record_settings.h"
 #include "vando_business/features/erp_crm/lead_contact_pages.h"
+#include "vando_business/features/erp_crm/opportunity_campaign_pages.h"
+#include "vando_business/shared/erp/erp_detail_page.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_field.h"
 #include "vando_business/shared/erp/erp_form_config.h"
@@ -247,6 +249,28 @@ void registerCrmRecordPages(PageRegistry &registry)
     });
     registry.add(QStringLiteral("crm/ContactEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
         return new ConvertablePage(ContactEditPage::config(id(args)), parent);
+    });
+
+    registry.add(QStringLiteral("crm/OpportunitiesListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpListPage(OpportunitiesListPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/OpportunityAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(OpportunityAddPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/OpportunityEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(OpportunityEditPage::config(id(args)), parent);
+    });
+    registry.add(QStringLiteral("crm/CampaignsListPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpListPage(CampaignsListPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/CampaignAddPage"), [](const PageArgs &, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(CampaignAddPage::config(), parent);
+    });
+    registry.add(QStringLiteral("crm/CampaignDetailPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpDetailPage(CampaignDetailPage::config(id(args)), parent);
+    });
+    registry.add(QStringLiteral("crm/CampaignEditPage"), [id](const PageArgs &args, QWidget *parent) -> QWidget * {
+        return new ErpFormPage(CampaignEditPage::config(id(args)), parent);
     });
 }
 
