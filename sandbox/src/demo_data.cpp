@@ -106,7 +106,7 @@ QList<SeedRecord> seedRecords()
                        const char *phone, const char *city, const char *country, const char *type,
                        const char *status) {
         return SeedRecord{QString::fromLatin1(tenant), "crm", "customers", QString::fromLatin1(id),
-                          Json{{"name", name}, {"email", email}, {"phone", phone}, {"city", city},
+                          Json{{"name", name}, {"display_name", name}, {"email", email}, {"phone", phone}, {"city", city},
                                {"country", country}, {"customer_type", type}, {"status", status}}};
     };
     // The invoice lines' product list reads a product's "price".

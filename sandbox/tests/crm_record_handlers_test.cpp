@@ -8,50 +8,31 @@ using Json = nlohmann::ordered_json;
 using CrmReply = vando::sandbox::SandboxCallReply;
 
 // The demo workspace: leads crm-lead-1 (open), crm-lead-2 (kept active after making crm-con-1),
-// crm-lead-3 (converted to crm-con-2); contact crm-con-2 converted to crm-cust-3; guest customer
-// crm-cust-guest-1.
+// crm-lead-3 (converted to crm-con-2); contact crm-con-2 converted to crm-cust-3.
 class CrmRecordHandlersTest : public vando::sandbox::SandboxAdminTest {
 protected:
-    QStringList ids(const QString &path)
-    {
-        QStringList out;
-        const CrmReply answer = call("GET", path);
-        EXPECT_EQ(answer.status, 200) << path.toStdString();
-        for (const Json &row : answer.body["data"])
-            out.append(QString::fromStdString(row.value("id", std::string())));
-        return out;
-    }
     Json record(const QString &path) { return call("GET", path).body["data"]; }
 };
 
-TEST_F(CrmRecordHandlersTest, ListsHideConvertedRecordsAndGuestsUnlessAsked)
+TEST_F(CrmRecordHandlersTest, DemoRecordsCarryTheirLinkedPersonAndName)
 {
     const struct {
         const char *path;
-        const char *id;
-        bool listed;
+        const char *key;
+        const char *inner; // "" for a top-level value
+        const char *expected;
     } cases[] = {
-        {"/crm/leads", "crm-lead-1", true},
-        {"/crm/leads", "crm-lead-2", true},
-        {"/crm/leads", "crm-lead-3", false},
-        {"/crm/leads?show_converted=true", "crm-lead-3", true},
-        {"/crm/contacts", "crm-con-1", true},
-        {"/crm/contacts", "crm-con-2", false},
-        {"/crm/contacts?show_converted=true", "crm-con-2", true},
-        {"/crm/customers", "crm-cust-1", true},
-        {"/crm/customers", "crm-cust-guest-1", false},
-        {"/crm/customers?include_guests=true", "crm-cust-guest-1", true},
-        {"/crm/customers?include_guests=true", "crm-cust-1", true},
-        {"/crm/customers?only_guests=true", "crm-cust-guest-1", true},
-        {"/crm/customers?only_guests=true", "crm-cust-1", false},
-        {"/crm/customers?search=baraka", "crm-cust-2", true},
-        {"/crm/customers?search=baraka", "crm-cust-1", false},
+        {"/crm/leads/crm-lead-1", "person", "full_name", "David Ochieng"},
+        {"/crm/contacts/crm-con-1", "name", "", "Njeri Kamande"},
+        {"/crm/customers/crm-cust-1", "person", "full_name", "Njeri Kamande"},
+        {"/crm/customers/crm-cust-2", "organization", "display_name", "Baraka Hardware"},
+        {"/crm/opportunities/crm-opp-1", "stage", "", "Proposal"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ids(QString::fromLatin1(c.path)).contains(QLatin1String(c.id)), c.listed) << c.path << " " << c.id;
-    // The reads carry the linked person the pages name records by.
-    EXPECT_EQ(record("/crm/leads/crm-lead-1")["person"]["full_name"], "David Ochieng");
-    EXPECT_EQ(record("/crm/customers/crm-cust-2")["organization"]["display_name"], "Baraka Hardware");
+    for (const auto &c : cases) {
+        const Json row = record(QString::fromLatin1(c.path));
+        const Json value = *c.inner ? row[c.key].value(c.inner, Json()) : row.value(c.key, Json());
+        EXPECT_EQ(value, c.expected) << c.path << " " << c.key;
+    }
 }
 
 TEST_F(CrmRecordHandlersTest, ConversionsMakeTheNextRecordAndLeaveTheirMarks)
@@ -85,8 +66,7 @@ TEST_F(CrmRecordHandlersTest, ConversionsMakeTheNextRecordAndLeaveTheirMarks)
             EXPECT_NE(source.value(c.lastKey, std::string()), newId.toStdString());
         EXPECT_EQ(source.value(c.doneKey, std::string()), c.keep ? std::string() : newId.toStdString());
         EXPECT_FALSE(source.value("last_converted_at", std::string()).empty());
-        const QString list = from.section('/', 0, -2);
-        EXPECT_EQ(ids(list).contains(from.section('/', -1)), c.keep);
+        EXPECT_TRUE(made["person"].is_object());
     }
     EXPECT_EQ(record("/crm/leads/crm-lead-1").value("status", std::string()), "Converted");
 }

@@ -22,19 +22,6 @@ bool crmRecSet(const Json &record, const char *key)
     return !jsonText(record, key).isEmpty();
 }
 
-bool crmRecContains(const Json &value, const QString &needle)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>()).contains(needle, Qt::CaseInsensitive);
-    if (value.is_object() || value.is_array()) {
-        for (const Json &inner : value)
-            if (crmRecContains(inner, needle))
-                return true;
-        return false;
-    }
-    return !value.is_null() && QString::fromStdString(value.dump()).contains(needle, Qt::CaseInsensitive);
-}
-
 // The party person as the CRM records carry it: {"id", "full_name", "display_name"}.
 Json crmRecPerson(const SandboxStore &store, const QString &tenant, const QString &partyId)
 {
@@ -57,79 +44,6 @@ Json crmRecOrganization(const SandboxStore &store, const QString &tenant, const 
     if (name.isEmpty())
         name = jsonText(*org, "legal_name");
     return Json{{"id", partyId.toStdString()}, {"display_name", name.toStdString()}};
-}
-
-// The joins the back end makes on every read: the linked person (and organisation) of a record,
-// and a customer's display name.
-void crmRecDecorate(const SandboxStore &store, const QString &tenant, const QString &resource, Json &row)
-{
-    if (resource == kCrmRecCustomers) {
-        if (!row.contains("person") || row["person"].is_null())
-            row["person"] = crmRecPerson(store, tenant, jsonText(row, "person_party_id"));
-        if (!row.contains("organization") || row["organization"].is_null())
-            row["organization"] = crmRecOrganization(store, tenant, jsonText(row, "organization_party_id"));
-        if (!crmRecSet(row, "display_name")) {
-            QString name = jsonText(row, "name");
-            if (name.isEmpty() && row["person"].is_object())
-                name = jsonText(row["person"], "full_name");
-            if (name.isEmpty() && row["organization"].is_object())
-                name = jsonText(row["organization"], "display_name");
-            if (!name.isEmpty())
-                row["display_name"] = name.toStdString();
-        }
-        return;
-    }
-    if (!row.contains("person") || row["person"].is_null())
-        row["person"] = crmRecPerson(store, tenant, jsonText(row, "party_id"));
-}
-
-// Whether a row belongs in the list the query asks for: converted leads and contacts only with
-// "show_converted", guest customers only with "include_guests" or "only_guests".
-bool crmRecListed(const QString &resource, const Json &row, const QUrlQuery &query)
-{
-    if (resource == kCrmRecCustomers) {
-        const auto guest = row.find("is_guest_shadow");
-        const bool isGuest = guest != row.end() && guest->is_boolean() && guest->get<bool>();
-        if (query.queryItemValue(QStringLiteral("only_guests")) == QLatin1String("true"))
-            return isGuest;
-        return !isGuest || query.queryItemValue(QStringLiteral("include_guests")) == QLatin1String("true");
-    }
-    if (query.queryItemValue(QStringLiteral("show_converted")) == QLatin1String("true"))
-        return true;
-    if (resource == kCrmRecLeads)
-        return !crmRecSet(row, "converted_contact_id") && jsonText(row, "status") != QLatin1String("Converted");
-    return !crmRecSet(row, "customer_id");
-}
-
-SandboxReply crmRecList(HandlerContext &ctx, const QString &resource)
-{
-    const QUrlQuery &query = ctx.query();
-    QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).trimmed();
-    if (search.isEmpty())
-        search = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
-    QList<Json> rows = ctx.store.records(ctx.tenantId(), kCrmRecModule, resource);
-    Json data = Json::array();
-    for (Json &row : rows) {
-        crmRecDecorate(ctx.store, ctx.tenantId(), resource, row);
-        if (!crmRecListed(resource, row, query) || (!search.isEmpty() && !crmRecContains(row, search)))
-            continue;
-        data.push_back(row);
-    }
-    bool limited = false;
-    const int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limited);
-    const qint64 total = qint64(data.size());
-    if (limited && limit > 0 && qint64(limit) < total)
-        data.erase(data.begin() + limit, data.end());
-    return {200, Json{{"data", data}, {"total", total}}};
-}
-
-SandboxReply crmRecRead(HandlerContext &ctx, const QString &resource)
-{
-    std::optional<Json> row = ctx.store.record(ctx.tenantId(), kCrmRecModule, resource, ctx.param(QStringLiteral("id")));
-    if (!row)
-        return SandboxReply::error(404, QStringLiteral("Record not found"));
-    crmRecDecorate(ctx.store, ctx.tenantId(), resource, *row);
-    return {200, Json{{"data", *row}}};
 }
 
 std::optional<bool> crmRecKeepActive(const Json &body)
@@ -156,6 +70,25 @@ const CrmRecConversion kCrmRecConversions[] = {
     {kCrmRecLeads, kCrmRecContacts, "contact_id", "converted_contact_id", "last_converted_contact_id", "crm-con-", "Lead"},
     {kCrmRecContacts, kCrmRecCustomers, "customer_id", "customer_id", "last_converted_customer_id", "crm-cust-", "Contact"},
 };
+
+// The joins the back end keeps on a CRM record: its linked person (or organisation) and the
+// name the lists and pickers show.
+void crmRecJoin(const SandboxStore &store, const QString &tenant, const QString &resource, Json &row)
+{
+    if (resource == kCrmRecCustomers) {
+        row["person"] = crmRecPerson(store, tenant, jsonText(row, "person_party_id"));
+        row["organization"] = crmRecOrganization(store, tenant, jsonText(row, "organization_party_id"));
+        if (!crmRecSet(row, "display_name")) {
+            const Json &named = row["person"].is_object() ? row["person"] : row["organization"];
+            if (named.is_object())
+                row["display_name"] = named.value("display_name", Json(""));
+        }
+        return;
+    }
+    row["person"] = crmRecPerson(store, tenant, jsonText(row, "party_id"));
+    if (row["person"].is_object() && !crmRecSet(row, "name"))
+        row["name"] = row["person"].value("full_name", Json(""));
+}
 
 Json crmRecMake(const CrmRecConversion &conversion, const Json &source, const QString &sourceId, const std::string &at)
 {
@@ -185,6 +118,7 @@ SandboxReply crmRecConvert(HandlerContext &ctx, const CrmRecConversion &conversi
     const QString newId = QString::fromLatin1(conversion.idPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
     Json made = crmRecMake(conversion, *source, id, at);
     made["id"] = newId.toStdString();
+    crmRecJoin(ctx.store, ctx.tenantId(), conversion.to, made);
     ctx.store.insertRecord(ctx.tenantId(), kCrmRecModule, conversion.to, newId, made);
     if (*keep) {
         (*source)[conversion.lastIdKey] = newId.toStdString();
@@ -195,7 +129,6 @@ SandboxReply crmRecConvert(HandlerContext &ctx, const CrmRecConversion &conversi
     }
     (*source)["last_converted_at"] = at;
     ctx.store.replaceRecord(ctx.tenantId(), kCrmRecModule, conversion.from, id, *source);
-    crmRecDecorate(ctx.store, ctx.tenantId(), conversion.to, made);
     Json data{{conversion.newIdKey, newId.toStdString()}, {"keep_active", *keep}};
     data[conversion.to == kCrmRecContacts ? "contact" : "customer"] = made;
     return {201, Json{{"data", data}, {"message", QString(QString::fromLatin1(conversion.noun) + QStringLiteral(" converted")).toStdString()}}};
@@ -205,11 +138,6 @@ SandboxReply crmRecConvert(HandlerContext &ctx, const CrmRecConversion &conversi
 
 void registerCrmRecordHandlers(HandlerTable &table)
 {
-    for (const QString &resource : {kCrmRecLeads, kCrmRecContacts, kCrmRecCustomers}) {
-        table.add("GET", QStringLiteral("crm/") + resource, [resource](HandlerContext &ctx) { return crmRecList(ctx, resource); });
-        table.add("GET", QStringLiteral("crm/") + resource + QStringLiteral("/:id"),
-                  [resource](HandlerContext &ctx) { return crmRecRead(ctx, resource); });
-    }
     for (const CrmRecConversion &conversion : kCrmRecConversions)
         table.add("POST", QStringLiteral("crm/") + conversion.from + QStringLiteral("/:id/convert"),
                   [&conversion](HandlerContext &ctx) { return crmRecConvert(ctx, conversion); });
@@ -222,6 +150,7 @@ void seedCrmRecords(SandboxStore &store, const QDateTime &now)
         doc["id"] = id;
         if (!doc.contains("created_at"))
             doc["created_at"] = crmRecIso(now.addDays(-30));
+        crmRecJoin(store, tenant, resource, doc);
         store.insertRecord(tenant, kCrmRecModule, resource, QString::fromLatin1(id), doc);
     };
     const std::string weekAgo = crmRecIso(now.addDays(-7));

@@ -319,7 +319,8 @@ ConvertablePage::ConvertablePage(ConvertablePageConfig config, QWidget *parent) 
     column->setSpacing(0);
     auto *cards = new QWidget(body);
     m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(24, 0, 24, 0);
+    // Flush with the form's own header below.
+    m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(24);
     column->addWidget(cards);
     m_form = new ErpFormPage(

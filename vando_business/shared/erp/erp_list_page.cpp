@@ -357,6 +357,10 @@ public:
         const int gap = 6;
         opt.rect = option.rect.adjusted(0, 0, -(tagWidth + gap + 4), 0);
         opt.textElideMode = Qt::ElideRight;
+        // The row's tint under the tag too, where the text's own painting does not reach.
+        if (const QVariant tint = index.data(Qt::BackgroundRole); tint.isValid())
+            painter->fillRect(QRect(opt.rect.right() + 1, option.rect.top(), option.rect.right() - opt.rect.right(), option.rect.height()),
+                              tint.value<QColor>());
         QStyledItemDelegate::paint(painter, opt, index);
         const QString shown = QFontMetrics(option.font).elidedText(opt.text, Qt::ElideRight, std::max(0, opt.rect.width() - 8));
         const int textRight = opt.rect.left() + 4 + QFontMetrics(option.font).horizontalAdvance(shown);

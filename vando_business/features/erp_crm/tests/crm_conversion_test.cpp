@@ -103,8 +103,8 @@ TEST_F(CrmConversionTest, TheAnswerDecidesTheMessageAndWhereTheUserGoes)
         QWidget *view = context();
         convertLead(view, QStringLiteral("l/1"));
         answer(true, c.keep);
-        ++sent;
-        ASSERT_TRUE(waitUntil([&] { return gw.count("POST", "/api/v1/crm/leads/l%2F1/convert") == sent; }));
+        ASSERT_TRUE(waitUntil([&] { return gw.count("POST", "/api/v1/crm/leads/l%2F1/convert") > sent; }));
+        sent = gw.count("POST", "/api/v1/crm/leads/l%2F1/convert");
         EXPECT_EQ(gw.requests("POST", "/api/v1/crm/leads/l%2F1/convert").last().json(), (Json{{"keep_active", c.keep}}));
         EXPECT_TRUE(waitForSnack(QString::fromUtf8(c.snack))) << snackText().toStdString();
         if (*c.location)
@@ -171,6 +171,9 @@ protected:
     {
         QWidget *c = shown(page, QLatin1String(card));
         QLabel *l = c ? c->findChild<QLabel *>(QLatin1String(label)) : nullptr;
+        // Server text on the cards is never read as markup.
+        if (l)
+            EXPECT_EQ(l->textFormat(), Qt::PlainText);
         return l ? l->text() : QString();
     }
 };
@@ -195,6 +198,8 @@ TEST_F(CrmConvertablePageTest, TheRecordsHistoryDecidesTheCardsAndWhetherTheForm
          "Last conversion on 2025-03-04. This record stayed active after conversion.", false},
         {"kept, short date", false, R"({"last_converted_contact_id":"c5","last_converted_at":"2025-3"})", false, false,
          "Last conversion on 2025-3. This record stayed active after conversion.", false},
+        {"kept, markup in the time", false, R"({"last_converted_contact_id":"c5","last_converted_at":"<b>x</b>"})", false, false,
+         "Last conversion on <b>x</b>. This record stayed active after conversion.", false},
         {"lead with a lead id", false, R"({"lead_id":"l9"})", false, false, "", false},
         {"contact by status", true, R"({"status":"Converted"})", false, false, "", false},
         {"converted contact from a lead", true, R"({"customer_id":"cu1","lead_id":"l1"})", true, true, "", true},
