@@ -282,6 +282,27 @@ TEST_F(CrmConvertablePageTest, TheCardButtonsOpenTheLinkedRecords)
     }
 }
 
+TEST_F(CrmConvertablePageTest, TheConvertedCardsButtonGoesUnderTheTextWhenNarrow)
+{
+    ConvertablePage *page = open(false, crmJson(R"({"converted_contact_id":"c1"})"));
+    QWidget *card = shown(page, ConvertablePage::kConvertedCard);
+    ASSERT_TRUE(card);
+    QPushButton *button = shown<QPushButton>(card, "crmCardButton");
+    QWidget *text = shown<QLabel>(card, "crmCardTitle")->parentWidget();
+    const struct {
+        int width;
+        bool below;
+    } cases[] = {{479, true}, {480, false}, {360, true}, {700, false}};
+    for (const auto &c : cases) {
+        card->setFixedWidth(c.width);
+        EXPECT_TRUE(waitUntil([&] {
+            card->layout()->activate();
+            const bool below = button->geometry().top() >= text->geometry().bottom();
+            return below == c.below && (!c.below || button->geometry().left() == text->geometry().left());
+        })) << c.width;
+    }
+}
+
 TEST_F(CrmConvertablePageTest, TheCardsFollowTheLanguage)
 {
     ConvertablePage *page = open(true, crmJson(R"({"customer_id":"cu1","lead_id":"l1"})"));

@@ -7,6 +7,7 @@
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_business/shared/erp/erp_list_page.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QUrlQuery>
 
@@ -185,6 +186,25 @@ TEST_F(CrmCustomerPagesTest, GuestModesAskForTheirOwnQueryOnly)
     const QList<ErpColumn> columns = page->list()->tableColumns();
     EXPECT_EQ(columns[0].cellBuilder(Json(), rows[1]).tag.value_or(QString()), "Guest");
     EXPECT_EQ(columns[1].cellBuilder(Json("sme"), rows[0]).text, "SME");
+}
+
+TEST_F(CrmCustomerPagesTest, TheGuestFilterStacksUnderItsLabelWhenNarrow)
+{
+    gw.on("GET", kCustomersPath, FakeReply::json(200, {{"data", Json::array()}}));
+    auto *page = place(new CrmCustomersListPage());
+    ASSERT_TRUE(waitUntil([&] { return !page->list()->isLoading(); }));
+    QWidget *row = shown(page, "crmGuestFilter");
+    ASSERT_TRUE(row);
+    auto *box = qobject_cast<QBoxLayout *>(row->layout());
+    ASSERT_TRUE(box);
+    const struct {
+        int width;
+        QBoxLayout::Direction direction;
+    } cases[] = {{419, QBoxLayout::TopToBottom}, {420, QBoxLayout::LeftToRight}, {300, QBoxLayout::TopToBottom}, {900, QBoxLayout::LeftToRight}};
+    for (const auto &c : cases) {
+        row->resize(c.width, row->height());
+        EXPECT_TRUE(waitUntil([&] { return box->direction() == c.direction; })) << c.width;
+    }
 }
 
 TEST_F(CrmCustomerPagesTest, AFailedListAnswerIsAFailedLoad)
