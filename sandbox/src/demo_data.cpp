@@ -30,6 +30,7 @@ void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 void seedScmVariants(SandboxStore &store, const QDateTime &now);
 void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 void seedScmProducts(SandboxStore &store, const QDateTime &now);
+void seedCrmRecords(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -106,7 +107,7 @@ QList<SeedRecord> seedRecords()
                        const char *phone, const char *city, const char *country, const char *type,
                        const char *status) {
         return SeedRecord{QString::fromLatin1(tenant), "crm", "customers", QString::fromLatin1(id),
-                          Json{{"name", name}, {"email", email}, {"phone", phone}, {"city", city},
+                          Json{{"name", name}, {"display_name", name}, {"email", email}, {"phone", phone}, {"city", city},
                                {"country", country}, {"customer_type", type}, {"status", status}}};
     };
     // The invoice lines' product list reads a product's "price".
@@ -407,6 +408,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmSuppliers(store, now);
     seedScmProducts(store, now);
     seedCrmActivities(store, now);
+    seedCrmRecords(store, now);
     store.commit();
 }
 

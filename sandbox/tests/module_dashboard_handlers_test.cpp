@@ -62,6 +62,7 @@ TEST_F(ModuleDashboardHandlersTest, SummariesCountTheStoredRecords)
     ASSERT_EQ(before.status, 200);
     const int employees = before.body["data"]["total_employees"].get<int>();
     EXPECT_GT(employees, 0); // the demo workspace's staff
+    const int openDeals = call("GET", "/crm/reports/summary").body["data"]["active_deals"].get<int>(); // the demo pipeline
 
     create("/hrm/employees", {{{"full_name", "New One"}, {"hire_date", "2026-03-02"}},
                               {{"full_name", "New Two"}, {"hire_date", "2026-03-14"}}});
@@ -91,7 +92,7 @@ TEST_F(ModuleDashboardHandlersTest, SummariesCountTheStoredRecords)
         {"/project-management/reports/summary", "overdue_tasks", 1},
         {"/project-management/reports/summary", "tasks_due_today", 1},
         {"/crm/reports/summary", "pipeline_value", 1200.5},
-        {"/crm/reports/summary", "active_deals", 1},
+        {"/crm/reports/summary", "active_deals", openDeals + 1},
         {"/crm/reports/summary", "won_this_month", 1},
         {"/marketing/reports/summary", "active_campaigns", 0},
     };

@@ -59,7 +59,8 @@ TEST_F(ModuleReportHandlersTest, GroupedSectionsCountSumAndRankTheirRecords)
         // The range leaves out the orders dated outside it.
         {"/sales/reports/top-customers?from=2026-03-01&to=2026-03-31",
          Json::parse(R"([{"customer_name":"Amina","total":900,"orders":1},{"customer_name":"Baraka","total":300,"orders":1}])")},
-        {"/crm/reports/lead-source-effectiveness", Json::parse(R"([{"source":"web","total":3,"conversion_rate":33.33},
+        // The range keeps to the leads made here, not the demo workspace's older ones.
+        {"/crm/reports/lead-source-effectiveness?from=2026-03-01&to=2026-03-31", Json::parse(R"([{"source":"web","total":3,"conversion_rate":33.33},
                                                                    {"source":"referral","total":1,"conversion_rate":100}])")},
         {"/marketing/reports/campaign-roi", Json::parse(R"([{"campaign_name":"Radio","roi":50,"spent":1000},
                                                             {"campaign_name":"Flyers","roi":-50,"spent":400}])")},

@@ -258,7 +258,8 @@ TEST_F(SandboxServerTest, EmployeeProbeAnswersOneRecordSeveralOrNone)
 TEST_F(SandboxServerTest, RecordsRoundTripWithSortPagingSearchAndSoftDelete)
 {
     const std::string token = signIn("admin", "Admin#2024")["access_token"];
-    const QString path = QStringLiteral("/crm/leads");
+    // A resource no demo seed fills: the test counts and orders every record in it.
+    const QString path = QStringLiteral("/crm/round-trip-notes");
     const char *names[] = {"Charlie Kioko", "alpha École", "Bravo Duka"};
     QStringList ids;
     for (int i = 0; i < 3; ++i) {
