@@ -194,6 +194,8 @@ void seedCrmProfiles(SandboxStore &store, const QDateTime &now)
         {"crm-act-p3", "lead", "crm-lead-1", "email", "Sent the product brochure", 2},
         {"crm-act-p4", "contact", "crm-con-1", "call", "Confirmed the delivery address", 5},
         {"crm-act-p5", "opportunity", "crm-opp-1", "note", "Budget approved by the board", 1},
+        {"crm-act-p6", "customer", "cus-1001", "meeting", "Walked the new warehouse with the procurement team", 4},
+        {"crm-act-p7", "customer", "cus-1001", "call", "Agreed to send a shelving proposal by Friday", 11},
     };
     for (const auto &a : activities)
         store.insertRecord(tenant, kCrmProfModule, QStringLiteral("activities"), QString::fromLatin1(a.id),

@@ -98,6 +98,8 @@ QWidget *crmChip(const QString &icon, const QString &text, const std::optional<Q
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);
+    // The chip asks for its whole text; the flow cuts it only where the row is narrower.
+    label->setMinimumWidth(qMin(QFontMetrics(font).horizontalAdvance(text) + 4, 320));
     VandoTheme::follow(chip, [glyph, label, icon, tone] {
         const QColor ink = tone ? erptone::on(*tone) : erptone::hint();
         glyph->setPixmap(VandoIcons::pixmap(icon, 14, ink));
