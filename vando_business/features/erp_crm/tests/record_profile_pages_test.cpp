@@ -1,5 +1,8 @@
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
 #include "vando_business/features/erp_crm/record_profile_pages.h"
+#include "vando_l10n/src/locale_controller.h"
+
+#include <QBoxLayout>
 
 #include <QPushButton>
 #include <QToolButton>
@@ -211,6 +214,76 @@ TEST_F(RecordProfileTest, FailuresStayWhereTheyHappened)
         }
         delete page;
     }
+}
+
+} // namespace
+} // namespace vando::crm
+
+namespace vando::crm {
+namespace {
+
+TEST_F(RecordProfileTest, HeaderAndDetailsStackBelowAWindow560Wide)
+{
+    CrmEntityProfilePage *page = open(crmContactProfileKind(), "/api/v1/crm/contacts/l%2F1",
+                                      FakeReply::json(200, {{"data", {{"notes", "Prefers e-mail"}, {"lead_id", "l9"}}}}),
+                                      FakeReply::json(200, Json::array()));
+    auto *card = page->findChild<CrmHeaderCard *>();
+    ASSERT_TRUE(card);
+    const struct {
+        int width;
+        bool wide;
+    } cases[] = {{560, true}, {559, false}, {900, true}};
+    for (const auto &c : cases) {
+        host.resize(c.width, 800);
+        page->resize(c.width, 800);
+        ASSERT_TRUE(waitUntil([&] { return card->isWide() == c.wide; })) << c.width;
+        auto *detail = page->findChild<QWidget *>("crmDetailRow");
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(static_cast<QBoxLayout *>(detail->layout())->direction(), c.wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)
+            << c.width;
+    }
+    auto *link = page->findChild<QPushButton *>("crmDetailLink");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), "Open lead");
+    link->click();
+    EXPECT_EQ(router->location(), "/crm/leads/l9");
+    page->findChild<QPushButton *>("crmProfileLog")->click();
+    EXPECT_EQ(router->location(), "/crm/interactions/add?entity_type=contact&entity_id=l%2F1");
+}
+
+TEST_F(RecordProfileTest, ProfilesSpeakTheActiveLanguage)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    const struct {
+        const char *tag;
+        const char *convert;
+        const char *activities;
+        const char *call;
+        const char *failed;
+    } cases[] = {
+        {"fr", "Convertir", "Activités", "Appeler", "Échec : Réponse inattendue"},
+        {"sw", "Badilisha", "Shughuli", "Piga Simu", "Imeshindwa: Jibu lisilotarajiwa"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        test::runTask(locale.setLocale(QLatin1String(c.tag)));
+        gw.reset();
+        CrmEntityProfilePage *page = open(crmLeadProfileKind(), "/api/v1/crm/leads/l%2F1", FakeReply::json(200, {{"data", {{"status", "New"}}}}),
+                                          FakeReply::json(200, {{"data", {{{"type", "call"}}}}}));
+        ASSERT_TRUE(waitUntil([&] { return !labels(page, "crmActivityTitle").isEmpty(); }));
+        EXPECT_EQ(page->findChild<QPushButton *>("crmProfileConvert")->text(), QString::fromUtf8(c.convert));
+        EXPECT_TRUE(labels(page, "").contains(QString::fromUtf8(c.activities)));
+        EXPECT_EQ(labels(page, "crmActivityTitle"), QStringList{QString::fromUtf8(c.call)});
+        delete page;
+        gw.reset();
+        CrmEntityProfilePage *broken = open(crmLeadProfileKind(), "/api/v1/crm/leads/l%2F1", FakeReply::json(200, {{"data", "x"}}),
+                                            FakeReply::json(200, Json::array()));
+        EXPECT_EQ(labels(broken, "crmProfileError"), QStringList{QString::fromUtf8(c.failed)});
+        delete broken;
+    }
+    test::runTask(locale.setLocale(QStringLiteral("en")));
+    AppServices::remove<LocaleController>();
 }
 
 } // namespace
