@@ -5,6 +5,7 @@
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
+#include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -141,8 +142,10 @@ void CrmAiResultSheet::render()
 {
     auto *layout = static_cast<QVBoxLayout *>(m_frame->layout());
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     auto *header = new QWidget(m_frame);
@@ -152,10 +155,12 @@ void CrmAiResultSheet::render()
     const QString title = isSummary() ? tr3(QStringLiteral("AI Summary"), QStringLiteral("Résumé IA"), QStringLiteral("Muhtasari wa AI"))
                                       : tr3(QStringLiteral("Suggested Follow-up Email"), QStringLiteral("E-mail de relance suggéré"),
                                             QStringLiteral("Barua Pepe ya Ufuatiliaji Iliyopendekezwa"));
-    QLabel *titleLabel = crmAiPlain(title, header);
+    auto *titleLabel = new ElidedLabel(title, 2, header);
     titleLabel->setObjectName(QStringLiteral("crmAiTitle"));
-    titleLabel->setMaximumHeight(titleLabel->fontMetrics().lineSpacing() * 2 + 4);
-    VandoTheme::setTextRole(titleLabel, VandoTextRole::titleMedium);
+    QFont titleFont = titleLabel->font();
+    titleFont.setPixelSize(17);
+    titleFont.setWeight(QFont::DemiBold);
+    titleLabel->setFont(titleFont);
     headerRow->addWidget(titleLabel, 1);
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("crmAiClose"));

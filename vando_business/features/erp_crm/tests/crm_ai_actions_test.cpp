@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 #include "vando_l10n/src/locale_controller.h"
+#include "vando_ui/src/kit/elided_label.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -72,8 +73,14 @@ protected:
     static QStringList texts(QWidget *root, const QString &name)
     {
         QStringList out;
+        // Views of an earlier state are hidden until they go.
+        const auto shown = [root](const QWidget *w) { return !w->isHidden() && !w->parentWidget()->isHidden() && w->isVisibleTo(root); };
         for (QLabel *label : root->findChildren<QLabel *>(name))
-            out << label->text();
+            if (shown(label))
+                out << label->text();
+        for (ElidedLabel *label : root->findChildren<ElidedLabel *>(name))
+            if (shown(label))
+                out << label->text();
         return out;
     }
 };
