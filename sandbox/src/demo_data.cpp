@@ -29,6 +29,7 @@ void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 void seedScmVariants(SandboxStore &store, const QDateTime &now);
 void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 void seedScmProducts(SandboxStore &store, const QDateTime &now);
+void seedCrmRecords(SandboxStore &store, const QDateTime &now);
 void seedCrmProfiles(SandboxStore &store, const QDateTime &now);
 
 namespace {
@@ -406,6 +407,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmVariants(store, now);
     seedScmSuppliers(store, now);
     seedScmProducts(store, now);
+    seedCrmRecords(store, now);
     seedCrmProfiles(store, now);
     store.commit();
 }

@@ -82,6 +82,20 @@ TEST_F(CrmProfileHandlersTest, ActivitiesAndAiTextsBelongToOneRecord)
         EXPECT_EQ(call("GET", r.path).status, r.status) << r.path;
 }
 
+TEST_F(CrmProfileHandlersTest, DemoCustomerIsNamedAndJoinedToItsPeople)
+{
+    const ProfReply created = call("POST", "/crm/customers", Json{{"display_name", "Joined Ltd"}, {"person_party_id", "pp-1001"}});
+    ASSERT_EQ(created.status, 201);
+    const QString id = QString::fromStdString(created.body["data"].value("id", std::string()));
+    call("POST", "/crm/contacts", Json{{"customer_id", id.toStdString()}, {"party_id", "pp-1003"}, {"job_title", "Buyer"}});
+    const Json data = call("GET", "/crm/customers/" + id + "/profile").body["data"];
+    EXPECT_EQ(data["customer"]["name"], "Joined Ltd");
+    EXPECT_FALSE(data["customer"]["person"]["full_name"].get<std::string>().empty());
+    ASSERT_EQ(data["contacts"].size(), 1u);
+    EXPECT_EQ(data["contacts"][0]["position"], "Buyer");
+    EXPECT_FALSE(data["contacts"][0]["person"]["email_primary"].get<std::string>().empty());
+}
+
 TEST_F(CrmProfileHandlersTest, DemoActivitiesNameTheDemoRecords)
 {
     const ProfReply activities = call("GET", "/crm/activities/customer/crm-cust-1");

@@ -10,6 +10,7 @@
 #include "vando_business/features/erp_accounting/etims_pages.h"
 #include "vando_business/features/erp_accounting/fx_pages.h"
 #include "vando_business/features/erp_approvals/approvals_page.h"
+#include "vando_business/features/erp_crm/customer_pages.h"
 #include "vando_business/features/erp_payment_gateway/payment_gateway_pages.h"
 #include "vando_business/features/erp_auth/auth_pages.h"
 #include "vando_business/features/erp_accounting/ledger_pages.h"
@@ -76,6 +77,7 @@ void registerFeaturePages(PageRegistry &registry)
     scm::registerCatalogPages(registry);
     scm::registerSupplierPages(registry);
     crm::registerCrmProfilePages(registry);
+    crm::registerCrmRecordPages(registry);
 }
 
 } // namespace vando

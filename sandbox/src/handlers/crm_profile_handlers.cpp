@@ -61,6 +61,27 @@ QString crmProfNameOf(const Json &record)
     return QStringLiteral("this record");
 }
 
+// The person of a CRM record as the profile shows it, from the party register.
+void crmProfJoinPerson(HandlerContext &c, Json &record, const char *partyKey)
+{
+    const auto existing = record.find("person");
+    if (existing != record.end() && existing->is_object())
+        return;
+    const QString partyId = jsonText(record, partyKey);
+    const std::optional<Json> person =
+        partyId.isEmpty() ? std::nullopt : c.store.record(c.tenantId(), QStringLiteral("party"), QStringLiteral("persons"), partyId);
+    if (!person)
+        return;
+    QString name = jsonText(*person, "full_name");
+    if (name.isEmpty())
+        name = QString(jsonText(*person, "first_name") + QLatin1Char(' ') + jsonText(*person, "last_name")).trimmed();
+    record["person"] = Json{{"id", partyId.toStdString()},
+                            {"full_name", name.toStdString()},
+                            {"display_name", name.toStdString()},
+                            {"email_primary", person->value("email_primary", Json(""))},
+                            {"phone_primary", person->value("phone_primary", Json(""))}};
+}
+
 QList<Json> crmProfActivitiesOf(HandlerContext &c, const QString &type, const QString &id)
 {
     QList<Json> out;
@@ -86,12 +107,19 @@ bool crmProfIsWon(const Json &opportunity)
 SandboxReply crmProfCustomerProfile(HandlerContext &c)
 {
     const QString id = c.param(QStringLiteral("id"));
-    const std::optional<Json> customer = c.store.record(c.tenantId(), kCrmProfModule, QStringLiteral("customers"), id);
+    std::optional<Json> customer = c.store.record(c.tenantId(), kCrmProfModule, QStringLiteral("customers"), id);
     if (!customer)
         return SandboxReply::error(404, QStringLiteral("Customer not found"));
+    crmProfJoinPerson(c, *customer, "person_party_id");
+    if (jsonText(*customer, "name").isEmpty() && !jsonText(*customer, "display_name").isEmpty())
+        (*customer)["name"] = (*customer)["display_name"];
     Json contacts = Json::array();
-    for (const Json &contact : c.store.recordsWhere(c.tenantId(), kCrmProfModule, QStringLiteral("contacts"), QStringLiteral("$.customer_id"), id))
+    for (Json contact : c.store.recordsWhere(c.tenantId(), kCrmProfModule, QStringLiteral("contacts"), QStringLiteral("$.customer_id"), id)) {
+        crmProfJoinPerson(c, contact, "party_id");
+        if (!contact.contains("position") && contact.contains("job_title"))
+            contact["position"] = contact["job_title"];
         contacts.push_back(contact);
+    }
     Json open = Json::array();
     double pipeline = 0;
     double won = 0;

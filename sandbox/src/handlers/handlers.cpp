@@ -41,6 +41,7 @@ void registerScmVariantHandlers(HandlerTable &table);
 void registerScmSupplierHandlers(HandlerTable &table);
 void registerScmProductHandlers(HandlerTable &table);
 void registerCrmProfileHandlers(HandlerTable &table);
+void registerCrmRecordHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -84,6 +85,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmSupplierHandlers(table);
     registerScmProductHandlers(table);
     registerCrmProfileHandlers(table);
+    registerCrmRecordHandlers(table);
 }
 
 } // namespace vando::sandbox

@@ -3,6 +3,7 @@
 #include "vando_business/core/pages/page_registry.h"
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
+#include "vando_business/features/erp_crm/crm_conversion.h"
 #include "vando_business/features/erp_crm/customer_profile_page.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_theme.h"
@@ -215,7 +216,7 @@ CrmProfileView leadProfileView(const Json &record, const QString &id)
     view.details.append(rpCreated(record));
     view.details.append(rpUpdated(record));
     if (!converted) {
-        view.convert = CrmConvertRequest{QStringLiteral("/crm/leads/") + encodePathSegment(id) + QStringLiteral("/convert"),
+        view.convert = CrmConvertRequest{crmConvertPath(QStringLiteral("leads"), id),
                                          QStringLiteral("Convert to Contact"),
                                          QStringLiteral("Lead converted to contact"),
                                          QStringLiteral("/crm/contacts"),
@@ -257,7 +258,7 @@ CrmProfileView contactProfileView(const Json &record, const QString &id)
     view.details.append(rpCreated(record));
     view.details.append(rpUpdated(record));
     if (!isCustomer) {
-        view.convert = CrmConvertRequest{QStringLiteral("/crm/contacts/") + encodePathSegment(id) + QStringLiteral("/convert"),
+        view.convert = CrmConvertRequest{crmConvertPath(QStringLiteral("contacts"), id),
                                          QStringLiteral("Convert to Customer"),
                                          QStringLiteral("Contact converted to customer"),
                                          QStringLiteral("/crm/customers"),
@@ -683,7 +684,9 @@ void CrmEntityProfilePage::renderActivities()
 
 void CrmEntityProfilePage::convert(const CrmConvertRequest &request)
 {
-    Q_UNUSED(request);
+    // The shared confirmation reports and moves on by itself; the profile only starts it.
+    confirmAndConvertCrmRecord(QPointer<QWidget>(this), request.path, request.actionTitle, request.successMessage, request.targetListRoute,
+                               request.targetNoun, request.idKey, request.sourceResource);
 }
 
 void registerCrmProfilePages(PageRegistry &registry)

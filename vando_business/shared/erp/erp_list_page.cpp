@@ -109,6 +109,8 @@ QString erpListDeleteMessage(const Json &body)
 class ErpListModel : public QAbstractTableModel {
 public:
     static constexpr int kBadgeRole = Qt::UserRole + 1;
+    static constexpr int kTagRole = Qt::UserRole + 2;
+    static constexpr int kTagColorRole = Qt::UserRole + 3;
 
     explicit ErpListModel(ErpListPage *page) : QAbstractTableModel(page), m_page(page) {}
 
@@ -188,6 +190,10 @@ public:
         }
         case kBadgeRole:
             return c.badge ? QVariant(*c.badge) : QVariant();
+        case kTagRole:
+            return c.tag ? QVariant(*c.tag) : QVariant();
+        case kTagColorRole:
+            return QVariant(c.tagColor);
         default:
             return {};
         }
@@ -302,6 +308,10 @@ public:
             return;
         }
         const QVariant badge = index.data(ErpListModel::kBadgeRole);
+        if (const QVariant tag = index.data(ErpListModel::kTagRole); tag.isValid() && !badge.isValid()) {
+            paintTagged(painter, option, index, tag.toString());
+            return;
+        }
         if (!badge.isValid()) {
             QStyleOptionViewItem opt(option);
             initStyleOption(&opt, index);
@@ -331,6 +341,36 @@ public:
                                      : chip.text);
         painter->drawText(pill.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           metrics.elidedText(text, Qt::ElideRight, pill.width() - 14));
+        painter->restore();
+    }
+
+    // The text cut to what the tag leaves, then the tag as a small bold pill of its colour.
+    void paintTagged(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &tag) const
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QFont tagFont = option.font;
+        tagFont.setBold(true);
+        tagFont.setPointSizeF(std::max(7.0, option.font.pointSizeF() - 2));
+        const QFontMetrics tagMetrics(tagFont);
+        const int tagWidth = std::min(tagMetrics.horizontalAdvance(tag) + 12, std::max(0, option.rect.width() / 2));
+        const int gap = 6;
+        opt.rect = option.rect.adjusted(0, 0, -(tagWidth + gap + 4), 0);
+        opt.textElideMode = Qt::ElideRight;
+        QStyledItemDelegate::paint(painter, opt, index);
+        const QString shown = QFontMetrics(option.font).elidedText(opt.text, Qt::ElideRight, std::max(0, opt.rect.width() - 8));
+        const int textRight = opt.rect.left() + 4 + QFontMetrics(option.font).horizontalAdvance(shown);
+        const QRect pill(std::min(textRight + gap, opt.rect.right() + gap), option.rect.center().y() - 9, tagWidth, 18);
+        const QColor tone = index.data(ErpListModel::kTagColorRole).value<QColor>();
+        const VandoTheme::ChipColors chip = VandoTheme::chipColors(tone.isValid() ? tone : VandoTheme::current().palette.primary);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(chip.fill);
+        painter->drawRoundedRect(pill, 6, 6);
+        painter->setFont(tagFont);
+        painter->setPen(chip.text);
+        painter->drawText(pill, Qt::AlignCenter, tagMetrics.elidedText(tag, Qt::ElideRight, pill.width() - 6));
         painter->restore();
     }
 

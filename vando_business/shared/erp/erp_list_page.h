@@ -39,6 +39,10 @@ struct ErpCell {
     std::optional<QColor> badge; // a rounded pill of this colour behind the text
     bool bold = false;
     std::optional<QString> tooltip;
+    // A small pill after the text (a "Guest" mark beside a name), in this colour; the text is
+    // cut to the width the pill leaves.
+    std::optional<QString> tag;
+    QColor tagColor;
 };
 
 // One column of the list: heading, the row key it shows ("cf.<field key>" for a custom field)

@@ -288,3 +288,43 @@ TEST_F(RecordProfileTest, ProfilesSpeakTheActiveLanguage)
 
 } // namespace
 } // namespace vando::crm
+
+namespace vando::crm {
+namespace {
+
+TEST_F(RecordProfileTest, ConvertGoesThroughTheSharedConfirmation)
+{
+    const struct {
+        CrmProfileKind (*kind)();
+        const char *recordPath;
+        const char *convertPath;
+        const char *answer;
+        const char *newId;
+        const char *location;
+    } cases[] = {
+        {crmLeadProfileKind, "/api/v1/crm/leads/l%2F1", "/api/v1/crm/leads/l%2F1/convert", "contact_id", "k7", "/crm/contacts/k7"},
+        {crmContactProfileKind, "/api/v1/crm/contacts/l%2F1", "/api/v1/crm/contacts/l%2F1/convert", "customer_id", "c7", "/crm/customers/c7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.convertPath);
+        gw.reset();
+        gw.on("POST", c.convertPath, FakeReply::json(201, {{"data", {{c.answer, c.newId}}}}));
+        CrmEntityProfilePage *page = open(c.kind(), c.recordPath, FakeReply::json(200, {{"data", {{"status", "New"}}}}),
+                                          FakeReply::json(200, Json::array()));
+        auto *convert = page->findChild<QPushButton *>("crmProfileConvert");
+        ASSERT_TRUE(convert);
+        convert->click();
+        QDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = visibleDialog("crmConvertDialog")) != nullptr; }));
+        EXPECT_EQ(gw.count("POST", c.convertPath), 0);
+        dialog->findChild<QPushButton *>("crmConvertConfirm")->click();
+        ASSERT_TRUE(waitUntil([&] { return router->location() == QString::fromLatin1(c.location); })) << router->location().toStdString();
+        const auto sent = gw.requests("POST", c.convertPath);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].json()["keep_active"], false);
+        delete page;
+    }
+}
+
+} // namespace
+} // namespace vando::crm
