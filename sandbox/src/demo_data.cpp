@@ -31,6 +31,7 @@ void seedScmVariants(SandboxStore &store, const QDateTime &now);
 void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 void seedScmProducts(SandboxStore &store, const QDateTime &now);
 void seedCrmRecords(SandboxStore &store, const QDateTime &now);
+void seedCrmProfiles(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -409,6 +410,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmProducts(store, now);
     seedCrmActivities(store, now);
     seedCrmRecords(store, now);
+    seedCrmProfiles(store, now);
     store.commit();
 }
 

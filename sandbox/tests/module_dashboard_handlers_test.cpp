@@ -152,6 +152,17 @@ TEST_F(ModuleDashboardHandlersTest, FollowUpsDueAndStaleLeads)
     EXPECT_EQ(rows[1]["notes"], "Pricing");
     EXPECT_EQ(rows[2]["overdue_hours"], 0);
     EXPECT_EQ(call("GET", "/crm/tasks/due?window=24h&limit=1").body["data"].size(), 1u);
+    // The panel opens the record each row names.
+    EXPECT_EQ(rows[0]["entity_type"], "opportunity");
+    EXPECT_EQ(rows[0]["entity_id"], rows[0]["id"]);
+    EXPECT_EQ(rows[1]["entity_type"], "lead");
+
+    // A contact's follow-up is its "next_follow_up_at", with its follow-up notes.
+    create("/crm/contacts", {{{"name", "Call Juma"}, {"next_follow_up_at", "2026-03-13T12:00:00Z"}, {"follow_up_notes", "Renewal"}}});
+    const Json withContact = call("GET", "/crm/tasks/due?window=24h&limit=8").body["data"];
+    ASSERT_EQ(withContact.size(), 4u);
+    EXPECT_EQ(withContact[0]["entity_type"], "contact");
+    EXPECT_EQ(withContact[0]["notes"], "Renewal");
 
     // Leads stored now are fresh: none is stale until the clock has moved past the idle days.
     const DashReply stale = call("GET", "/crm/tasks/stale-leads?days=14&limit=6");
@@ -164,8 +175,11 @@ TEST_F(ModuleDashboardHandlersTest, FollowUpsDueAndStaleLeads)
     signIn();
     const Json idle = call("GET", "/crm/tasks/stale-leads?days=14&limit=2").body["data"];
     ASSERT_EQ(idle.size(), 2u);
-    for (const Json &lead : idle)
+    for (const Json &lead : idle) {
         EXPECT_NE(lead["status"], "converted");
+        EXPECT_EQ(lead["days_since_touch"], 21);
+        EXPECT_TRUE(lead["name"].is_string() && !lead["name"].get<std::string>().empty());
+    }
 }
 
 } // namespace sandbox_module_dashboard_tests

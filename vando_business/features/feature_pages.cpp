@@ -37,6 +37,7 @@
 #include "vando_business/features/erp_scm/purchase_order_pages.h"
 #include "vando_business/features/erp_scm/supplier_pages.h"
 #include "vando_business/features/erp_crm/crm_activity_pages.h"
+#include "vando_business/features/erp_crm/record_profile_pages.h"
 
 namespace vando {
 
@@ -77,6 +78,7 @@ void registerFeaturePages(PageRegistry &registry)
     scm::registerCatalogPages(registry);
     scm::registerSupplierPages(registry);
     crm::registerCrmActivityPages(registry);
+    crm::registerCrmProfilePages(registry);
     crm::registerCrmRecordPages(registry);
 }
 

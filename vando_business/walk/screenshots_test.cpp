@@ -1130,6 +1130,29 @@ bool receivePaymentFilled(Scene &s)
     return s.app.settle();
 }
 
+// A customer with two contacts and two open deals beside the interactions the demo logs on it.
+bool customerProfileDeals(Scene &s)
+{
+    const std::string customer = "cus-1001";
+    const Json contacts[] = {
+        {{"customer_id", customer}, {"position", "Procurement Manager"},
+         {"person", {{"full_name", "Njeri Kamande"}, {"email_primary", "njeri@barakahardware.co.ke"}, {"phone_primary", "+254722000210"}}}},
+        {{"customer_id", customer}, {"position", "Finance"}, {"person", {{"full_name", "Peter Mwangi"}, {"email_primary", "peter@barakahardware.co.ke"}}}},
+    };
+    for (const Json &contact : contacts)
+        if (!s.send("POST", QStringLiteral("/crm/contacts"), contact))
+            return false;
+    const Json deals[] = {
+        {{"customer_id", customer}, {"title", "Warehouse shelving"}, {"stage", "Proposal"}, {"expected_close", "2027-01-29"}, {"value", 845000}},
+        {{"customer_id", customer}, {"title", "Annual tools contract"}, {"stage", "Negotiation"}, {"expected_close", "2027-02-15"}, {"value", 1250000}},
+        {{"customer_id", customer}, {"title", "Site lighting"}, {"stage", "Closed Won"}, {"value", 310000}},
+    };
+    for (const Json &deal : deals)
+        if (!s.send("POST", QStringLiteral("/crm/opportunities"), deal))
+            return false;
+    return true;
+}
+
 // ---- the table -------------------------------------------------------------------------------
 
 const QSize kWide(1280, 800);
@@ -1216,6 +1239,8 @@ const Shot kShots[] = {
      registeredPaybill},
     {"vando_business/features/erp_crm/screenshots/pipeline_board.png", "admin", false, {1400, 900}, "/crm/opportunities/kanban", pipelineDeals},
     {"vando_business/features/erp_scm/screenshots/supplier_detail.png", "admin", false, {1100, 900}, "/scm/suppliers/scm-sup-1"},
+    {"vando_business/features/erp_crm/screenshots/customer_profile.png", "admin", false, {1200, 1150}, "/crm/customers/cus-1001",
+     customerProfileDeals},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
     {"vando_ui/screenshots/page-header-dark.png", "admin", true, kWide, "/accounting/expense-claims"},

@@ -41,6 +41,7 @@ void registerScmVariantHandlers(HandlerTable &table);
 void registerScmSupplierHandlers(HandlerTable &table);
 void registerScmProductHandlers(HandlerTable &table);
 void registerCrmActivityHandlers(HandlerTable &table);
+void registerCrmProfileHandlers(HandlerTable &table);
 void registerCrmRecordHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
@@ -85,6 +86,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmSupplierHandlers(table);
     registerScmProductHandlers(table);
     registerCrmActivityHandlers(table);
+    registerCrmProfileHandlers(table);
     registerCrmRecordHandlers(table);
 }
 

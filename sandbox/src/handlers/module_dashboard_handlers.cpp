@@ -330,13 +330,17 @@ SandboxReply dueFollowUps(HandlerContext &c)
     for (const auto &kindOf : kinds) {
         const char *kind = kindOf.second;
         for (const Json &record : c.store.records(c.tenantId(), QStringLiteral("crm"), text(kindOf.first))) {
-            const QDateTime at = dateTimeAt(record, "follow_up_date");
+            // The CRM's records name their follow-up "next_follow_up_at"; older ones "follow_up_date".
+            QDateTime at = dateTimeAt(record, "next_follow_up_at");
+            if (!at.isValid())
+                at = dateTimeAt(record, "follow_up_date");
             if (!at.isValid() || at > until)
                 continue;
             const double late = std::max<double>(0, at.secsTo(c.now) / 3600.0);
-            Json row{{"id", record.value("id", Json())}, {"kind", kind}, {"overdue_hours", std::floor(late)},
-                     {"title", record.value("name", record.value("title", Json("")))},
-                     {"notes", record.value("notes", Json(""))}};
+            const Json notes = record.contains("follow_up_notes") ? record["follow_up_notes"] : record.value("notes", Json(""));
+            Json row{{"id", record.value("id", Json())}, {"kind", kind}, {"entity_type", kind}, {"entity_id", record.value("id", Json())},
+                     {"overdue_hours", std::floor(late)}, {"title", record.value("name", record.value("title", Json("")))},
+                     {"notes", notes}};
             due.append({late, row});
         }
     }
@@ -359,8 +363,16 @@ SandboxReply staleLeads(HandlerContext &c)
         if (int(rows.size()) >= limit)
             break;
         const QDateTime touched = dateTimeAt(record, "updated_at");
-        if (touched.isValid() && touched < before && matchesWhere(record, "status!=converted|lost|closed"))
-            rows.push_back(record);
+        if (touched.isValid() && touched < before && matchesWhere(record, "status!=converted|lost|closed")) {
+            // The panel's own keys beside the record's: its name, e-mail and days without activity.
+            Json row = record;
+            const Json person = record.value("person", Json());
+            const Json named = person.is_object() ? person.value("full_name", person.value("display_name", Json())) : Json();
+            row["name"] = named.is_string() ? named : record.value("name", record.value("title", Json("")));
+            row["email"] = person.is_object() ? person.value("email_primary", record.value("email", Json(""))) : record.value("email", Json(""));
+            row["days_since_touch"] = touched.daysTo(c.now);
+            rows.push_back(row);
+        }
     }
     return {200, Json{{"data", rows}}};
 }

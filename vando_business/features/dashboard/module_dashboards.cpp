@@ -1,7 +1,7 @@
 #include "vando_business/features/dashboard/module_dashboards.h"
 
 #include "vando_business/core/pages/page_registry.h"
-#include "vando_business/features/dashboard/crm_follow_up_panels.h"
+#include "vando_business/features/erp_crm/crm_dashboard_panels.h"
 #include "vando_business/shared/erp/erp_module_dashboard.h"
 #include "vando_business/shared/erp/erp_module_report.h"
 
@@ -123,7 +123,7 @@ ErpModuleDashboard CrmDashboardPage::config()
         .chartTitle = {"Monthly Leads", "Prospects mensuels", "Miongozo ya Kila Mwezi"},
         .chartEndpoint = "reports/monthly",
         .chartValueKey = "count",
-        .bottomPanels = crmDashboardPanels(),
+        .bottomPanels = crm::crmDashboardPanels(),
     };
 }
 
