@@ -29,6 +29,7 @@ void seedScmCatalog(SandboxStore &store, const QDateTime &now);
 void seedScmVariants(SandboxStore &store, const QDateTime &now);
 void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 void seedScmProducts(SandboxStore &store, const QDateTime &now);
+void seedSalesDelivery(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -405,6 +406,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedScmVariants(store, now);
     seedScmSuppliers(store, now);
     seedScmProducts(store, now);
+    seedSalesDelivery(store, now);
     store.commit();
 }
 

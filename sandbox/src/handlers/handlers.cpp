@@ -18,6 +18,7 @@ void registerModuleDashboardHandlers(HandlerTable &table);
 void registerModuleReportHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerMapsHandlers(HandlerTable &table);
+void registerSalesDeliveryHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
@@ -60,6 +61,7 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleReportHandlers(table);
     registerSettingsHandlers(table);
     registerMapsHandlers(table);
+    registerSalesDeliveryHandlers(table);
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingInvoiceHandlers(table);
