@@ -531,13 +531,16 @@ void CreateDeliveryPage::retranslate()
     m_recipientEmailLabel->setText(ht::receiverEmail.text());
     m_senderLabel->setText(ht::senderName.text());
     m_senderEmailLabel->setText(ht::senderEmail.text());
-    for (auto [field, label] : {std::pair{m_phoneField, &ht::recipientPhone}, std::pair{m_senderPhoneField, &ht::senderPhone}}) {
-        PhoneFieldConfig config = field->config();
-        if (config.label != label->text()) {
-            config.label = label->text();
-            field->setConfig(config);
+    // The phone fields rebuild themselves for a new label; not inside the language change.
+    QTimer::singleShot(0, this, [this] {
+        for (auto [field, label] : {std::pair{m_phoneField, &ht::recipientPhone}, std::pair{m_senderPhoneField, &ht::senderPhone}}) {
+            PhoneFieldConfig config = field->config();
+            if (config.label != label->text()) {
+                config.label = label->text();
+                field->setConfig(config);
+            }
         }
-    }
+    });
     m_companySettings->setToolTip(ht::openCompanySettings.text());
     m_companySettings->setAccessibleName(ht::openCompanySettings.text());
     m_warehouseLabel->setText(ht::pickupWarehouse.text());
