@@ -10,6 +10,7 @@ namespace vando::sandbox {
 
 // Kept beside the handlers that act on these records.
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+void seedSalesDemo(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayables(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayments(SandboxStore &store, const QDateTime &now);
 void seedPayoutBatches(SandboxStore &store, const QDateTime &now);
@@ -399,6 +400,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingCaptures(store, now);
     seedAccountingTreasury(store, now);
     seedAccountingFx(store, now);
+    seedSalesDemo(store, now);
     seedPaymentGatewayMoney(store, now);
     seedScmPurchaseOrders(store, now);
     seedScmStock(store, now);

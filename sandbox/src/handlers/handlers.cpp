@@ -41,6 +41,7 @@ void registerScmCatalogHandlers(HandlerTable &table);
 void registerScmVariantHandlers(HandlerTable &table);
 void registerScmSupplierHandlers(HandlerTable &table);
 void registerScmProductHandlers(HandlerTable &table);
+void registerSalesHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -84,6 +85,7 @@ void registerAllHandlers(HandlerTable &table)
     registerScmVariantHandlers(table);
     registerScmSupplierHandlers(table);
     registerScmProductHandlers(table);
+    registerSalesHandlers(table);
 }
 
 } // namespace vando::sandbox
