@@ -642,7 +642,8 @@ void CreateDeliveryPage::render()
     QString submitText = ht::calculateAndCreate.text();
     if (m_deliveryCreated)
         submitText = orderIdText().isEmpty() ? ht::backToOrder.text() : ht::retryOrderUpdate.text();
-    m_submit->setText(busy ? QString() : submitText);
+    // "&" would mark a shortcut on a button; the label shows it as written.
+    m_submit->setText(busy ? QString() : QString(submitText).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_submitSpinner->setVisible(busy);
 }
 

@@ -51,6 +51,8 @@ TEST_F(CreateDeliveryPageTest, AnOrderHandedOverIsUsedAndOneReachedByLinkIsFetch
         EXPECT_EQ(page->fromAddress().text(), "Main yard");
         EXPECT_EQ(gw.requests("GET", kWarehouses).last().query.queryItemValue("limit"), "100");
         EXPECT_TRUE(child<QPushButton>(page, "deliveryCalculateAndCreate")->isEnabled());
+        // Shown as "Calculate & create", not with the ampersand taken for a shortcut mark.
+        EXPECT_EQ(child<QPushButton>(page, "deliveryCalculateAndCreate")->text(), "Calculate && create");
         delete page;
     }
 }
