@@ -1,5 +1,8 @@
 #include "delivery_fixture.h"
 
+#include "vando_business/shared/pickers/phone_field.h"
+#include "vando_l10n/src/locale_controller.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QToolButton>
@@ -319,6 +322,41 @@ TEST_F(CreateDeliveryPageTest, ARefusedCreationShowsTheServerMessageAndARetryCre
     create(page);
     ASSERT_TRUE(waitUntil([&] { return router->location() == "/sales/orders/so-1"; }));
     EXPECT_EQ(snackText(), "Delivery created in Logistics.");
+}
+
+} // namespace
+} // namespace vando::sales::deliverytest
+
+namespace vando::sales::deliverytest {
+namespace {
+
+TEST_F(DeliveryPageTest, TheFormFollowsTheLanguageAndKeepsWhatWasTyped)
+{
+    LocaleController locale;
+    AppServices::put(&locale);
+    CreateDeliveryPage *page = open();
+    type(page, "deliveryScheduled", "2027-01-05");
+    const struct {
+        const char *tag;
+        const char *recipient;
+        const char *phone;
+        const char *distance;
+        const char *button;
+    } cases[] = {
+        {"fr", "Nom du destinataire *", "Téléphone du destinataire *", "Distance (km)", "Calculer et créer"},
+        {"sw", "Jina la mpokeaji *", "Simu ya mpokeaji *", "Umbali (km)", "Kokotoa na uunde"},
+        {"en", "Recipient name *", "Recipient phone *", "Distance (km)", "Calculate && create"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        test::runTask(locale.setLocale(QLatin1String(c.tag)));
+        EXPECT_TRUE(waitUntil([&] { return labelText(page, "deliveryRecipientLabel") == QString::fromUtf8(c.recipient); }));
+        EXPECT_TRUE(waitUntil([&] { return child<PhoneField>(page, "deliveryRecipientPhone")->config().label == QString::fromUtf8(c.phone); }));
+        EXPECT_EQ(labelText(page, "deliveryDistanceLabel"), QString::fromUtf8(c.distance));
+        EXPECT_EQ(child<QPushButton>(page, "deliveryCalculateAndCreate")->text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(child<QLineEdit>(page, "deliveryScheduled")->text(), "2027-01-05");
+    }
+    AppServices::remove<LocaleController>();
 }
 
 } // namespace
