@@ -361,3 +361,26 @@ TEST_F(DeliveryPageTest, TheFormFollowsTheLanguageAndKeepsWhatWasTyped)
 
 } // namespace
 } // namespace vando::sales::deliverytest
+
+namespace vando::sales::deliverytest {
+namespace {
+
+TEST_F(DeliveryPageTest, TheRouteHandsTheOrderItCarriesToThePage)
+{
+    QVariantMap item{{QStringLiteral("warehouse_id"), QStringLiteral("w1")}, {QStringLiteral("quantity"), 2}};
+    QVariantMap order{{QStringLiteral("id"), QStringLiteral("so-1")},
+                      {QStringLiteral("order_number"), QStringLiteral("SO-0001")},
+                      {QStringLiteral("items"), QVariantList{item}}};
+    PageArgs args;
+    args.set(QStringLiteral("id"), QStringLiteral("so-1"));
+    args.set(QStringLiteral("order"), order);
+    QWidget *built = PageRegistry::instance().create(QStringLiteral("sales/CreateDeliveryPage"), args, &host);
+    auto *page = dynamic_cast<CreateDeliveryPage *>(built);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(json::text(page->order(), "order_number"), "SO-0001");
+    EXPECT_EQ(json::list(page->order(), "items").size(), 1u);
+    delete built;
+}
+
+} // namespace
+} // namespace vando::sales::deliverytest
