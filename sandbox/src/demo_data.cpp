@@ -10,6 +10,7 @@ namespace vando::sandbox {
 
 // Kept beside the handlers that act on these records.
 void seedAccountingInvoices(SandboxStore &store, const QDateTime &now);
+void seedSalesDemo(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayables(SandboxStore &store, const QDateTime &now);
 void seedAccountingPayments(SandboxStore &store, const QDateTime &now);
 void seedPayoutBatches(SandboxStore &store, const QDateTime &now);
@@ -32,6 +33,7 @@ void seedScmSuppliers(SandboxStore &store, const QDateTime &now);
 void seedScmProducts(SandboxStore &store, const QDateTime &now);
 void seedCrmRecords(SandboxStore &store, const QDateTime &now);
 void seedCrmProfiles(SandboxStore &store, const QDateTime &now);
+void seedSalesDelivery(SandboxStore &store, const QDateTime &now);
 
 namespace {
 
@@ -401,6 +403,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedAccountingCaptures(store, now);
     seedAccountingTreasury(store, now);
     seedAccountingFx(store, now);
+    seedSalesDemo(store, now);
     seedPaymentGatewayMoney(store, now);
     seedScmPurchaseOrders(store, now);
     seedScmStock(store, now);
@@ -411,6 +414,7 @@ void seedDemoData(SandboxStore &store, const QDateTime &now)
     seedCrmActivities(store, now);
     seedCrmRecords(store, now);
     seedCrmProfiles(store, now);
+    seedSalesDelivery(store, now);
     store.commit();
 }
 

@@ -38,6 +38,7 @@
 #include "vando_business/features/erp_scm/supplier_pages.h"
 #include "vando_business/features/erp_crm/crm_activity_pages.h"
 #include "vando_business/features/erp_crm/record_profile_pages.h"
+#include "vando_business/features/erp_sales/delivery_handoff_page.h"
 
 namespace vando {
 
@@ -80,6 +81,7 @@ void registerFeaturePages(PageRegistry &registry)
     crm::registerCrmActivityPages(registry);
     crm::registerCrmProfilePages(registry);
     crm::registerCrmRecordPages(registry);
+    sales::registerDeliveryPages(registry);
 }
 
 } // namespace vando

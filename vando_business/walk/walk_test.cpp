@@ -68,6 +68,7 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/payment-gateway/requests/:id"), QStringLiteral("/payment-gateway/payment-intents")},
         {QStringLiteral("/scm/purchase-orders/:id"), QStringLiteral("/scm/purchase-orders")},
         {QStringLiteral("/scm/purchase-orders/:id/edit"), QStringLiteral("/scm/purchase-orders")},
+        {QStringLiteral("/sales/orders/:id/delivery"), QStringLiteral("/sales/sales-orders")},
     };
     return sources;
 }

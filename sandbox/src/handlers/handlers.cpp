@@ -18,6 +18,7 @@ void registerModuleDashboardHandlers(HandlerTable &table);
 void registerModuleReportHandlers(HandlerTable &table);
 void registerSettingsHandlers(HandlerTable &table);
 void registerMapsHandlers(HandlerTable &table);
+void registerSalesDeliveryHandlers(HandlerTable &table);
 void registerNotificationsHandlers(HandlerTable &table);
 void registerAccountingLedgerHandlers(HandlerTable &table);
 void registerAccountingInvoiceHandlers(HandlerTable &table);
@@ -43,6 +44,7 @@ void registerScmProductHandlers(HandlerTable &table);
 void registerCrmActivityHandlers(HandlerTable &table);
 void registerCrmProfileHandlers(HandlerTable &table);
 void registerCrmRecordHandlers(HandlerTable &table);
+void registerSalesHandlers(HandlerTable &table);
 
 // One line per module file, in the order of the subsystems.
 void registerAllHandlers(HandlerTable &table)
@@ -63,6 +65,7 @@ void registerAllHandlers(HandlerTable &table)
     registerModuleReportHandlers(table);
     registerSettingsHandlers(table);
     registerMapsHandlers(table);
+    registerSalesDeliveryHandlers(table);
     registerNotificationsHandlers(table);
     registerAccountingLedgerHandlers(table);
     registerAccountingInvoiceHandlers(table);
@@ -88,6 +91,7 @@ void registerAllHandlers(HandlerTable &table)
     registerCrmActivityHandlers(table);
     registerCrmProfileHandlers(table);
     registerCrmRecordHandlers(table);
+    registerSalesHandlers(table);
 }
 
 } // namespace vando::sandbox
