@@ -35,6 +35,7 @@
 #include "vando_business/features/chat/chat_page.h"
 #include "vando_business/features/erp_scm/purchase_order_pages.h"
 #include "vando_business/features/erp_scm/supplier_pages.h"
+#include "vando_business/features/erp_sales/sales_order_pages.h"
 
 namespace vando {
 
@@ -74,6 +75,7 @@ void registerFeaturePages(PageRegistry &registry)
     scm::registerStockPages(registry);
     scm::registerCatalogPages(registry);
     scm::registerSupplierPages(registry);
+    sales::registerQuoteAndOrderPages(registry);
 }
 
 } // namespace vando

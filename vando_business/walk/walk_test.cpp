@@ -67,6 +67,7 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/payment-gateway/requests/:id"), QStringLiteral("/payment-gateway/payment-intents")},
         {QStringLiteral("/scm/purchase-orders/:id"), QStringLiteral("/scm/purchase-orders")},
         {QStringLiteral("/scm/purchase-orders/:id/edit"), QStringLiteral("/scm/purchase-orders")},
+        {QStringLiteral("/sales/orders/:id"), QStringLiteral("/sales/sales-orders")},
     };
     return sources;
 }
