@@ -123,8 +123,12 @@ QuoteLineDraft QuoteLineDraft::fromJson(const Json &line)
     draft.productName = slText(line, "product_name");
     draft.quantityText = slStoredQuantity(line);
     const Json *price = json::find(line, "unit_price");
-    draft.unitPriceText = price && !price->is_null() ? json::textForm(*price).value_or(QStringLiteral("0"))
-                                                     : QStringLiteral("0");
+    const std::optional<qint64> wholePrice = price && price->is_number_float() ? json::integerOf(*price) : std::nullopt;
+    if (wholePrice)
+        draft.unitPriceText = QString::number(*wholePrice);
+    else
+        draft.unitPriceText = price && !price->is_null() ? json::textForm(*price).value_or(QStringLiteral("0"))
+                                                         : QStringLiteral("0");
     return draft;
 }
 
