@@ -115,39 +115,22 @@ QString orderAmount(const Money &amount)
     return formatThousands(amount.toDouble());
 }
 
+// A lost connection is raised to the loader, which then leaves the page as it was.
 QCoro::Task<std::optional<ApiResponse>> orderGet(QString path, QueryParams query)
 {
-    try {
-        QCoro::Task<ApiResponse> request = ApiClient::instance().get(std::move(path), std::move(query));
-        ApiResponse answer = co_await std::move(request);
-        co_return answer;
-    } catch (const ConnectionFailure &) {
-        co_return std::nullopt;
-    }
+    QCoro::Task<ApiResponse> request = ApiClient::instance().get(std::move(path), std::move(query));
+    ApiResponse answer = co_await std::move(request);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<Json>> orderRecord(QString module, QString resource, QString id)
 {
     const ErpService service(module, resource);
-    try {
-        QCoro::Task<std::optional<Json>> request = service.getById(std::move(id));
-        std::optional<Json> record = co_await std::move(request);
-        co_return record;
-    } catch (const ConnectionFailure &) {
-        co_return std::nullopt;
-    }
+    QCoro::Task<std::optional<Json>> request = service.getById(std::move(id));
+    std::optional<Json> record = co_await std::move(request);
+    co_return record;
 }
 
-// What one run of the order page's loader found.
-struct OrderFindings {
-    Json order;
-    QList<Json> lines;
-    QHash<QString, QString> names;
-    bool invoiceFound = false;
-    Json invoice = Json::object();
-    QList<Json> deliveries;
-    bool deliveriesFound = false;
-};
 
 // The invoice line of an order line. The quantity goes as the order holds it: an invoice of
 // 2.5 units is not an invoice of 2.
@@ -168,6 +151,16 @@ Json orderInvoiceLine(const Json &line, int decimals)
 }
 
 } // namespace
+
+// What one run of the order page's loader found.
+struct OrderFindings {
+    Json order;
+    QList<Json> lines;
+    bool invoiceFound = false;
+    Json invoice = Json::object();
+    QList<Json> deliveries;
+    Json summary;
+};
 
 // ---- notes
 
@@ -523,16 +516,29 @@ void SalesOrderDetailPage::renderPayments()
 QCoro::Task<> SalesOrderDetailPage::_loadItems()
 {
     QPointer<SalesOrderDetailPage> self(this);
-    const QString id = m_id;
+    QCoro::Task<std::optional<OrderFindings>> finding = findOrder(m_id, &m_productNames, self);
+    std::optional<OrderFindings> found;
+    try {
+        found = co_await std::move(finding);
+    } catch (const ConnectionFailure &) {
+        // A lost connection ends the load quietly; the page stays as it was.
+    }
+    if (!self || !found)
+        co_return;
+    applyFindings(*found);
+}
+
+QCoro::Task<std::optional<OrderFindings>> SalesOrderDetailPage::findOrder(QString id, QHash<QString, QString> *names,
+                                                                          QPointer<SalesOrderDetailPage> self)
+{
     const QString segment = encodePathSegment(id);
-    const int decimals = salesDecimals();
     OrderFindings found;
 
     QCoro::Task<std::optional<Json>> orderRequest = orderRecord(QStringLiteral("sales"), QStringLiteral("sales-orders"), id);
     std::optional<Json> order = co_await std::move(orderRequest);
     const Json *storedItems = order && order->is_object() ? json::find(*order, "items") : nullptr;
     if (!self || !storedItems || !storedItems->is_array())
-        co_return;
+        co_return std::nullopt;
     found.order = *order;
     const Json &items = json::list(found.order, "items");
     found.lines = orderObjects(items);
@@ -547,11 +553,11 @@ QCoro::Task<> SalesOrderDetailPage::_loadItems()
         QCoro::Task<std::optional<Json>> productRequest = orderRecord(QStringLiteral("scm"), QStringLiteral("products"), pid);
         std::optional<Json> product = co_await std::move(productRequest);
         if (!self)
-            co_return;
+            co_return std::nullopt;
         if (product && product->is_object()) {
             const QString name = orderText(*product, "name").trimmed();
             if (!name.isEmpty())
-                m_productNames.insert(pid, name);
+                names->insert(pid, name);
         }
     }
 
@@ -567,9 +573,8 @@ QCoro::Task<> SalesOrderDetailPage::_loadItems()
     QCoro::Task<std::optional<ApiResponse>> summaryRequest =
         orderGet(QStringLiteral("/sales/sales-orders/") + segment + QStringLiteral("/reconciliation"), {});
     std::optional<ApiResponse> reconciliation = co_await std::move(summaryRequest);
-    Json summary;
     if (reconciliation && reconciliation->isSuccess() && reconciliation->body().is_object())
-        summary = json::object(reconciliation->body(), "summary");
+        found.summary = json::object(reconciliation->body(), "summary");
 
     QCoro::Task<std::optional<ApiResponse>> deliveriesRequest =
         orderGet(QStringLiteral("/logistics/customer-orders"),
@@ -580,12 +585,8 @@ QCoro::Task<> SalesOrderDetailPage::_loadItems()
 
     if ((found.deliveries.isEmpty() || !found.invoiceFound) && orderText(found.order, "source") == QStringLiteral("ecommerce")) {
         const ErpService checkouts(QStringLiteral("ecommerce"), QStringLiteral("checkouts"));
-        QList<Json> checkoutRows;
-        try {
-            QCoro::Task<QList<Json>> checkoutRequest = checkouts.list({{QStringLiteral("sales_order_id"), id}});
-            checkoutRows = co_await std::move(checkoutRequest);
-        } catch (const ConnectionFailure &) {
-        }
+        QCoro::Task<QList<Json>> checkoutRequest = checkouts.list({{QStringLiteral("sales_order_id"), id}});
+        const QList<Json> checkoutRows = co_await std::move(checkoutRequest);
         for (const Json &checkout : std::as_const(checkoutRows)) {
             const QString checkoutId = orderText(checkout, "id");
             if (checkoutId.isEmpty())
@@ -612,9 +613,13 @@ QCoro::Task<> SalesOrderDetailPage::_loadItems()
                 break;
         }
     }
-    if (!self)
-        co_return;
+    co_return found;
+}
 
+void SalesOrderDetailPage::applyFindings(const OrderFindings &found)
+{
+    const int decimals = salesDecimals();
+    const Json &summary = found.summary;
     const Money orderTotal = orderMoney(found.order, "total_amount", decimals);
     const Json *invoiceTotal = json::find(found.invoice, "total_amount");
     const Money total = invoiceTotal && !invoiceTotal->is_null() ? orderMoney(found.invoice, "total_amount", decimals) : orderTotal;

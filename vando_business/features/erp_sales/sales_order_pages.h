@@ -24,6 +24,7 @@ class PageRegistry;
 namespace vando::sales {
 
 class QuoteLinesEditor;
+struct OrderFindings;
 
 // Registers the quote and sales-order pages under the route table's keys.
 void registerQuoteAndOrderPages(PageRegistry &registry);
@@ -113,6 +114,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The loader's steps, one request after another; the product names found go into `names`
+    // (shared by every run, they only grow). Absent when the order cannot be read.
+    static QCoro::Task<std::optional<OrderFindings>> findOrder(QString id, QHash<QString, QString> *names,
+                                                               QPointer<SalesOrderDetailPage> self);
+    void applyFindings(const OrderFindings &found);
     QCoro::Task<> runInvoice();
     QCoro::Task<> runPayment();
     QCoro::Task<> runDelivery();
