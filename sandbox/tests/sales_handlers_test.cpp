@@ -32,6 +32,11 @@ TEST_F(SalesHandlersTest, QuoteIsNumberedSentAndConvertedIntoAnOrder)
     EXPECT_EQ(quote["status"], "draft");
     EXPECT_EQ(data("GET", "/sales/quotes/next-number")["quote_number"], "QT-0004");
     const QString path = QStringLiteral("/sales/quotes/") + QString::fromStdString(quote["id"].get<std::string>());
+    // An edit from the form, which never sends the status, leaves the draft a draft.
+    const Json edited = data("PUT", path, {{"customer_id", "crm-cust-1"}, {"quote_number", "QT-0003"}, {"notes", "Edited"}});
+    EXPECT_EQ(edited["status"], "draft");
+    EXPECT_EQ(edited["notes"], "Edited");
+    EXPECT_EQ(edited["items"].size(), 1u);
 
     // Each action only from its own status.
     const struct {

@@ -39,6 +39,7 @@
 #include "vando_business/features/erp_crm/crm_activity_pages.h"
 #include "vando_business/features/erp_crm/record_profile_pages.h"
 #include "vando_business/features/erp_sales/delivery_handoff_page.h"
+#include "vando_business/features/erp_sales/sales_order_pages.h"
 
 namespace vando {
 
@@ -82,6 +83,7 @@ void registerFeaturePages(PageRegistry &registry)
     crm::registerCrmProfilePages(registry);
     crm::registerCrmRecordPages(registry);
     sales::registerDeliveryPages(registry);
+    sales::registerQuoteAndOrderPages(registry);
 }
 
 } // namespace vando

@@ -446,6 +446,29 @@ bool partlyPaidInvoice(Scene &s)
     return true;
 }
 
+// The demo order invoiced and paid in part, so that its page shows the paid and outstanding card.
+bool partlyPaidOrder(Scene &s)
+{
+    static QString madeFor;
+    if (firstTimeFor(s, &madeFor)) {
+        const auto invoice = s.send(
+            "POST", QStringLiteral("/accounting/invoices/from-order"),
+            Json{{"source_module", "sales"}, {"source_id", "sal-so-2"}, {"order_number", "SO-0002"}, {"customer_id", "crm-cust-1"},
+                 {"total_amount", 2250}, {"notes", "Generated from Sales Order SO-0002"},
+                 {"lines", {{{"description", "Maize Flour 2kg"}, {"quantity", 5}, {"unit_price", 240}},
+                            {{"description", "Cooking Oil 1L"}, {"quantity", 3}, {"unit_price", 350}},
+                            {{"description", "Delivery fee"}, {"quantity", 1}, {"unit_price", 250}}}}});
+        if (!invoice)
+            return false;
+        if (!s.send("POST", QStringLiteral("/accounting/payments"),
+                    Json{{"invoice_id", s.idOf(invoice).toStdString()}, {"amount", 1000}, {"payment_method", "mpesa"},
+                         {"idempotency_key", "sal-shot-1"}}))
+            return false;
+    }
+    s.location = QStringLiteral("/sales/orders/sal-so-2");
+    return true;
+}
+
 // A bank receipt split across two of the customer's invoices, with part of it still held as credit.
 bool allocatedPayment(Scene &s)
 {
@@ -1241,6 +1264,8 @@ const Shot kShots[] = {
     {"vando_business/features/erp_scm/screenshots/supplier_detail.png", "admin", false, {1100, 900}, "/scm/suppliers/scm-sup-1"},
     {"vando_business/features/erp_crm/screenshots/customer_profile.png", "admin", false, {1200, 1150}, "/crm/customers/cus-1001",
      customerProfileDeals},
+    {"vando_business/features/erp_sales/screenshots/quote_form.png", "admin", false, {1200, 1150}, "/sales/quotes/sal-q-1/edit"},
+    {"vando_business/features/erp_sales/screenshots/sales_order_detail.png", "admin", false, {1200, 950}, "", partlyPaidOrder},
     {"vando_business/shared/erp/screenshots/erp_list_invoices.png", "admin", false, {1400, 1250}, "/accounting/invoices"},
     {"vando_ui/screenshots/page-header-light.png", "admin", false, kWide, "/accounting/expense-claims"},
     {"vando_ui/screenshots/page-header-dark.png", "admin", true, kWide, "/accounting/expense-claims"},

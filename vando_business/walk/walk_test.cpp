@@ -69,6 +69,7 @@ const QHash<QString, QString> &idSources()
         {QStringLiteral("/scm/purchase-orders/:id"), QStringLiteral("/scm/purchase-orders")},
         {QStringLiteral("/scm/purchase-orders/:id/edit"), QStringLiteral("/scm/purchase-orders")},
         {QStringLiteral("/sales/orders/:id/delivery"), QStringLiteral("/sales/sales-orders")},
+        {QStringLiteral("/sales/orders/:id"), QStringLiteral("/sales/sales-orders")},
     };
     return sources;
 }

@@ -95,6 +95,23 @@ SandboxReply salCreateOrder(HandlerContext &c)
     return salCreate(c, kSalOrderDoc);
 }
 
+// An edit keeps what the server owns: the status, the id and the creation time.
+SandboxReply salUpdateQuote(HandlerContext &c)
+{
+    if (!c.body.is_object())
+        return SandboxReply::error(422, QStringLiteral("A JSON object is required"));
+    const QString id = c.param(QStringLiteral("id"));
+    auto quote = c.store.record(c.tenantId(), kSalModule, kSalQuotes, id);
+    if (!quote)
+        return SandboxReply::error(404, QStringLiteral("Quote not found"));
+    for (auto it = c.body.begin(); it != c.body.end(); ++it)
+        if (it.key() != "id" && it.key() != "status" && it.key() != "created_at" && it.key() != "updated_at")
+            (*quote)[it.key()] = it.value();
+    (*quote)["updated_at"] = salTime(c);
+    c.store.replaceRecord(c.tenantId(), kSalModule, kSalQuotes, id, *quote);
+    return {200, Json{{"data", *quote}}};
+}
+
 // The number the next quote would get; asking does not use it up.
 SandboxReply salNextQuoteNumber(HandlerContext &c)
 {
@@ -297,6 +314,7 @@ void registerSalesHandlers(HandlerTable &table)
     const Row rows[] = {
         {"GET", "sales/quotes/next-number", salNextQuoteNumber},
         {"POST", "sales/quotes", salCreateQuote},
+        {"PUT", "sales/quotes/:id", salUpdateQuote},
         {"POST", "sales/quotes/:id/send", salSendQuote},
         {"POST", "sales/quotes/:id/convert", salConvertQuote},
         {"POST", "sales/sales-orders", salCreateOrder},

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,8 +123,12 @@ QuoteLineDraft QuoteLineDraft::fromJson(const Json &line)
     draft.productName = slText(line, "product_name");
     draft.quantityText = slStoredQuantity(line);
     const Json *price = json::find(line, "unit_price");
-    draft.unitPriceText = price && !price->is_null() ? json::textForm(*price).value_or(QStringLiteral("0"))
-                                                     : QStringLiteral("0");
+    const std::optional<qint64> wholePrice = price && price->is_number_float() ? json::integerOf(*price) : std::nullopt;
+    if (wholePrice)
+        draft.unitPriceText = QString::number(*wholePrice);
+    else
+        draft.unitPriceText = price && !price->is_null() ? json::textForm(*price).value_or(QStringLiteral("0"))
+                                                         : QStringLiteral("0");
     return draft;
 }
 
@@ -375,7 +380,7 @@ void QuoteLinesEditor::rebuildRows()
     m_rows.clear();
     for (int i = 0; i < m_lines.size(); ++i)
         buildRow(i);
-    redraw();
+    retranslate();
     restyle();
 }
 
@@ -497,12 +502,18 @@ void QuoteLinesEditor::buildRow(int index)
         changed();
     });
 
+    // The total and the remove button stand level with the inputs, under a caption's height.
+    auto *endBox = new QWidget;
+    auto *endColumn = new QVBoxLayout(endBox);
+    endColumn->setContentsMargins(0, 0, 0, 0);
+    endColumn->setSpacing(4);
+    endColumn->addSpacing(QFontMetrics(font()).height());
+    auto *endRow = new QHBoxLayout;
     row->total = new QLabel;
     row->total->setObjectName(QStringLiteral("quoteLineTotal"));
     row->total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->total->setMinimumWidth(100);
-    flow->addWidget(row->total);
-
+    endRow->addWidget(row->total);
     row->remove = new QToolButton;
     row->remove->setObjectName(QStringLiteral("quoteLineRemove"));
     row->remove->setAutoRaise(true);
@@ -511,7 +522,10 @@ void QuoteLinesEditor::buildRow(int index)
         if (at >= 0)
             removeLine(at);
     });
-    flow->addWidget(row->remove);
+    endRow->addWidget(row->remove);
+    endColumn->addLayout(endRow);
+    endColumn->addStretch(1);
+    flow->addWidget(endBox);
 
     m_rowsLayout->addWidget(row->widget);
     m_rows.append(row);

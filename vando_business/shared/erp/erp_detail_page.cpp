@@ -262,6 +262,37 @@ QString ErpDetailValues::displayText(const ErpField &field, const Json &record, 
 
 // ---- the page ----
 
+namespace {
+
+// A section whose content the module hides takes no space, not even an empty frame.
+bool erpDetailContentHiddenByModule(const QWidget *content)
+{
+    return content->testAttribute(Qt::WA_WState_ExplicitShowHide) && content->isHidden();
+}
+
+bool erpDetailSectionContentHidden(QWidget *card)
+{
+    const QList<QWidget *> contents = card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return !contents.isEmpty() && erpDetailContentHiddenByModule(contents.first());
+}
+
+class ErpDetailSectionFollower : public QObject {
+public:
+    ErpDetailSectionFollower(QWidget *card, ErpDetailPage *page) : QObject(card), m_card(card), m_page(page) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            m_card->setVisible(m_page->record().has_value() && !erpDetailContentHiddenByModule(static_cast<QWidget *>(watched)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_card;
+    ErpDetailPage *m_page;
+};
+
+} // namespace
+
 ErpDetailPage::ErpDetailPage(ErpDetailConfig config, QWidget *parent) : QWidget(parent), m_config(std::move(config))
 {
     setObjectName(QStringLiteral("erpDetailPage"));
@@ -321,7 +352,7 @@ QCoro::Task<> ErpDetailPage::load()
     } else if (!record || !record->is_object()) {
         m_error = erpDetailT("Record not found.", "Enregistrement introuvable.", "Rekodi haikupatikana.");
     } else {
-        m_record = std::move(*record);
+        m_record = m_config.recordTransform ? m_config.recordTransform(std::move(*record)) : std::move(*record);
         m_tilesStale = true;
         m_headerStale = true;
     }
@@ -491,8 +522,10 @@ void ErpDetailPage::buildUi()
         auto *card = new QFrame(this);
         card->setObjectName(QStringLiteral("erpDetailSection"));
         auto *cardLayout = new QVBoxLayout(card);
-        if (QWidget *content = section(card))
+        if (QWidget *content = section(card)) {
             cardLayout->addWidget(content);
+            content->installEventFilter(new ErpDetailSectionFollower(card, this));
+        }
         outer->addWidget(card);
         m_sections.append(card);
     }
@@ -530,7 +563,8 @@ void ErpDetailPage::rebuildHeader()
             actions.append(VandoPageHeader::actionSpacer(8));
         }
     }
-    auto *back = new QPushButton(this);
+    // Named at once: a header being replaced still holds its own buttons until it is deleted.
+    auto *back = new QPushButton(erpDetailT("Back", "Retour", "Rudi"), this);
     back->setObjectName(QStringLiteral("erpDetailBack"));
     back->setIcon(VandoIcons::icon(QStringLiteral("arrow_back"), VandoTheme::current().palette.primary, 18));
     VandoTheme::setStyleProperty(back, "vandoVariant", QStringLiteral("outlined"));
@@ -540,7 +574,7 @@ void ErpDetailPage::rebuildHeader()
     });
     actions.append(back);
     if (m_config.showEdit) {
-        auto *edit = new QPushButton(this);
+        auto *edit = new QPushButton(erpDetailT("Edit", "Modifier", "Hariri"), this);
         edit->setObjectName(QStringLiteral("erpDetailEdit"));
         edit->setIcon(VandoIcons::icon(QStringLiteral("edit"), erptone::onFilled(), 18));
         connect(edit, &QPushButton::clicked, this, [this] {
@@ -597,7 +631,7 @@ void ErpDetailPage::render()
     m_valuesCard->setVisible(shown);
     showCustomFields();
     for (QWidget *section : std::as_const(m_sections))
-        section->setVisible(m_record.has_value());
+        section->setVisible(m_record.has_value() && !erpDetailSectionContentHidden(section));
     layoutValues();
     Q_EMIT rendered();
 }

@@ -44,6 +44,8 @@ struct ErpDetailConfig {
     // Further header controls, placed before Back.
     std::function<QList<QWidget *>(QWidget *parent)> extraActions;
     std::function<void(const Json &record)> onLoaded;
+    // Rewrites each loaded record before it is shown and handed to onLoaded.
+    std::function<Json(Json record)> recordTransform;
     bool showEdit = true;
     bool showCustomFields = true;
     // A change of identity key starts the page afresh.

@@ -226,6 +226,8 @@ TEST_F(SalesLinesEditorTest, FailedOptionsKeepStoredIds)
               R"({"product_id":"9","product_type":"goods","warehouse_id":"w-old","product_name":"Old","quantity":2,"unit_price":3})");
     EXPECT_EQ(e->warehouseSelector(0)->currentData().toString(), "w-old");
     EXPECT_EQ(e->lineTotalLabel(0)->text(), "6");
+    // Whole amounts stored as decimals read as typed figures.
+    EXPECT_EQ(e->quantityInput(0)->text(), "2");
 }
 
 TEST(SalesLinesRecords, ItemsTotalSumsInMinorUnits)

@@ -10,6 +10,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -346,6 +347,47 @@ TEST_F(ErpDetailTest, HeaderActionsNavigate)
     EXPECT_NE(page->findChild<QPushButton *>("printAction"), nullptr);
     EXPECT_EQ(page->findChild<QPushButton *>("erpDetailEdit"), nullptr);
     EXPECT_EQ(page->findChild<QPushButton *>("erpDetailBack")->text(), QStringLiteral("Back"));
+}
+
+// A module may rewrite the loaded record before it is shown, and a section whose content it
+// hides leaves no empty frame; a header rebuilt by a new configuration names its buttons at once.
+TEST_F(ErpDetailTest, RecordTransformAndHiddenSections)
+{
+    gw.on("GET", kErpDetailPath, FakeReply::json(200, {{"data", {{"id", "p1"}, {"name", "Chair"}}}}));
+    ErpDetailConfig c = config({{.key = "name", .label = {"Name", "Nom", "Jina"}}});
+    std::optional<Json> handed;
+    c.recordTransform = [](Json record) {
+        record["name"] = "Chair (cleaned)";
+        return record;
+    };
+    c.onLoaded = [&handed](const Json &record) { handed = record; };
+    QPointer<QWidget> content;
+    c.extraSections = {[&content](QWidget *parent) -> QWidget * {
+        content = new QLabel(QStringLiteral("invoice card"), parent);
+        return content;
+    }};
+    open(c);
+    waitLoaded();
+    EXPECT_EQ(page->tileText("name"), QStringLiteral("Chair (cleaned)"));
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(json::text(*handed, "name"), QStringLiteral("Chair (cleaned)"));
+    ASSERT_TRUE(content);
+    QWidget *card = content->parentWidget();
+    EXPECT_TRUE(card->isVisible());
+    content->hide();
+    EXPECT_FALSE(card->isVisible());
+    content->show();
+    EXPECT_TRUE(card->isVisible());
+    content->hide();
+    page->reload();
+    waitLoaded();
+    EXPECT_FALSE(card->isVisible());
+
+    c.title = {"Other", "Autre", "Nyingine"};
+    page->setConfig(c);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->findChild<QPushButton *>("erpDetailBack")->text(), QStringLiteral("Back"));
+    EXPECT_EQ(page->findChild<QPushButton *>("erpDetailEdit")->text(), QStringLiteral("Edit"));
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+#include "vando_business/testing/running_app.h"
+#include "test_support/src/run_task.h"
+
+#include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_accounting/payment_pages.h"
+#include "vando_business/features/erp_sales/quote_pages.h"
+#include "vando_business/features/erp_sales/sales_lines.h"
+#include "vando_business/features/erp_sales/sales_order_pages.h"
+#include "vando_business/shared/erp/erp_form_page.h"
+#include "vando_business/shared/payment/gateway_payment_dialog.h"
+#include "vando_core/src/api/api_client.h"
+#include "vando_core/src/json/json.h"
+#include "vando_core/src/services/app_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLabel>
+#include <QTest>
+
+namespace vando::salesroad {
+namespace {
+
+using testing::RunningApp;
+using vando::test::waitUntil;
+
+template<class T>
+T *salesShownPage(RunningApp &app)
+{
+    T *found = nullptr;
+    waitUntil([&] {
+        QWidget *page = app.currentPage();
+        if (!page)
+            return false;
+        found = qobject_cast<T *>(page);
+        if (!found)
+            found = page->findChild<T *>();
+        return found != nullptr;
+    });
+    return found;
+}
+
+QString salesLocation()
+{
+    auto *router = AppServices::find<AppRouter>();
+    return router ? router->location() : QString();
+}
+
+// A click where a user clicks: on the button, once it is shown and can be pressed.
+bool salesPress(RunningApp &app, QWidget *root, const QString &name)
+{
+    QAbstractButton *button = nullptr;
+    const auto find = [&] {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>(name))
+            if (b->isVisible() && b->isEnabled())
+                button = b;
+        return button != nullptr;
+    };
+    if (!waitUntil(find))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return app.settle();
+}
+
+Json salesRecordWhere(RunningApp &app, const QString &path, const char *key, const QString &value)
+{
+    const ApiResponse answer = app.apiGet(path);
+    for (const Json &row : answer.list())
+        if (json::text(row, key) == value)
+            return row;
+    return nullptr;
+}
+
+// A customer made through the API is quoted two lines on the quote form; the quote is marked as
+// sent and converted into a sales order, whose invoice is generated and paid in full from the
+// order page: its outstanding balance reaches 0. The whole road in the themed window.
+TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
+{
+    RunningApp app;
+    QString why;
+    ASSERT_TRUE(app.start(&why)) << why.toStdString();
+    ASSERT_TRUE(app.signIn(QStringLiteral("admin"), QStringLiteral("Admin#2024"), &why)) << why.toStdString();
+
+    const ApiResponse made = vando::test::runTask(ApiClient::instance().post(
+        QStringLiteral("/crm/customers"), Json{{"display_name", "Road Buyer Ltd"}, {"customer_type_label", "Company"}, {"email", "road@buyer.example"}}));
+    ASSERT_TRUE(made.isSuccess());
+    const QString customer = json::text(made.body(), "id");
+    ASSERT_FALSE(customer.isEmpty());
+
+    // 1. Two lines on the quote form: 2 × Maize Flour from the default warehouse, 1 × a service.
+    ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/add")).settled);
+    auto *form = salesShownPage<sales::QuoteFormPage>(app);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitUntil([&] { return form->nextNumberAnswered() && form->editor() && form->editor()->optionsLoaded(); }));
+    ASSERT_FALSE(form->form()->text(QStringLiteral("quote_number")).isEmpty());
+    form->form()->chooseSelection(QStringLiteral("customer_id"), customer);
+    sales::QuoteLinesEditor *lines = form->editor();
+    lines->chooseProduct(0, QStringLiteral("scm-prod-1"));
+    lines->quantityInput(0)->selectAll();
+    QTest::keyClicks(lines->quantityInput(0), QStringLiteral("2"));
+    ASSERT_FALSE(lines->lines().first().warehouseId.isEmpty());
+    ASSERT_TRUE(salesPress(app, form, QStringLiteral("quoteLinesAdd")));
+    lines->chooseProduct(1, QStringLiteral("scm-prod-3"));
+    EXPECT_EQ(form->items().size(), 2);
+    const QString total = lines->totalLabel()->text();
+    ASSERT_TRUE(salesPress(app, form->form(), QStringLiteral("erpFormSubmit")));
+    ASSERT_TRUE(waitUntil([&] { return salesLocation() == QLatin1String("/sales/quotes"); }))
+        << form->form()->submitError().value_or(QString()).toStdString();
+    const Json quote = salesRecordWhere(app, QStringLiteral("/sales/quotes"), "customer_id", customer);
+    ASSERT_TRUE(quote.is_object());
+    EXPECT_EQ(quote["items"].size(), 2u);
+    EXPECT_EQ(total, QStringLiteral("Total: ") + QString::number(2 * 240 + 500));
+
+    // 2. Marked as sent, then converted into an order.
+    ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/") + json::text(quote, "id")).settled);
+    auto *detail = salesShownPage<sales::QuoteDetailPage>(app);
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(salesPress(app, detail, QStringLiteral("quoteMarkSent")));
+    ASSERT_TRUE(waitUntil([&] { return detail->status() == QStringLiteral("sent"); }));
+    ASSERT_TRUE(salesPress(app, detail, QStringLiteral("quoteConvert")));
+    ASSERT_TRUE(waitUntil([&] { return salesLocation() == QLatin1String("/sales/orders"); }));
+    const Json order = salesRecordWhere(app, QStringLiteral("/sales/sales-orders"), "customer_id", customer);
+    ASSERT_TRUE(order.is_object());
+
+    // 3. The order's invoice, then a payment of its whole balance.
+    ASSERT_TRUE(app.open(QStringLiteral("/sales/orders/") + json::text(order, "id")).settled);
+    auto *page = salesShownPage<sales::SalesOrderDetailPage>(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return page->order().has_value(); }));
+    ASSERT_TRUE(salesPress(app, page, QStringLiteral("salesOrderGenerateInvoice")));
+    ASSERT_TRUE(waitUntil([&] { return page->hasInvoice() && page->invoiceId().has_value(); }));
+    ASSERT_TRUE(salesPress(app, page, QStringLiteral("salesOrderRecordPayment")));
+    auto *payment = salesShownPage<accounting::AccountingPaymentAddPage>(app);
+    ASSERT_TRUE(payment);
+    // The invoice is paid through the shared payment form, by hand in cash, for its whole balance.
+    GatewayPaymentDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return !payment->isInvoiceLoading() && (dialog = payment->findChild<GatewayPaymentDialog *>()); }));
+    EXPECT_DOUBLE_EQ(dialog->config().amount, 980);
+    dialog->submit();
+    ASSERT_TRUE(waitUntil([&] { return dialog->currentResult().has_value(); })) << dialog->errorText().value_or(QString()).toStdString();
+    ASSERT_TRUE(salesPress(app, dialog, QStringLiteral("paymentClose")));
+    ASSERT_TRUE(waitUntil([&] { return page->reloadCounter() == 1; }));
+    EXPECT_TRUE(page->outstanding().isZero());
+    EXPECT_EQ(page->paid().minorUnits(), 98000);
+    const ApiResponse summary = app.apiGet(QStringLiteral("/sales/sales-orders/") + json::text(order, "id") + QStringLiteral("/reconciliation"));
+    EXPECT_EQ(json::text(json::object(summary.body(), "summary"), "outstanding_balance"), QStringLiteral("0"));
+    EXPECT_TRUE(app.takeOtherWarnings().isEmpty());
+}
+
+} // namespace
+} // namespace vando::salesroad
