@@ -30,7 +30,9 @@ TEST_F(CrmProfileHandlersTest, CustomerProfileGathersItsRecordsAndFigures)
     create("/crm/opportunities", {{"customer_id", cid}, {"title", "Won"}, {"stage", "Closed Won"}, {"value", 4000}});
     create("/crm/opportunities", {{"customer_id", cid}, {"title", "Lost"}, {"stage", "Closed Lost"}, {"value", 9000}});
     create("/crm/activities", {{"entity_type", "customer"}, {"entity_id", cid}, {"type", "call"}, {"notes", "Hello"}});
-    create("/crm/activities", {{"entity_type", "lead"}, {"entity_id", cid}, {"type", "call"}});
+    // Another record's interaction does not count.
+    const QString lead = create("/crm/leads", {{"person", {{"full_name", "Other Lead"}}}, {"status", "New"}});
+    create("/crm/activities", {{"entity_type", "lead"}, {"entity_id", lead.toStdString()}, {"type", "call"}, {"notes", "Other"}});
 
     const ProfReply profile = call("GET", "/crm/customers/" + customer + "/profile");
     ASSERT_EQ(profile.status, 200);
@@ -49,8 +51,9 @@ TEST_F(CrmProfileHandlersTest, CustomerProfileGathersItsRecordsAndFigures)
 TEST_F(CrmProfileHandlersTest, ActivitiesAndAiTextsBelongToOneRecord)
 {
     const QString lead = create("/crm/leads", {{"person", {{"full_name", "Neema Mushi"}}}, {"status", "New"}, {"source", "Expo"}});
-    create("/crm/activities", {{"entity_type", "lead"}, {"entity_id", lead.toStdString()}, {"type", "email"}});
-    create("/crm/activities", {{"entity_type", "contact"}, {"entity_id", lead.toStdString()}, {"type", "call"}});
+    const QString contact = create("/crm/contacts", {{"person", {{"full_name", "Juma Ali"}}}});
+    create("/crm/activities", {{"entity_type", "lead"}, {"entity_id", lead.toStdString()}, {"type", "email"}, {"notes", "Sent the price list"}});
+    create("/crm/activities", {{"entity_type", "contact"}, {"entity_id", contact.toStdString()}, {"type", "call"}, {"notes", "Called"}});
 
     const ProfReply activities = call("GET", "/crm/activities/lead/" + lead);
     ASSERT_EQ(activities.status, 200);
