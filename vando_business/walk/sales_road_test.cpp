@@ -3,6 +3,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_accounting/payment_pages.h"
+#include "vando_business/features/erp_crm/record_profile_pages.h"
 #include "vando_business/features/erp_sales/quote_pages.h"
 #include "vando_business/features/erp_sales/sales_lines.h"
 #include "vando_business/features/erp_sales/sales_order_pages.h"
@@ -15,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QUrl>
 
 namespace vando::salesroad {
 namespace {
@@ -63,6 +67,29 @@ bool salesPress(RunningApp &app, QWidget *root, const QString &name)
     return app.settle();
 }
 
+// Converts the record of the profile on screen through its "Convert" action and the confirmation,
+// and answers the id of the record it became (from the location the page went to).
+QString salesConvertOnProfile(RunningApp &app, const QString &targetPrefix)
+{
+    auto *profile = salesShownPage<crm::CrmEntityProfilePage>(app);
+    if (!profile || !waitUntil([&] { return !profile->isLoading() && profile->record().has_value(); }))
+        return {};
+    if (!salesPress(app, profile, QStringLiteral("crmProfileConvert")))
+        return {};
+    QDialog *dialog = nullptr;
+    const bool asked = waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == QLatin1String("crmConvertDialog"))
+                dialog = d;
+        return dialog != nullptr;
+    });
+    if (!asked || !salesPress(app, dialog, QStringLiteral("crmConvertConfirm")))
+        return {};
+    if (!waitUntil([&] { return salesLocation().startsWith(targetPrefix); }))
+        return {};
+    return QUrl::fromPercentEncoding(salesLocation().mid(targetPrefix.size()).toUtf8());
+}
+
 Json salesRecordWhere(RunningApp &app, const QString &path, const char *key, const QString &value)
 {
     const ApiResponse answer = app.apiGet(path);
@@ -72,7 +99,8 @@ Json salesRecordWhere(RunningApp &app, const QString &path, const char *key, con
     return nullptr;
 }
 
-// A customer made through the API is quoted two lines on the quote form; the quote is marked as
+// A lead converted to a contact and the contact to a customer, on their profiles; the customer is
+// quoted two lines on the quote form; the quote is marked as
 // sent and converted into a sales order, whose invoice is generated and paid in full from the
 // order page: its outstanding balance reaches 0. The whole road in the themed window.
 TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
@@ -82,11 +110,19 @@ TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
     ASSERT_TRUE(app.start(&why)) << why.toStdString();
     ASSERT_TRUE(app.signIn(QStringLiteral("admin"), QStringLiteral("Admin#2024"), &why)) << why.toStdString();
 
-    const ApiResponse made = vando::test::runTask(ApiClient::instance().post(
-        QStringLiteral("/crm/customers"), Json{{"display_name", "Road Buyer Ltd"}, {"customer_type_label", "Company"}, {"email", "road@buyer.example"}}));
-    ASSERT_TRUE(made.isSuccess());
-    const QString customer = json::text(made.body(), "id");
-    ASSERT_FALSE(customer.isEmpty());
+    // 0. A lead met at an expo becomes a contact on its profile, and the contact a customer.
+    const ApiResponse made = app.apiPost(QStringLiteral("/crm/leads"),
+                                         Json{{"party_id", "pp-1001"}, {"company", "Road Buyer Ltd"}, {"source", "website"}, {"status", "New"}});
+    ASSERT_TRUE(made.isSuccess()) << made.message().toStdString();
+    const QString lead = json::text(made.body(), "id");
+    ASSERT_FALSE(lead.isEmpty());
+    ASSERT_TRUE(app.open(QStringLiteral("/crm/leads/") + lead).settled);
+    const QString contact = salesConvertOnProfile(app, QStringLiteral("/crm/contacts/"));
+    ASSERT_FALSE(contact.isEmpty()) << salesLocation().toStdString();
+    EXPECT_EQ(json::text(app.apiGet(QStringLiteral("/crm/leads/") + lead).body(), "status"), QStringLiteral("Converted"));
+    const QString customer = salesConvertOnProfile(app, QStringLiteral("/crm/customers/"));
+    ASSERT_FALSE(customer.isEmpty()) << salesLocation().toStdString();
+    EXPECT_EQ(json::text(app.apiGet(QStringLiteral("/crm/contacts/") + contact).body(), "customer_id"), customer);
 
     // 1. Two lines on the quote form: 2 × Maize Flour from the default warehouse, 1 × a service.
     ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/add")).settled);
