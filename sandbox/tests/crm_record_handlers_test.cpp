@@ -26,6 +26,8 @@ TEST_F(CrmRecordHandlersTest, DemoRecordsCarryTheirLinkedPersonAndName)
         {"/crm/contacts/crm-con-1", "name", "", "Njeri Kamande"},
         {"/crm/customers/crm-cust-1", "person", "full_name", "Njeri Kamande"},
         {"/crm/customers/crm-cust-2", "organization", "display_name", "Baraka Hardware"},
+        {"/crm/customers/crm-cust-1", "customer_type_label", "", "Individual"},
+        {"/crm/customers/crm-cust-2", "customer_type_label", "", "Company"},
         {"/crm/opportunities/crm-opp-1", "stage", "", "Proposal"},
     };
     for (const auto &c : cases) {

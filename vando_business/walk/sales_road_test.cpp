@@ -124,7 +124,7 @@ TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
     ASSERT_FALSE(customer.isEmpty()) << salesLocation().toStdString();
     EXPECT_EQ(json::text(app.apiGet(QStringLiteral("/crm/contacts/") + contact).body(), "customer_id"), customer);
 
-    // 1. Two lines on the quote form: 2 × Maize Flour from the default warehouse, 1 × a service.
+    // 1. Two lines on the quote form: 2 × black tea from the default warehouse, 1 × a service.
     ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/add")).settled);
     auto *form = salesShownPage<sales::QuoteFormPage>(app);
     ASSERT_TRUE(form);

@@ -83,6 +83,13 @@ void crmRecJoin(const SandboxStore &store, const QString &tenant, const QString 
             if (named.is_object())
                 row["display_name"] = named.value("display_name", Json(""));
         }
+        // The server names the kind of customer beside its name in the pickers.
+        if (!crmRecSet(row, "customer_type_label")) {
+            const QString type = jsonText(row, "customer_type");
+            row["customer_type_label"] = row.value("is_guest_shadow", false) == true ? "Guest"
+                                         : type == QLatin1String("organization")  ? "Company"
+                                                                                   : "Individual";
+        }
         return;
     }
     row["person"] = crmRecPerson(store, tenant, jsonText(row, "party_id"));

@@ -279,8 +279,8 @@ void seedSalesDemo(SandboxStore &store, const QDateTime &now)
         int quantity;
     };
     for (const Quote &q : {Quote{"sal-q-1", "QT-0001", "draft", 10}, Quote{"sal-q-2", "QT-0002", "sent", 4}}) {
-        const Json items = Json::array({salLine("scm-prod-1", "Maize Flour 2kg", "goods", q.quantity, 240),
-                                        salLine("scm-prod-2", "Cooking Oil 1L", "goods", 2, 350)});
+        const Json items = Json::array({salLine("scm-prod-1", "Black Tea 500g", "goods", q.quantity, 240),
+                                        salLine("scm-prod-2", "Drinking Chocolate 400g", "goods", 2, 350)});
         store.insertRecord(tenant, kSalModule, kSalQuotes, QString::fromLatin1(q.id),
                            Json{{"id", q.id}, {"customer_id", "crm-cust-1"}, {"quote_number", q.number}, {"quote_date", day(-3)},
                                 {"expiry_date", day(27)}, {"notes", "Prices hold for thirty days."}, {"items", items},
@@ -294,8 +294,8 @@ void seedSalesDemo(SandboxStore &store, const QDateTime &now)
         int fee;
     };
     for (const Order &o : {Order{"sal-so-1", "SO-0001", "pending", 0}, Order{"sal-so-2", "SO-0002", "confirmed", 250}}) {
-        const Json items = Json::array({salLine("scm-prod-1", "Maize Flour 2kg", "goods", 5, 240),
-                                        salLine("scm-prod-2", "Cooking Oil 1L", "goods", 3, 350)});
+        const Json items = Json::array({salLine("scm-prod-1", "Black Tea 500g", "goods", 5, 240),
+                                        salLine("scm-prod-2", "Drinking Chocolate 400g", "goods", 3, 350)});
         store.insertRecord(tenant, kSalModule, kSalOrders, QString::fromLatin1(o.id),
                            Json{{"id", o.id}, {"order_number", o.number}, {"customer_id", "crm-cust-1"}, {"order_date", day(-2)},
                                 {"delivery_date", day(5)}, {"status", o.status}, {"total_amount", 5 * 240 + 3 * 350},

@@ -109,7 +109,7 @@ void seedScmProducts(SandboxStore &store, const QDateTime &now)
         const char *type;
     } products[] = {
         {"scm-prod-1", "Black Tea 500g", "BT-500", "6161101234566", 240, 180, "scm-cat-2", "goods"},
-        {"scm-prod-2", "Ballpoint Pen Blue", "BP-BLU", "6161101234573", 35, 20, "scm-cat-3", "goods"},
+        {"scm-prod-2", "Drinking Chocolate 400g", "DC-400", "6161101234573", 350, 270, "scm-cat-2", "goods"},
         {"scm-prod-3", "Delivery Service", "SRV-DEL", "", 500, 0, "", "service"},
     };
     for (const auto &p : products) {
@@ -133,7 +133,7 @@ void seedScmProducts(SandboxStore &store, const QDateTime &now)
                  {"updated_at", scmProdIso(now.addDays(-30))}};
         if (*p.category) {
             doc["category_id"] = p.category;
-            doc["category_name"] = std::string(p.category) == "scm-cat-2" ? "Hot Drinks" : "Stationery";
+            doc["category_name"] = "Hot Drinks";
             doc["unit_cost"] = p.buyPrice;
             doc["unit_id"] = "scm-uom-1";
             doc["unit_of_measure"] = "Piece";
