@@ -424,8 +424,12 @@ void fxFitTable(QTableWidget *table)
     for (int c = 0; c + 1 < table->columnCount(); ++c)
         table->setColumnWidth(c, table->columnWidth(c) + 24);
     table->resizeRowsToContents();
-    if (!table->findChild<FxTableSizer *>(QString(), Qt::FindDirectChildrenOnly))
+    // The sizer has no meta-object of its own, so a child search would take any child for it:
+    // the table carries a mark instead.
+    if (!table->property("fxTableSized").toBool()) {
+        table->setProperty("fxTableSized", true);
         new FxTableSizer(table);
+    }
     FxTableSizer::fitFxTableHeight(table);
 }
 

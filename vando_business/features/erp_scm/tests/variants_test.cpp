@@ -66,7 +66,13 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !panel->isLoading(); }));
         return panel;
     }
-    static QTableWidget *table(QWidget *panel) { return shown<QTableWidget>(panel, QStringLiteral("variantsTable")); }
+    // The table shows once the loaded rows are drawn; a slow machine draws after the load ends.
+    static QTableWidget *table(QWidget *panel)
+    {
+        QTableWidget *found = nullptr;
+        waitUntil([&] { return (found = shown<QTableWidget>(panel, QStringLiteral("variantsTable"))) != nullptr; });
+        return found;
+    }
     static QString cell(QTableWidget *t, int row, int col) { return t->item(row, col) ? t->item(row, col)->text() : QString(); }
 };
 
