@@ -1,23 +1,14 @@
 #pragma once
 
-#include "vando_core/tests/core_fixture.h"
+#include "vando_business/testing/business_page_test.h"
 
 #include "vando_business/core/pages/page_registry.h"
-#include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_sales/delivery_destination.h"
 #include "vando_business/features/erp_sales/delivery_handoff_page.h"
-#include "vando_core/src/services/app_services.h"
-#include "vando_core/src/tenant/tenant_profile_cache.h"
-#include "vando_ui/src/kit/vando_snack.h"
 
-#include <QApplication>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWidget>
-
-#include <memory>
 
 namespace vando::sales::deliverytest {
 
@@ -66,23 +57,13 @@ inline Json warehouse(const char *id, const char *name, bool isDefault, std::opt
 // A signed-in administrator's router over the scripted gateway, with the delivery page registered
 // and every load it makes answered (a per_km configuration, one warehouse w1 with coordinates, a
 // complete tenant profile, customer c1 and two pickup points).
-class DeliveryPageTest : public test::CoreTest {
+class DeliveryPageTest : public test::BusinessPageTest {
 protected:
+    DeliveryPageTest() : BusinessPageTest(QSize(1100, 900)) {}
     void SetUp() override
     {
-        CoreTest::SetUp();
-        initializeWith(gw.origin());
-        AppServices::clear();
-        TenantProfileCache::reset();
+        BusinessPageTest::SetUp();
         registerDeliveryPages(PageRegistry::instance());
-        SignInSnapshot state;
-        state.isServerConfigured = true;
-        state.isLoggedIn = true;
-        state.activeRole = QStringLiteral("admin");
-        signIn = std::make_unique<StaticSignInSource>(state);
-        router = buildAppRouter(signIn.get(), &routerOwner);
-        host.resize(1100, 900);
-        snacks = VandoSnackHost::install(&host);
         gw.setHandler([this](const RecordedRequest &request) -> std::optional<FakeReply> {
             auto it = scripted.find(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
             if (it == scripted.end() || it->replies.isEmpty())
@@ -101,15 +82,8 @@ protected:
         answer("POST", kCustomerOrders, {FakeReply::json(201, {{"data", {{"id", "co-1"}}}})});
         answer("POST", kFeeOntoSo1, {FakeReply::json(200, {{"data", {{"id", "so-1"}}}})});
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != &host && w->isVisible() && w->inherits("QDialog"))
-                w->close();
-        pumpEvents(20);
-        AppServices::clear();
-        CoreTest::TearDown();
-    }
+    // The gateway, in the base, outlives the script its handler reads.
+    ~DeliveryPageTest() override { gw.setHandler({}); }
     // Replaces what the route answers: each reply once, in order, the last one from then on.
     void answer(const QByteArray &method, const QString &path, QList<FakeReply> replies)
     {
@@ -123,27 +97,12 @@ protected:
     // The page as the order page pushes it (with the order) or as a link opens it (without).
     CreateDeliveryPage *open(std::optional<Json> order = salesOrder(), std::optional<QString> id = QStringLiteral("so-1"))
     {
-        auto *page = new CreateDeliveryPage(std::move(order), std::move(id), &host);
-        page->resize(1100, 900);
-        host.show();
-        page->show();
+        auto *page = show<CreateDeliveryPage>(std::move(order), std::move(id));
         EXPECT_TRUE(waitUntil([&] {
             return !page->isLoadingFeeConfig() && !page->isLoadingSender() && !page->isLoadingPickupPoints() &&
                    (page->isOrderLoadFailed() || !page->isLoadingWarehouse());
         }));
         return page;
-    }
-    template <typename T>
-    static T *child(QWidget *root, const QString &name)
-    {
-        T *widget = root->findChild<T *>(name);
-        EXPECT_TRUE(widget) << name.toStdString();
-        return widget;
-    }
-    static QString labelText(QWidget *root, const QString &name)
-    {
-        auto *label = root->findChild<QLabel *>(name);
-        return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
     }
     static bool shown(QWidget *root, const QString &name)
     {
@@ -151,7 +110,6 @@ protected:
         return widget && widget->isVisible();
     }
     static void type(QWidget *root, const QString &name, const QString &text) { child<QLineEdit>(root, name)->setText(text); }
-    QString snackText() const { return snacks->current() ? snacks->current()->message() : QString(); }
     // Answers the confirmation dialog that the creation opens.
     static bool answerConfirmation(bool create)
     {
@@ -180,12 +138,6 @@ protected:
         int used = 0;
     };
     QHash<QString, Scripted> scripted;
-    FakeGateway gw;
-    QObject routerOwner;
-    std::unique_ptr<StaticSignInSource> signIn;
-    AppRouter *router = nullptr;
-    QWidget host;
-    VandoSnackHost *snacks = nullptr;
 };
 
 } // namespace vando::sales::deliverytest
