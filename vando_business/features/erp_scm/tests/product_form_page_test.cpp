@@ -1,18 +1,12 @@
 #include "vando_business/features/erp_scm/product_form_page.h"
 
-#include "vando_core/tests/core_fixture.h"
+#include "vando_business/testing/business_page_test.h"
 
 #include "test_support/src/hostile_text.h"
-#include "vando_business/core/router/app_router.h"
-#include "vando_business/core/router/sign_in_snapshot.h"
 #include "vando_business/features/erp_scm/barcode.h"
 #include "vando_business/features/erp_scm/product_variants.h"
 #include "vando_business/features/erp_scm/publish_dialog.h"
 #include "vando_business/features/erp_scm/scm_pickers.h"
-#include "vando_business/shared/erp/erp_form_sections.h"
-#include "vando_core/src/services/app_services.h"
-#include "vando_core/src/tenant/tenant_profile_cache.h"
-#include "vando_ui/src/kit/vando_snack.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,48 +29,23 @@ const QString kConflict = QStringLiteral(
     "Someone else saved this product while you were editing. The form has been refreshed with the latest values — review "
     "and save again.");
 
-// A signed-in administrator over the scripted gateway, with a window that shows snack bars.
-class ScmProductFormTest : public test::CoreTest {
+// The choices the product form loads, answered; its custom-fields section left empty.
+class ScmProductFormTest : public test::BusinessPageTest {
 protected:
+    ScmProductFormTest() : BusinessPageTest(QSize(1100, 900)) {}
     void SetUp() override
     {
-        CoreTest::SetUp();
-        initializeWith(gw.origin());
-        AppServices::clear();
-        TenantProfileCache::reset();
-        SignInSnapshot state;
-        state.isServerConfigured = true;
-        state.isLoggedIn = true;
-        state.activeRole = QStringLiteral("admin");
-        signIn = std::make_unique<StaticSignInSource>(state);
-        router = buildAppRouter(signIn.get(), &routerOwner);
-        host.resize(1100, 900);
-        snacks = VandoSnackHost::install(&host);
-        ErpFormSections::setCustomFieldsFactory([](const ErpCustomFieldsSectionArgs &, QWidget *parent) {
-            ErpCustomFieldsSectionHandle handle;
-            handle.widget = new QWidget(parent);
-            return handle;
-        });
+        BusinessPageTest::SetUp();
+        useBlankCustomFieldsSection();
         gw.on("GET", "/api/v1/documents/documents/links*", FakeReply::json(200, {{"data", Json::array()}}));
         gw.on("GET", "/api/v1/scm/product-categories", FakeReply::json(200, {{"data", Json::array({{{"id", "cat-1"}, {"name", "Food"}}})}}));
         gw.on("GET", "/api/v1/scm/units-of-measure", FakeReply::json(200, {{"data", Json::array({{{"id", 5}, {"name", "Piece"}}})}}));
         gw.on("GET", "/api/v1/accounting/tax-rates",
               FakeReply::json(200, {{"data", Json::array({{{"id", "t-16"}, {"name", "VAT"}, {"code", "A"}, {"rate", 0.16}}, "stray"})}}));
     }
-    void TearDown() override
-    {
-        ErpFormSections::setCustomFieldsFactory({});
-        pumpEvents(20);
-        TenantProfileCache::reset();
-        AppServices::clear();
-        CoreTest::TearDown();
-    }
     ScmProductAddPage *open(std::optional<QString> id = std::nullopt)
     {
-        auto *page = new ScmProductAddPage(std::move(id), &host);
-        page->resize(1100, 900);
-        host.show();
-        page->show();
+        auto *page = show<ScmProductAddPage>(std::move(id));
         EXPECT_TRUE(waitUntil([&] { return !page->isLoadingChoices() && !page->isLoadingProduct(); }));
         return page;
     }
@@ -88,14 +57,7 @@ protected:
     template <typename T = QWidget>
     static T *find(QWidget *root, const QString &name)
     {
-        T *widget = root->findChild<T *>(name);
-        EXPECT_TRUE(widget) << name.toStdString();
-        return widget;
-    }
-    static bool isShown(QWidget *root, const QString &name)
-    {
-        QWidget *widget = root->findChild<QWidget *>(name);
-        return widget && !widget->isHidden();
+        return child<T>(root, name);
     }
     void type(QWidget *root, const QString &field, const QString &text)
     {
@@ -112,14 +74,6 @@ protected:
             return std::nullopt;
         return gw.requests(method, path).last();
     }
-    QString snackText() const { return snacks && snacks->current() ? snacks->current()->message() : QString(); }
-
-    test::FakeGateway gw;
-    QObject routerOwner;
-    std::unique_ptr<StaticSignInSource> signIn;
-    AppRouter *router = nullptr;
-    QWidget host;
-    VandoSnackHost *snacks = nullptr;
 };
 
 TEST_F(ScmProductFormTest, NewProductSavesOnceAndBecomesTheSavedProduct)

@@ -1,14 +1,9 @@
 #include "vando_business/features/erp_scm/purchase_order_form_page.h"
 
-#include "vando_core/tests/core_fixture.h"
+#include "vando_business/testing/business_page_test.h"
 
-#include "vando_business/core/router/app_router.h"
-#include "vando_business/core/router/sign_in_snapshot.h"
 #include "vando_business/features/erp_scm/purchase_order_pages.h"
 #include "vando_business/features/erp_scm/scm_pickers.h"
-#include "vando_business/shared/erp/erp_form_sections.h"
-#include "vando_core/src/services/app_services.h"
-#include "vando_ui/src/kit/vando_snack.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,27 +36,13 @@ void runTaskAndWait(PurchaseOrderFormPage *page)
     test::runTask(page->save());
 }
 
-// A signed-in administrator over the scripted gateway: suppliers, products and, per case, an order.
-class PurchaseOrderFormTest : public test::CoreTest {
+// The business page fixture with suppliers, products and, per case, an order.
+class PurchaseOrderFormTest : public test::BusinessPageTest {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        initializeWith(gw.origin());
-        AppServices::clear();
-        SignInSnapshot state;
-        state.isServerConfigured = true;
-        state.isLoggedIn = true;
-        state.activeRole = QStringLiteral("admin");
-        signIn = std::make_unique<StaticSignInSource>(state);
-        router = buildAppRouter(signIn.get(), &routerOwner);
-        host.resize(1100, 800);
-        VandoSnackHost::install(&host);
-        ErpFormSections::setCustomFieldsFactory([](const ErpCustomFieldsSectionArgs &, QWidget *parent) {
-            ErpCustomFieldsSectionHandle handle;
-            handle.widget = new QWidget(parent);
-            return handle;
-        });
+        BusinessPageTest::SetUp();
+        useBlankCustomFieldsSection();
         gw.on("GET", "/api/v1/scm/suppliers",
               FakeReply::json(200, {{"data", Json::array({{{"id", " sup-1 "}, {"display_name", "Lake Traders"}},
                                                           {{"id", "sup-1"}, {"display_name", "Duplicate"}},
@@ -73,22 +54,9 @@ protected:
               FakeReply::json(200, {{"data", Json::array({{{"id", "l1"}, {"product_id", "p1"}, {"quantity", "2"}, {"unit_price", 10.5}},
                                                           {{"id", "l2"}, {"product_id", "p2"}, {"quantity", "x"}}})}}));
     }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                d->reject();
-        pumpEvents(20);
-        ErpFormSections::setCustomFieldsFactory({});
-        AppServices::clear();
-        CoreTest::TearDown();
-    }
     PurchaseOrderFormPage *open(std::optional<QString> id = std::nullopt)
     {
-        auto *page = new PurchaseOrderFormPage(std::move(id), &host);
-        page->resize(1100, 800);
-        host.show();
-        page->show();
+        auto *page = show<PurchaseOrderFormPage>(std::move(id));
         EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         return page;
     }
@@ -96,13 +64,6 @@ protected:
     {
         gw.on("GET", kOrders + QStringLiteral("/po-1"), FakeReply::json(200, {{"data", order}}));
         return open(QStringLiteral("po-1"));
-    }
-    template <typename T>
-    static T *child(QWidget *root, const QString &name)
-    {
-        T *widget = root->findChild<T *>(name);
-        EXPECT_TRUE(widget) << name.toStdString();
-        return widget;
     }
     static void typeInto(QWidget *root, const QString &name, const QString &text)
     {
@@ -112,17 +73,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
     static QString shown(QWidget *root, const QString &name) { return child<QLabel>(root, name)->text(); }
-    static bool visible(QWidget *root, const QString &name)
-    {
-        QWidget *w = root->findChild<QWidget *>(name);
-        return w && !w->isHidden();
-    }
-
-    test::FakeGateway gw;
-    QObject routerOwner;
-    std::unique_ptr<StaticSignInSource> signIn;
-    AppRouter *router = nullptr;
-    QWidget host;
+    static bool visible(QWidget *root, const QString &name) { return isShown(root, name); }
 };
 
 TEST_F(PurchaseOrderFormTest, NewOrderStartsAsATodaysDraftAndNeedsASupplierAndALine)
