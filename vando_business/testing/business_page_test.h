@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +21,17 @@
 #include <utility>
 
 namespace vando::test {
+
+// The texts of the labels of that name under root that are not hidden, oldest first (an empty
+// name takes every label).
+inline QStringList shownLabels(QWidget *root, const QString &name)
+{
+    QStringList out;
+    for (QLabel *label : root->findChildren<QLabel *>(name))
+        if (!label->isHidden())
+            out << label->text();
+    return out;
+}
 
 // A signed-in administrator's router over the scripted gateway and a window that shows snack
 // bars: what every business page test starts from. A module's fixture adds the routes its pages

@@ -1,4 +1,5 @@
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
+#include "vando_business/testing/business_page_test.h"
 #include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/features/erp_crm/customer_profile_page.h"
 #include "vando_ui/src/kit/elided_label.h"
@@ -13,6 +14,7 @@ namespace {
 using accounting::invtest::InvoiceTest;
 using test::FakeReply;
 using test::pumpEvents;
+using test::shownLabels;
 using test::waitUntil;
 
 TEST(CustomerProfileRules, NameEmailAndPhoneFallBackByTheirOwnRules)
@@ -68,14 +70,6 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !page->isLoading(); }));
         return page;
     }
-    static QStringList labels(QWidget *root, const QString &name)
-    {
-        QStringList out;
-        for (QLabel *label : root->findChildren<QLabel *>(name))
-            if (!label->isHidden())
-                out << label->text();
-        return out;
-    }
     static QStringList metricValues(QWidget *root)
     {
         QStringList out;
@@ -101,8 +95,8 @@ TEST_F(CustomerProfileTest, OpensOnTheProfileAloneAndAsksForCasesOnlyOnTheirTab)
 {
     CustomerProfilePage *page = open(FakeReply::json(200, {{"data", {{"data", kCpProfile}}}}));
     ASSERT_TRUE(page->profile()) << page->errorText().value_or("").toStdString();
-    EXPECT_EQ(labels(page, "crmProfileTitle"), QStringList{"Acme"});
-    EXPECT_EQ(labels(page, "crmAvatar"), QStringList{"A"});
+    EXPECT_EQ(shownLabels(page, "crmProfileTitle"), QStringList{"Acme"});
+    EXPECT_EQ(shownLabels(page, "crmAvatar"), QStringList{"A"});
     EXPECT_EQ(metricValues(page), (QStringList{"1,234,567.50", "2,500", "2", "2"}));
     QTabWidget *tabs = page->tabs();
     ASSERT_TRUE(tabs);
@@ -137,9 +131,9 @@ TEST_F(CustomerProfileTest, OpensOnTheProfileAloneAndAsksForCasesOnlyOnTheirTab)
     EXPECT_EQ(asked[0].query.queryItemValue("customer_id", QUrl::FullyDecoded), "c/1");
     EXPECT_EQ(asked[0].query.queryItemValue("page_size"), "50");
     EXPECT_EQ(tabs->tabText(3), "Cases (2)");
-    ASSERT_TRUE(waitUntil([&] { return labels(page, "caseStatus") == QStringList{"In Progress"}; }));
-    EXPECT_EQ(labels(page, "casePriority"), QStringList{"high"});
-    EXPECT_EQ(labels(page, "caseUpdated"), QStringList{"Updated 2024-05-01"});
+    ASSERT_TRUE(waitUntil([&] { return shownLabels(page, "caseStatus") == QStringList{"In Progress"}; }));
+    EXPECT_EQ(shownLabels(page, "casePriority"), QStringList{"high"});
+    EXPECT_EQ(shownLabels(page, "caseUpdated"), QStringList{"Updated 2024-05-01"});
     QStringList caseTitles;
     for (QWidget *row : page->findChildren<QWidget *>("crmRow"))
         if (row->property("rowTitle").toString().startsWith('#'))
@@ -174,11 +168,11 @@ TEST_F(CustomerProfileTest, AProfileIsReadByItsShapeWhateverTheStatus)
         CustomerProfilePage *page = open(c.reply);
         if (*c.error) {
             ASSERT_TRUE(page->errorText());
-            EXPECT_EQ(labels(page, "customerProfileError"), QStringList{QString::fromUtf8(c.error)});
+            EXPECT_EQ(shownLabels(page, "customerProfileError"), QStringList{QString::fromUtf8(c.error)});
         } else {
             ASSERT_TRUE(page->profile());
-            EXPECT_EQ(labels(page, "crmProfileTitle"), QStringList{"—"});
-            EXPECT_EQ(labels(page, "crmAvatar"), QStringList{"?"});
+            EXPECT_EQ(shownLabels(page, "crmProfileTitle"), QStringList{"—"});
+            EXPECT_EQ(shownLabels(page, "crmAvatar"), QStringList{"?"});
             EXPECT_EQ(metricValues(page), (QStringList{"0", "0", "0", "0"}));
         }
         delete page;
@@ -192,8 +186,8 @@ TEST_F(CustomerProfileTest, CasesFailureOffersRetryAndAnOddAnswerIsNoCases)
     page->selectTab(3);
     ASSERT_TRUE(waitUntil([&] { return page->casesError().has_value(); }));
     EXPECT_FALSE(page->cases());
-    ASSERT_TRUE(waitUntil([&] { return !labels(page, "customerCasesError").isEmpty(); }));
-    EXPECT_EQ(labels(page, "customerCasesError"),
+    ASSERT_TRUE(waitUntil([&] { return !shownLabels(page, "customerCasesError").isEmpty(); }));
+    EXPECT_EQ(shownLabels(page, "customerCasesError"),
               QStringList{"Failed to load cases: We couldn't connect to the server. Check your connection and try again."});
     EXPECT_EQ(page->tabs()->tabText(3), "Cases");
     const int failedAsks = ticketRequests();
@@ -204,7 +198,7 @@ TEST_F(CustomerProfileTest, CasesFailureOffersRetryAndAnOddAnswerIsNoCases)
     ASSERT_TRUE(waitUntil([&] { return page->cases().has_value(); }));
     EXPECT_TRUE(page->cases()->isEmpty());
     EXPECT_FALSE(page->casesError());
-    ASSERT_TRUE(waitUntil([&] { return !labels(page, "crmEmpty").filter("No support cases").isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !shownLabels(page, "crmEmpty").filter("No support cases").isEmpty(); }));
     EXPECT_EQ(page->tabs()->tabText(3), "Cases (0)");
     EXPECT_EQ(ticketRequests(), failedAsks + 1);
 }

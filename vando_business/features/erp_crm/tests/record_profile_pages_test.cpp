@@ -1,4 +1,5 @@
 #include "vando_business/features/erp_accounting/tests/invoice_test_support.h"
+#include "vando_business/testing/business_page_test.h"
 #include "vando_business/features/erp_crm/record_profile_pages.h"
 #include "vando_l10n/src/locale_controller.h"
 
@@ -13,6 +14,7 @@ namespace {
 using accounting::invtest::InvoiceTest;
 using test::FakeReply;
 using test::pumpEvents;
+using test::shownLabels;
 using test::waitUntil;
 
 Json rpJson(const char *text)
@@ -142,14 +144,6 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !page->isLoading() && !page->activitiesLoading(); }));
         return page;
     }
-    static QStringList labels(QWidget *root, const QString &name)
-    {
-        QStringList out;
-        for (QLabel *label : root->findChildren<QLabel *>(name))
-            if (!label->isHidden())
-                out << label->text();
-        return out;
-    }
 };
 
 TEST_F(RecordProfileTest, ALeadLoadsItsRecordThenItsActivities)
@@ -162,9 +156,9 @@ TEST_F(RecordProfileTest, ALeadLoadsItsRecordThenItsActivities)
                                         {{"type", "sms"}}}}}));
     ASSERT_TRUE(page->record());
     EXPECT_EQ(gw.count("GET", "/api/v1/crm/activities/lead/l%2F1"), 1);
-    ASSERT_TRUE(waitUntil([&] { return labels(page, "crmActivityTitle").size() == 3; }));
-    EXPECT_EQ(labels(page, "crmActivityTitle"), (QStringList{"Call", "Note", "sms"}));
-    EXPECT_EQ(labels(page, "crmActivityMeta"), (QStringList{"bad · by Grace", "—", "—"}));
+    ASSERT_TRUE(waitUntil([&] { return shownLabels(page, "crmActivityTitle").size() == 3; }));
+    EXPECT_EQ(shownLabels(page, "crmActivityTitle"), (QStringList{"Call", "Note", "sms"}));
+    EXPECT_EQ(shownLabels(page, "crmActivityMeta"), (QStringList{"bad · by Grace", "—", "—"}));
     QStringList icons;
     for (QLabel *icon : page->findChildren<QLabel *>())
         if (icon->property("iconName").isValid())
@@ -202,12 +196,12 @@ TEST_F(RecordProfileTest, FailuresStayWhereTheyHappened)
         gw.reset();
         CrmEntityProfilePage *page = open(crmOpportunityProfileKind(), "/api/v1/crm/opportunities/l%2F1", c.record, c.activities);
         if (*c.recordError) {
-            EXPECT_EQ(labels(page, "crmProfileError"), QStringList{QString::fromUtf8(c.recordError)});
+            EXPECT_EQ(shownLabels(page, "crmProfileError"), QStringList{QString::fromUtf8(c.recordError)});
         } else {
-            EXPECT_TRUE(labels(page, "crmProfileError").isEmpty());
-            QStringList line = labels(page, "crmActivitiesError") + labels(page, "crmActivitiesEmpty");
+            EXPECT_TRUE(shownLabels(page, "crmProfileError").isEmpty());
+            QStringList line = shownLabels(page, "crmActivitiesError") + shownLabels(page, "crmActivitiesEmpty");
             ASSERT_TRUE(waitUntil([&] {
-                line = labels(page, "crmActivitiesError") + labels(page, "crmActivitiesEmpty");
+                line = shownLabels(page, "crmActivitiesError") + shownLabels(page, "crmActivitiesEmpty");
                 return line.size() == 1;
             }));
             EXPECT_EQ(line, QStringList{QString::fromUtf8(c.activityText)});
@@ -271,15 +265,15 @@ TEST_F(RecordProfileTest, ProfilesSpeakTheActiveLanguage)
         gw.reset();
         CrmEntityProfilePage *page = open(crmLeadProfileKind(), "/api/v1/crm/leads/l%2F1", FakeReply::json(200, {{"data", {{"status", "New"}}}}),
                                           FakeReply::json(200, {{"data", {{{"type", "call"}}}}}));
-        ASSERT_TRUE(waitUntil([&] { return !labels(page, "crmActivityTitle").isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !shownLabels(page, "crmActivityTitle").isEmpty(); }));
         EXPECT_EQ(page->findChild<QPushButton *>("crmProfileConvert")->text(), QString::fromUtf8(c.convert));
-        EXPECT_TRUE(labels(page, "").contains(QString::fromUtf8(c.activities)));
-        EXPECT_EQ(labels(page, "crmActivityTitle"), QStringList{QString::fromUtf8(c.call)});
+        EXPECT_TRUE(shownLabels(page, "").contains(QString::fromUtf8(c.activities)));
+        EXPECT_EQ(shownLabels(page, "crmActivityTitle"), QStringList{QString::fromUtf8(c.call)});
         delete page;
         gw.reset();
         CrmEntityProfilePage *broken = open(crmLeadProfileKind(), "/api/v1/crm/leads/l%2F1", FakeReply::json(200, {{"data", "x"}}),
                                             FakeReply::json(200, Json::array()));
-        EXPECT_EQ(labels(broken, "crmProfileError"), QStringList{QString::fromUtf8(c.failed)});
+        EXPECT_EQ(shownLabels(broken, "crmProfileError"), QStringList{QString::fromUtf8(c.failed)});
         delete broken;
     }
     test::runTask(locale.setLocale(QStringLiteral("en")));
