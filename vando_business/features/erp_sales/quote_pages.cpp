@@ -656,10 +656,11 @@ void QuoteDetailPage::_sendQuote()
     runSend();
 }
 
-QCoro::Task<> QuoteDetailPage::runSend()
+QCoro::Task<std::optional<ApiResponse>> QuoteDetailPage::postAction(QString action, bool QuoteDetailPage::*busy,
+                                                                     SnackTone failureTone)
 {
     QPointer<QuoteDetailPage> self(this);
-    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/send");
+    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/") + action;
     std::optional<ApiResponse> answered;
     try {
         QCoro::Task<ApiResponse> request = quotePost(std::move(path));
@@ -667,17 +668,26 @@ QCoro::Task<> QuoteDetailPage::runSend()
     } catch (const ConnectionFailure &) {
     }
     if (!self)
-        co_return;
-    m_sending = false;
+        co_return std::nullopt;
+    this->*busy = false;
     refresh();
     if (!answered) {
-        VandoSnack::show(this, SnackTone::error, ConnectionFailure::sentence());
-        co_return;
+        VandoSnack::show(this, failureTone, ConnectionFailure::sentence());
+        co_return std::nullopt;
     }
     if (!answered->isSuccess()) {
-        VandoSnack::show(this, SnackTone::error, answered->message());
-        co_return;
+        VandoSnack::show(this, failureTone, answered->message());
+        co_return std::nullopt;
     }
+    co_return answered;
+}
+
+QCoro::Task<> QuoteDetailPage::runSend()
+{
+    QCoro::Task<std::optional<ApiResponse>> posting = postAction(QStringLiteral("send"), &QuoteDetailPage::m_sending, SnackTone::error);
+    const std::optional<ApiResponse> answered = co_await std::move(posting);
+    if (!answered)
+        co_return;
     VandoSnack::show(this, SnackTone::success, qt::sent.text());
     _loadItems();
 }
@@ -693,26 +703,10 @@ void QuoteDetailPage::_convertToOrder()
 
 QCoro::Task<> QuoteDetailPage::runConvert()
 {
-    QPointer<QuoteDetailPage> self(this);
-    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/convert");
-    std::optional<ApiResponse> answered;
-    try {
-        QCoro::Task<ApiResponse> request = quotePost(std::move(path));
-        answered = co_await std::move(request);
-    } catch (const ConnectionFailure &) {
-    }
-    if (!self)
+    QCoro::Task<std::optional<ApiResponse>> posting = postAction(QStringLiteral("convert"), &QuoteDetailPage::m_converting, SnackTone::info);
+    const std::optional<ApiResponse> answered = co_await std::move(posting);
+    if (!answered)
         co_return;
-    m_converting = false;
-    refresh();
-    if (!answered) {
-        VandoSnack::show(this, SnackTone::info, ConnectionFailure::sentence());
-        co_return;
-    }
-    if (!answered->isSuccess()) {
-        VandoSnack::show(this, SnackTone::info, answered->message());
-        co_return;
-    }
     const QString number = answered->body().is_object() ? quoteText(answered->body(), "order_number") : QString();
     VandoSnack::show(this, SnackTone::info, qt::orderCreatedStart.text() + number + qt::orderCreatedEnd.text());
     quoteGo(QStringLiteral("/sales/orders"));

@@ -21,6 +21,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace vando {
+enum class SnackTone;
+class ApiResponse;
 struct ErpColumn;
 struct ErpDetailConfig;
 struct ErpFormConfig;
@@ -179,6 +181,10 @@ private:
     QCoro::Task<> _loadItems();
     QCoro::Task<> runSend();
     QCoro::Task<> runConvert();
+    // Posts one of the quote's actions ("send", "convert") and clears `busy` once it is answered;
+    // a failure is told in `failureTone`. The answer only when it succeeded and the page is still
+    // there.
+    QCoro::Task<std::optional<ApiResponse>> postAction(QString action, bool QuoteDetailPage::*busy, SnackTone failureTone);
     ErpDetailConfig detailConfig();
     void refresh();
 

@@ -687,24 +687,31 @@ void SalesOrderDetailPage::_recordPayment()
     runPayment();
 }
 
-QCoro::Task<> SalesOrderDetailPage::runPayment()
+QCoro::Task<bool> SalesOrderDetailPage::openThenReload(QString location, QVariant extra)
 {
     QPointer<SalesOrderDetailPage> self(this);
     AppRouter *router = AppServices::find<AppRouter>();
     if (!router)
-        co_return;
-    const QString location = QStringLiteral("/accounting/payments/add?invoice_id=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(*m_invoiceId));
-    QCoro::Task<QVariant> pushed = router->push(location);
+        co_return false;
+    QCoro::Task<QVariant> pushed = router->push(location, extra);
     const QVariant answer = co_await std::move(pushed);
     if (!self || !answer.toBool())
-        co_return;
+        co_return false;
     QCoro::Task<> reload = _loadItems();
     co_await std::move(reload);
     if (!self)
-        co_return;
+        co_return false;
     ++m_reloads;
     refresh();
+    co_return true;
+}
+
+QCoro::Task<> SalesOrderDetailPage::runPayment()
+{
+    QString location = QStringLiteral("/accounting/payments/add?invoice_id=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(*m_invoiceId));
+    QCoro::Task<bool> opened = openThenReload(std::move(location), QVariant());
+    co_await std::move(opened);
 }
 
 void SalesOrderDetailPage::_createDelivery()
@@ -716,23 +723,14 @@ void SalesOrderDetailPage::_createDelivery()
 
 QCoro::Task<> SalesOrderDetailPage::runDelivery()
 {
-    QPointer<SalesOrderDetailPage> self(this);
-    AppRouter *router = AppServices::find<AppRouter>();
-    if (!router || !m_order)
+    if (!m_order)
         co_return;
     const QVariantMap order = QJsonDocument::fromJson(json::dump(*m_order)).object().toVariantMap();
-    const QString location = QStringLiteral("/sales/orders/") + encodePathSegment(m_id) + QStringLiteral("/delivery");
-    QCoro::Task<QVariant> pushed = router->push(location, order);
-    const QVariant answer = co_await std::move(pushed);
-    if (!self || !answer.toBool())
-        co_return;
-    QCoro::Task<> reload = _loadItems();
-    co_await std::move(reload);
-    if (!self)
-        co_return;
-    ++m_reloads;
-    refresh();
-    VandoSnack::show(this, SnackTone::info, ot::deliveryDone.text());
+    QString location = QStringLiteral("/sales/orders/") + encodePathSegment(m_id) + QStringLiteral("/delivery");
+    QCoro::Task<bool> opened = openThenReload(std::move(location), order);
+    const bool reloaded = co_await std::move(opened);
+    if (reloaded)
+        VandoSnack::show(this, SnackTone::info, ot::deliveryDone.text());
 }
 
 void SalesOrderDetailPage::changeEvent(QEvent *event)
