@@ -164,6 +164,32 @@ QWidget *handoffLabelled(QLabel *label, QWidget *field, QWidget *parent)
     return block;
 }
 
+// Where the widgets of one party to the delivery are kept.
+struct HandoffContact {
+    QLabel *&nameLabel;
+    QLineEdit *&name;
+    PhoneField *&phoneField;
+    QLabel *&emailLabel;
+    QLineEdit *&email;
+};
+
+// The recipient and the sender are asked for the same three things, under object names that differ
+// only by their prefix.
+void addHandoffContact(QVBoxLayout *form, QWidget *body, const QString &prefix, TextController &phone,
+                       const QString &phoneLabel, const HandoffContact &made)
+{
+    made.nameLabel = handoffLabel(prefix + QStringLiteral("Label"), body);
+    made.name = handoffEdit(prefix, body);
+    form->addWidget(handoffLabelled(made.nameLabel, made.name, body));
+    made.phoneField = new PhoneField({.controller = &phone, .label = phoneLabel}, body);
+    made.phoneField->setObjectName(prefix + QStringLiteral("Phone"));
+    form->addWidget(made.phoneField);
+    made.emailLabel = handoffLabel(prefix + QStringLiteral("EmailLabel"), body);
+    made.email = handoffEdit(prefix + QStringLiteral("Email"), body);
+    made.email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    form->addWidget(handoffLabelled(made.emailLabel, made.email, body));
+}
+
 QCoro::Task<ApiResponse> handoffGet(QString path, QueryParams query)
 {
     co_return co_await ApiClient::instance().get(std::move(path), std::move(query));
@@ -276,16 +302,8 @@ void CreateDeliveryPage::buildUi()
     errorRow->addWidget(m_orderRetry);
     form->addWidget(m_orderErrorRow);
 
-    m_recipientLabel = handoffLabel(QStringLiteral("deliveryRecipientLabel"), body);
-    m_recipient = handoffEdit(QStringLiteral("deliveryRecipient"), body);
-    form->addWidget(handoffLabelled(m_recipientLabel, m_recipient, body));
-    m_phoneField = new PhoneField({.controller = &m_phone, .label = ht::recipientPhone.text()}, body);
-    m_phoneField->setObjectName(QStringLiteral("deliveryRecipientPhone"));
-    form->addWidget(m_phoneField);
-    m_recipientEmailLabel = handoffLabel(QStringLiteral("deliveryRecipientEmailLabel"), body);
-    m_recipientEmail = handoffEdit(QStringLiteral("deliveryRecipientEmail"), body);
-    m_recipientEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    form->addWidget(handoffLabelled(m_recipientEmailLabel, m_recipientEmail, body));
+    addHandoffContact(form, body, QStringLiteral("deliveryRecipient"), m_phone, ht::recipientPhone.text(),
+                      {m_recipientLabel, m_recipient, m_phoneField, m_recipientEmailLabel, m_recipientEmail});
 
     m_senderProgress = handoffProgress(QStringLiteral("deliverySenderLoading"), body);
     form->addWidget(m_senderProgress);
@@ -310,16 +328,8 @@ void CreateDeliveryPage::buildUi()
     });
     form->addWidget(m_senderNoticeRow);
 
-    m_senderLabel = handoffLabel(QStringLiteral("deliverySenderLabel"), body);
-    m_sender = handoffEdit(QStringLiteral("deliverySender"), body);
-    form->addWidget(handoffLabelled(m_senderLabel, m_sender, body));
-    m_senderPhoneField = new PhoneField({.controller = &m_senderPhone, .label = ht::senderPhone.text()}, body);
-    m_senderPhoneField->setObjectName(QStringLiteral("deliverySenderPhone"));
-    form->addWidget(m_senderPhoneField);
-    m_senderEmailLabel = handoffLabel(QStringLiteral("deliverySenderEmailLabel"), body);
-    m_senderEmail = handoffEdit(QStringLiteral("deliverySenderEmail"), body);
-    m_senderEmail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    form->addWidget(handoffLabelled(m_senderEmailLabel, m_senderEmail, body));
+    addHandoffContact(form, body, QStringLiteral("deliverySender"), m_senderPhone, ht::senderPhone.text(),
+                      {m_senderLabel, m_sender, m_senderPhoneField, m_senderEmailLabel, m_senderEmail});
 
     m_warehouseProgress = handoffProgress(QStringLiteral("deliveryWarehouseLoading"), body);
     form->addWidget(m_warehouseProgress);

@@ -153,6 +153,25 @@ QString customerCellText(const CustomerLabels &labels, const Json &customerId)
     return labels.value(json::textForm(customerId).value_or(QString()));
 }
 
+ErpColumn salesCustomerColumn(std::shared_ptr<const CustomerLabels> labels)
+{
+    return {.label = qt::customer,
+            .key = "customer_id",
+            .cellBuilder = [labels](const Json &value, const Json &) -> ErpCell {
+                return {.text = labels ? customerCellText(*labels, value) : QString()};
+            }};
+}
+
+QCoro::Task<> fillCustomerLabels(std::shared_ptr<CustomerLabels> labels, QPointer<ErpListPage> list)
+{
+    CustomerLabels loaded = co_await _loadCustomerLabels();
+    // The list goes with its page; nothing is left to fill once it has.
+    if (!list)
+        co_return;
+    *labels = std::move(loaded);
+    list->setConfig(list->config());
+}
+
 std::optional<QString> _validateLines(const QList<Json> &items, const Tr3 &missingProduct, QuoteLinesEditor *editor)
 {
     if (items.isEmpty())
@@ -202,6 +221,35 @@ QPushButton *salesHeaderButton(QWidget *parent, const QString &objectName, const
     return button;
 }
 
+QLabel *salesItemsLabel(const QString &text, const QString &objectName, bool bold)
+{
+    auto *l = new QLabel(text);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+bool startSalesItems(QVBoxLayout *column, const QString &namePrefix, const Tr3 &heading, const Tr3 &empty,
+                     bool hasLines)
+{
+    // The old widgets go on the next turn: the resize or language change that asked for the
+    // redraw may still be delivering to them.
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    column->addWidget(salesItemsLabel(heading.text(), namePrefix + QStringLiteral("Heading"), true));
+    if (!hasLines)
+        column->addWidget(salesItemsLabel(empty.text(), namePrefix + QStringLiteral("Empty")));
+    return hasLines;
+}
+
 Tr3 titleWithStatus(const Tr3 &title, const std::optional<QString> &status)
 {
     if (!status || status->isEmpty())
@@ -237,11 +285,7 @@ ErpListConfig QuotesListPage::config(std::shared_ptr<const CustomerLabels> names
         .title = qt::quotes,
         .breadcrumbs = {qt::sales, qt::quotes},
         .columns = {{.label = qt::colNumber, .key = "quote_number"},
-                    {.label = qt::customer,
-                     .key = "customer_id",
-                     .cellBuilder = [names](const Json &value, const Json &) -> ErpCell {
-                         return {.text = names ? customerCellText(*names, value) : QString()};
-                     }},
+                    salesCustomerColumn(names),
                     {.label = qt::colDate, .key = "quote_date"},
                     {.label = qt::validUntil, .key = "expiry_date"},
                     {.label = qt::colTotal, .key = "total_amount"},
@@ -265,12 +309,7 @@ QuotesListPage::QuotesListPage(QWidget *parent) : QWidget(parent), m_names(std::
 
 QCoro::Task<> QuotesListPage::_loadCustomerNames()
 {
-    QPointer<QuotesListPage> self(this);
-    CustomerLabels labels = co_await _loadCustomerLabels();
-    if (!self)
-        co_return;
-    *m_names = std::move(labels);
-    m_list->setConfig(m_list->config());
+    return fillCustomerLabels(m_names, m_list);
 }
 
 // ---- lines section of the detail page
@@ -292,34 +331,15 @@ void QuoteItemsDetail::setItems(QList<Json> items)
 
 void QuoteItemsDetail::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    const auto label = [](const QString &text, const char *name, bool bold = false) {
-        auto *l = new QLabel(text);
-        l->setObjectName(QLatin1String(name));
-        l->setTextFormat(Qt::PlainText);
-        if (bold) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
-        return l;
-    };
-    m_column->addWidget(label(qt::heading.text(), "quoteItemsHeading", true));
-    if (m_items.isEmpty()) {
-        m_column->addWidget(label(qt::noLines.text(), "quoteItemsEmpty"));
+    if (!startSalesItems(m_column, QStringLiteral("quoteItems"), qt::heading, qt::noLines, !m_items.isEmpty()))
         return;
-    }
     const int decimals = salesDecimals();
     for (const Json &line : std::as_const(m_items)) {
         auto *entry = new QWidget;
         entry->setObjectName(QStringLiteral("quoteItemsEntry"));
         auto *box = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, entry);
         box->setContentsMargins(0, 0, 0, 0);
-        QLabel *name = label(quoteText(line, "product_name"), "quoteItemsName");
+        QLabel *name = salesItemsLabel(quoteText(line, "product_name"), "quoteItemsName");
         name->setWordWrap(true);
         box->addWidget(name, m_wide ? 1 : 0);
         auto *figures = new QHBoxLayout;
@@ -327,10 +347,10 @@ void QuoteItemsDetail::rebuild()
         const Json *quantity = json::find(line, "quantity");
         const QString qtyText = quantity && !quantity->is_null() ? json::textForm(*quantity).value_or(QStringLiteral("0"))
                                                                  : QStringLiteral("0");
-        figures->addWidget(label(qt::qty.text() + qtyText, "quoteItemsQty"));
-        figures->addWidget(label(qt::unit.text() + quoteAmount(line, "unit_price"), "quoteItemsUnit"));
+        figures->addWidget(salesItemsLabel(qt::qty.text() + qtyText, "quoteItemsQty"));
+        figures->addWidget(salesItemsLabel(qt::unit.text() + quoteAmount(line, "unit_price"), "quoteItemsUnit"));
         const Money lineTotal = quoteItemsTotal({line}, decimals);
-        figures->addWidget(label(qt::total.text() + formatThousands(lineTotal.toDouble()), "quoteItemsLineTotal"));
+        figures->addWidget(salesItemsLabel(qt::total.text() + formatThousands(lineTotal.toDouble()), "quoteItemsLineTotal"));
         if (!m_wide)
             figures->addStretch(1);
         box->addLayout(figures);
@@ -339,8 +359,8 @@ void QuoteItemsDetail::rebuild()
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     m_column->addWidget(divider);
-    QLabel *sum = label(qt::total.text() + formatThousands(quoteItemsTotal(m_items, decimals).toDouble()),
-                        "quoteItemsTotal", true);
+    QLabel *sum = salesItemsLabel(qt::total.text() + formatThousands(quoteItemsTotal(m_items, decimals).toDouble()),
+                                  "quoteItemsTotal", true);
     sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_column->addWidget(sum);
 }
@@ -636,10 +656,11 @@ void QuoteDetailPage::_sendQuote()
     runSend();
 }
 
-QCoro::Task<> QuoteDetailPage::runSend()
+QCoro::Task<std::optional<ApiResponse>> QuoteDetailPage::postAction(QString action, bool QuoteDetailPage::*busy,
+                                                                     SnackTone failureTone)
 {
     QPointer<QuoteDetailPage> self(this);
-    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/send");
+    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/") + action;
     std::optional<ApiResponse> answered;
     try {
         QCoro::Task<ApiResponse> request = quotePost(std::move(path));
@@ -647,17 +668,26 @@ QCoro::Task<> QuoteDetailPage::runSend()
     } catch (const ConnectionFailure &) {
     }
     if (!self)
-        co_return;
-    m_sending = false;
+        co_return std::nullopt;
+    this->*busy = false;
     refresh();
     if (!answered) {
-        VandoSnack::show(this, SnackTone::error, ConnectionFailure::sentence());
-        co_return;
+        VandoSnack::show(this, failureTone, ConnectionFailure::sentence());
+        co_return std::nullopt;
     }
     if (!answered->isSuccess()) {
-        VandoSnack::show(this, SnackTone::error, answered->message());
-        co_return;
+        VandoSnack::show(this, failureTone, answered->message());
+        co_return std::nullopt;
     }
+    co_return answered;
+}
+
+QCoro::Task<> QuoteDetailPage::runSend()
+{
+    QCoro::Task<std::optional<ApiResponse>> posting = postAction(QStringLiteral("send"), &QuoteDetailPage::m_sending, SnackTone::error);
+    const std::optional<ApiResponse> answered = co_await std::move(posting);
+    if (!answered)
+        co_return;
     VandoSnack::show(this, SnackTone::success, qt::sent.text());
     _loadItems();
 }
@@ -673,26 +703,10 @@ void QuoteDetailPage::_convertToOrder()
 
 QCoro::Task<> QuoteDetailPage::runConvert()
 {
-    QPointer<QuoteDetailPage> self(this);
-    QString path = QStringLiteral("/sales/quotes/") + encodePathSegment(m_id) + QStringLiteral("/convert");
-    std::optional<ApiResponse> answered;
-    try {
-        QCoro::Task<ApiResponse> request = quotePost(std::move(path));
-        answered = co_await std::move(request);
-    } catch (const ConnectionFailure &) {
-    }
-    if (!self)
+    QCoro::Task<std::optional<ApiResponse>> posting = postAction(QStringLiteral("convert"), &QuoteDetailPage::m_converting, SnackTone::info);
+    const std::optional<ApiResponse> answered = co_await std::move(posting);
+    if (!answered)
         co_return;
-    m_converting = false;
-    refresh();
-    if (!answered) {
-        VandoSnack::show(this, SnackTone::info, ConnectionFailure::sentence());
-        co_return;
-    }
-    if (!answered->isSuccess()) {
-        VandoSnack::show(this, SnackTone::info, answered->message());
-        co_return;
-    }
     const QString number = answered->body().is_object() ? quoteText(answered->body(), "order_number") : QString();
     VandoSnack::show(this, SnackTone::info, qt::orderCreatedStart.text() + number + qt::orderCreatedEnd.text());
     quoteGo(QStringLiteral("/sales/orders"));

@@ -21,6 +21,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace vando {
+enum class SnackTone;
+class ApiResponse;
+struct ErpColumn;
 struct ErpDetailConfig;
 struct ErpFormConfig;
 struct ErpListConfig;
@@ -42,6 +45,10 @@ using CustomerLabels = QHash<QString, QString>;
 QCoro::Task<CustomerLabels> _loadCustomerLabels();
 // The "Customer" cell of a sales list: the label of the row's customer, or nothing.
 QString customerCellText(const CustomerLabels &labels, const Json &customerId);
+// The "Customer" column of a sales list, reading `labels` each time a row is drawn.
+ErpColumn salesCustomerColumn(std::shared_ptr<const CustomerLabels> labels);
+// Loads the customers' labels into `labels` and redraws `list`, whose customer column reads them.
+QCoro::Task<> fillCustomerLabels(std::shared_ptr<CustomerLabels> labels, QPointer<ErpListPage> list);
 
 // The checks a sales form runs over the lines its editor reported, in order: no lines, a line
 // without a product (`missingProduct` names the document), a physical line without a warehouse,
@@ -54,6 +61,14 @@ int salesDecimals();
 // indicator in place of its icon.
 QPushButton *salesHeaderButton(QWidget *parent, const QString &objectName, const QString &icon, const QString &text,
                                bool filled, bool busy, bool enabled, std::function<void()> onClick);
+
+// Starts a sales items view over from its heading (`<namePrefix>Heading`); without lines, the
+// `empty` note (`<namePrefix>Empty`) is all that follows. Whether the lines are to be drawn.
+bool startSalesItems(QVBoxLayout *column, const QString &namePrefix, const Tr3 &heading, const Tr3 &empty,
+                     bool hasLines);
+// A plain-text label of a sales items view, found by tests under `objectName`; headings and sums
+// are bold.
+QLabel *salesItemsLabel(const QString &text, const QString &objectName, bool bold = false);
 
 // "Quotes — Draft": the status with its first letter upper-cased after each language's title.
 Tr3 titleWithStatus(const Tr3 &title, const std::optional<QString> &status);
@@ -166,6 +181,10 @@ private:
     QCoro::Task<> _loadItems();
     QCoro::Task<> runSend();
     QCoro::Task<> runConvert();
+    // Posts one of the quote's actions ("send", "convert") and clears `busy` once it is answered;
+    // a failure is told in `failureTone`. The answer only when it succeeded and the page is still
+    // there.
+    QCoro::Task<std::optional<ApiResponse>> postAction(QString action, bool QuoteDetailPage::*busy, SnackTone failureTone);
     ErpDetailConfig detailConfig();
     void refresh();
 

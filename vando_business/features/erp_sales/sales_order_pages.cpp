@@ -198,27 +198,8 @@ void SalesOrderItemsDetail::setContent(QList<Json> lines, const Json &deliveryFe
 
 void SalesOrderItemsDetail::rebuild()
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    const auto label = [](const QString &text, const char *name, bool bold = false) {
-        auto *l = new QLabel(text);
-        l->setObjectName(QLatin1String(name));
-        l->setTextFormat(Qt::PlainText);
-        if (bold) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
-        return l;
-    };
-    m_column->addWidget(label(ot::heading.text(), "orderItemsHeading", true));
-    if (m_lines.isEmpty()) {
-        m_column->addWidget(label(ot::noLines.text(), "orderItemsEmpty"));
+    if (!startSalesItems(m_column, QStringLiteral("orderItems"), ot::heading, ot::noLines, !m_lines.isEmpty()))
         return;
-    }
     const int decimals = salesDecimals();
     Money sum(decimals);
     for (const Json &line : std::as_const(m_lines)) {
@@ -232,15 +213,15 @@ void SalesOrderItemsDetail::rebuild()
             name = orderText(line, "product_name");
         if (name.isEmpty())
             name = ot::product.text();
-        QLabel *nameLabel = label(name, "orderItemsName");
+        QLabel *nameLabel = salesItemsLabel(name, "orderItemsName");
         nameLabel->setWordWrap(true);
         row->addWidget(nameLabel, 1);
         const std::optional<QString> quantity = orderOptText(line, "quantity");
-        row->addWidget(label(ot::qty.text() + quantity.value_or(QStringLiteral("0")), "orderItemsQty"));
-        row->addWidget(label(ot::unit.text() + orderAmount(orderMoney(line, "unit_price", decimals)), "orderItemsUnit"));
+        row->addWidget(salesItemsLabel(ot::qty.text() + quantity.value_or(QStringLiteral("0")), "orderItemsQty"));
+        row->addWidget(salesItemsLabel(ot::unit.text() + orderAmount(orderMoney(line, "unit_price", decimals)), "orderItemsUnit"));
         const Money lineTotal = quoteItemsTotal({line}, decimals);
         sum += lineTotal;
-        row->addWidget(label(ot::total.text() + orderAmount(lineTotal), "orderItemsLineTotal"));
+        row->addWidget(salesItemsLabel(ot::total.text() + orderAmount(lineTotal), "orderItemsLineTotal"));
         m_column->addWidget(entry);
     }
     auto *divider = new QFrame;
@@ -250,12 +231,12 @@ void SalesOrderItemsDetail::rebuild()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_column->addWidget(l);
     };
-    right(label(ot::subtotal.text() + orderAmount(sum), "orderItemsSubtotal", true));
+    right(salesItemsLabel(ot::subtotal.text() + orderAmount(sum), "orderItemsSubtotal", true));
     const Money fee = Money::fromJson(m_fee, decimals).value_or(Money(decimals));
     const Money feeShown = fee.isPositive() ? fee : Money(decimals);
     if (fee.isPositive())
-        right(label(ot::fee.text() + orderAmount(fee), "orderItemsFee"));
-    right(label(ot::orderTotal.text() + orderAmount(sum + feeShown), "orderItemsOrderTotal", true));
+        right(salesItemsLabel(ot::fee.text() + orderAmount(fee), "orderItemsFee"));
+    right(salesItemsLabel(ot::orderTotal.text() + orderAmount(sum + feeShown), "orderItemsOrderTotal", true));
 }
 
 void SalesOrderItemsDetail::changeEvent(QEvent *event)
@@ -275,11 +256,7 @@ ErpListConfig SalesOrdersListPage::config(bool cancelledOnly, std::shared_ptr<co
         .title = cancelledOnly ? ot::cancelledTitle : ot::title,
         .breadcrumbs = {ot::sales, cancelledOnly ? ot::cancelledTitle : ot::orders},
         .columns = {{.label = ot::colNumber, .key = "order_number"},
-                    {.label = ot::customer,
-                     .key = "customer_id",
-                     .cellBuilder = [labels](const Json &value, const Json &) -> ErpCell {
-                         return {.text = labels ? customerCellText(*labels, value) : QString()};
-                     }},
+                    salesCustomerColumn(labels),
                     {.label = ot::source, .key = "source"},
                     {.label = ot::orderDate, .key = "order_date"},
                     {.label = ot::deliveryDate, .key = "delivery_date"},
@@ -307,12 +284,7 @@ SalesOrdersListPage::SalesOrdersListPage(bool cancelledOnly, QWidget *parent)
 
 QCoro::Task<> SalesOrdersListPage::_loadCustomerNames()
 {
-    QPointer<SalesOrdersListPage> self(this);
-    CustomerLabels labels = co_await _loadCustomerLabels();
-    if (!self)
-        co_return;
-    *m_labels = std::move(labels);
-    m_list->setConfig(m_list->config());
+    return fillCustomerLabels(m_labels, m_list);
 }
 
 // ---- add form
@@ -715,24 +687,31 @@ void SalesOrderDetailPage::_recordPayment()
     runPayment();
 }
 
-QCoro::Task<> SalesOrderDetailPage::runPayment()
+QCoro::Task<bool> SalesOrderDetailPage::openThenReload(QString location, QVariant extra)
 {
     QPointer<SalesOrderDetailPage> self(this);
     AppRouter *router = AppServices::find<AppRouter>();
     if (!router)
-        co_return;
-    const QString location = QStringLiteral("/accounting/payments/add?invoice_id=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(*m_invoiceId));
-    QCoro::Task<QVariant> pushed = router->push(location);
+        co_return false;
+    QCoro::Task<QVariant> pushed = router->push(location, extra);
     const QVariant answer = co_await std::move(pushed);
     if (!self || !answer.toBool())
-        co_return;
+        co_return false;
     QCoro::Task<> reload = _loadItems();
     co_await std::move(reload);
     if (!self)
-        co_return;
+        co_return false;
     ++m_reloads;
     refresh();
+    co_return true;
+}
+
+QCoro::Task<> SalesOrderDetailPage::runPayment()
+{
+    QString location = QStringLiteral("/accounting/payments/add?invoice_id=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(*m_invoiceId));
+    QCoro::Task<bool> opened = openThenReload(std::move(location), QVariant());
+    co_await std::move(opened);
 }
 
 void SalesOrderDetailPage::_createDelivery()
@@ -744,23 +723,14 @@ void SalesOrderDetailPage::_createDelivery()
 
 QCoro::Task<> SalesOrderDetailPage::runDelivery()
 {
-    QPointer<SalesOrderDetailPage> self(this);
-    AppRouter *router = AppServices::find<AppRouter>();
-    if (!router || !m_order)
+    if (!m_order)
         co_return;
     const QVariantMap order = QJsonDocument::fromJson(json::dump(*m_order)).object().toVariantMap();
-    const QString location = QStringLiteral("/sales/orders/") + encodePathSegment(m_id) + QStringLiteral("/delivery");
-    QCoro::Task<QVariant> pushed = router->push(location, order);
-    const QVariant answer = co_await std::move(pushed);
-    if (!self || !answer.toBool())
-        co_return;
-    QCoro::Task<> reload = _loadItems();
-    co_await std::move(reload);
-    if (!self)
-        co_return;
-    ++m_reloads;
-    refresh();
-    VandoSnack::show(this, SnackTone::info, ot::deliveryDone.text());
+    QString location = QStringLiteral("/sales/orders/") + encodePathSegment(m_id) + QStringLiteral("/delivery");
+    QCoro::Task<bool> opened = openThenReload(std::move(location), order);
+    const bool reloaded = co_await std::move(opened);
+    if (reloaded)
+        VandoSnack::show(this, SnackTone::info, ot::deliveryDone.text());
 }
 
 void SalesOrderDetailPage::changeEvent(QEvent *event)

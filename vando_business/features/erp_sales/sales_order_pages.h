@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <QCoro/QCoroTask>
 
@@ -122,6 +123,9 @@ private:
     QCoro::Task<> runInvoice();
     QCoro::Task<> runPayment();
     QCoro::Task<> runDelivery();
+    // Opens the page at `location` and, when it answers that it saved, reloads the order so that
+    // the new payment or delivery shows. False when nothing was saved or this page has gone.
+    QCoro::Task<bool> openThenReload(QString location, QVariant extra);
     ErpDetailConfig detailConfig();
     void refresh();
     void renderPayments();
