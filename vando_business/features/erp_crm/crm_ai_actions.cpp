@@ -1,9 +1,9 @@
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 
+#include "vando_business/features/erp_crm/crm_requests.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
@@ -105,16 +105,9 @@ CrmAiResultSheet::CrmAiResultSheet(QString entityType, QString id, QString actio
 
 QCoro::Task<> CrmAiResultSheet::load(QPointer<CrmAiResultSheet> self, QString path)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path);
-        payload = crmAnswerPayload(answer);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, {}, CrmPayload::AggregatedData);
     if (self)
-        self->finish(std::move(payload), std::move(failure));
+        self->finish(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CrmAiResultSheet::finish(std::optional<Json> payload, std::optional<QString> failure)
