@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 
 #include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
@@ -149,16 +150,8 @@ InteractionAddPage::InteractionAddPage(std::optional<QString> entityType, std::o
 
 void InteractionAddPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *scroll = crmPageScroll(this);
     m_page = new QWidget;
     auto *v = new QVBoxLayout(m_page);
     v->setSpacing(16);

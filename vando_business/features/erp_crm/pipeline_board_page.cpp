@@ -2,6 +2,7 @@
 
 #include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/tenant_currency.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
@@ -284,16 +285,8 @@ QMimeData *OpportunitiesKanbanPage::mimeFor(const Json &card)
 
 void OpportunitiesKanbanPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto *pageScroll = new QScrollArea(this);
-    pageScroll->setWidgetResizable(true);
-    pageScroll->setFrameShape(QFrame::NoFrame);
-    page->addWidget(pageScroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *pageScroll = crmPageScroll(this);
     auto *content = new QWidget;
     pageScroll->setWidget(content);
     auto *outer = new QVBoxLayout(content);
