@@ -1,12 +1,11 @@
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 
-#include "vando_business/core/router/app_router.h"
 #include "vando_business/features/erp_crm/crm_page_frame.h"
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -76,12 +75,6 @@ const CrmEntityType *interactionEntityType(const QString &key)
         if (type.key == key)
             return &type;
     return nullptr;
-}
-
-void interactionGo(const QString &location)
-{
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(location);
 }
 
 QLabel *interactionLabel(QWidget *parent, const QString &name = {})
@@ -277,7 +270,7 @@ void InteractionAddPage::build()
     m_cancel->setObjectName(QStringLiteral("interactionCancel"));
     m_cancel->setProperty("vandoVariant", QStringLiteral("outlined"));
     tr([this] { m_cancel->setText(it::cancel.text()); });
-    connect(m_cancel, &QPushButton::clicked, this, [] { interactionGo(QStringLiteral("/crm/dashboard")); });
+    connect(m_cancel, &QPushButton::clicked, this, [] { crmGo(QStringLiteral("/crm/dashboard")); });
     buttons->addWidget(m_cancel);
     m_save = new QPushButton(card);
     m_save->setObjectName(QStringLiteral("interactionSave"));
@@ -440,7 +433,7 @@ QCoro::Task<> InteractionAddPage::_submit()
         VandoSnack::error(this, it::failed(answer->message()));
     } else if (answer) {
         VandoSnack::success(this, it::logged.text());
-        interactionGo(QStringLiteral("/crm/") + interactionEntityType(entityType)->resource + QLatin1Char('/') + encodePathSegment(entityId));
+        crmGo(QStringLiteral("/crm/") + interactionEntityType(entityType)->resource + QLatin1Char('/') + encodePathSegment(entityId));
     }
     Q_EMIT submitFinished();
 }
