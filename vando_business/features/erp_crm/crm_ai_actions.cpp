@@ -1,9 +1,10 @@
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
+#include "vando_business/features/erp_crm/crm_requests.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/elided_label.h"
 #include "vando_ui/src/kit/flow_layout.h"
@@ -37,16 +38,6 @@ const QColor kCrmAiRed(0xFF, 0x4D, 0x4F);
 QString crmAiText(const Json &result, std::string_view key)
 {
     return json::text(result, key);
-}
-
-QLabel *crmAiPlain(const QString &text, QWidget *parent, bool selectable = false)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 QLabel *crmAiIcon(const QString &name, const QColor &tone, QWidget *parent)
@@ -105,16 +96,9 @@ CrmAiResultSheet::CrmAiResultSheet(QString entityType, QString id, QString actio
 
 QCoro::Task<> CrmAiResultSheet::load(QPointer<CrmAiResultSheet> self, QString path)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path);
-        payload = crmAnswerPayload(answer);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, {}, CrmPayload::AggregatedData);
     if (self)
-        self->finish(std::move(payload), std::move(failure));
+        self->finish(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CrmAiResultSheet::finish(std::optional<Json> payload, std::optional<QString> failure)
@@ -181,7 +165,7 @@ void CrmAiResultSheet::render()
         return;
     }
     if (m_error) {
-        QLabel *error = crmAiPlain(tr3(QStringLiteral("Failed: "), QStringLiteral("Échec : "), QStringLiteral("Imeshindwa: ")) + *m_error, m_frame);
+        QLabel *error = crmPlainLabel(tr3(QStringLiteral("Failed: "), QStringLiteral("Échec : "), QStringLiteral("Imeshindwa: ")) + *m_error, m_frame);
         error->setObjectName(QStringLiteral("crmAiError"));
         error->setAlignment(Qt::AlignCenter);
         VandoTheme::follow(error, [error] { error->setStyleSheet(QStringLiteral("color: %1;").arg(erptone::css(erptone::on(kCrmAiRed)))); });
@@ -204,18 +188,18 @@ QWidget *CrmAiResultSheet::buildSummary(QWidget *parent)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(10);
-    QLabel *summary = crmAiPlain(crmAiText(result, "summary"), view, true);
+    QLabel *summary = crmPlainLabel(crmAiText(result, "summary"), view, true);
     summary->setObjectName(QStringLiteral("crmAiSummary"));
     layout->addWidget(summary);
     const Json &highlights = json::list(result, "highlights");
     if (!highlights.empty()) {
-        QLabel *heading = crmAiPlain(tr3(QStringLiteral("Highlights"), QStringLiteral("Points forts"), QStringLiteral("Mambo Muhimu")), view);
+        QLabel *heading = crmPlainLabel(tr3(QStringLiteral("Highlights"), QStringLiteral("Points forts"), QStringLiteral("Mambo Muhimu")), view);
         QFont bold = heading->font();
         bold.setWeight(QFont::DemiBold);
         heading->setFont(bold);
         layout->addWidget(heading);
         for (const Json &item : highlights) {
-            QLabel *bullet = crmAiPlain(QStringLiteral("• ") + json::textForm(item).value_or(QString()), view);
+            QLabel *bullet = crmPlainLabel(QStringLiteral("• ") + json::textForm(item).value_or(QString()), view);
             bullet->setObjectName(QStringLiteral("crmAiHighlight"));
             layout->addWidget(bullet);
         }
@@ -231,7 +215,7 @@ QWidget *CrmAiResultSheet::buildSummary(QWidget *parent)
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 10, 12, 10);
         row->addWidget(crmAiIcon(QStringLiteral("lightbulb"), kCrmAiIndigo, box), 0, Qt::AlignTop);
-        row->addWidget(crmAiPlain(next, box, true), 1);
+        row->addWidget(crmPlainLabel(next, box, true), 1);
         layout->addWidget(box);
     }
     layout->addWidget(buildFooter(view));
@@ -246,12 +230,12 @@ QWidget *CrmAiResultSheet::buildEmail(QWidget *parent)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(crmAiPlain(tr3(QStringLiteral("Subject"), QStringLiteral("Matière"), QStringLiteral("Somo")), view));
+    layout->addWidget(crmPlainLabel(tr3(QStringLiteral("Subject"), QStringLiteral("Matière"), QStringLiteral("Somo")), view));
     auto *subject = new QLineEdit(crmAiText(result, "subject"), view);
     subject->setObjectName(QStringLiteral("crmAiSubject"));
     subject->setReadOnly(true);
     layout->addWidget(subject);
-    layout->addWidget(crmAiPlain(tr3(QStringLiteral("Body"), QStringLiteral("Corps"), QStringLiteral("Mwili")), view));
+    layout->addWidget(crmPlainLabel(tr3(QStringLiteral("Body"), QStringLiteral("Corps"), QStringLiteral("Mwili")), view));
     auto *body = new QPlainTextEdit(view);
     body->setObjectName(QStringLiteral("crmAiBody"));
     body->setPlainText(crmAiText(result, "body"));
@@ -269,7 +253,7 @@ QWidget *CrmAiResultSheet::buildFooter(QWidget *parent)
     auto *flow = new FlowLayout(footer, 12, 6);
     const QString engine = crmAiText(*m_result, "engine");
     if (!engine.isEmpty()) {
-        QLabel *line = crmAiPlain(tr3(QStringLiteral("engine: "), QStringLiteral("moteur : "), QStringLiteral("injini: ")) + engine, footer);
+        QLabel *line = crmPlainLabel(tr3(QStringLiteral("engine: "), QStringLiteral("moteur : "), QStringLiteral("injini: ")) + engine, footer);
         line->setObjectName(QStringLiteral("crmAiEngine"));
         line->setWordWrap(false);
         VandoTheme::setTextRole(line, VandoTextRole::bodySmall);

@@ -1,13 +1,12 @@
 #include "vando_business/features/erp_crm/crm_conversion.h"
 
-#include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/shared/erp/erp_field.h"
 #include "vando_business/shared/erp/erp_form_config.h"
 #include "vando_business/shared/erp/erp_form_page.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
 #include "vando_ui/src/theme/vando_theme.h"
@@ -42,12 +41,6 @@ struct CrmCardFamily {
 
 const CrmCardFamily kCrmGreen{QColor(0xE8F5E9), QColor(0xA5D6A7), QColor(0x388E3C), QColor(0x1B2B1E)};
 const CrmCardFamily kCrmBlue{QColor(0xE3F2FD), QColor(0x90CAF9), QColor(0x1976D2), QColor(0x16222E)};
-
-void crmConvGo(const QString &location)
-{
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(location);
-}
 
 QString crmConvSingular(const QString &resource)
 {
@@ -291,7 +284,7 @@ QCoro::Task<> confirmAndConvertCrmRecord(QPointer<QWidget> context, QString conv
     if (answer->body().is_object())
         newId = json::text(answer->body(), newIdKey.toStdString());
     VandoSnack::success(context, *keepActive ? successMessage + QStringLiteral(" (kept active)") : successMessage);
-    crmConvGo(newId.isEmpty() ? targetRoute : targetRoute + QLatin1Char('/') + encodePathSegment(newId));
+    crmGo(newId.isEmpty() ? targetRoute : targetRoute + QLatin1Char('/') + encodePathSegment(newId));
 }
 
 // The history cards' own lines are English in every language; "View ..." is translated.
@@ -448,7 +441,7 @@ QWidget *ConvertablePage::_buildConvertCard()
     if (m_state._convertedId) {
         const QString route = m_config.targetRoute + QLatin1Char('/') + encodePathSegment(*m_state._convertedId);
         card->addButton(crmConvView(target), true,
-                        [route] { crmConvGo(route); });
+                        [route] { crmGo(route); });
     }
     return card;
 }
@@ -465,7 +458,7 @@ QWidget *ConvertablePage::_buildPreviousConversionCard()
                                     second, m_cards->parentWidget());
     const QString route = m_config.targetRoute + QLatin1Char('/') + encodePathSegment(m_state._lastConvertedId.value_or(QString()));
     card->addButton(crmConvView(target), true,
-                    [route] { crmConvGo(route); });
+                    [route] { crmGo(route); });
     return card;
 }
 
@@ -480,7 +473,7 @@ QWidget *ConvertablePage::_buildOriginCard()
                                     m_cards->parentWidget());
     const QString route = m_config.originRoute.value_or(QString()) + QLatin1Char('/') + encodePathSegment(*origin);
     card->addButton(crmConvView(label), false,
-                    [route] { crmConvGo(route); });
+                    [route] { crmGo(route); });
     return card;
 }
 

@@ -2,10 +2,9 @@
 
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 #include "vando_business/features/erp_crm/crm_profile_parts.h"
+#include "vando_business/features/erp_crm/crm_requests.h"
 #include "vando_business/shared/erp/erp_theme.h"
-#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/card_button.h"
 #include "vando_ui/src/kit/elided_label.h"
@@ -172,16 +171,9 @@ void CrmFollowUpPanel::_load()
 
 QCoro::Task<> CrmFollowUpPanel::fetch(QPointer<CrmFollowUpPanel> self, QString path, QList<std::pair<QString, QString>> query)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path, query);
-        payload = answer.body();
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, query, CrmPayload::Body);
     if (self)
-        self->arrived(std::move(payload), std::move(failure));
+        self->arrived(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CrmFollowUpPanel::arrived(std::optional<Json> payload, std::optional<QString> failure)

@@ -2,12 +2,12 @@
 
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 #include "vando_business/features/erp_crm/crm_profile_parts.h"
+#include "vando_business/features/erp_crm/crm_requests.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/errors/connection_failure.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/flow_layout.h"
 #include "vando_ui/src/kit/number_format.h"
@@ -162,27 +162,15 @@ void CustomerProfilePage::_load()
 
 QCoro::Task<> CustomerProfilePage::fetchProfile(QPointer<CustomerProfilePage> self, QString path, quint64 generation)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path);
-        payload = crmAnswerPayload(answer);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, {}, CrmPayload::AggregatedData);
     if (self && self->m_generation == generation)
-        self->profileArrived(std::move(payload), std::move(failure));
+        self->profileArrived(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CustomerProfilePage::profileArrived(std::optional<Json> payload, std::optional<QString> failure)
 {
     m_loading = false;
-    if (failure)
-        m_error = *failure;
-    else if (payload && payload->is_object())
-        m_profile = std::move(*payload);
-    else
-        m_error = tr3(QStringLiteral("Unexpected response"), QStringLiteral("Réponse inattendue"), QStringLiteral("Jibu lisilotarajiwa"));
+    crmTakeRecord(std::move(payload), std::move(failure), m_profile, m_error);
     render();
     Q_EMIT loadFinished();
 }
@@ -199,32 +187,17 @@ void CustomerProfilePage::_loadCases()
 
 QCoro::Task<> CustomerProfilePage::fetchCases(QPointer<CustomerProfilePage> self, QString customerId)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
     const QueryParams query{{QStringLiteral("customer_id"), customerId}, {QStringLiteral("page_size"), QStringLiteral("50")}};
     const QString path = QStringLiteral("/service-desk/tickets");
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path, query);
-        payload = crmAnswerPayload(answer);
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, query, CrmPayload::AggregatedData);
     if (self)
-        self->casesArrived(std::move(payload), std::move(failure));
+        self->casesArrived(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CustomerProfilePage::casesArrived(std::optional<Json> payload, std::optional<QString> failure)
 {
     m_casesLoading = false;
-    if (failure) {
-        m_casesError = *failure;
-    } else {
-        QList<Json> cases;
-        if (payload && payload->is_array())
-            for (const Json &item : *payload)
-                cases.append(item);
-        m_cases = std::move(cases);
-    }
+    crmTakeItems(std::move(payload), std::move(failure), m_cases, m_casesError);
     renderCases();
     Q_EMIT casesFinished();
 }

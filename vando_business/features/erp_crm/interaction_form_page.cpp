@@ -1,11 +1,11 @@
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 
-#include "vando_business/core/router/app_router.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/services/app_services.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
 #include "vando_ui/src/kit/vando_snack.h"
@@ -77,12 +77,6 @@ const CrmEntityType *interactionEntityType(const QString &key)
     return nullptr;
 }
 
-void interactionGo(const QString &location)
-{
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(location);
-}
-
 QLabel *interactionLabel(QWidget *parent, const QString &name = {})
 {
     auto *label = new QLabel(parent);
@@ -149,16 +143,8 @@ InteractionAddPage::InteractionAddPage(std::optional<QString> entityType, std::o
 
 void InteractionAddPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *scroll = crmPageScroll(this);
     m_page = new QWidget;
     auto *v = new QVBoxLayout(m_page);
     v->setSpacing(16);
@@ -284,7 +270,7 @@ void InteractionAddPage::build()
     m_cancel->setObjectName(QStringLiteral("interactionCancel"));
     m_cancel->setProperty("vandoVariant", QStringLiteral("outlined"));
     tr([this] { m_cancel->setText(it::cancel.text()); });
-    connect(m_cancel, &QPushButton::clicked, this, [] { interactionGo(QStringLiteral("/crm/dashboard")); });
+    connect(m_cancel, &QPushButton::clicked, this, [] { crmGo(QStringLiteral("/crm/dashboard")); });
     buttons->addWidget(m_cancel);
     m_save = new QPushButton(card);
     m_save->setObjectName(QStringLiteral("interactionSave"));
@@ -447,7 +433,7 @@ QCoro::Task<> InteractionAddPage::_submit()
         VandoSnack::error(this, it::failed(answer->message()));
     } else if (answer) {
         VandoSnack::success(this, it::logged.text());
-        interactionGo(QStringLiteral("/crm/") + interactionEntityType(entityType)->resource + QLatin1Char('/') + encodePathSegment(entityId));
+        crmGo(QStringLiteral("/crm/") + interactionEntityType(entityType)->resource + QLatin1Char('/') + encodePathSegment(entityId));
     }
     Q_EMIT submitFinished();
 }

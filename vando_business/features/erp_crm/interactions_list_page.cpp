@@ -1,12 +1,12 @@
 #include "vando_business/features/erp_crm/interactions_list_page.h"
 
-#include "vando_business/core/router/app_router.h"
 #include "vando_business/core/services/app_date_format.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/features/erp_crm/interaction_form_page.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_core/src/api/path_encoding.h"
 #include "vando_core/src/errors/connection_failure.h"
-#include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/card_button.h"
 #include "vando_ui/src/kit/elided_label.h"
@@ -103,12 +103,6 @@ QString interactionsRowText(const Json &row, const char *key)
     return json::textForm(*value).value_or(QString());
 }
 
-void interactionsGo(const QString &location)
-{
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(location);
-}
-
 QLabel *interactionsLabel(QWidget *parent, const QString &name = {})
 {
     auto *label = new QLabel(parent);
@@ -195,16 +189,8 @@ QString InteractionsListPage::_formatDateTime(const QString &value)
 
 void InteractionsListPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *scroll = crmPageScroll(this);
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(24, 20, 24, 24);
@@ -213,7 +199,7 @@ void InteractionsListPage::build()
     auto *logButton = new QPushButton(content);
     logButton->setObjectName(QStringLiteral("interactionsLog"));
     VandoTheme::follow(logButton, [logButton] { logButton->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18)); });
-    connect(logButton, &QPushButton::clicked, this, [] { interactionsGo(QStringLiteral("/crm/interactions/add")); });
+    connect(logButton, &QPushButton::clicked, this, [] { crmGo(QStringLiteral("/crm/interactions/add")); });
     auto *header = new VandoPageHeader({.title = lt::title.text(), .actions = {logButton}}, content);
     tr([header, logButton] {
         header->setTitle(lt::title.text());
@@ -321,7 +307,7 @@ void InteractionsListPage::build()
     auto *logFirst = new QPushButton(emptyPage);
     logFirst->setObjectName(QStringLiteral("interactionsLogFirst"));
     VandoTheme::follow(logFirst, [logFirst] { logFirst->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18)); });
-    connect(logFirst, &QPushButton::clicked, this, [] { interactionsGo(QStringLiteral("/crm/interactions/add")); });
+    connect(logFirst, &QPushButton::clicked, this, [] { crmGo(QStringLiteral("/crm/interactions/add")); });
     ev->addWidget(logFirst, 0, Qt::AlignCenter);
     tr([emptyTitle, emptyHint, logFirst] {
         emptyTitle->setText(lt::empty.text());
@@ -471,7 +457,7 @@ QWidget *InteractionsListPage::_buildRow(const Json &row, QWidget *parent)
     connect(button, &QPushButton::clicked, this, [button] {
         const QString route = button->property("route").toString();
         if (!route.isEmpty())
-            interactionsGo(route);
+            crmGo(route);
     });
     return button;
 }

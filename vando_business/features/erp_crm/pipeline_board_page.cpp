@@ -1,7 +1,8 @@
 #include "vando_business/features/erp_crm/pipeline_board_page.h"
 
-#include "vando_business/core/router/app_router.h"
 #include "vando_business/core/utils/tenant_currency.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
+#include "vando_business/features/erp_crm/crm_profile_parts.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
 #include "vando_core/src/api/api_client.h"
@@ -9,7 +10,6 @@
 #include "vando_core/src/errors/connection_failure.h"
 #include "vando_core/src/errors/refusal.h"
 #include "vando_core/src/money/money.h"
-#include "vando_core/src/services/app_services.h"
 #include "vando_l10n/src/tr3.h"
 #include "vando_ui/src/kit/card_button.h"
 #include "vando_ui/src/kit/elided_label.h"
@@ -70,12 +70,6 @@ namespace {
 namespace bt = board_text;
 
 const QColor kBoardIndigo(0x5F, 0x63, 0xF2);
-
-void boardGo(const QString &location)
-{
-    if (AppRouter *router = AppServices::find<AppRouter>())
-        router->go(location);
-}
 
 QLabel *boardLabel(QWidget *parent, const QString &name = {})
 {
@@ -284,16 +278,8 @@ QMimeData *OpportunitiesKanbanPage::mimeFor(const Json &card)
 
 void OpportunitiesKanbanPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    auto *pageScroll = new QScrollArea(this);
-    pageScroll->setWidgetResizable(true);
-    pageScroll->setFrameShape(QFrame::NoFrame);
-    page->addWidget(pageScroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *pageScroll = crmPageScroll(this);
     auto *content = new QWidget;
     pageScroll->setWidget(content);
     auto *outer = new QVBoxLayout(content);
@@ -325,7 +311,7 @@ void OpportunitiesKanbanPage::build()
     m_new = new QPushButton(m_toolRow);
     m_new->setObjectName(QStringLiteral("kanbanNew"));
     VandoTheme::follow(m_new, [b = m_new] { b->setIcon(VandoIcons::icon(QStringLiteral("add"), erptone::onFilled(), 18)); });
-    connect(m_new, &QPushButton::clicked, this, [] { boardGo(QStringLiteral("/crm/opportunities/add")); });
+    connect(m_new, &QPushButton::clicked, this, [] { crmGo(QStringLiteral("/crm/opportunities/add")); });
     buttons->addWidget(m_new);
     tools->addLayout(buttons);
     tr([this] {
@@ -497,7 +483,7 @@ QWidget *OpportunitiesKanbanPage::_buildCard(const Json &card, QWidget *parent)
         meta->addWidget(date);
     }
     v->addLayout(meta);
-    connect(button, &QPushButton::clicked, this, [id] { boardGo(QStringLiteral("/crm/opportunities/") + encodePathSegment(id)); });
+    connect(button, &QPushButton::clicked, this, [id] { crmGo(QStringLiteral("/crm/opportunities/") + encodePathSegment(id)); });
     return button;
 }
 

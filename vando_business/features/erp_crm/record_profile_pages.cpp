@@ -4,13 +4,12 @@
 #include "vando_business/core/utils/date_format.h"
 #include "vando_business/features/erp_crm/crm_ai_actions.h"
 #include "vando_business/features/erp_crm/crm_conversion.h"
+#include "vando_business/features/erp_crm/crm_requests.h"
 #include "vando_business/features/erp_crm/customer_profile_page.h"
 #include "vando_business/shared/custom_fields/custom_fields_detail_card.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/widgets/page_header.h"
-#include "vando_core/src/api/api_client.h"
 #include "vando_core/src/api/path_encoding.h"
-#include "vando_core/src/errors/connection_failure.h"
 #include "vando_ui/src/kit/number_format.h"
 #include "vando_ui/src/kit/page_header.h"
 #include "vando_ui/src/kit/vando_icons.h"
@@ -347,27 +346,15 @@ void CrmEntityProfilePage::_load()
 
 QCoro::Task<> CrmEntityProfilePage::fetchRecord(QPointer<CrmEntityProfilePage> self, QString path)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path);
-        payload = answer.body();
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, {}, CrmPayload::Body);
     if (self)
-        self->recordArrived(std::move(payload), std::move(failure));
+        self->recordArrived(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CrmEntityProfilePage::recordArrived(std::optional<Json> payload, std::optional<QString> failure)
 {
     m_loading = false;
-    if (failure)
-        m_error = *failure;
-    else if (payload && payload->is_object())
-        m_record = std::move(*payload);
-    else
-        m_error = tr3(QStringLiteral("Unexpected response"), QStringLiteral("Réponse inattendue"), QStringLiteral("Jibu lisilotarajiwa"));
+    crmTakeRecord(std::move(payload), std::move(failure), m_record, m_error);
     render();
     Q_EMIT loadFinished();
     _loadActivities();
@@ -384,30 +371,15 @@ void CrmEntityProfilePage::_loadActivities()
 
 QCoro::Task<> CrmEntityProfilePage::fetchActivities(QPointer<CrmEntityProfilePage> self, QString path)
 {
-    std::optional<Json> payload;
-    std::optional<QString> failure;
-    try {
-        const ApiResponse answer = co_await ApiClient::instance().get(path);
-        payload = answer.body();
-    } catch (const std::exception &error) {
-        failure = userFacingConnectionError(error);
-    }
+    CrmFetched fetched = co_await crmFetch(path, {}, CrmPayload::Body);
     if (self)
-        self->activitiesArrived(std::move(payload), std::move(failure));
+        self->activitiesArrived(std::move(fetched.payload), std::move(fetched.failure));
 }
 
 void CrmEntityProfilePage::activitiesArrived(std::optional<Json> payload, std::optional<QString> failure)
 {
     m_activitiesLoading = false;
-    if (failure) {
-        m_activitiesError = *failure;
-    } else {
-        QList<Json> items;
-        if (payload && payload->is_array())
-            for (const Json &item : *payload)
-                items.append(item);
-        m_activities = std::move(items);
-    }
+    crmTakeItems(std::move(payload), std::move(failure), m_activities, m_activitiesError);
     renderActivities();
     Q_EMIT activitiesFinished();
 }

@@ -1,6 +1,7 @@
 #include "vando_business/features/erp_crm/reminder_settings_page.h"
 
 #include "vando_business/core/services/app_date_format.h"
+#include "vando_business/features/erp_crm/crm_page_frame.h"
 #include "vando_business/shared/erp/erp_theme.h"
 #include "vando_business/shared/pickers/phone_field.h"
 #include "vando_business/shared/pickers/tenant_date_pickers.h"
@@ -174,16 +175,8 @@ CrmRemindersSettingsPage::CrmRemindersSettingsPage(QWidget *parent) : QWidget(pa
 
 void CrmRemindersSettingsPage::build()
 {
-    const auto tr = [this](std::function<void()> apply) {
-        apply();
-        m_texts.append(std::move(apply));
-    };
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    const auto tr = crmTextKeeper(m_texts);
+    QScrollArea *scroll = crmPageScroll(this);
     auto *content = new QWidget;
     auto *v = new QVBoxLayout(content);
     v->setContentsMargins(24, 20, 24, 24);
