@@ -1,4 +1,5 @@
 #include "vando_business/testing/running_app.h"
+#include "vando_business/testing/road_steps.h"
 #include "test_support/src/run_task.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -22,63 +23,12 @@ namespace {
 
 using testing::RunningApp;
 using vando::test::waitUntil;
-
-// The page the router shows, as the type the road expects there (some pages sit in a wrapper).
-template<class T>
-T *shownPage(RunningApp &app)
-{
-    T *found = nullptr;
-    waitUntil([&] {
-        QWidget *page = app.currentPage();
-        if (!page)
-            return false;
-        found = qobject_cast<T *>(page);
-        if (!found)
-            found = page->findChild<T *>();
-        return found != nullptr;
-    });
-    return found;
-}
-
-template<class T = QWidget>
-T *visibleChild(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QString location()
-{
-    auto *router = AppServices::find<AppRouter>();
-    return router ? router->location() : QString();
-}
-
-// A click where a user clicks: on the button, once it can be pressed.
-bool press(RunningApp &app, QWidget *root, const QString &name)
-{
-    QAbstractButton *button = nullptr;
-    if (!waitUntil([&] { return (button = visibleChild<QAbstractButton>(root, name)) && button->isEnabled(); }))
-        return false;
-    const bool box = qobject_cast<QCheckBox *>(button) != nullptr;
-    QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(8, button->height() / 2) : button->rect().center());
-    return app.settle();
-}
+using namespace testing::road;
 
 QString labelText(QWidget *root, const QString &name)
 {
     auto *label = visibleChild<QLabel>(root, name);
     return label ? label->text() : QString();
-}
-
-Json recordWhere(RunningApp &app, const QString &path, const char *key, const QString &value)
-{
-    const ApiResponse answer = app.apiGet(path);
-    for (const Json &row : answer.list())
-        if (json::text(row, key) == value)
-            return row;
-    return nullptr;
 }
 
 // A vendor bill of two taxed lines entered on its form, paid in full by bank transfer on "Record

@@ -1,4 +1,5 @@
 #include "vando_business/testing/running_app.h"
+#include "vando_business/testing/road_steps.h"
 #include "test_support/src/run_task.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -26,72 +27,7 @@ namespace {
 
 using testing::RunningApp;
 using vando::test::waitUntil;
-
-template <class T>
-T *gatewayShownPage(RunningApp &app)
-{
-    T *found = nullptr;
-    waitUntil([&] {
-        QWidget *page = app.currentPage();
-        if (!page)
-            return false;
-        // Not every page is a Q_OBJECT, so the page is looked for by its C++ type.
-        found = dynamic_cast<T *>(page);
-        for (QWidget *child : page->findChildren<QWidget *>()) {
-            if (found)
-                break;
-            found = dynamic_cast<T *>(child);
-        }
-        return found != nullptr;
-    });
-    return found;
-}
-
-template <class T = QWidget>
-T *gatewayVisibleChild(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-bool gatewayPress(RunningApp &app, QWidget *root, const QString &name)
-{
-    QAbstractButton *button = nullptr;
-    if (!waitUntil([&] { return (button = gatewayVisibleChild<QAbstractButton>(root, name)) && button->isEnabled(); }))
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    return app.settle();
-}
-
-bool gatewayType(QWidget *root, const QString &name, const QString &text)
-{
-    QLineEdit *input = nullptr;
-    if (!waitUntil([&] { return (input = gatewayVisibleChild<QLineEdit>(root, name)) != nullptr; }))
-        return false;
-    input->selectAll();
-    QTest::keyClicks(input, text);
-    return input->text() == text;
-}
-
-QString gatewayLocation()
-{
-    auto *router = AppServices::find<AppRouter>();
-    return router ? router->location() : QString();
-}
-
-QDialog *gatewayDialog(const QString &name)
-{
-    QDialog *found = nullptr;
-    waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible())
-                found = qobject_cast<QDialog *>(w);
-        return found != nullptr;
-    });
-    return found;
-}
+using namespace testing::road;
 
 QString gatewaySnack()
 {
@@ -113,19 +49,19 @@ TEST(GatewayRoad, AnMpesaChannelIsConnectedAndItsConnectionTested)
         ASSERT_TRUE(visit.settled);
         EXPECT_TRUE(visit.warnings.isEmpty()) << visit.warnings.join(QLatin1Char('\n')).toStdString();
     }
-    auto *add = gatewayShownPage<gateway::AddPaymentChannelPage>(app);
+    auto *add = shownPage<gateway::AddPaymentChannelPage>(app);
     ASSERT_TRUE(add);
     ASSERT_TRUE(waitUntil([&] { return !add->isLoading(); }));
     ASSERT_FALSE(add->error()) << add->error()->toStdString();
-    ASSERT_TRUE(gatewayPress(app, add, QStringLiteral("providerTile_mpesa")));
+    ASSERT_TRUE(press(app, add, QStringLiteral("providerTile_mpesa")));
     ASSERT_TRUE(waitUntil([&] { return add->step() == 1; }));
-    ASSERT_TRUE(gatewayType(add, QStringLiteral("channelNameInput"), QStringLiteral("M-PESA Road Paybill")));
-    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_consumer_key"), QStringLiteral("road-consumer-key")));
-    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_consumer_secret"), QStringLiteral("road-consumer-secret")));
-    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_business_shortcode"), QStringLiteral("600777")));
-    ASSERT_TRUE(gatewayType(add, QStringLiteral("credential_passkey"), QStringLiteral("road-passkey")));
-    ASSERT_TRUE(gatewayPress(app, add, QStringLiteral("addChannelSave")));
-    ASSERT_TRUE(waitUntil([&] { return gatewayLocation() == QLatin1String("/payment-gateway/channels"); })) << gatewayLocation().toStdString();
+    ASSERT_TRUE(typeInto(add, QStringLiteral("channelNameInput"), QStringLiteral("M-PESA Road Paybill")));
+    ASSERT_TRUE(typeInto(add, QStringLiteral("credential_consumer_key"), QStringLiteral("road-consumer-key")));
+    ASSERT_TRUE(typeInto(add, QStringLiteral("credential_consumer_secret"), QStringLiteral("road-consumer-secret")));
+    ASSERT_TRUE(typeInto(add, QStringLiteral("credential_business_shortcode"), QStringLiteral("600777")));
+    ASSERT_TRUE(typeInto(add, QStringLiteral("credential_passkey"), QStringLiteral("road-passkey")));
+    ASSERT_TRUE(press(app, add, QStringLiteral("addChannelSave")));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/payment-gateway/channels"); })) << location().toStdString();
 
     QString id;
     const ApiResponse listed = app.apiGet(QStringLiteral("/payment-gateway/provider-connections"));
@@ -140,7 +76,7 @@ TEST(GatewayRoad, AnMpesaChannelIsConnectedAndItsConnectionTested)
     EXPECT_FALSE(stored["credential_config"].contains("passkey"));
     EXPECT_EQ(stored["credential_config"].value("business_shortcode", std::string()), "600777");
 
-    auto *channels = gatewayShownPage<gateway::PaymentChannelsPage>(app);
+    auto *channels = shownPage<gateway::PaymentChannelsPage>(app);
     ASSERT_TRUE(channels);
     gateway::_ChannelCard *card = nullptr;
     ASSERT_TRUE(waitUntil([&] { return !channels->isLoading() && (card = channels->card(id)) != nullptr; }));
@@ -163,31 +99,31 @@ TEST(GatewayRoad, APaymentRequestIsCreatedOnReceivePaymentAndCheckedToCompleted)
         ASSERT_TRUE(visit.settled);
         EXPECT_TRUE(visit.warnings.isEmpty()) << visit.warnings.join(QLatin1Char('\n')).toStdString();
     }
-    auto *receive = gatewayShownPage<gateway::ReceivePaymentPage>(app);
+    auto *receive = shownPage<gateway::ReceivePaymentPage>(app);
     ASSERT_TRUE(receive);
     ASSERT_TRUE(waitUntil([&] { return !receive->isLoading() && !receive->connections().isEmpty(); }));
-    auto *channel = gatewayVisibleChild<QComboBox>(receive, QStringLiteral("receiveChannel"));
+    auto *channel = visibleChild<QComboBox>(receive, QStringLiteral("receiveChannel"));
     ASSERT_TRUE(channel);
     const int mpesa = channel->findData(QStringLiteral("pc-mpesa"));
     ASSERT_GE(mpesa, 0);
     channel->setCurrentIndex(mpesa);
     Q_EMIT channel->activated(mpesa);
     ASSERT_TRUE(waitUntil([&] { return receive->selectedConnectionId() == QStringLiteral("pc-mpesa"); }));
-    ASSERT_TRUE(gatewayType(receive, QStringLiteral("receiveAmount"), QStringLiteral("250")));
-    ASSERT_TRUE(gatewayType(receive, QStringLiteral("receiveDescription"), QStringLiteral("Deposit for order 1042")));
+    ASSERT_TRUE(typeInto(receive, QStringLiteral("receiveAmount"), QStringLiteral("250")));
+    ASSERT_TRUE(typeInto(receive, QStringLiteral("receiveDescription"), QStringLiteral("Deposit for order 1042")));
     auto *phone = receive->findChild<PhoneField *>(QStringLiteral("receivePhone"));
     ASSERT_TRUE(phone && waitUntil([&] { return phone->isSeeded(); }));
     phone->typeNumber(QStringLiteral("712345678"));
-    ASSERT_TRUE(gatewayPress(app, receive, QStringLiteral("receiveSubmit")));
+    ASSERT_TRUE(press(app, receive, QStringLiteral("receiveSubmit")));
 
-    QDialog *created = gatewayDialog(QStringLiteral("paymentCreatedDialog"));
+    QDialog *created = shownDialog(QStringLiteral("paymentCreatedDialog"));
     ASSERT_TRUE(created) << receive->errorText().value_or(QString()).toStdString();
     auto *referenceLabel = created->findChild<QLabel *>(QStringLiteral("paymentCreatedReference"));
     ASSERT_TRUE(referenceLabel);
     const QString reference = referenceLabel->text();
     ASSERT_FALSE(reference.isEmpty());
-    ASSERT_TRUE(gatewayPress(app, created, QStringLiteral("paymentCreatedViewRequests")));
-    ASSERT_TRUE(waitUntil([&] { return gatewayLocation() == QLatin1String("/payment-gateway/requests"); })) << gatewayLocation().toStdString();
+    ASSERT_TRUE(press(app, created, QStringLiteral("paymentCreatedViewRequests")));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/payment-gateway/requests"); })) << location().toStdString();
 
     QString id;
     const ApiResponse listed = app.apiGet(QStringLiteral("/payment-gateway/payment-intents"));
@@ -197,10 +133,10 @@ TEST(GatewayRoad, APaymentRequestIsCreatedOnReceivePaymentAndCheckedToCompleted)
     ASSERT_FALSE(id.isEmpty()) << reference.toStdString();
 
     ASSERT_TRUE(app.open(QStringLiteral("/payment-gateway/requests/") + id).settled);
-    auto *detail = gatewayShownPage<gateway::PaymentIntentDetailPage>(app);
+    auto *detail = shownPage<gateway::PaymentIntentDetailPage>(app);
     ASSERT_TRUE(detail);
     ASSERT_TRUE(waitUntil([&] { return detail->detail()->record().has_value(); }));
-    ASSERT_TRUE(gatewayPress(app, detail, QStringLiteral("intentCheckStatus")));
+    ASSERT_TRUE(press(app, detail, QStringLiteral("intentCheckStatus")));
     ASSERT_TRUE(waitUntil([&] { return !detail->isChecking() && detail->bannerMessage().has_value(); }));
     EXPECT_TRUE(detail->isCompleted()) << detail->bannerMessage().value_or(QString()).toStdString();
     detail->detail()->reload();

@@ -1,4 +1,5 @@
 #include "vando_business/testing/running_app.h"
+#include "vando_business/testing/road_steps.h"
 #include "test_support/src/run_task.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -19,61 +20,7 @@ namespace {
 
 using testing::RunningApp;
 using vando::test::waitUntil;
-
-// The page the router shows, as the type the road expects (the stock tables carry no meta-object
-// of their own, hence the dynamic cast).
-template<class T>
-T *shownPage(RunningApp &app)
-{
-    T *found = nullptr;
-    waitUntil([&] {
-        found = nullptr;
-        QWidget *page = app.currentPage();
-        if (!page)
-            return false;
-        found = dynamic_cast<T *>(page);
-        for (QWidget *child : page->findChildren<QWidget *>())
-            if (!found)
-                found = dynamic_cast<T *>(child);
-        return found != nullptr && found->isVisible();
-    });
-    return found;
-}
-
-template<class T = QWidget>
-T *visibleChild(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QString location()
-{
-    auto *router = AppServices::find<AppRouter>();
-    return router ? router->location() : QString();
-}
-
-bool press(RunningApp &app, QWidget *root, const QString &name)
-{
-    QAbstractButton *button = nullptr;
-    if (!waitUntil([&] { return (button = visibleChild<QAbstractButton>(root, name)) && button->isEnabled(); }))
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    return app.settle();
-}
-
-bool typeInto(QWidget *root, const QString &name, const QString &text)
-{
-    QLineEdit *edit = nullptr;
-    if (!waitUntil([&] { return (edit = visibleChild<QLineEdit>(root, name)) != nullptr; }))
-        return false;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    return true;
-}
+using namespace testing::road;
 
 // The texts of the table's rows, one list of cells per row.
 QList<QStringList> tableRows(QWidget *page)

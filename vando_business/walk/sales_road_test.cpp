@@ -1,4 +1,5 @@
 #include "vando_business/testing/running_app.h"
+#include "vando_business/testing/road_steps.h"
 #include "test_support/src/run_task.h"
 
 #include "vando_business/core/router/app_router.h"
@@ -28,75 +29,23 @@ namespace {
 
 using testing::RunningApp;
 using vando::test::waitUntil;
-
-template<class T>
-T *salesShownPage(RunningApp &app)
-{
-    T *found = nullptr;
-    waitUntil([&] {
-        QWidget *page = app.currentPage();
-        if (!page)
-            return false;
-        found = qobject_cast<T *>(page);
-        if (!found)
-            found = page->findChild<T *>();
-        return found != nullptr;
-    });
-    return found;
-}
-
-QString salesLocation()
-{
-    auto *router = AppServices::find<AppRouter>();
-    return router ? router->location() : QString();
-}
-
-// A click where a user clicks: on the button, once it is shown and can be pressed.
-bool salesPress(RunningApp &app, QWidget *root, const QString &name)
-{
-    QAbstractButton *button = nullptr;
-    const auto find = [&] {
-        for (QAbstractButton *b : root->findChildren<QAbstractButton *>(name))
-            if (b->isVisible() && b->isEnabled())
-                button = b;
-        return button != nullptr;
-    };
-    if (!waitUntil(find))
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    return app.settle();
-}
+using namespace testing::road;
 
 // Converts the record of the profile on screen through its "Convert" action and the confirmation,
 // and answers the id of the record it became (from the location the page went to).
 QString salesConvertOnProfile(RunningApp &app, const QString &targetPrefix)
 {
-    auto *profile = salesShownPage<crm::CrmEntityProfilePage>(app);
+    auto *profile = shownPage<crm::CrmEntityProfilePage>(app);
     if (!profile || !waitUntil([&] { return !profile->isLoading() && profile->record().has_value(); }))
         return {};
-    if (!salesPress(app, profile, QStringLiteral("crmProfileConvert")))
+    if (!press(app, profile, QStringLiteral("crmProfileConvert")))
         return {};
-    QDialog *dialog = nullptr;
-    const bool asked = waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == QLatin1String("crmConvertDialog"))
-                dialog = d;
-        return dialog != nullptr;
-    });
-    if (!asked || !salesPress(app, dialog, QStringLiteral("crmConvertConfirm")))
+    QDialog *dialog = shownDialog(QStringLiteral("crmConvertDialog"));
+    if (!dialog || !press(app, dialog, QStringLiteral("crmConvertConfirm")))
         return {};
-    if (!waitUntil([&] { return salesLocation().startsWith(targetPrefix); }))
+    if (!waitUntil([&] { return location().startsWith(targetPrefix); }))
         return {};
-    return QUrl::fromPercentEncoding(salesLocation().mid(targetPrefix.size()).toUtf8());
-}
-
-Json salesRecordWhere(RunningApp &app, const QString &path, const char *key, const QString &value)
-{
-    const ApiResponse answer = app.apiGet(path);
-    for (const Json &row : answer.list())
-        if (json::text(row, key) == value)
-            return row;
-    return nullptr;
+    return QUrl::fromPercentEncoding(location().mid(targetPrefix.size()).toUtf8());
 }
 
 // A lead converted to a contact and the contact to a customer, on their profiles; the customer is
@@ -118,15 +67,15 @@ TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
     ASSERT_FALSE(lead.isEmpty());
     ASSERT_TRUE(app.open(QStringLiteral("/crm/leads/") + lead).settled);
     const QString contact = salesConvertOnProfile(app, QStringLiteral("/crm/contacts/"));
-    ASSERT_FALSE(contact.isEmpty()) << salesLocation().toStdString();
+    ASSERT_FALSE(contact.isEmpty()) << location().toStdString();
     EXPECT_EQ(json::text(app.apiGet(QStringLiteral("/crm/leads/") + lead).body(), "status"), QStringLiteral("Converted"));
     const QString customer = salesConvertOnProfile(app, QStringLiteral("/crm/customers/"));
-    ASSERT_FALSE(customer.isEmpty()) << salesLocation().toStdString();
+    ASSERT_FALSE(customer.isEmpty()) << location().toStdString();
     EXPECT_EQ(json::text(app.apiGet(QStringLiteral("/crm/contacts/") + contact).body(), "customer_id"), customer);
 
     // 1. Two lines on the quote form: 2 × black tea from the default warehouse, 1 × a service.
     ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/add")).settled);
-    auto *form = salesShownPage<sales::QuoteFormPage>(app);
+    auto *form = shownPage<sales::QuoteFormPage>(app);
     ASSERT_TRUE(form);
     ASSERT_TRUE(waitUntil([&] { return form->nextNumberAnswered() && form->editor() && form->editor()->optionsLoaded(); }));
     ASSERT_FALSE(form->form()->text(QStringLiteral("quote_number")).isEmpty());
@@ -136,38 +85,38 @@ TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
     lines->quantityInput(0)->selectAll();
     QTest::keyClicks(lines->quantityInput(0), QStringLiteral("2"));
     ASSERT_FALSE(lines->lines().first().warehouseId.isEmpty());
-    ASSERT_TRUE(salesPress(app, form, QStringLiteral("quoteLinesAdd")));
+    ASSERT_TRUE(press(app, form, QStringLiteral("quoteLinesAdd")));
     lines->chooseProduct(1, QStringLiteral("scm-prod-3"));
     EXPECT_EQ(form->items().size(), 2);
     const QString total = lines->totalLabel()->text();
-    ASSERT_TRUE(salesPress(app, form->form(), QStringLiteral("erpFormSubmit")));
-    ASSERT_TRUE(waitUntil([&] { return salesLocation() == QLatin1String("/sales/quotes"); }))
+    ASSERT_TRUE(press(app, form->form(), QStringLiteral("erpFormSubmit")));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/sales/quotes"); }))
         << form->form()->submitError().value_or(QString()).toStdString();
-    const Json quote = salesRecordWhere(app, QStringLiteral("/sales/quotes"), "customer_id", customer);
+    const Json quote = recordWhere(app, QStringLiteral("/sales/quotes"), "customer_id", customer);
     ASSERT_TRUE(quote.is_object());
     EXPECT_EQ(quote["items"].size(), 2u);
     EXPECT_EQ(total, QStringLiteral("Total: ") + QString::number(2 * 240 + 500));
 
     // 2. Marked as sent, then converted into an order.
     ASSERT_TRUE(app.open(QStringLiteral("/sales/quotes/") + json::text(quote, "id")).settled);
-    auto *detail = salesShownPage<sales::QuoteDetailPage>(app);
+    auto *detail = shownPage<sales::QuoteDetailPage>(app);
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(salesPress(app, detail, QStringLiteral("quoteMarkSent")));
+    ASSERT_TRUE(press(app, detail, QStringLiteral("quoteMarkSent")));
     ASSERT_TRUE(waitUntil([&] { return detail->status() == QStringLiteral("sent"); }));
-    ASSERT_TRUE(salesPress(app, detail, QStringLiteral("quoteConvert")));
-    ASSERT_TRUE(waitUntil([&] { return salesLocation() == QLatin1String("/sales/orders"); }));
-    const Json order = salesRecordWhere(app, QStringLiteral("/sales/sales-orders"), "customer_id", customer);
+    ASSERT_TRUE(press(app, detail, QStringLiteral("quoteConvert")));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/sales/orders"); }));
+    const Json order = recordWhere(app, QStringLiteral("/sales/sales-orders"), "customer_id", customer);
     ASSERT_TRUE(order.is_object());
 
     // 3. The order's invoice, then a payment of its whole balance.
     ASSERT_TRUE(app.open(QStringLiteral("/sales/orders/") + json::text(order, "id")).settled);
-    auto *page = salesShownPage<sales::SalesOrderDetailPage>(app);
+    auto *page = shownPage<sales::SalesOrderDetailPage>(app);
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return page->order().has_value(); }));
-    ASSERT_TRUE(salesPress(app, page, QStringLiteral("salesOrderGenerateInvoice")));
+    ASSERT_TRUE(press(app, page, QStringLiteral("salesOrderGenerateInvoice")));
     ASSERT_TRUE(waitUntil([&] { return page->hasInvoice() && page->invoiceId().has_value(); }));
-    ASSERT_TRUE(salesPress(app, page, QStringLiteral("salesOrderRecordPayment")));
-    auto *payment = salesShownPage<accounting::AccountingPaymentAddPage>(app);
+    ASSERT_TRUE(press(app, page, QStringLiteral("salesOrderRecordPayment")));
+    auto *payment = shownPage<accounting::AccountingPaymentAddPage>(app);
     ASSERT_TRUE(payment);
     // The invoice is paid through the shared payment form, by hand in cash, for its whole balance.
     GatewayPaymentDialog *dialog = nullptr;
@@ -175,7 +124,7 @@ TEST(SalesRoad, AQuoteBecomesAnOrderThatIsInvoicedAndPaid)
     EXPECT_DOUBLE_EQ(dialog->config().amount, 980);
     dialog->submit();
     ASSERT_TRUE(waitUntil([&] { return dialog->currentResult().has_value(); })) << dialog->errorText().value_or(QString()).toStdString();
-    ASSERT_TRUE(salesPress(app, dialog, QStringLiteral("paymentClose")));
+    ASSERT_TRUE(press(app, dialog, QStringLiteral("paymentClose")));
     ASSERT_TRUE(waitUntil([&] { return page->reloadCounter() == 1; }));
     EXPECT_TRUE(page->outstanding().isZero());
     EXPECT_EQ(page->paid().minorUnits(), 98000);
